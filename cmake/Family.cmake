@@ -1,0 +1,193 @@
+# Helpers with which every deliverable declares itself.
+#
+#   family_deliverable(<name>
+#     [LINKS <deliverable>...]       other deliverables it links (platform is implied)
+#     [PUBLIC_OPTIONS <flag>...]     compile options its headers need in users' builds too
+#     [PUBLIC_LIBS <lib>...]         outside libraries its headers need
+#     [PRIVATE_LIBS <lib>...]        outside libraries only its sources need
+#     [TSAN_TESTS <test file>...]    test files that also form the ThreadSanitizer executable
+#     [TEST_LIBS <lib>...])          extra libraries for the test executables
+#
+# Sources are src/**/*.cpp and src/**/*.c, headers src/**/*.hpp and src/**/*.h; src/ is the
+# public include root. Tests are test/*.cpp, one GoogleTest executable <name>_test whose tests
+# carry the label <name>. Benchmarks are declared with family_benchmark, fuzz targets are
+# fuzz/*.cpp (one executable each, built with FAMILY_FUZZ).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
+set_property(GLOBAL PROPERTY FAMILY_FUZZ_TARGETS "")
+set_property(GLOBAL PROPERTY FAMILY_TSAN_TARGETS "")
+
+if(FAMILY_TESTS OR FAMILY_TSAN)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  enable_testing()
+endif()
+if(FAMILY_BENCHMARKS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: benchmarks skipped")
+    set(FAMILY_BENCHMARKS OFF)
+  endif()
+endif()
+if(FAMILY_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+    message(STATUS "Fuzz targets need clang 19 or later: fuzz targets skipped")
+    set(FAMILY_FUZZ_OK OFF)
+  else()
+    set(FAMILY_FUZZ_OK ON)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+function(family_deliverable name)
+  cmake_parse_arguments(FD "" "" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/src/*.hpp ${dir}/src/*.h)
+  add_library(${name} SHARED ${srcs} ${hdrs})
+  add_library(family::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${dir}/src> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_options(${name} PRIVATE ${FAMILY_WARNINGS} PUBLIC ${FD_PUBLIC_OPTIONS})
+  set(links ${FD_LINKS})
+  if(NOT name STREQUAL "platform")
+    list(PREPEND links platform)
+  endif()
+  target_link_libraries(${name} PUBLIC ${links} ${FD_PUBLIC_LIBS} PRIVATE ${FD_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  set_property(GLOBAL APPEND PROPERTY FAMILY_DELIVERABLES ${name})
+  set_property(TARGET ${name} PROPERTY FAMILY_LINKS ${links})
+
+  # Install: headers, the library and a package config per deliverable.
+  install(TARGETS ${name} EXPORT ${name}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${dir}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
+  install(EXPORT ${name}Targets NAMESPACE family:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  set(FAMILY_NAME ${name})
+  set(FAMILY_DEPENDENCIES "")
+  foreach(l IN LISTS links)
+    string(APPEND FAMILY_DEPENDENCIES "find_dependency(${l})\n")
+  endforeach()
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/DeliverableConfig.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake
+    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+
+  # Tests.
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
+  if(tests AND FAMILY_TESTS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
+    add_executable(${name}_test ${tests})
+    target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
+    target_include_directories(${name}_test PRIVATE ${dir}/test)
+    target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES LABELS ${name})
+  endif()
+  if(FD_TSAN_TESTS AND FAMILY_TSAN)
+    list(TRANSFORM FD_TSAN_TESTS PREPEND ${dir}/)
+    add_executable(${name}_tsan_test ${FD_TSAN_TESTS})
+    target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
+    target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
+    set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
+  endif()
+
+  # Fuzz targets.
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${dir}/fuzz/*.cpp)
+  if(fuzzers AND FAMILY_FUZZ AND FAMILY_FUZZ_OK)
+    foreach(f IN LISTS fuzzers)
+      get_filename_component(stem ${f} NAME_WE)
+      add_executable(${name}_fuzz_${stem} ${f})
+      target_compile_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name})
+      set_property(GLOBAL APPEND PROPERTY FAMILY_FUZZ_TARGETS ${name}_fuzz_${stem})
+    endforeach()
+  endif()
+endfunction()
+
+# family_benchmark(<deliverable> <name> SOURCES <file>... [PEERS <peer>...])
+# Peers: nlohmann_json, absl, boost_serialization, fmt, date. A benchmark whose peer is missing
+# is skipped with one message.
+function(family_benchmark deliverable bname)
+  cmake_parse_arguments(FB "" "" "SOURCES;PEERS;LIBS" ${ARGN})
+  if(NOT FAMILY_BENCHMARKS OR FAMILY_FUZZ OR FAMILY_TSAN)
+    return()
+  endif()
+  set(libs ${FB_LIBS})
+  foreach(p IN LISTS FB_PEERS)
+    if(p STREQUAL "nlohmann_json")
+      find_package(nlohmann_json 3 QUIET)
+      if(NOT nlohmann_json_FOUND)
+        message(STATUS "Benchmark ${bname} skipped: nlohmann-json3-dev not found")
+        return()
+      endif()
+      list(APPEND libs nlohmann_json::nlohmann_json)
+    elseif(p STREQUAL "absl")
+      find_package(absl QUIET)
+      if(NOT absl_FOUND)
+        message(STATUS "Benchmark ${bname} skipped: libabsl-dev not found")
+        return()
+      endif()
+      list(APPEND libs absl::flat_hash_map absl::hash)
+    elseif(p STREQUAL "boost_serialization")
+      find_package(Boost 1.81 EXACT QUIET CONFIG COMPONENTS serialization)
+      if(NOT Boost_FOUND)
+        message(STATUS "Benchmark ${bname} skipped: libboost-serialization1.81-dev not found")
+        return()
+      endif()
+      list(APPEND libs Boost::serialization)
+    elseif(p STREQUAL "fmt")
+      find_package(fmt QUIET)
+      if(NOT fmt_FOUND)
+        message(STATUS "Benchmark ${bname} skipped: libfmt-dev not found")
+        return()
+      endif()
+      list(APPEND libs fmt::fmt)
+    elseif(p STREQUAL "date")
+      find_path(FAMILY_DATE_INCLUDE date/date.h)
+      if(NOT FAMILY_DATE_INCLUDE)
+        message(STATUS "Benchmark ${bname} skipped: libhowardhinnant-date-dev not found")
+        return()
+      endif()
+    else()
+      message(FATAL_ERROR "unknown benchmark peer ${p}")
+    endif()
+  endforeach()
+  list(TRANSFORM FB_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_executable(${bname} ${FB_SOURCES})
+  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS})
+  target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+function(family_finish)
+  get_property(fuzz GLOBAL PROPERTY FAMILY_FUZZ_TARGETS)
+  add_custom_target(family_fuzz)
+  if(fuzz)
+    add_dependencies(family_fuzz ${fuzz})
+  endif()
+  # A list of the fuzz executables for .ci/run.
+  set(lines "")
+  foreach(t IN LISTS fuzz)
+    string(APPEND lines "$<TARGET_FILE:${t}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
+  get_property(tsan GLOBAL PROPERTY FAMILY_TSAN_TARGETS)
+  add_custom_target(family_tsan_tests)
+  if(tsan)
+    add_dependencies(family_tsan_tests ${tsan})
+  endif()
+endfunction()
+
+find_package(Threads REQUIRED)
