@@ -6,6 +6,7 @@
 #     [PUBLIC_LIBS <lib>...]         outside libraries its headers need
 #     [PRIVATE_LIBS <lib>...]        outside libraries only its sources need
 #     [TSAN_TESTS <test file>...]    test files that also form the ThreadSanitizer executable
+#                                    (test/*Concurrent*.cpp are always among them)
 #     [TEST_LIBS <lib>...])          extra libraries for the test executables
 #
 # Sources are src/**/*.cpp and src/**/*.c, headers src/**/*.hpp and src/**/*.h; src/ is the
@@ -93,9 +94,13 @@ function(family_deliverable name)
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${name})
   endif()
-  if(FD_TSAN_TESTS AND FAMILY_TSAN)
-    list(TRANSFORM FD_TSAN_TESTS PREPEND ${dir}/)
-    add_executable(${name}_tsan_test ${FD_TSAN_TESTS})
+  # ThreadSanitizer tests: test/*Concurrent*.cpp, plus any listed in TSAN_TESTS.
+  file(GLOB tsan_tests CONFIGURE_DEPENDS ${dir}/test/*Concurrent*.cpp)
+  list(TRANSFORM FD_TSAN_TESTS PREPEND ${dir}/)
+  list(APPEND tsan_tests ${FD_TSAN_TESTS})
+  list(REMOVE_DUPLICATES tsan_tests)
+  if(tsan_tests AND FAMILY_TSAN)
+    add_executable(${name}_tsan_test ${tsan_tests})
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
@@ -165,7 +170,7 @@ function(family_benchmark deliverable bname)
       message(FATAL_ERROR "unknown benchmark peer ${p}")
     endif()
   endforeach()
-  list(TRANSFORM FB_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(TRANSFORM FB_SOURCES REPLACE "^([^/])" "${CMAKE_CURRENT_SOURCE_DIR}/\\1")
   add_executable(${bname} ${FB_SOURCES})
   target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
