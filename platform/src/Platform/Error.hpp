@@ -70,7 +70,7 @@ class ArithException : public std::exception {
   // "arithmetic overflow", "arithmetic underflow", "loss of precision", "divide by zero",
   // "denormal", "Ratio has zero denominator".
   const char* what() const noexcept override;
-  bool operator==(const ArithException&) const = default;
+  bool operator==(const ArithException& o) const noexcept { return kind_ == o.kind_; }
 
  private:
   ArithErrorKind kind_;
