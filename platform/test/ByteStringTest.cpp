@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ByteString.hpp"
+#include "Platform/ShortByteString.hpp"
 
 namespace {
 using platform::ByteString;
@@ -212,6 +213,30 @@ TEST(ByteString, ConcatSizeOverflowIsCaught) {
     EXPECT_STREQ(e.what(), "ByteString: size overflow");
   }
   EXPECT_THROW((void)(huge + huge), std::length_error);
+}
+
+TEST(ShortByteString, UnsharedCopy) {
+  const ByteString big = bs("a long buffer with a short key inside");
+  const platform::ShortByteString key = platform::ShortByteString::fromByteString(big.slice(21, 5));
+  EXPECT_EQ(key.view(), "short");
+  EXPECT_EQ(key.size(), 5u);
+  EXPECT_TRUE(key.data() < big.data() || key.data() >= big.data() + big.size());  // its own bytes
+  const ByteString back = key.toByteString();
+  EXPECT_EQ(back, big.slice(21, 5));
+  EXPECT_FALSE(back.sharesStorageWith(big));
+  EXPECT_EQ(key.at(4), 't');
+  try {
+    (void)key.at(5);
+    ADD_FAILURE();
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "ShortByteString::at: index 5 out of range for size 5");
+  }
+  // Same unsigned order as ByteString.
+  const platform::ShortByteString lo{0x7f}, hi{0x80}, hiLonger{0x80, 0};
+  EXPECT_EQ(compare(lo, hi), Ordering::LT);
+  EXPECT_EQ(compare(hiLonger, hi), Ordering::GT);
+  EXPECT_EQ((lo + hi), (platform::ShortByteString{0x7f, 0x80}));
+  EXPECT_TRUE(platform::ShortByteString().empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "Platform/ByteString.hpp"
 
+#include <cstdint>
 #include <stdexcept>
+
+#include "Platform/ShortByteString.hpp"
 
 namespace platform {
 
@@ -9,6 +12,8 @@ namespace detail {
 const std::uint8_t emptyByteStorage[1] = {0};
 
 std::shared_ptr<std::uint8_t[]> allocateBytes(std::size_t n) {
+  // Far below the point where the allocation size plus its bookkeeping could wrap.
+  if (n > static_cast<std::size_t>(PTRDIFF_MAX) / 2) throw std::length_error("ByteString: size too large");
   return std::make_shared_for_overwrite<std::uint8_t[]>(n);
 }
 
@@ -30,6 +35,11 @@ void throwByteStringSlice(std::size_t offset, std::size_t length, std::size_t si
 
 void throwConcatChanged() {
   throw std::logic_error("ByteString::concat: the pieces changed between passes");
+}
+
+void throwShortByteStringIndex(std::size_t index, std::size_t size) {
+  throw std::out_of_range("ShortByteString::at: index " + std::to_string(index) + " out of range for size " +
+                          std::to_string(size));
 }
 
 }  // namespace detail
