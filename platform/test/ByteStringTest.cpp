@@ -83,6 +83,17 @@ TEST(ByteString, SlicesShareStorage) {
     }
   }
   EXPECT_EQ(s.slice(6, 5).data(), s.data() + 6);
+  // Slicing a temporary hands its owner on; the moved-from value is left empty.
+  ByteString temp = s;
+  const ByteString moved = std::move(temp).slice(0, 5);
+  EXPECT_EQ(moved.view(), "hello");
+  EXPECT_TRUE(isSliceOf(moved, s));
+  EXPECT_TRUE(temp.empty());  // NOLINT(bugprone-use-after-move)
+  ByteString src = s.take(5);
+  const ByteString dst = std::move(src);
+  EXPECT_TRUE(src.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(src.data(), ByteString().data());
+  EXPECT_EQ(dst.view(), "hello");
   // Empty results hold no owner, so they never keep a large buffer alive.
   EXPECT_EQ(s.drop(100).owner(), nullptr);
 
