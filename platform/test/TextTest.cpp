@@ -8,6 +8,7 @@
 
 #include "Platform/Core.hpp"
 #include "Platform/Text.hpp"
+#include "Platform/TextBuilder.hpp"
 
 namespace platform {
 // Readable failure messages.
@@ -237,6 +238,56 @@ TEST(Text, CopiesAndMovesKeepStorageAlive) {
   EXPECT_EQ(b, Text("qqqqq"));
   b = b;  // self-assignment
   EXPECT_EQ(b.sizeBytes(), 5u);
+}
+
+TEST(TextBuilder, Decimals) {
+  struct Case { std::int64_t v; const char* want; };
+  const Case cases[] = {
+      {0, "0"}, {7, "7"}, {-7, "-7"}, {1234567890, "1234567890"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextBuilder().addDecimal(c.v).toText(), Text(c.want));
+  EXPECT_EQ(TextBuilder().addDecimal(std::numeric_limits<std::uint64_t>::max()).toText(), Text("18446744073709551615"));
+  EXPECT_EQ(TextBuilder().addDecimal(-3).addDecimal(std::uint8_t{200}).addDecimal(short{-1}).toText(), Text("-3200-1"));
+}
+
+TEST(TextBuilder, CharactersTextsAndBytes) {
+  TextBuilder b;
+  b.add(U'a').add(0xD800).add(Text("\xC3\xA9")).add("xy").add(std::string_view("\xE2\x82\xAC")).add(U'\U0001F600');
+  EXPECT_EQ(b.toText(), Text("a\xEF\xBF\xBD\xC3\xA9xy\xE2\x82\xAC\xF0\x9F\x98\x80"));
+  const std::size_t before = b.sizeBytes();
+  try {
+    b.add(std::string_view("ok\xC3"));
+    FAIL();
+  } catch (const UnicodeException& e) {
+    EXPECT_EQ(e.offset(), 2u);
+  }
+  EXPECT_EQ(b.sizeBytes(), before);  // nothing of the rejected bytes was appended
+  b.addReplicated(3, U'\u20AC').addReplicated(-2, U'x');
+  EXPECT_TRUE(b.utf8().ends_with("\xF0\x9F\x98\x80\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"));
+  EXPECT_EQ(TextBuilder().toText(), Text());
+}
+
+TEST(TextBuilder, TextsTakenEarlierNeverChange) {
+  TextBuilder b;
+  b.add("first");
+  const Text t1 = b.toText();
+  EXPECT_EQ(t1.data(), b.utf8().data());  // no copy
+  b.add(" second");
+  const Text t2 = b.toText();
+  for (int i = 0; i < 100000; ++i) b.add(U'z');  // grows into new buffers
+  EXPECT_EQ(t1, Text("first"));
+  EXPECT_EQ(t2, Text("first second"));
+  EXPECT_EQ(b.sizeBytes(), 12u + 100000u);
+  TextBuilder copy = b;
+  copy.add(U'!');
+  b.add(U'?');
+  EXPECT_TRUE(copy.toText().endsWith("z!"));
+  EXPECT_TRUE(b.toText().endsWith("z?"));
+  b.clear();
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(t2, Text("first second"));
 }
 
 }  // namespace
