@@ -300,6 +300,7 @@ class TextCursor {
     }
     return text_.unsafeSlice(piece->offset, piece->length);
   }
+  std::optional<Text> operator()() { return next(); }
 
  private:
   Text text_;
