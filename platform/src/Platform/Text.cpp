@@ -210,7 +210,7 @@ std::vector<Text> Text::slices(const std::vector<textdetail::Piece>& pieces) con
   if (shared > 0) buf_->refs.fetch_add(shared, std::memory_order_relaxed);
   for (const auto& p : pieces) {
     if (p.length == 0) out.emplace_back();
-    else out.push_back(Text(buf_, ptr_ + p.offset, p.length, true));
+    else out.push_back(Text(Adopt{}, buf_, ptr_ + p.offset, p.length));
   }
   return out;
 }

@@ -87,6 +87,7 @@ class Text {
       return decodeUtf8At(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), pos);
     }
     const_iterator& operator++() noexcept {
+      if (p_ == end_) return *this;
       if (static_cast<unsigned char>(*p_) < 0x80) {
         ++p_;
       } else {
@@ -258,9 +259,8 @@ class Text {
   // Slices for the pieces, with one reference count update for all of them.
   std::vector<Text> slices(const std::vector<textdetail::Piece>& pieces) const;
   // Takes over one reference to `buf`.
-  Text(textdetail::Buffer* buf, const char* p, std::size_t n, bool adopt) noexcept : buf_(buf), ptr_(p), size_(n) {
-    (void)adopt;
-  }
+  struct Adopt {};
+  Text(Adopt, textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {}
   Text(textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {
     textdetail::retain(buf_);
   }
@@ -269,7 +269,7 @@ class Text {
   static Text build(std::size_t n, F&& fill) {
     if (n == 0) return Text();
     textdetail::Buffer* b = textdetail::allocateBuffer(n);
-    Text t(b, b->bytes(), n, true);
+    Text t(Adopt{}, b, b->bytes(), n);
     fill(b->bytes());
     return t;
   }
