@@ -1,5 +1,6 @@
 // Text slicing against std::string (a copying substring) and std::string_view (a view that
-// does not own its bytes), counting heap allocations per operation.
+// does not own its bytes), and cutting at a separator against copying into std::strings,
+// counting heap allocations per operation.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,30 +14,20 @@
 
 namespace {
 std::atomic<std::size_t> allocations{0};
-
-void* countedAlloc(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
 }  // namespace
 
-// Every heap allocation of the benchmark executable passes through here, so that a benchmark
-// can report how many its loop made.
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+// Heap allocations are counted where every one of them ends up, in the C library's malloc:
+// the global operator new (whichever definition of it the benchmark executable links, since
+// other benchmark files replace it for their own counts) allocates through malloc. This file
+// interposes malloc and forwards to the C library's own entry point, so the allocator itself
+// is unchanged. Sanitizer builds keep their own malloc and report no counts.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+extern "C" void* __libc_malloc(std::size_t n) noexcept;
+extern "C" void* malloc(std::size_t n) noexcept {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
+  return __libc_malloc(n);
 }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -56,7 +47,22 @@ std::vector<std::size_t> asciiOffsets(const std::string& s) {
   return out;
 }
 
+// Whether the count above is live (one probe allocation moves it).
+bool counting() {
+  static const bool live = [] {
+    const std::size_t before = allocations.load();
+    auto* volatile p = new int(1);
+    delete p;
+    return allocations.load() != before;
+  }();
+  return live;
+}
+
 void reportAllocations(benchmark::State& state, std::size_t before) {
+  if (!counting()) {
+    state.SkipWithError("heap allocations are not counted in this build");
+    return;
+  }
   state.counters["allocs/op"] = benchmark::Counter(
       static_cast<double>(allocations.load(std::memory_order_relaxed) - before) / static_cast<double>(state.iterations()));
 }
