@@ -94,14 +94,15 @@ class ListCell : public LazyCellBase {
     std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
     ListCell* cur = first;
     for (;;) {
-      ListStep<T> s;
+      std::optional<ListStep<T>> step;  // built in place: T need not be assignable
       try {
-        s = cur->step();
+        step.emplace(cur->step());
       } catch (...) {
         cur->dropThunk();
         fail(run, cur, std::current_exception());
       }
       cur->dropThunk();
+      ListStep<T>& s = *step;
       if (auto* n = std::get_if<Node>(&s)) {
         try {
           ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
