@@ -1,5 +1,6 @@
 #include "Platform/Text.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
