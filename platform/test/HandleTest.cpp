@@ -13,6 +13,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/Handle.hpp"
+#include "Platform/Text.hpp"
 
 namespace {
 using platform::Handle;
@@ -99,6 +100,14 @@ TEST(Handle, CharactersAreWrittenAsUtf8) {
   const Handle h = Handle::memory();
   h.putChar(0);
   EXPECT_EQ(h.contents(), std::string(1, '\0'));
+}
+
+TEST(Handle, TextIsOneWrite) {
+  const Handle h = Handle::memory();
+  const platform::Text t = platform::Text::fromUtf8("<h\xc3\xa9llo>");
+  h.putText(t.slice(1, 6));  // a slice writes only its own bytes
+  h.putText(platform::Text());
+  EXPECT_EQ(h.writes(), (std::vector<std::string>{"h\xc3\xa9llo", ""}));
 }
 
 TEST(Handle, InvalidUtf8IsRejectedBeforeWriting) {

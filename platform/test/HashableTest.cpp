@@ -190,6 +190,40 @@ TEST(Hashable, LiftedFormsUseTheGivenHasher) {
   EXPECT_EQ(liftHashWithSalt(hashWithSalt, 3, v), hashWithSalt(3, v));
 }
 
+TEST(Hashable, UnboundedIntegers) {
+  struct Case { const char* value; std::int64_t salt, expected; };
+  const Case cases[] = {
+      {"5", 7, hashWord(7, 5)},
+      {"-9223372036854775808", 3, -7102169409670171213LL},  // the smallest value in range: one word
+      {"9223372036854775808", 3, -2512851309644156270LL},   // one limb
+      {"18446744073709551616", defaultSalt, -4770269658200619224LL},  // two limbs
+      {"-18446744073709551616", defaultSalt, 4770269658200619224LL},  // negated
+      {"515377520732011331036461129765621272702107522001", defaultSalt, 8826053203462906416LL},  // 3^100
+  };
+  for (const auto& c : cases) EXPECT_EQ(hashWithSalt(c.salt, Integer::fromString(c.value)), c.expected) << c.value;
+  // Within the 64-bit range an Integer hashes as the machine integer; `hash` uses the default salt.
+  EXPECT_EQ(hashWithSalt(11, Integer(-42)), hashWithSalt(11, std::int64_t{-42}));
+  EXPECT_EQ(hash(Integer(-42)), hashWithSalt(defaultSalt, std::int64_t{-42}));
+  EXPECT_EQ(hash(Natural::fromInteger(Integer::fromString("18446744073709551616"))), -4770269658200619224LL);
+  EXPECT_EQ(hash(Natural(7)), hash(Integer(7)));
+}
+
+TEST(Hashable, TextAndBytes) {
+  const Text t = Text::fromUtf8("h\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e");
+  EXPECT_EQ(hash(t), 456560522342542801LL);
+  EXPECT_EQ(hash(t), hash(std::string(t.utf8())));
+  EXPECT_EQ(hash(Text()), hash(std::string()));
+  // A slice hashes by its own characters only.
+  const Text whole = Text::fromUtf8("xabcx");
+  EXPECT_EQ(hash(whole.slice(1, 3)), hash(Text::fromUtf8("abc")));
+  const ByteString abc("abc");
+  EXPECT_EQ(hash(abc), 4049731136705364984LL);
+  EXPECT_EQ(hash(ByteString()), 5558979605539197941LL);
+  EXPECT_EQ(hash(ByteString("xabcx").slice(1, 3)), hash(abc));
+  EXPECT_EQ(hash(ShortByteString("abc")), hash(abc));
+  EXPECT_NE(hash(ByteString(std::string_view("\0", 1))), hash(ByteString(std::string_view("\0\0", 2))));
+}
+
 TEST(Hashable, ServesAsAContainerHasher) {
   std::unordered_map<std::string, int, decltype(platform::hash)> m;
   m["one"] = 1;

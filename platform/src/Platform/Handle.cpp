@@ -12,6 +12,8 @@
 #endif
 
 #include "Platform/Error.hpp"
+#include "Platform/Text.hpp"
+#include "Platform/Utf8.hpp"
 
 namespace platform {
 
@@ -37,68 +39,6 @@ namespace {
 [[noreturn]] void throwIoError(const std::string& name, const char* operation) {
   const int e = errno != 0 ? errno : EIO;
   throw std::system_error(e, std::generic_category(), name + ": " + operation);
-}
-
-// UTF-8 of c into out, U+FFFD for a surrogate or a value above U+10FFFF; the byte count.
-std::size_t encodeUtf8(char32_t c, char (&out)[4]) noexcept {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-  auto b = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-  if (c < 0x80) {
-    out[0] = b(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = b(0xC0 | (c >> 6));
-    out[1] = b(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = b(0xE0 | (c >> 12));
-    out[1] = b(0x80 | ((c >> 6) & 0x3F));
-    out[2] = b(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = b(0xF0 | (c >> 18));
-  out[1] = b(0x80 | ((c >> 12) & 0x3F));
-  out[2] = b(0x80 | ((c >> 6) & 0x3F));
-  out[3] = b(0x80 | (c & 0x3F));
-  return 4;
-}
-
-// The offset of the first byte of the first ill-formed sequence, or npos.
-std::size_t invalidUtf8At(std::string_view s) noexcept {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      n = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      n = 3;
-      if (b0 == 0xE0) lo = 0xA0;
-      else if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      n = 4;
-      if (b0 == 0xF0) lo = 0x90;
-      else if (b0 == 0xF4) hi = 0x8F;
-    } else {
-      return i;
-    }
-    if (s.size() - i < n) return i;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if (b < lo || b > hi) return i;
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    i += n;
-  }
-  return std::string_view::npos;
 }
 
 #if defined(__GLIBC__)
@@ -173,15 +113,16 @@ void Handle::write(std::string_view bytes, const char* operation) const {
 
 void Handle::putChar(char32_t c) const {
   char buf[4];
-  const std::size_t n = encodeUtf8(c, buf);
-  write(std::string_view(buf, n), "putChar");
+  const char* end = encodeUtf8(c, buf);
+  write(std::string_view(buf, static_cast<std::size_t>(end - buf)), "putChar");
 }
 
 void Handle::putStr(std::string_view utf8) const {
-  if (const std::size_t bad = invalidUtf8At(utf8); bad != std::string_view::npos)
-    throw UnicodeException(bad, static_cast<std::uint8_t>(utf8[bad]));
+  validateUtf8(utf8);
   write(utf8, "putStr");
 }
+
+void Handle::putText(const Text& text) const { write(text.utf8(), "putText"); }
 
 void Handle::flush() const {
   State& s = *state_;

@@ -22,6 +22,8 @@
 
 namespace platform {
 
+class Text;
+
 class Handle {
  public:
   // A handle over `fp`. With `own`, the stream is closed (fclose) when the last copy goes;
@@ -36,6 +38,8 @@ class Handle {
   void putChar(char32_t c) const;
   // hPutStr: UTF-8 text, validated before anything is written.
   void putStr(std::string_view utf8) const;
+  // hPutStr of Text (already well-formed).
+  void putText(const Text& text) const;
   // hFlush: the stream's buffered output to its device (a memory handle counts the call).
   void flush() const;
 

@@ -1,6 +1,9 @@
 #include "Platform/Hashable.hpp"
 
+#include <bit>
+
 #include "Platform/Error.hpp"
+#include "Platform/Utf8.hpp"
 
 namespace platform {
 
@@ -12,59 +15,31 @@ std::int64_t hashByteArrayWithSalt(const void* ptr, std::size_t offset, std::siz
   return static_cast<std::int64_t>(h);
 }
 
-namespace {
-
-// The length of the well-formed sequence starting at i and its code point, or 0 when the
-// bytes there do not form one.
-std::size_t decodeAt(std::string_view s, std::size_t i, char32_t& out) noexcept {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  std::size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  char32_t cp;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;        // no overlong forms
-    else if (b0 == 0xED) hi = 0x9F;   // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;        // no overlong forms
-    else if (b0 == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (s.size() - i < n) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (b < lo || b > hi) return 0;
-    lo = 0x80;
-    hi = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  out = cp;
-  return n;
+std::int64_t hashUtf8WithSalt(std::int64_t salt, std::string_view utf8) {
+  validateUtf8(utf8);
+  std::uint64_t count = 0;
+  for (std::size_t pos = 0; pos < utf8.size(); ++count) salt = hashWord(salt, decodeUtf8At(utf8, pos));
+  return hashWord(salt, count);
 }
 
-}  // namespace
-
-std::int64_t hashUtf8WithSalt(std::int64_t salt, std::string_view utf8) {
-  std::uint64_t count = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++count) {
-    char32_t c;
-    const std::size_t n = decodeAt(utf8, i, c);
-    if (n == 0) throw UnicodeException(i, static_cast<std::uint8_t>(utf8[i]));
-    salt = hashWord(salt, c);
-    i += n;
+std::int64_t hashIntegerWithSalt(std::int64_t salt, const Integer& x) noexcept {
+  if (const auto small = x.toInt64()) return hashWord(salt, static_cast<std::uint64_t>(*small));
+  const mpz_srcptr z = x.bigValue();
+  const std::size_t limbs = mpz_size(z);
+  const mp_limb_t* p = mpz_limbs_read(z);
+  std::int64_t b;
+  if constexpr (std::endian::native == std::endian::little) {
+    b = hashByteArrayWithSalt(p, 0, limbs * sizeof(mp_limb_t), salt);
+  } else {
+    b = salt;
+    for (std::size_t i = 0; i < limbs; ++i) {
+      unsigned char le[8];
+      for (int k = 0; k < 8; ++k) le[k] = static_cast<unsigned char>(static_cast<std::uint64_t>(p[i]) >> (8 * k));
+      b = hashByteArrayWithSalt(le, 0, 8, b);
+    }
   }
-  return hashWord(salt, count);
+  const std::int64_t h = hashWord(b, limbs);
+  return mpz_sgn(z) < 0 ? wrapNeg(h) : h;
 }
 
 }  // namespace platform

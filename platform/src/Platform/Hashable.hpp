@@ -33,10 +33,15 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
+#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 namespace platform {
 
@@ -183,6 +188,45 @@ template <> struct HashableInstance<std::u32string> {
   static constexpr std::int64_t hashWithSalt(std::int64_t s, const std::u32string& x) noexcept {
     for (char32_t c : x) s = hashWord(s, c);
     return hashWord(s, x.size());
+  }
+};
+
+// Text: its code points, then their count.
+template <> struct HashableInstance<Text> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Text& x) noexcept {
+    const std::string_view bytes = x.utf8();
+    std::uint64_t count = 0;
+    for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
+    return hashWord(s, count);
+  }
+};
+
+// ---- Bytes ----------------------------------------------------------------------------------
+// The seeded byte hash of the bytes, then W of their count.
+template <> struct HashableInstance<ByteString> {
+  static std::int64_t hashWithSalt(std::int64_t s, const ByteString& x) noexcept {
+    return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
+  }
+};
+template <> struct HashableInstance<ShortByteString> {
+  static std::int64_t hashWithSalt(std::int64_t s, const ShortByteString& x) noexcept {
+    return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
+  }
+};
+
+// ---- Unbounded integers ---------------------------------------------------------------------
+// Within the 64-bit range, W(s, c). Beyond it, with B the seeded byte hash of the magnitude's
+// 64-bit limbs (least significant limb first, each limb's bytes least significant first) and
+// L the number of limbs: W(B, L) for a positive value, its two's-complement negation for a
+// negative one.
+std::int64_t hashIntegerWithSalt(std::int64_t salt, const Integer& x) noexcept;
+
+template <> struct HashableInstance<Integer> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Integer& x) noexcept { return hashIntegerWithSalt(s, x); }
+};
+template <> struct HashableInstance<Natural> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Natural& x) noexcept {
+    return hashIntegerWithSalt(s, x.toInteger());
   }
 };
 
