@@ -248,6 +248,22 @@ TEST(Handle, DiscardKeepsPendingOutput) {
   EXPECT_EQ(st.st_size, 7);
 }
 
+TEST(Handle, Names) {
+  Pipe p;
+  const int fd = p.fds[1];
+  const Handle h = Handle::fromFile(p.take(1, "w"), true);
+  EXPECT_EQ(h.name(), "<file descriptor: " + std::to_string(fd) + ">");
+  EXPECT_EQ(Handle::fromFile(std::tmpfile(), true, "log").name(), "log");
+  EXPECT_EQ(platform::stdIn().name(), "<stdin>");
+  EXPECT_EQ(platform::stdOut().name(), "<stdout>");
+  try {
+    (void)Handle::fromFile(nullptr, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Handle.fromFile: null stream");
+  }
+}
+
 TEST(Handle, MemoryQueriesOnAFileHandleAreFatal) {
   const Handle h = Handle::fromFile(std::tmpfile(), true);
   try {
