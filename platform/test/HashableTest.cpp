@@ -224,6 +224,24 @@ TEST(Hashable, TextAndBytes) {
   EXPECT_NE(hash(ByteString(std::string_view("\0", 1))), hash(ByteString(std::string_view("\0\0", 2))));
 }
 
+TEST(Hashable, LazyValuesHashAsTheirValues) {
+  const Lazy<std::int64_t> five = Lazy<std::int64_t>::defer([] { return std::int64_t{5}; });
+  EXPECT_EQ(hash(five), 5);  // the value's own `hash`
+  EXPECT_EQ(hashWithSalt(3, five), hashWithSalt(3, std::int64_t{5}));
+  const auto xs = LazyList<std::int64_t>::fromRange(std::vector<std::int64_t>{1, 2, 3});
+  EXPECT_EQ(hash(xs), hash(std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(hash(LazyList<std::int64_t>()), hash(std::vector<std::int64_t>{}));
+  // A million cells, hashed without recursion.
+  std::int64_t n = 0;
+  const auto big = LazyList<std::int64_t>::generate([&n]() -> std::optional<std::int64_t> {
+    if (n == 1000000) return std::nullopt;
+    return n++;
+  });
+  std::vector<std::int64_t> v(1000000);
+  for (std::int64_t i = 0; i < 1000000; ++i) v[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(hash(big), hash(v));
+}
+
 TEST(Hashable, ServesAsAContainerHasher) {
   std::unordered_map<std::string, int, decltype(platform::hash)> m;
   m["one"] = 1;

@@ -38,6 +38,8 @@
 #include "Platform/Either.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
+#include "Platform/Lazy.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/ShortByteString.hpp"
@@ -239,6 +241,18 @@ template <> struct Hashable1Instance<VectorBrand> {
     return hashWord(s, xs.size());
   }
 };
+// A lazy list is a list: forced cell by cell (it must be finite).
+template <> struct Hashable1Instance<LazyListBrand> {
+  template <class H, class A>
+  static std::int64_t liftHashWithSalt(H& h, std::int64_t s, const LazyList<A>& xs) {
+    std::uint64_t count = 0;
+    for (const A& x : xs) {
+      s = std::invoke(h, s, x);
+      ++count;
+    }
+    return hashWord(s, count);
+  }
+};
 // Nothing: W(s, 0); Just x: x under W(s, 1).
 template <> struct Hashable1Instance<OptionalBrand> {
   template <class H, class A>
@@ -313,6 +327,16 @@ template <Hashable A, class Al> struct HashableInstance<std::vector<A, Al>> {
   static constexpr std::int64_t hashWithSalt(std::int64_t s, const std::vector<A, Al>& x) {
     return Hashable1Instance<VectorBrand>::liftHashWithSalt(platform::hashWithSalt, s, x);
   }
+};
+template <Hashable A> struct HashableInstance<LazyList<A>> {
+  static std::int64_t hashWithSalt(std::int64_t s, const LazyList<A>& x) {
+    return Hashable1Instance<LazyListBrand>::liftHashWithSalt(platform::hashWithSalt, s, x);
+  }
+};
+// A lazy value hashes as its value, forcing it.
+template <Hashable A> struct HashableInstance<Lazy<A>> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Lazy<A>& x) { return platform::hashWithSalt(s, x.force()); }
+  static std::int64_t hash(const Lazy<A>& x) { return platform::hash(x.force()); }
 };
 template <Hashable A> struct HashableInstance<std::optional<A>> {
   static constexpr std::int64_t hashWithSalt(std::int64_t s, const std::optional<A>& x) {
