@@ -34,18 +34,18 @@ class Handle {
   // that styles terminal output can be tested against it.
   static Handle memory(bool terminal = false);
 
-  // hPutChar: one character as UTF-8, U+FFFD for a surrogate or a value above U+10FFFF.
+  // One character as UTF-8, U+FFFD for a surrogate or a value above U+10FFFF.
   void putChar(char32_t c) const;
-  // hPutStr: UTF-8 text, validated before anything is written.
+  // UTF-8 text, validated before anything is written.
   void putStr(std::string_view utf8) const;
-  // hPutStr of Text (already well-formed).
+  // A Text (already well-formed).
   void putText(const Text& text) const;
-  // hFlush: the stream's buffered output to its device (a memory handle counts the call).
+  // The stream's buffered output to its device (a memory handle counts the call).
   void flush() const;
 
-  // hIsTerminalDevice: whether the stream's descriptor is a terminal.
+  // Whether the stream's descriptor is a terminal.
   bool isTerminalDevice() const;
-  // hIsWritable: whether the handle is open for writing.
+  // Whether the handle is open for writing.
   bool isWritable() const;
 
   // The number of input bytes already read from the descriptor into the stream's buffer and
@@ -70,9 +70,8 @@ class Handle {
   // Same handle.
   bool operator==(const Handle& o) const noexcept { return state_ == o.state_; }
 
-  struct State;
-
  private:
+  struct State;
   explicit Handle(std::shared_ptr<State> s) noexcept : state_(std::move(s)) {}
   void write(std::string_view bytes, const char* operation) const;
   std::shared_ptr<State> state_;
