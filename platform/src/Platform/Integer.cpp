@@ -204,9 +204,10 @@ std::vector<std::uint64_t> Integer::magnitudeLimbs() const {
 }
 
 Integer Integer::fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative) {
+  // The count is checked before any byte is read: it may come from outside input.
+  if (bytes.size() > maxBits / 8) throwOverflow();
   std::size_t n = bytes.size();
   while (n > 0 && bytes[n - 1] == 0) --n;
-  if (n > maxBits / 8) throwOverflow();
   if (n <= 8) {
     std::uint64_t m = 0;
     for (std::size_t i = n; i-- > 0;) m = (m << 8) | bytes[i];

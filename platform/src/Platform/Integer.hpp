@@ -177,7 +177,7 @@ class Integer {
   // The magnitude as little-endian 64-bit limbs, no high zero limbs (empty for 0).
   std::vector<std::uint64_t> magnitudeLimbs() const;
   // The value with magnitude `bytes` (little-endian) and the given sign (ignored for 0).
-  // More than maxBits / 8 bytes throws ArithException Overflow.
+  // More than maxBits / 8 bytes (high zero bytes included) throws ArithException Overflow.
   static Integer fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative);
 
   // The nearest double, ties to even; beyond the double range, an infinity.
