@@ -255,51 +255,51 @@ Integer Integer::fromDouble(double d) {
 
 // ---- arithmetic ----
 
-Integer Integer::addSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::addSlow(const Integer& a, const Integer& b) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_add(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_add(z, va, vb); }));
 }
-Integer Integer::subSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::subSlow(const Integer& a, const Integer& b) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_sub(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_sub(z, va, vb); }));
 }
-Integer Integer::mulSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::mulSlow(const Integer& a, const Integer& b) {
   checkBits(std::uint64_t(a.bitLength()) + b.bitLength() - 1);
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_mul(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_mul(z, va, vb); }));
 }
-Integer Integer::negSlow(const Integer& a) {
+Integer::Raw Integer::negSlow(const Integer& a) {
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_neg(z, va); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_neg(z, va); }));
 }
-Integer Integer::bitSlow(const Integer& a, const Integer& b, char op) {
+Integer::Raw Integer::bitSlow(const Integer& a, const Integer& b, char op) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) {
+  return detach(IntegerAccess::build([&](mpz_ptr z) {
     switch (op) {
       case '&': mpz_and(z, va, vb); break;
       case '|': mpz_ior(z, va, vb); break;
       case '^': mpz_xor(z, va, vb); break;
       default: mpz_com(z, va); break;
     }
-  });
+  }));
 }
-Integer Integer::shiftLeftSlow(const Integer& a, std::int64_t n) {
+Integer::Raw Integer::shiftLeftSlow(const Integer& a, std::int64_t n) {
   if (n < 0) throwOverflow();
-  if (a.isZero()) return Integer();
+  if (a.isZero()) return Raw{0, nullptr};
   checkBits(std::uint64_t(a.bitLength()) + static_cast<std::uint64_t>(n));
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_mul_2exp(z, va, static_cast<mp_bitcnt_t>(n)); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_mul_2exp(z, va, static_cast<mp_bitcnt_t>(n)); }));
 }
-Integer Integer::shiftRightSlow(const Integer& a, std::int64_t n) {
+Integer::Raw Integer::shiftRightSlow(const Integer& a, std::int64_t n) {
   if (n < 0) throwOverflow();
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_fdiv_q_2exp(z, va, static_cast<mp_bitcnt_t>(n)); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_fdiv_q_2exp(z, va, static_cast<mp_bitcnt_t>(n)); }));
 }
 
-Integer Integer::divSlow(const Integer& a, const Integer& b, char kind, char part) {
+Integer::Raw Integer::divSlow(const Integer& a, const Integer& b, char kind, char part) {
   if (b.isZero()) throwDivideByZero();
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) {
+  return detach(IntegerAccess::build([&](mpz_ptr z) {
     if (kind == 't') {
       if (part == 'q') mpz_tdiv_q(z, va, vb);
       else mpz_tdiv_r(z, va, vb);
@@ -307,7 +307,7 @@ Integer Integer::divSlow(const Integer& a, const Integer& b, char kind, char par
       if (part == 'q') mpz_fdiv_q(z, va, vb);
       else mpz_fdiv_r(z, va, vb);
     }
-  });
+  }));
 }
 std::pair<Integer, Integer> Integer::divBothSlow(const Integer& a, const Integer& b, char kind) {
   if (b.isZero()) throwDivideByZero();
