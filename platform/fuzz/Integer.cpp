@@ -2,6 +2,7 @@
 //
 // The input is two decimal texts separated by the first ' ' (each may be malformed), or, when
 // it starts with 'b', raw bytes read as 64-bit values near the inline/GMP boundary.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +11,11 @@
 #include <string_view>
 
 #include "Platform/Integer.hpp"
+#include "Platform/Ratio.hpp"
 
 using platform::ArithException;
 using platform::Integer;
+using platform::Rational;
 
 namespace {
 
@@ -109,6 +112,46 @@ void checkPair(const Integer& a, const Integer& b, unsigned extra) {
   checkDouble(a);
 }
 
+// Whether the significand of d, as an integer at d's precision, is even.
+bool evenMantissa(double d) {
+  double m;
+  if (std::fabs(d) >= DBL_MIN) {
+    int e;
+    m = std::ldexp(std::frexp(d, &e), 53);
+  } else {
+    m = std::ldexp(d, 1074);
+  }
+  return std::fmod(m, 2.0) == 0.0;
+}
+
+void sameRatio(const char* what, const Rational& got, const mpq_class& want, const Integer& a, const Integer& b) {
+  if (got.numerator().toMpz() != want.get_num() || got.denominator().toMpz() != want.get_den()) fail(what, a, b);
+}
+
+// Ratio arithmetic against GMP's rationals, and toDouble of a ratio as the nearest double.
+void checkRatio(const Integer& a, const Integer& b) {
+  if (b.isZero() || a.bitLength() > 2000 || b.bitLength() > 2000) return;
+  const Rational x(a, b), y(b + 1, a.isZero() ? Integer(7) : a);
+  mpq_class qx(a.toMpz(), b.toMpz()), qy((b + 1).toMpz(), (a.isZero() ? Integer(7) : a).toMpz());
+  qx.canonicalize();
+  qy.canonicalize();
+  sameRatio("ratio", x, qx, a, b);
+  sameRatio("ratio +", x + y, qx + qy, a, b);
+  sameRatio("ratio -", x - y, qx - qy, a, b);
+  sameRatio("ratio *", x * y, qx * qy, a, b);
+  if (!y.numerator().isZero()) sameRatio("ratio /", x / y, qx / qy, a, b);
+  if ((x < y) != (qx < qy)) fail("ratio compare", a, b);
+  const double d = x.toDouble();
+  if (!std::isfinite(d)) return;
+  const Rational err = (x - Rational::fromDouble(d)).abs();
+  for (double n : {std::nextafter(d, HUGE_VAL), std::nextafter(d, -HUGE_VAL)}) {
+    if (!std::isfinite(n)) continue;
+    const Rational other = (x - Rational::fromDouble(n)).abs();
+    if (other < err) fail("ratio toDouble nearest", a, b);
+    if (other == err && !evenMantissa(d)) fail("ratio toDouble tie", a, b);
+  }
+}
+
 std::int64_t load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
@@ -127,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (extra & 1) a = a + (Integer(INT64_MAX) * ((extra >> 1) & 3));
     if (extra & 8) b = b - Integer(INT64_MAX);
     checkPair(a, b, extra);
+    checkRatio(a, b);
     return 0;
   }
   std::string_view in(reinterpret_cast<const char*>(data), size);
@@ -141,5 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   same("parse", *b, *rb, *a, *b);
   if (Integer::fromString(a->toString()) != *a) fail("round trip", *a, *b);
   checkPair(*a, *b, static_cast<unsigned>(size));
+  checkRatio(*a, *b);
   return 0;
 }

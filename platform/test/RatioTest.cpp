@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +11,7 @@
 namespace {
 using platform::ArithErrorKind;
 using platform::ArithException;
+using platform::FatalError;
 using platform::Integer;
 using platform::Ratio;
 using platform::Rational;
@@ -124,6 +127,60 @@ TEST(Ratio, RationalIsUnbounded) {
   EXPECT_EQ(-Rational(kMin), Rational(Integer(1) << 63));
   EXPECT_LT(Rational(big, Integer(3)), Rational(big + 1, Integer(3)));
   EXPECT_EQ(Rational(5) + 1, Rational(6));
+}
+
+TEST(Ratio, ToDoubleRoundsToNearestEven) {
+  const Integer one = 1;
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    Rational r;
+    double d;
+  };
+  // Quotients of exactly representable integers: IEEE division is correctly rounded.
+  const Case cases[] = {
+      {Rational(1, 3), 1.0 / 3.0},
+      {Rational(-2, 3), -2.0 / 3.0},
+      {Rational(1, 10), 0.1},
+      {Rational(-7, 10), -0.7},
+      {Rational(Integer::fromString("100000000000000000000"), Integer(3)), 1e20 / 3.0},
+      {Rational(kMax, 1), 9223372036854775807.0},
+      {Rational(0), 0.0},
+      {Rational(one, one << 1074), tiny},
+      {Rational(one, one << 1075), 0.0},                     // tie between 0 and the least subnormal
+      {Rational(Integer(3), one << 1075), 2 * tiny},         // 1.5 * least: tie, to even
+      {Rational(one, (one << 1075) - 1), tiny},              // just above the tie
+      {Rational(one, one << 1022), DBL_MIN},
+      {Rational(one, Integer(3) * (one << 1000)), std::ldexp(1.0 / 3.0, -1000)},
+      {Rational(one << 1024), HUGE_VAL},
+      {Rational((one << 1024) - (one << 970)), HUGE_VAL},  // tie between DBL_MAX and 2^1024
+      {Rational((one << 1024) - (one << 970) - 1), DBL_MAX},
+      {Rational(-(one << 5000), Integer(3)), -HUGE_VAL},
+      {Rational(one, one << 5000), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r.numerator().toString() + " / " + c.r.denominator().toString());
+    EXPECT_EQ(c.r.toDouble(), c.d);
+  }
+  EXPECT_TRUE(std::signbit(Rational(-one, one << 5000).toDouble()));
+  EXPECT_EQ(Ratio<std::int64_t>(1, 3).toDouble(), 1.0 / 3.0);
+  EXPECT_EQ(Ratio<std::int64_t>(kMin, 3).toDouble(), -9223372036854775808.0 / 3.0);
+}
+
+TEST(Ratio, FromDoubleIsExact) {
+  EXPECT_EQ(Rational::fromDouble(0.1), Rational(3602879701896397, 36028797018963968));
+  EXPECT_EQ(Rational::fromDouble(-2.5), Rational(-5, 2));
+  EXPECT_EQ(Rational::fromDouble(0.0), Rational(0));
+  EXPECT_EQ(Rational::fromDouble(1e300), Rational(Integer::fromDouble(1e300)));
+  EXPECT_EQ(Rational::fromDouble(std::numeric_limits<double>::denorm_min()),
+            Rational(Integer(1), Integer(1) << 1074));
+  for (double d : {0.1, -1.0 / 3.0, 1e-310, DBL_MAX, DBL_MIN, 123456.789, -0.0})
+    EXPECT_EQ(Rational::fromDouble(d).toDouble(), d) << d;
+  try {
+    (void)Rational::fromDouble(std::nan(""));
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_STREQ(e.what(), "Ratio.fromDouble: not a finite number");
+  }
 }
 
 }  // namespace

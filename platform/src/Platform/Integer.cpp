@@ -1,5 +1,7 @@
 #include "Platform/Integer.hpp"
 
+#include "Platform/Ratio.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -377,5 +379,51 @@ Integer pow(const Integer& base, std::uint64_t e) {
   }
   return IntegerAccess::build([&](mpz_ptr z) { mpz_pow_ui(z, vb, e); });
 }
+
+// ---- ratios and doubles ----
+
+namespace detail {
+
+double ratioToDouble(const Integer& n, const Integer& d) {
+  if (n.isZero()) return 0.0;
+  const bool negative = n.signum() < 0;
+  const Integer a = n.abs();
+  const auto la = static_cast<std::int64_t>(a.bitLength()), ld = static_cast<std::int64_t>(d.bitLength());
+  // |n/d| lies in [2^(la-ld-1), 2^(la-ld+1)): far outside the double range, answer at once.
+  if (la - ld > 1026) return negative ? -HUGE_VAL : HUGE_VAL;
+  if (la - ld < -1080) return negative ? -0.0 : 0.0;
+  // q = floor(|n| * 2^s / d) has 55 or 56 bits; value = (q + fraction) * 2^-s.
+  const std::int64_t s = 55 - (la - ld);
+  auto [q, r] = quotRem(s >= 0 ? a << s : a, s >= 0 ? d : d << -s);
+  const auto qv = q.wrapTo<std::uint64_t>();
+  const bool inexact = !r.isZero();
+  const int len = 64 - __builtin_clzll(qv);
+  const std::int64_t exponent = len - 1 - s;  // value in [2^exponent, 2^(exponent+1))
+  // Bits of precision at this exponent: 53 for normal values, fewer for subnormal ones.
+  const std::int64_t precision = exponent >= -1022 ? 53 : exponent + 1075;
+  const std::int64_t drop = len - precision;  // >= 2
+  std::uint64_t m = drop >= 64 ? 0 : qv >> drop;
+  const bool half = drop - 1 < 64 && ((qv >> (drop - 1)) & 1) != 0;
+  const bool sticky = inexact || (drop - 1 >= 64 ? qv != 0 : (qv & ((std::uint64_t(1) << (drop - 1)) - 1)) != 0);
+  if (half && (sticky || (m & 1))) ++m;
+  const double result = std::ldexp(static_cast<double>(m), static_cast<int>(drop - s));
+  return negative ? -result : result;
+}
+
+std::pair<Integer, Integer> doubleToRatio(double x) {
+  if (!std::isfinite(x)) fatal("Ratio.fromDouble: not a finite number");
+  if (x == 0.0) return {Integer(0), Integer(1)};
+  int e;
+  const double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= |m| < 1
+  auto mantissa = static_cast<std::int64_t>(std::ldexp(m, 53));  // exact
+  e -= 53;
+  const int zeros = __builtin_ctzll(static_cast<std::uint64_t>(mantissa < 0 ? -mantissa : mantissa));
+  mantissa /= std::int64_t(1) << zeros;
+  e += zeros;
+  if (e >= 0) return {Integer(mantissa) << e, Integer(1)};
+  return {Integer(mantissa), Integer(1) << -e};
+}
+
+}  // namespace detail
 
 }  // namespace platform
