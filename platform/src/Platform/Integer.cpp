@@ -1,5 +1,7 @@
 #include "Platform/Integer.hpp"
 
+#include "Platform/Ratio.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -204,9 +206,10 @@ std::vector<std::uint64_t> Integer::magnitudeLimbs() const {
 }
 
 Integer Integer::fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative) {
+  // The count is checked before any byte is read: it may come from outside input.
+  if (bytes.size() > maxBits / 8) throwOverflow();
   std::size_t n = bytes.size();
   while (n > 0 && bytes[n - 1] == 0) --n;
-  if (n > maxBits / 8) throwOverflow();
   if (n <= 8) {
     std::uint64_t m = 0;
     for (std::size_t i = n; i-- > 0;) m = (m << 8) | bytes[i];
@@ -254,51 +257,51 @@ Integer Integer::fromDouble(double d) {
 
 // ---- arithmetic ----
 
-Integer Integer::addSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::addSlow(const Integer& a, const Integer& b) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_add(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_add(z, va, vb); }));
 }
-Integer Integer::subSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::subSlow(const Integer& a, const Integer& b) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_sub(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_sub(z, va, vb); }));
 }
-Integer Integer::mulSlow(const Integer& a, const Integer& b) {
+Integer::Raw Integer::mulSlow(const Integer& a, const Integer& b) {
   checkBits(std::uint64_t(a.bitLength()) + b.bitLength() - 1);
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_mul(z, va, vb); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_mul(z, va, vb); }));
 }
-Integer Integer::negSlow(const Integer& a) {
+Integer::Raw Integer::negSlow(const Integer& a) {
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_neg(z, va); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_neg(z, va); }));
 }
-Integer Integer::bitSlow(const Integer& a, const Integer& b, char op) {
+Integer::Raw Integer::bitSlow(const Integer& a, const Integer& b, char op) {
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) {
+  return detach(IntegerAccess::build([&](mpz_ptr z) {
     switch (op) {
       case '&': mpz_and(z, va, vb); break;
       case '|': mpz_ior(z, va, vb); break;
       case '^': mpz_xor(z, va, vb); break;
       default: mpz_com(z, va); break;
     }
-  });
+  }));
 }
-Integer Integer::shiftLeftSlow(const Integer& a, std::int64_t n) {
+Integer::Raw Integer::shiftLeftSlow(const Integer& a, std::int64_t n) {
   if (n < 0) throwOverflow();
-  if (a.isZero()) return Integer();
+  if (a.isZero()) return Raw{0, nullptr};
   checkBits(std::uint64_t(a.bitLength()) + static_cast<std::uint64_t>(n));
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_mul_2exp(z, va, static_cast<mp_bitcnt_t>(n)); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_mul_2exp(z, va, static_cast<mp_bitcnt_t>(n)); }));
 }
-Integer Integer::shiftRightSlow(const Integer& a, std::int64_t n) {
+Integer::Raw Integer::shiftRightSlow(const Integer& a, std::int64_t n) {
   if (n < 0) throwOverflow();
   View va(a);
-  return IntegerAccess::build([&](mpz_ptr z) { mpz_fdiv_q_2exp(z, va, static_cast<mp_bitcnt_t>(n)); });
+  return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_fdiv_q_2exp(z, va, static_cast<mp_bitcnt_t>(n)); }));
 }
 
-Integer Integer::divSlow(const Integer& a, const Integer& b, char kind, char part) {
+Integer::Raw Integer::divSlow(const Integer& a, const Integer& b, char kind, char part) {
   if (b.isZero()) throwDivideByZero();
   View va(a), vb(b);
-  return IntegerAccess::build([&](mpz_ptr z) {
+  return detach(IntegerAccess::build([&](mpz_ptr z) {
     if (kind == 't') {
       if (part == 'q') mpz_tdiv_q(z, va, vb);
       else mpz_tdiv_r(z, va, vb);
@@ -306,7 +309,7 @@ Integer Integer::divSlow(const Integer& a, const Integer& b, char kind, char par
       if (part == 'q') mpz_fdiv_q(z, va, vb);
       else mpz_fdiv_r(z, va, vb);
     }
-  });
+  }));
 }
 std::pair<Integer, Integer> Integer::divBothSlow(const Integer& a, const Integer& b, char kind) {
   if (b.isZero()) throwDivideByZero();
@@ -376,5 +379,51 @@ Integer pow(const Integer& base, std::uint64_t e) {
   }
   return IntegerAccess::build([&](mpz_ptr z) { mpz_pow_ui(z, vb, e); });
 }
+
+// ---- ratios and doubles ----
+
+namespace detail {
+
+double ratioToDouble(const Integer& n, const Integer& d) {
+  if (n.isZero()) return 0.0;
+  const bool negative = n.signum() < 0;
+  const Integer a = n.abs();
+  const auto la = static_cast<std::int64_t>(a.bitLength()), ld = static_cast<std::int64_t>(d.bitLength());
+  // |n/d| lies in [2^(la-ld-1), 2^(la-ld+1)): far outside the double range, answer at once.
+  if (la - ld > 1026) return negative ? -HUGE_VAL : HUGE_VAL;
+  if (la - ld < -1080) return negative ? -0.0 : 0.0;
+  // q = floor(|n| * 2^s / d) has 55 or 56 bits; value = (q + fraction) * 2^-s.
+  const std::int64_t s = 55 - (la - ld);
+  auto [q, r] = quotRem(s >= 0 ? a << s : a, s >= 0 ? d : d << -s);
+  const auto qv = q.wrapTo<std::uint64_t>();
+  const bool inexact = !r.isZero();
+  const int len = 64 - __builtin_clzll(qv);
+  const std::int64_t exponent = len - 1 - s;  // value in [2^exponent, 2^(exponent+1))
+  // Bits of precision at this exponent: 53 for normal values, fewer for subnormal ones.
+  const std::int64_t precision = exponent >= -1022 ? 53 : exponent + 1075;
+  const std::int64_t drop = len - precision;  // >= 2
+  std::uint64_t m = drop >= 64 ? 0 : qv >> drop;
+  const bool half = drop - 1 < 64 && ((qv >> (drop - 1)) & 1) != 0;
+  const bool sticky = inexact || (drop - 1 >= 64 ? qv != 0 : (qv & ((std::uint64_t(1) << (drop - 1)) - 1)) != 0);
+  if (half && (sticky || (m & 1))) ++m;
+  const double result = std::ldexp(static_cast<double>(m), static_cast<int>(drop - s));
+  return negative ? -result : result;
+}
+
+std::pair<Integer, Integer> doubleToRatio(double x) {
+  if (!std::isfinite(x)) fatal("Ratio.fromDouble: not a finite number");
+  if (x == 0.0) return {Integer(0), Integer(1)};
+  int e;
+  const double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= |m| < 1
+  auto mantissa = static_cast<std::int64_t>(std::ldexp(m, 53));  // exact
+  e -= 53;
+  const int zeros = __builtin_ctzll(static_cast<std::uint64_t>(mantissa < 0 ? -mantissa : mantissa));
+  mantissa /= std::int64_t(1) << zeros;
+  e += zeros;
+  if (e >= 0) return {Integer(mantissa) << e, Integer(1)};
+  return {Integer(mantissa), Integer(1) << -e};
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -89,12 +89,16 @@ class Integer {
     Integer(o).swap(*this);
     return *this;
   }
+  // Self-move leaves a valid but unspecified value.
   Integer& operator=(Integer&& o) noexcept {
-    Integer(std::move(o)).swap(*this);
+    detail::BigInteger* old = big_;
+    small_ = o.small_;
+    big_ = std::exchange(o.big_, nullptr);
+    if (old) release(old);
     return *this;
   }
   ~Integer() {
-    if (big_ && big_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::destroyBig(big_);
+    if (big_) release(big_);
   }
   void swap(Integer& o) noexcept {
     std::swap(small_, o.small_);
@@ -177,7 +181,7 @@ class Integer {
   // The magnitude as little-endian 64-bit limbs, no high zero limbs (empty for 0).
   std::vector<std::uint64_t> magnitudeLimbs() const;
   // The value with magnitude `bytes` (little-endian) and the given sign (ignored for 0).
-  // More than maxBits / 8 bytes throws ArithException Overflow.
+  // More than maxBits / 8 bytes (high zero bytes included) throws ArithException Overflow.
   static Integer fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative);
 
   // The nearest double, ties to even; beyond the double range, an infinity.
@@ -189,26 +193,26 @@ class Integer {
   // Arithmetic. Results that fit in 64 bits never touch GMP.
   friend Integer operator+(const Integer& a, const Integer& b) {
     std::int64_t r;
-    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.small_, b.small_, &r)) [[likely]]
+    if (bothSmall(a, b) && !__builtin_add_overflow(a.small_, b.small_, &r)) [[likely]]
       return Integer(r);
-    return addSlow(a, b);
+    return Integer(addSlow(a, b));
   }
   friend Integer operator-(const Integer& a, const Integer& b) {
     std::int64_t r;
-    if (a.isSmall() && b.isSmall() && !__builtin_sub_overflow(a.small_, b.small_, &r)) [[likely]]
+    if (bothSmall(a, b) && !__builtin_sub_overflow(a.small_, b.small_, &r)) [[likely]]
       return Integer(r);
-    return subSlow(a, b);
+    return Integer(subSlow(a, b));
   }
   friend Integer operator*(const Integer& a, const Integer& b) {
     std::int64_t r;
-    if (a.isSmall() && b.isSmall() && !__builtin_mul_overflow(a.small_, b.small_, &r)) [[likely]]
+    if (bothSmall(a, b) && !__builtin_mul_overflow(a.small_, b.small_, &r)) [[likely]]
       return Integer(r);
-    return mulSlow(a, b);
+    return Integer(mulSlow(a, b));
   }
   friend Integer operator-(const Integer& a) {
     if (a.isSmall() && a.small_ != INT64_MIN) [[likely]]
       return Integer(-a.small_);
-    return negSlow(a);
+    return Integer(negSlow(a));
   }
   Integer& operator+=(const Integer& b) { return *this = *this + b; }
   Integer& operator-=(const Integer& b) { return *this = *this - b; }
@@ -219,19 +223,19 @@ class Integer {
   // Bit operations on the two's-complement value.
   friend Integer operator&(const Integer& a, const Integer& b) {
     if (a.isSmall() && b.isSmall()) return Integer(a.small_ & b.small_);
-    return bitSlow(a, b, '&');
+    return Integer(bitSlow(a, b, '&'));
   }
   friend Integer operator|(const Integer& a, const Integer& b) {
     if (a.isSmall() && b.isSmall()) return Integer(a.small_ | b.small_);
-    return bitSlow(a, b, '|');
+    return Integer(bitSlow(a, b, '|'));
   }
   friend Integer operator^(const Integer& a, const Integer& b) {
     if (a.isSmall() && b.isSmall()) return Integer(a.small_ ^ b.small_);
-    return bitSlow(a, b, '^');
+    return Integer(bitSlow(a, b, '^'));
   }
   friend Integer operator~(const Integer& a) {  // -a - 1
     if (a.isSmall()) return Integer(~a.small_);
-    return bitSlow(a, a, '~');
+    return Integer(bitSlow(a, a, '~'));
   }
   Integer& operator&=(const Integer& b) { return *this = *this & b; }
   Integer& operator|=(const Integer& b) { return *this = *this | b; }
@@ -242,12 +246,12 @@ class Integer {
   friend Integer operator<<(const Integer& a, std::int64_t n) {
     std::int64_t r;
     if (a.isSmall() && n >= 0 && n < 63 && !__builtin_mul_overflow(a.small_, std::int64_t(1) << n, &r)) return Integer(r);
-    return shiftLeftSlow(a, n);
+    return Integer(shiftLeftSlow(a, n));
   }
   // floor(a / 2^n), the arithmetic shift. A negative n throws ArithException Overflow.
   friend Integer operator>>(const Integer& a, std::int64_t n) {
     if (a.isSmall() && n >= 0) return Integer(shiftR(a.small_, n >= 64 ? 64u : static_cast<unsigned>(n)));
-    return shiftRightSlow(a, n);
+    return Integer(shiftRightSlow(a, n));
   }
   Integer& operator<<=(std::int64_t n) { return *this = *this << n; }
   Integer& operator>>=(std::int64_t n) { return *this = *this >> n; }
@@ -278,19 +282,38 @@ class Integer {
   friend class IntegerAccess;
 
   explicit Integer(detail::BigInteger* b) noexcept : big_(b) {}
+  // Both inline: one test on the fast paths.
+  static bool bothSmall(const Integer& a, const Integer& b) noexcept {
+    return (reinterpret_cast<std::uintptr_t>(a.big_) | reinterpret_cast<std::uintptr_t>(b.big_)) == 0;
+  }
+  // The two words of a result, returned in registers by the out-of-line paths so that the
+  // inline paths keep their results out of memory.
+  struct Raw {
+    std::int64_t small;
+    detail::BigInteger* big;
+  };
+  explicit Integer(Raw r) noexcept : small_(r.small), big_(r.big) {}
+  static Raw detach(Integer&& x) noexcept {
+    Raw r{x.small_, x.big_};
+    x.big_ = nullptr;
+    return r;
+  }
+  static void release(detail::BigInteger* b) noexcept {
+    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::destroyBig(b);
+  }
 
   static Integer fromMagnitude128(UInt128 mag, bool negative);
   bool bigMagnitude128(UInt128& mag, bool& negative) const noexcept;
   UInt128 lowBits128() const noexcept;
-  static Integer addSlow(const Integer& a, const Integer& b);
-  static Integer subSlow(const Integer& a, const Integer& b);
-  static Integer mulSlow(const Integer& a, const Integer& b);
-  static Integer negSlow(const Integer& a);
-  static Integer bitSlow(const Integer& a, const Integer& b, char op);
-  static Integer shiftLeftSlow(const Integer& a, std::int64_t n);
-  static Integer shiftRightSlow(const Integer& a, std::int64_t n);
+  [[gnu::cold]] static Raw addSlow(const Integer& a, const Integer& b);
+  [[gnu::cold]] static Raw subSlow(const Integer& a, const Integer& b);
+  [[gnu::cold]] static Raw mulSlow(const Integer& a, const Integer& b);
+  [[gnu::cold]] static Raw negSlow(const Integer& a);
+  [[gnu::cold]] static Raw bitSlow(const Integer& a, const Integer& b, char op);
+  [[gnu::cold]] static Raw shiftLeftSlow(const Integer& a, std::int64_t n);
+  [[gnu::cold]] static Raw shiftRightSlow(const Integer& a, std::int64_t n);
   // Division on GMP numbers; `kind` is 't' (truncating) or 'f' (floored), `part` 'q', 'r'.
-  static Integer divSlow(const Integer& a, const Integer& b, char kind, char part);
+  [[gnu::cold]] static Raw divSlow(const Integer& a, const Integer& b, char kind, char part);
   static std::pair<Integer, Integer> divBothSlow(const Integer& a, const Integer& b, char kind);
 
   std::int64_t small_ = 0;
@@ -304,19 +327,19 @@ inline Ordering compare(const Integer& a, const Integer& b) noexcept { return to
 // divisor throws ArithException DivideByZero.
 inline Integer quot(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.small_ != 0 && b.small_ != -1) return Integer(a.small_ / b.small_);
-  return Integer::divSlow(a, b, 't', 'q');
+  return Integer(Integer::divSlow(a, b, 't', 'q'));
 }
 inline Integer rem(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.small_ != 0 && b.small_ != -1) return Integer(a.small_ % b.small_);
-  return Integer::divSlow(a, b, 't', 'r');
+  return Integer(Integer::divSlow(a, b, 't', 'r'));
 }
 inline Integer divFloor(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.small_ != 0 && b.small_ != -1) return Integer(platform::divFloor(a.small_, b.small_));
-  return Integer::divSlow(a, b, 'f', 'q');
+  return Integer(Integer::divSlow(a, b, 'f', 'q'));
 }
 inline Integer modFloor(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.small_ != 0 && b.small_ != -1) return Integer(platform::modFloor(a.small_, b.small_));
-  return Integer::divSlow(a, b, 'f', 'r');
+  return Integer(Integer::divSlow(a, b, 'f', 'r'));
 }
 inline std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.small_ != 0 && b.small_ != -1)

@@ -38,6 +38,12 @@ inline UInt128 gcd128(UInt128 a, UInt128 b) noexcept {
   return a;
 }
 
+// The double nearest n / d (d > 0), ties to even, subnormals and infinities included.
+double ratioToDouble(const Integer& n, const Integer& d);
+// The exact value of a finite double as numerator and denominator (a power of two);
+// NaN and the infinities throw FatalError "Ratio.fromDouble: not a finite number".
+std::pair<Integer, Integer> doubleToRatio(double x);
+
 inline UInt128 magnitude128(Int128 v) noexcept {
   return v < 0 ? UInt128(0) - static_cast<UInt128>(v) : static_cast<UInt128>(v);
 }
@@ -65,8 +71,19 @@ class Ratio {
     }
   }
 
+  // The exact value of a finite double. NaN and the infinities throw FatalError
+  // "Ratio.fromDouble: not a finite number".
+  static Ratio fromDouble(double x)
+    requires(std::is_same_v<T, Integer>)
+  {
+    auto [n, d] = detail::doubleToRatio(x);
+    return Ratio(std::move(n), std::move(d));
+  }
+
   const T& numerator() const noexcept { return num_; }
   const T& denominator() const noexcept { return den_; }
+  // The nearest double, ties to even.
+  double toDouble() const { return detail::ratioToDouble(Integer(num_), Integer(den_)); }
 
   friend Ratio operator+(const Ratio& a, const Ratio& b) {
     if constexpr (std::is_same_v<T, Integer>) {
