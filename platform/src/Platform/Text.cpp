@@ -1,5 +1,6 @@
 #include "Platform/Text.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -151,29 +152,26 @@ void Text::sliceNotOnBoundary(std::size_t off, std::size_t len) {
 
 // ---- cutting ------------------------------------------------------------------------------
 
-TextSplitCursor::TextSplitCursor(Text t, char32_t sep) : text_(std::move(t)) {
-  sepLen_ = static_cast<std::size_t>(encodeUtf8(sep, sep_) - sep_);
+namespace textdetail {
+
+SplitFinder::SplitFinder(char32_t sep) noexcept {
+  sepLen = static_cast<std::size_t>(encodeUtf8(sep, this->sep) - this->sep);
 }
 
-std::optional<Text> TextSplitCursor::next() {
-  if (done_) return std::nullopt;
-  const std::string_view s = text_.utf8();
-  const std::size_t hit = s.find(std::string_view(sep_, sepLen_), pos_);
+std::optional<Piece> SplitFinder::next(std::string_view s) noexcept {
+  if (done) return std::nullopt;
+  const std::size_t hit = s.find(std::string_view(sep, sepLen), pos);
+  const std::size_t start = pos;
   if (hit == std::string_view::npos) {
-    done_ = true;
-    Text piece = text_.unsafeSlice(pos_, s.size() - pos_);
-    text_ = Text();
-    return piece;
+    done = true;
+    return Piece{start, s.size() - start};
   }
-  Text piece = text_.unsafeSlice(pos_, hit - pos_);
-  pos_ = hit + sepLen_;
-  return piece;
+  pos = hit + sepLen;
+  return Piece{start, hit - start};
 }
 
-std::optional<Text> TextWordsCursor::next() {
-  const std::string_view s = text_.utf8();
-  std::size_t pos = pos_;
-  // Skip white space.
+std::optional<Piece> WordsFinder::next(std::string_view s) noexcept {
+  // Skip white space; `start` ends at the first other character, `pos` just past it.
   std::size_t start = pos;
   while (pos < s.size()) {
     start = pos;
@@ -181,45 +179,54 @@ std::optional<Text> TextWordsCursor::next() {
     start = pos;
   }
   if (start >= s.size()) {
-    pos_ = s.size();
-    text_ = Text();
+    pos = s.size();
     return std::nullopt;
   }
-  // `pos` is past the word's first character; run to the next white space or the end.
+  // Run to the next white space or the end.
   std::size_t end = pos;
   while (pos < s.size()) {
     end = pos;
     if (isSpace(decodeUtf8At(s, pos))) break;
     end = pos;
   }
-  pos_ = pos;
-  return text_.unsafeSlice(start, end - start);
+  return Piece{start, end - start};
 }
 
-std::optional<Text> TextLinesCursor::next() {
-  const std::string_view s = text_.utf8();
-  if (pos_ >= s.size()) {
-    text_ = Text();
-    return std::nullopt;
-  }
-  const std::size_t hit = s.find('\n', pos_);
+std::optional<Piece> LinesFinder::next(std::string_view s) noexcept {
+  if (pos >= s.size()) return std::nullopt;
+  const std::size_t hit = s.find('\n', pos);
+  const std::size_t start = pos;
   const std::size_t end = hit == std::string_view::npos ? s.size() : hit;
-  Text line = text_.unsafeSlice(pos_, end - pos_);
-  pos_ = hit == std::string_view::npos ? s.size() : hit + 1;
-  return line;
+  pos = hit == std::string_view::npos ? s.size() : hit + 1;
+  return Piece{start, end - start};
+}
+
+}  // namespace textdetail
+
+std::vector<Text> Text::slices(const std::vector<textdetail::Piece>& pieces) const {
+  std::vector<Text> out;
+  out.reserve(pieces.size());
+  std::size_t shared = 0;
+  for (const auto& p : pieces) shared += p.length != 0;
+  if (shared > 0) buf_->refs.fetch_add(shared, std::memory_order_relaxed);
+  for (const auto& p : pieces) {
+    if (p.length == 0) out.emplace_back();
+    else out.push_back(Text(Adopt{}, buf_, ptr_ + p.offset, p.length));
+  }
+  return out;
 }
 
 namespace {
-template <class Cursor>
-std::vector<Text> drain(Cursor c) {
-  std::vector<Text> out;
-  while (auto piece = c.next()) out.push_back(std::move(*piece));
+template <class Finder>
+std::vector<textdetail::Piece> findAll(std::string_view s, Finder f) {
+  std::vector<textdetail::Piece> out;
+  while (auto p = f.next(s)) out.push_back(*p);
   return out;
 }
 }  // namespace
 
-std::vector<Text> Text::splitOn(char32_t sep) const { return drain(TextSplitCursor(*this, sep)); }
-std::vector<Text> Text::words() const { return drain(TextWordsCursor(*this)); }
-std::vector<Text> Text::lines() const { return drain(TextLinesCursor(*this)); }
+std::vector<Text> Text::splitOn(char32_t sep) const { return slices(findAll(utf8(), textdetail::SplitFinder(sep))); }
+std::vector<Text> Text::words() const { return slices(findAll(utf8(), textdetail::WordsFinder())); }
+std::vector<Text> Text::lines() const { return slices(findAll(utf8(), textdetail::LinesFinder())); }
 
 }  // namespace platform

@@ -44,6 +44,28 @@ inline void release(Buffer* b) noexcept {
   if (b && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(static_cast<void*>(b));
 }
 
+// Finders of the pieces that splitOn, words and lines cut, as byte ranges of the bytes they
+// are given (the same bytes on every call).
+struct Piece {
+  std::size_t offset, length;
+};
+struct SplitFinder {
+  explicit SplitFinder(char32_t sep) noexcept;
+  std::optional<Piece> next(std::string_view s) noexcept;
+  char sep[4];
+  std::size_t sepLen;
+  std::size_t pos = 0;
+  bool done = false;
+};
+struct WordsFinder {
+  std::optional<Piece> next(std::string_view s) noexcept;
+  std::size_t pos = 0;
+};
+struct LinesFinder {
+  std::optional<Piece> next(std::string_view s) noexcept;
+  std::size_t pos = 0;
+};
+
 inline constexpr char emptyBytes[1] = {};
 
 }  // namespace textdetail
@@ -65,6 +87,7 @@ class Text {
       return decodeUtf8At(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), pos);
     }
     const_iterator& operator++() noexcept {
+      if (p_ == end_) return *this;
       if (static_cast<unsigned char>(*p_) < 0x80) {
         ++p_;
       } else {
@@ -233,10 +256,11 @@ class Text {
 
  private:
   friend class TextBuilder;
+  // Slices for the pieces, with one reference count update for all of them.
+  std::vector<Text> slices(const std::vector<textdetail::Piece>& pieces) const;
   // Takes over one reference to `buf`.
-  Text(textdetail::Buffer* buf, const char* p, std::size_t n, bool adopt) noexcept : buf_(buf), ptr_(p), size_(n) {
-    (void)adopt;
-  }
+  struct Adopt {};
+  Text(Adopt, textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {}
   Text(textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {
     textdetail::retain(buf_);
   }
@@ -245,7 +269,7 @@ class Text {
   static Text build(std::size_t n, F&& fill) {
     if (n == 0) return Text();
     textdetail::Buffer* b = textdetail::allocateBuffer(n);
-    Text t(b, b->bytes(), n, true);
+    Text t(Adopt{}, b, b->bytes(), n);
     fill(b->bytes());
     return t;
   }
@@ -263,36 +287,28 @@ class Text {
 // Cursors that cut a text one piece at a time, for lazy consumers: next() gives the next piece
 // (a slice of the text) or nullopt when none is left. They cut as Text::splitOn, Text::words
 // and Text::lines do.
-class TextSplitCursor {
+template <class Finder>
+class TextCursor {
  public:
-  TextSplitCursor(Text t, char32_t sep);
-  std::optional<Text> next();
+  template <class... Args>
+  explicit TextCursor(Text t, Args&&... args) : text_(std::move(t)), finder_(std::forward<Args>(args)...) {}
+  std::optional<Text> next() {
+    const auto piece = finder_.next(text_.utf8());
+    if (!piece) {
+      text_ = Text();  // nothing more to cut: let the storage go
+      return std::nullopt;
+    }
+    return text_.unsafeSlice(piece->offset, piece->length);
+  }
+  std::optional<Text> operator()() { return next(); }
 
  private:
   Text text_;
-  char sep_[4];
-  std::size_t sepLen_;
-  std::size_t pos_ = 0;
-  bool done_ = false;
+  Finder finder_;
 };
-class TextWordsCursor {
- public:
-  explicit TextWordsCursor(Text t) : text_(std::move(t)) {}
-  std::optional<Text> next();
-
- private:
-  Text text_;
-  std::size_t pos_ = 0;
-};
-class TextLinesCursor {
- public:
-  explicit TextLinesCursor(Text t) : text_(std::move(t)) {}
-  std::optional<Text> next();
-
- private:
-  Text text_;
-  std::size_t pos_ = 0;
-};
+using TextSplitCursor = TextCursor<textdetail::SplitFinder>;
+using TextWordsCursor = TextCursor<textdetail::WordsFinder>;
+using TextLinesCursor = TextCursor<textdetail::LinesFinder>;
 
 }  // namespace platform
 

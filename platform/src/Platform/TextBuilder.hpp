@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Platform/LazyText.hpp"
 #include "Platform/Text.hpp"
 
 namespace platform {
@@ -40,6 +41,11 @@ class TextBuilder {
     return *this;
   }
   TextBuilder& add(const Text& t) { return addBytes(t.utf8()); }
+  // Forces every chunk of `t`.
+  TextBuilder& add(const LazyText& t) {
+    for (const Text& c : t.chunks()) addBytes(c.utf8());
+    return *this;
+  }
   // Appends UTF-8 bytes; throws UnicodeException (offset within `utf8`) on ill-formed bytes,
   // appending nothing.
   TextBuilder& add(std::string_view utf8) {
@@ -77,6 +83,8 @@ class TextBuilder {
     if (size_ == 0) return Text();
     return Text(buf_, buf_->bytes(), size_);
   }
+  // The same text as one chunk.
+  LazyText toLazyText() const { return LazyText::fromStrict(toText()); }
 
  private:
   // Room for `n` more bytes at the end; returns where they go.
