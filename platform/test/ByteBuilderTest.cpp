@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/ByteBuilder.hpp"
+#include "Platform/LazyByteString.hpp"
 
 namespace {
 using platform::ByteBuilder;
@@ -94,6 +95,16 @@ TEST(ByteBuilder, LargeAppendsSpanChunks) {
     EXPECT_EQ(b.toByteString().toVector(), want);
     EXPECT_EQ(b.size(), want.size());
   }
+}
+
+TEST(ByteBuilder, LazyResultHasTheSameChunks) {
+  ByteBuilder b(5, 9);
+  const Bytes data = pattern(40);
+  b.append(std::span<const std::uint8_t>(data)).flush().appendBE16(0xbeef);
+  const platform::LazyByteString lazy = b.toLazyByteString();
+  EXPECT_EQ(lazy.chunks().toVector(), b.chunks());
+  EXPECT_EQ(lazy.toStrict(), b.toByteString());
+  EXPECT_EQ(ByteBuilder().toLazyByteString(), platform::LazyByteString());
 }
 
 TEST(ByteBuilder, FlushEndsAChunkInTheSameBuffer) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ByteString.hpp"
+#include "Platform/LazyByteString.hpp"
 #include "Platform/ShortByteString.hpp"
 
 namespace {
@@ -82,6 +83,17 @@ TEST(ByteString, SlicesShareStorage) {
     }
   }
   EXPECT_EQ(s.slice(6, 5).data(), s.data() + 6);
+  // Slicing a temporary hands its owner on; the moved-from value is left empty.
+  ByteString temp = s;
+  const ByteString moved = std::move(temp).slice(0, 5);
+  EXPECT_EQ(moved.view(), "hello");
+  EXPECT_TRUE(isSliceOf(moved, s));
+  EXPECT_TRUE(temp.empty());  // NOLINT(bugprone-use-after-move)
+  ByteString src = s.take(5);
+  const ByteString dst = std::move(src);
+  EXPECT_TRUE(src.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(src.data(), ByteString().data());
+  EXPECT_EQ(dst.view(), "hello");
   // Empty results hold no owner, so they never keep a large buffer alive.
   EXPECT_EQ(s.drop(100).owner(), nullptr);
 
@@ -237,6 +249,99 @@ TEST(ShortByteString, UnsharedCopy) {
   EXPECT_EQ(compare(hiLonger, hi), Ordering::GT);
   EXPECT_EQ((lo + hi), (platform::ShortByteString{0x7f, 0x80}));
   EXPECT_TRUE(platform::ShortByteString().empty());
+}
+
+using platform::LazyByteString;
+using Chunks = platform::LazyList<ByteString>;
+
+LazyByteString chunked(std::initializer_list<const char*> parts) {
+  std::vector<ByteString> v;
+  for (const char* p : parts) v.push_back(bs(p));
+  return LazyByteString::fromChunks(std::move(v));
+}
+
+// Counting bytes one chunk at a time, without end: a lazy byte string that is never whole.
+LazyByteString endlessCounter(std::size_t chunkSize) {
+  return LazyByteString(Chunks::unfold(std::uint8_t{0}, [chunkSize](std::uint8_t next) {
+    return std::optional(std::pair(ByteString::create(chunkSize, [&](std::uint8_t* out) {
+      for (std::size_t i = 0; i < chunkSize; ++i) out[i] = static_cast<std::uint8_t>(next + i);
+    }), static_cast<std::uint8_t>(next + chunkSize)));
+  }));
+}
+
+TEST(LazyByteString, EqualityAndOrderIgnoreChunking) {
+  struct Case {
+    LazyByteString a, b;
+    Ordering want;
+  };
+  const Case cases[] = {
+      {chunked({"hello", " ", "world"}), chunked({"hel", "lo wor", "ld"}), Ordering::EQ},
+      {chunked({"a", "b", "c"}), LazyByteString::fromStrict(bs("abc")), Ordering::EQ},
+      {chunked({}), LazyByteString(), Ordering::EQ},
+      {chunked({"", "", ""}), LazyByteString(), Ordering::EQ},
+      {chunked({"ab", "c"}), chunked({"a", "bcd"}), Ordering::LT},  // prefix across chunks
+      {chunked({"ab", "\x80"}), chunked({"a", "b\x7f", "zz"}), Ordering::GT},  // unsigned bytes
+      {chunked({"b"}), chunked({"a", "zzzz"}), Ordering::GT},
+      {LazyByteString(), chunked({"x"}), Ordering::LT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(compare(c.a, c.b), c.want) << c.a.toStrict().view() << " vs " << c.b.toStrict().view();
+    EXPECT_EQ(compare(c.b, c.a), platform::flip(c.want));
+    EXPECT_EQ(c.a == c.b, c.want == Ordering::EQ);
+    EXPECT_EQ(compare(c.a.toStrict(), c.b.toStrict()), c.want);  // agrees with the strict order
+  }
+  // An unbounded string differs from a finite one after finitely many chunks.
+  EXPECT_NE(endlessCounter(3), LazyByteString::fromStrict(ByteString{0, 1, 2, 3, 4, 9}));
+  EXPECT_EQ(compare(endlessCounter(3), LazyByteString::fromStrict(ByteString{0, 1, 2, 3})), Ordering::GT);
+}
+
+TEST(LazyByteString, ChunksAreNonEmptyAndShared) {
+  const ByteString whole = bs("abcdef");
+  const LazyByteString l(Chunks::fromRange(std::vector<ByteString>{ByteString(), whole.take(2), ByteString(), whole.drop(2), ByteString()}));
+  const auto chunks = l.chunks().toVector();
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].view(), "ab");
+  EXPECT_EQ(chunks[1].view(), "cdef");
+  EXPECT_TRUE(chunks[1].sharesStorageWith(whole));
+  EXPECT_EQ(l.size(), 6u);
+  EXPECT_EQ(l.toStrict(), whole);
+  EXPECT_TRUE(LazyByteString::fromStrict(ByteString()).chunks().empty());
+  EXPECT_TRUE(LazyByteString(Chunks::fromRange(std::vector<ByteString>(3))).empty());
+  // One chunk converts to strict bytes without a copy.
+  EXPECT_TRUE(LazyByteString::fromStrict(whole).toStrict().sharesStorageWith(whole));
+}
+
+TEST(LazyByteString, TakeDropAppendAreLazy) {
+  // On an endless string: these must produce only what is asked for.
+  const LazyByteString endless = endlessCounter(4);
+  EXPECT_EQ(endless.take(6).toStrict(), (ByteString{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(endless.drop(5).take(4).toStrict(), (ByteString{5, 6, 7, 8}));
+  EXPECT_EQ(endless.drop(8).take(4).chunks().toVector().size(), 1u);  // a drop at a chunk edge
+  EXPECT_EQ((chunked({"ab"}) + endless).take(4).toStrict(), (ByteString{'a', 'b', 0, 1}));
+
+  const LazyByteString s = chunked({"hel", "lo", " world"});
+  struct Case {
+    LazyByteString got;
+    const char* want;
+  };
+  const Case cases[] = {
+      {s.take(0), ""},       {s.take(4), "hell"},  {s.take(100), "hello world"},
+      {s.drop(0), "hello world"}, {s.drop(3), "lo world"}, {s.drop(4), "o world"},
+      {s.drop(100), ""},     {s + chunked({"!", "?"}), "hello world!?"},
+      {LazyByteString() + s, "hello world"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got.toStrict().view(), c.want);
+}
+
+TEST(LazyByteString, MillionChunks) {
+  // Walks, comparison and destruction stay iterative over long chunk lists.
+  std::vector<ByteString> many(1'000'000, ByteString::singleton('x'));
+  const LazyByteString a = LazyByteString::fromChunks(many);
+  const LazyByteString b = LazyByteString::fromStrict(ByteString::replicate(1'000'000, 'x'));
+  EXPECT_EQ(a.size(), 1'000'000u);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.drop(999'999).size(), 1u);
+  EXPECT_EQ((a + b).size(), 2'000'000u);
 }
 
 }  // namespace

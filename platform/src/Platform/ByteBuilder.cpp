@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Platform/LazyByteString.hpp"
+
 namespace platform {
 
 ByteBuilder::ByteBuilder(std::size_t firstChunkSize, std::size_t chunkSize)
@@ -105,6 +107,8 @@ ByteString ByteBuilder::toByteString() const {
     if (hasPending) std::memcpy(out, start_, static_cast<std::size_t>(pos_ - start_));
   });
 }
+
+LazyByteString ByteBuilder::toLazyByteString() const { return LazyByteString::fromChunks(chunks()); }
 
 void ByteBuilder::clear() noexcept {
   // Keep the buffer: chunks handed out lie before start_, and writing continues after them.

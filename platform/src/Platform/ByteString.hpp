@@ -50,11 +50,28 @@ class ByteString {
   explicit ByteString(std::span<const std::uint8_t> bytes);
   ByteString(std::initializer_list<std::uint8_t> bytes)
       : ByteString(std::span<const std::uint8_t>(bytes.begin(), bytes.size())) {}
+  ByteString(const ByteString&) = default;
+  ByteString& operator=(const ByteString&) = default;
+  // A moved-from byte string is empty.
+  ByteString(ByteString&& other) noexcept
+      : owner_(std::move(other.owner_)),
+        data_(std::exchange(other.data_, detail::emptyByteStorage)),
+        size_(std::exchange(other.size_, 0)) {}
+  ByteString& operator=(ByteString&& other) noexcept {
+    if (this != &other) {
+      owner_ = std::move(other.owner_);
+      data_ = std::exchange(other.data_, detail::emptyByteStorage);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  ~ByteString() = default;
 
   // Takes over the vector's buffer without copying.
   static ByteString fromVector(std::vector<std::uint8_t> bytes);
   // A view of n bytes at p that keeps `owner` alive as long as any copy or slice of it lives.
-  // p may be null only when n is 0 (std::invalid_argument otherwise).
+  // A null owner means the bytes outlive every use (static data). p may be null only when n
+  // is 0 (std::invalid_argument "ByteString::view: null pointer with non-zero length").
   static ByteString view(std::shared_ptr<const void> owner, const std::uint8_t* p, std::size_t n);
   // n bytes of new storage, written by fill(std::uint8_t* out); fill must write all n.
   template <class F>
@@ -114,7 +131,9 @@ class ByteString {
   }
   ByteString slice(std::size_t offset, std::size_t length) && {
     if (offset > size_ || length > size_ - offset) detail::throwByteStringSlice(offset, length, size_);
-    return ByteString(std::move(owner_), data_ + offset, length);
+    const std::uint8_t* p = std::exchange(data_, detail::emptyByteStorage) + offset;
+    size_ = 0;
+    return ByteString(std::move(owner_), p, length);
   }
   // Prefixes and suffixes clamp their count to size(); all share storage.
   ByteString take(std::size_t n) const { return unsafeSlice(0, std::min(n, size_)); }
