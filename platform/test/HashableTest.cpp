@@ -224,6 +224,18 @@ TEST(Hashable, TextAndBytes) {
   EXPECT_NE(hash(ByteString(std::string_view("\0", 1))), hash(ByteString(std::string_view("\0\0", 2))));
 }
 
+TEST(Hashable, LazyTextAndBytesIgnoreChunking) {
+  const Text t = Text::fromUtf8("h\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e");
+  EXPECT_EQ(hash(LazyText::fromStrict(t)), hash(t));
+  EXPECT_EQ(hash(LazyText::fromChunks({Text::fromUtf8("h\xc3\xa9"), Text(), Text::fromUtf8("\xe2\x82\xac\xf0\x9d\x84\x9e")})),
+            hash(t));
+  EXPECT_EQ(hash(LazyText()), hash(Text()));
+  const ByteString abc("abc");
+  EXPECT_EQ(hashWithSalt(9, LazyByteString::fromChunks({ByteString("a"), ByteString("bc")})), hashWithSalt(9, abc));
+  EXPECT_EQ(hash(LazyByteString::fromStrict(abc)), hash(abc));
+  EXPECT_EQ(hash(LazyByteString()), hash(ByteString()));
+}
+
 TEST(Hashable, LazyValuesHashAsTheirValues) {
   const Lazy<std::int64_t> five = Lazy<std::int64_t>::defer([] { return std::int64_t{5}; });
   EXPECT_EQ(hash(five), 5);  // the value's own `hash`

@@ -39,7 +39,9 @@
 #include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/Lazy.hpp"
+#include "Platform/LazyByteString.hpp"
 #include "Platform/LazyList.hpp"
+#include "Platform/LazyText.hpp"
 #include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/ShortByteString.hpp"
@@ -203,6 +205,18 @@ template <> struct HashableInstance<Text> {
   }
 };
 
+// Lazy text: as the strict text of all its chunks, whatever the chunking.
+template <> struct HashableInstance<LazyText> {
+  static std::int64_t hashWithSalt(std::int64_t s, const LazyText& x) {
+    std::uint64_t count = 0;
+    for (const Text& chunk : x.chunks()) {
+      const std::string_view bytes = chunk.utf8();
+      for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
+    }
+    return hashWord(s, count);
+  }
+};
+
 // ---- Bytes ----------------------------------------------------------------------------------
 // The seeded byte hash of the bytes, then W of their count.
 template <> struct HashableInstance<ByteString> {
@@ -213,6 +227,18 @@ template <> struct HashableInstance<ByteString> {
 template <> struct HashableInstance<ShortByteString> {
   static std::int64_t hashWithSalt(std::int64_t s, const ShortByteString& x) noexcept {
     return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
+  }
+};
+
+// Lazy bytes: as the strict bytes of all its chunks, whatever the chunking.
+template <> struct HashableInstance<LazyByteString> {
+  static std::int64_t hashWithSalt(std::int64_t s, const LazyByteString& x) {
+    std::uint64_t size = 0;
+    for (const ByteString& chunk : x.chunks()) {
+      s = hashByteArrayWithSalt(chunk.data(), 0, chunk.size(), s);
+      size += chunk.size();
+    }
+    return hashWord(s, size);
   }
 };
 
