@@ -206,6 +206,9 @@ TEST(Hashable, UnboundedIntegers) {
   EXPECT_EQ(hash(Integer(-42)), hashWithSalt(defaultSalt, std::int64_t{-42}));
   EXPECT_EQ(hash(Natural::fromInteger(Integer::fromString("18446744073709551616"))), -4770269658200619224LL);
   EXPECT_EQ(hash(Natural(7)), hash(Integer(7)));
+  // Ratios hash their reduced numerator, then the denominator.
+  EXPECT_EQ(hashWithSalt(5, Rational(Integer(6), Integer(-4))), hashWord(hashWord(5, static_cast<std::uint64_t>(-3)), 2));
+  EXPECT_EQ(hash(Ratio<std::int64_t>(2, 4)), hash(std::pair{std::int64_t{1}, std::int64_t{2}}));
 }
 
 TEST(Hashable, TextAndBytes) {

@@ -44,6 +44,7 @@
 #include "Platform/LazyText.hpp"
 #include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
+#include "Platform/Ratio.hpp"
 #include "Platform/ShortByteString.hpp"
 #include "Platform/Text.hpp"
 
@@ -255,6 +256,13 @@ template <> struct HashableInstance<Integer> {
 template <> struct HashableInstance<Natural> {
   static std::int64_t hashWithSalt(std::int64_t s, const Natural& x) noexcept {
     return hashIntegerWithSalt(s, x.toInteger());
+  }
+};
+
+// A ratio is a product of its reduced fields: the numerator, then the denominator.
+template <Hashable T> struct HashableInstance<Ratio<T>> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Ratio<T>& x) {
+    return platform::hashWithSalt(platform::hashWithSalt(s, x.numerator()), x.denominator());
   }
 };
 
