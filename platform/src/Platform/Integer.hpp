@@ -214,9 +214,31 @@ class Integer {
       return Integer(-a.small_);
     return Integer(negSlow(a));
   }
-  Integer& operator+=(const Integer& b) { return *this = *this + b; }
-  Integer& operator-=(const Integer& b) { return *this = *this - b; }
-  Integer& operator*=(const Integer& b) { return *this = *this * b; }
+  // In place when the result fits in 64 bits, or when this value's GMP number is not shared.
+  Integer& operator+=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_add_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '+');
+    return *this;
+  }
+  Integer& operator-=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_sub_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '-');
+    return *this;
+  }
+  Integer& operator*=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_mul_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '*');
+    return *this;
+  }
   Integer& operator++() { return *this += 1; }
   Integer& operator--() { return *this -= 1; }
 
@@ -305,6 +327,7 @@ class Integer {
   static Integer fromMagnitude128(UInt128 mag, bool negative);
   bool bigMagnitude128(UInt128& mag, bool& negative) const noexcept;
   UInt128 lowBits128() const noexcept;
+  [[gnu::cold]] static void assignSlow(Integer& a, const Integer& b, char op);
   [[gnu::cold]] static Raw addSlow(const Integer& a, const Integer& b);
   [[gnu::cold]] static Raw subSlow(const Integer& a, const Integer& b);
   [[gnu::cold]] static Raw mulSlow(const Integer& a, const Integer& b);
