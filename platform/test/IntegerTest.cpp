@@ -396,6 +396,8 @@ TEST(Integer, MagnitudeBytes) {
   EXPECT_EQ(Integer::fromMagnitudeBytesLE(std::vector<std::uint8_t>(20, 0), true), 0);
   EXPECT_EQ(I("-18446744073709551617").magnitudeLimbs(), (std::vector<std::uint64_t>{1, 1}));
   EXPECT_EQ(Integer(-3).magnitudeLimbs(), (std::vector<std::uint64_t>{3}));
+  const Integer big = I("-18446744073709551617");
+  EXPECT_EQ(std::vector<std::uint64_t>(big.bigLimbs().begin(), big.bigLimbs().end()), big.magnitudeLimbs());
   EXPECT_TRUE(Integer(0).magnitudeLimbs().empty());
 }
 

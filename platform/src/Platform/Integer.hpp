@@ -119,6 +119,12 @@ class Integer {
   std::int64_t smallValue() const noexcept { return small_; }
   // The GMP number; precondition !isSmall().
   mpz_srcptr bigValue() const noexcept { return big_->z; }
+  // The GMP number's magnitude limbs, least significant first, without copying; precondition
+  // !isSmall().
+  std::span<const std::uint64_t> bigLimbs() const noexcept {
+    static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t) && std::is_same_v<mp_limb_t, unsigned long>);
+    return {reinterpret_cast<const std::uint64_t*>(mpz_limbs_read(big_->z)), mpz_size(big_->z)};
+  }
   mpz_class toMpz() const;
   static Integer fromMpz(const mpz_class& z);
   static Integer fromMpz(mpz_srcptr z);
