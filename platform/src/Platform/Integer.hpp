@@ -1,7 +1,8 @@
 #pragma once
 // Unbounded integers. A value in the signed 64-bit range is held inline and computed on
-// without GMP; any other value is a shared, immutable GMP number. The representation is
-// canonical: a value that fits in 64 bits is always held inline.
+// without GMP; any other value is a GMP number shared by reference count and never changed
+// while shared. The representation is canonical: a value that fits in 64 bits is always
+// held inline.
 #include <gmpxx.h>
 
 #include <atomic>
@@ -46,7 +47,8 @@ struct IntRange {
   static constexpr UInt128 minMagnitude = isSigned ? (UInt128(1) << (bits - 1)) : 0;
 };
 
-// A GMP number shared by the Integer values that hold it; never modified after it is built.
+// A GMP number shared by the Integer values that hold it; changed in place only while a
+// single Integer holds it (compound assignment).
 struct BigInteger {
   std::atomic<std::size_t> refs{1};
   mpz_t z;
