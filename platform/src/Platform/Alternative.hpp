@@ -63,6 +63,12 @@ template <> struct AlternativeInstance<OptionalBrand> {
   template <class A> static std::optional<A> empty() { return std::nullopt; }
   template <class A> static std::optional<A> alt(const std::optional<A>& a, const std::optional<A>& b) { return a ? a : b; }
 };
+// Lazy lists: lazy concatenation, also as operator|.
+template <> struct AlternativeInstance<LazyListBrand> {
+  template <class A> static LazyList<A> empty() { return {}; }
+  template <class A> static LazyList<A> alt(const LazyList<A>& a, const LazyList<A>& b) { return a.append(b); }
+};
+template <> inline constexpr bool enableAltOperator<LazyListBrand> = true;
 template <> struct AlternativeInstance<ProxyBrand> {
   template <class A> static Proxy<A> empty() { return {}; }
   template <class A> static Proxy<A> alt(Proxy<A>, Proxy<A>) { return {}; }

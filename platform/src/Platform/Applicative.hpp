@@ -9,6 +9,8 @@
 // traversals stop calling the function there.
 #include <concepts>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -122,6 +124,34 @@ template <> struct ApplicativeInstance<VectorBrand> {
     return out;
   }
   template <class A> static bool shortCircuits(const std::vector<A>& xs) { return xs.empty(); }
+};
+namespace detail {
+// concatMap over a lazy list: k(x) is called as the result is forced.
+template <class A, class K>
+auto lazyConcatMap(std::shared_ptr<const K> k, LazyList<A> xs) -> std::decay_t<std::invoke_result_t<const K&, const A&>> {
+  using R = std::decay_t<std::invoke_result_t<const K&, const A&>>;
+  return R::defer([k = std::move(k), xs = std::move(xs)]() -> R {
+    LazyList<A> rest = xs;
+    // Skip the elements whose lists are empty in a loop, not by nesting.
+    while (!rest.empty()) {
+      R ys = std::invoke(*k, rest.head());
+      rest = rest.tail();
+      if (!ys.empty()) return ys.append(lazyConcatMap(k, rest));
+    }
+    return R();
+  });
+}
+}  // namespace detail
+// Lazy lists: every combination, produced as forced.
+template <> struct ApplicativeInstance<LazyListBrand> {
+  template <class A> static LazyList<std::decay_t<A>> pure(A&& x) {
+    return LazyList<std::decay_t<A>>::cons(std::forward<A>(x), LazyList<std::decay_t<A>>());
+  }
+  template <class Fn, class A, class B>
+  static auto liftA2(Fn&& f, const LazyList<A>& as, const LazyList<B>& bs) {
+    auto k = [f = std::forward<Fn>(f), bs](const A& a) { return bs.map([f, a](const B& b) { return std::invoke(f, a, b); }); };
+    return detail::lazyConcatMap(std::make_shared<const decltype(k)>(std::move(k)), as);
+  }
 };
 template <> struct ApplicativeInstance<NonEmptyBrand> {
   template <class A> static NonEmpty<std::decay_t<A>> pure(A&& x) { return {std::forward<A>(x), {}}; }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -30,6 +31,8 @@
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Lazy.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/Monoid.hpp"
 
 namespace platform {
@@ -58,6 +61,7 @@ concept Foldable = HasInstance<FoldableInstance<F>> &&
    });
 
 template <class T> struct IsLazyValue : std::false_type {};
+template <class B> struct IsLazyValue<Lazy<B>> : std::true_type {};
 
 namespace detail {
 template <class T> using FoldI = FoldableInstance<Brand1<T>>;
@@ -136,7 +140,36 @@ bool allImpl(P& p, const T& t) {
     return !anyImpl(q, t);
   }
 }
-template <class T> struct FoldrLazy;  // the lazy mode of foldr, defined with Lazy's instances
+// f's result as a B: a Lazy<B> result is forced.
+template <class B, class R>
+B lazyStepResult(R&& r) {
+  if constexpr (IsLazyValue<std::remove_cvref_t<R>>::value) return B(r.force());
+  else return B(std::forward<R>(r));
+}
+// The lazy mode of foldr: the rest of the fold is a Lazy computed when f forces it.
+template <class T> struct FoldrLazy;
+template <class B> struct FoldrLazy<Lazy<B>> {
+  // Over a vector of the elements (for structures that are not lazy lists).
+  template <class F, class A>
+  static Lazy<B> fromIndex(std::shared_ptr<const F> f, Lazy<B> z, std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
+    return Lazy<B>::defer([f, z, xs, i]() -> B {
+      if (i == xs->size()) return z.force();
+      return lazyStepResult<B>(std::invoke(*f, (*xs)[i], fromIndex(f, z, xs, i + 1)));
+    });
+  }
+  template <class F, class T>
+  static Lazy<B> run(F&& f, Lazy<B> z, const T& t) {
+    using I = FoldI<T>;
+    using Fd = std::decay_t<F>;
+    auto fp = std::make_shared<const Fd>(std::forward<F>(f));
+    if constexpr (requires { I::foldrLazy(fp, z, t); }) {
+      return I::foldrLazy(std::move(fp), std::move(z), t);
+    } else {
+      auto xs = std::make_shared<const std::vector<ElementType<T>>>(toListImpl(t));
+      return fromIndex(std::move(fp), std::move(z), std::move(xs), 0);
+    }
+  }
+};
 }  // namespace detail
 
 // foldr f z t: f(x1, f(x2, ... f(xn, z))). Strict unless z is a Lazy (see above).
@@ -442,6 +475,35 @@ template <> struct FoldableInstance<NonEmptyBrand> {
   }
   template <class A> static std::int64_t length(const NonEmpty<A>& t) { return static_cast<std::int64_t>(t.size()); }
   template <class A> static std::vector<A> toList(const NonEmpty<A>& t) { return t.toVector(); }
+};
+// Lazy lists: walks are loops that stop as early as they can (any, all, elem, null, find), and
+// the lazy foldr forces the list only as far as f forces the rest.
+template <> struct FoldableInstance<LazyListBrand> {
+  template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const LazyList<A>& t) {
+    std::vector<const A*> xs;
+    for (const A& x : t) xs.push_back(&x);
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, **it, std::move(z));
+    return z;
+  }
+  template <class Fn, class B, class A> static B foldl(Fn&& f, B z, const LazyList<A>& t) {
+    for (const A& x : t) z = std::invoke(f, std::move(z), x);
+    return z;
+  }
+  template <class P, class A> static bool any(P&& p, const LazyList<A>& t) {
+    for (const A& x : t)
+      if (std::invoke(p, x)) return true;
+    return false;
+  }
+  template <class A> static bool null(const LazyList<A>& t) { return t.empty(); }
+  template <class A> static std::int64_t length(const LazyList<A>& t) { return static_cast<std::int64_t>(t.length()); }
+  template <class A> static std::vector<A> toList(const LazyList<A>& t) { return t.toVector(); }
+  template <class F, class B, class A>
+  static Lazy<B> foldrLazy(std::shared_ptr<const F> f, Lazy<B> z, const LazyList<A>& t) {
+    return Lazy<B>::defer([f, z, t]() -> B {
+      if (t.empty()) return z.force();
+      return detail::lazyStepResult<B>(std::invoke(*f, t.head(), foldrLazy(f, z, t.tail())));
+    });
+  }
 };
 // Const and Proxy hold no elements.
 struct EmptyFoldable {

@@ -15,6 +15,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/NonEmpty.hpp"
 
@@ -81,6 +82,11 @@ template <> struct FunctorInstance<VectorBrand> {
     for (const auto& x : xs) out.push_back(std::invoke(f, x));
     return out;
   }
+};
+// Lazy lists: f is applied to an element when its cell is forced.
+template <> struct FunctorInstance<LazyListBrand> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const LazyList<A>& xs) { return xs.map(std::forward<Fn>(f)); }
 };
 template <> struct FunctorInstance<OptionalBrand> {
   template <class Fn, class A>

@@ -17,6 +17,7 @@
 
 #include "Platform/Brand.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/NonEmpty.hpp"
 
 namespace platform {
@@ -64,6 +65,12 @@ struct IsListInstance<NonEmpty<A>> {
   using Item = A;
   static NonEmpty<A> fromList(std::vector<A> xs) { return NonEmpty<A>::fromList(std::move(xs)); }
   static std::vector<A> toList(const NonEmpty<A>& xs) { return xs.toVector(); }
+};
+template <class A>
+struct IsListInstance<LazyList<A>> {
+  using Item = A;
+  static LazyList<A> fromList(std::vector<A> xs) { return LazyList<A>::fromRange(std::move(xs)); }
+  static std::vector<A> toList(const LazyList<A>& xs) { return xs.toVector(); }
 };
 template <>
 struct IsListInstance<std::u32string> {

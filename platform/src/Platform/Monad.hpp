@@ -77,6 +77,13 @@ template <> struct MonadInstance<NonEmptyBrand> {
     return out;
   }
 };
+// Lazy lists: k is called on an element when the result reaches it.
+template <> struct MonadInstance<LazyListBrand> {
+  template <class A, class K>
+  static auto bind(const LazyList<A>& xs, K&& k) {
+    return detail::lazyConcatMap(std::make_shared<const std::decay_t<K>>(std::forward<K>(k)), xs);
+  }
+};
 template <> struct MonadInstance<OptionalBrand> {
   template <class A, class K>
   static auto bind(const std::optional<A>& x, K&& k) -> detail::ResultOf<K, A> {

@@ -96,6 +96,10 @@ struct MonoidInstance<std::basic_string<C, Tr, Al>> {
     return out;
   }
 };
+template <class A>
+struct MonoidInstance<LazyList<A>> {
+  static LazyList<A> mempty() { return {}; }
+};
 template <Semigroup A>
 struct MonoidInstance<std::optional<A>> {
   static std::optional<A> mempty() { return std::nullopt; }

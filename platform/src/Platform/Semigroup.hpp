@@ -21,6 +21,7 @@
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/NonEmpty.hpp"
 
 namespace platform {
@@ -113,6 +114,11 @@ struct SemigroupInstance<std::basic_string<C, Tr, Al>> {
     a += b;
     return a;
   }
+};
+// Lazy lists: lazy concatenation.
+template <class A>
+struct SemigroupInstance<LazyList<A>> {
+  static LazyList<A> sappend(const LazyList<A>& a, const LazyList<A>& b) { return a.append(b); }
 };
 template <class A>
 struct SemigroupInstance<NonEmpty<A>> {

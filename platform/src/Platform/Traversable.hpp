@@ -86,6 +86,15 @@ template <> struct TraversableInstance<VectorBrand> {
     return detail::traverseInto<Out>(f, Apply<G, Out>(pure<G>(std::move(start))), xs);
   }
 };
+// Lazy lists: the whole list is traversed (it must be finite), the result is a lazy list.
+template <> struct TraversableInstance<LazyListBrand> {
+  template <class Fn, class A>
+  static auto traverse(Fn&& f, const LazyList<A>& xs) {
+    using B = detail::TraverseElem<Fn, A>;
+    auto vs = TraversableInstance<VectorBrand>::traverse(std::forward<Fn>(f), xs.toVector());
+    return fmap([](const std::vector<B>& v) { return LazyList<B>::fromRange(v); }, vs);
+  }
+};
 template <> struct TraversableInstance<NonEmptyBrand> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
