@@ -99,7 +99,7 @@ std::vector<ElementType<T>> toListImpl(const T& t) {
 }
 
 template <class Fn, class B, class T>
-B foldlImpl(Fn& f, B z, const T& t) {
+B foldlImpl(Fn&& f, B z, const T& t) {
   using I = FoldI<T>;
   if constexpr (requires { I::foldl(f, std::move(z), t); }) {
     return I::foldl(f, std::move(z), t);
@@ -110,7 +110,7 @@ B foldlImpl(Fn& f, B z, const T& t) {
 }
 
 template <class Fn, class B, class T>
-B foldrStrict(Fn& f, B z, const T& t) {
+B foldrStrict(Fn&& f, B z, const T& t) {
   using I = FoldI<T>;
   if constexpr (requires { I::foldr(f, std::move(z), t); }) {
     return I::foldr(f, std::move(z), t);
