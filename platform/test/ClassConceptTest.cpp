@@ -115,6 +115,14 @@ static_assert(!Bounded<Half> && !Enum<Half> && !Ix<Half> && !IsList<Half>);
 static_assert(!Semigroup<char> && !Bounded<char> && !Enum<char> && !Ix<double> && !IsList<int>);
 static_assert(!Monoid<First<int>> && !Monoid<Min<double>> && !Semigroup<Sum<bool>> && !Semigroup<Sum<std::string>>);
 static_assert(!Applicative<PairFirstBrand<int>> && !Applicative<ConstBrand<int>> && !Monad<ConstBrand<std::string>>);
+// The operations are constrained by the classes, so a missing instance is an unsatisfied call.
+using IntFn = int (*)(int);
+static_assert(std::invocable<FmapFn, IntFn, Box<int>> && !std::invocable<FmapFn, IntFn, Bare<int>> && !std::invocable<FmapFn, IntFn, int>);
+static_assert(!std::invocable<FoldrFn, int (*)(int, int), int, Bare<int>> && std::invocable<LengthFn, Box<int>>);
+static_assert(!std::invocable<BindFn, Box<int>, Box<int> (*)(int)> && !std::invocable<TraverseFn, IntFn, Bare<int>>);
+static_assert(!std::invocable<AltFn, Box<int>, Box<int>> && std::invocable<AltFn, std::vector<int>, std::vector<int>>);
+static_assert(std::invocable<BimapFn, IntFn, IntFn, Two<int, int>> && !std::invocable<BifoldMapFn, IntFn, IntFn, Two<int, int>>);
+static_assert(!std::invocable<SappendFn, NoOp, NoOp> && !std::invocable<SappendFn, std::string, std::vector<char>>);
 
 TEST(ClassConcept, DefaultsFillTheRest) {
   // Applicative from pure and ap.

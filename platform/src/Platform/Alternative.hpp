@@ -26,6 +26,7 @@ concept Alternative = Applicative<F> && HasInstance<AlternativeInstance<F>> &&
 
 // empty<Brand, A>(): the identity of alt.
 template <class F, class A>
+  requires Alternative<F>
 constexpr Apply<F, A> empty() {
   return AlternativeInstance<F>::template empty<A>();
 }
@@ -33,7 +34,7 @@ constexpr Apply<F, A> empty() {
 // `<|>`
 struct AltFn {
   template <class X, class Y>
-    requires std::same_as<std::remove_cvref_t<X>, std::remove_cvref_t<Y>>
+    requires std::same_as<std::remove_cvref_t<X>, std::remove_cvref_t<Y>> && HasBrand1<X> && Alternative<Brand1<X>>
   constexpr std::remove_cvref_t<X> operator()(X&& a, Y&& b) const {
     return AlternativeInstance<Brand1<X>>::alt(std::forward<X>(a), std::forward<Y>(b));
   }

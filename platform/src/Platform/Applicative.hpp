@@ -34,14 +34,20 @@ concept Applicative = Functor<F> && HasInstance<ApplicativeInstance<F>> &&
        -> std::same_as<Apply<F, archetype::C>>;
    });
 
+namespace detail {
+template <class X> concept OfApplicative = HasBrand1<X> && Applicative<Brand1<X>>;
+}  // namespace detail
+
 // pure<Brand>(x): x in the applicative named by Brand.
 template <class F, class A>
+  requires Applicative<F>
 constexpr auto pure(A&& x) {
   return ApplicativeInstance<F>::pure(std::forward<A>(x));
 }
 
 struct LiftA2Fn {
   template <class Fn, class FA, class FB>
+    requires detail::OfApplicative<FA>
   constexpr auto operator()(Fn&& f, FA&& fa, FB&& fb) const {
     using I = ApplicativeInstance<Brand1<FA>>;
     if constexpr (requires { I::liftA2(f, std::forward<FA>(fa), std::forward<FB>(fb)); }) {
@@ -59,6 +65,7 @@ inline constexpr LiftA2Fn liftA2{};
 // `<*>`: the functions applied to the values.
 struct ApFn {
   template <class FF, class FX>
+    requires detail::OfApplicative<FF>
   constexpr auto operator()(FF&& ff, FX&& fx) const {
     using I = ApplicativeInstance<Brand1<FF>>;
     if constexpr (requires { I::ap(std::forward<FF>(ff), std::forward<FX>(fx)); }) {
@@ -74,6 +81,7 @@ inline constexpr ApFn ap{};
 // `*>`: both effects, the second value.
 struct ApRightFn {
   template <class FA, class FB>
+    requires detail::OfApplicative<FA>
   constexpr auto operator()(FA&& fa, FB&& fb) const {
     using I = ApplicativeInstance<Brand1<FA>>;
     if constexpr (requires { I::apRight(std::forward<FA>(fa), std::forward<FB>(fb)); })
@@ -85,6 +93,7 @@ struct ApRightFn {
 // `<*`: both effects, the first value.
 struct ApLeftFn {
   template <class FA, class FB>
+    requires detail::OfApplicative<FA>
   constexpr auto operator()(FA&& fa, FB&& fb) const {
     using I = ApplicativeInstance<Brand1<FA>>;
     if constexpr (requires { I::apLeft(std::forward<FA>(fa), std::forward<FB>(fb)); })

@@ -44,8 +44,13 @@ concept Bifunctor = HasInstance<BifunctorInstance<P>> &&
       { BifunctorInstance<P>::second(detail::ArchFnCD{}, p) } -> std::same_as<Apply<P, archetype::A, archetype::D>>;
     }));
 
+namespace detail {
+template <class X> concept OfBifunctor = HasBrand2<X> && Bifunctor<Brand2<X>>;
+}  // namespace detail
+
 struct BimapFn {
   template <class F, class G, class X>
+    requires detail::OfBifunctor<X>
   constexpr auto operator()(F&& f, G&& g, const X& x) const {
     using I = BifunctorInstance<Brand2<X>>;
     if constexpr (requires { I::bimap(f, g, x); }) return I::bimap(std::forward<F>(f), std::forward<G>(g), x);
@@ -54,6 +59,7 @@ struct BimapFn {
 };
 struct FirstFn {
   template <class F, class X>
+    requires detail::OfBifunctor<X>
   constexpr auto operator()(F&& f, const X& x) const {
     using I = BifunctorInstance<Brand2<X>>;
     if constexpr (requires { I::first(f, x); }) return I::first(std::forward<F>(f), x);
@@ -62,6 +68,7 @@ struct FirstFn {
 };
 struct SecondFn {
   template <class G, class X>
+    requires detail::OfBifunctor<X>
   constexpr auto operator()(G&& g, const X& x) const {
     using I = BifunctorInstance<Brand2<X>>;
     if constexpr (requires { I::second(g, x); }) return I::second(std::forward<G>(g), x);
@@ -85,9 +92,14 @@ concept Bifoldable = HasInstance<BifoldableInstance<P>> &&
        -> std::convertible_to<archetype::B>;
    });
 
+namespace detail {
+template <class X> concept OfBifoldable = HasBrand2<X> && Bifoldable<Brand2<X>>;
+}  // namespace detail
+
 // bifoldr f g z p: from the right, f on left-side values, g on right-side ones.
 struct BifoldrFn {
   template <class F, class G, class Z, class X>
+    requires detail::OfBifoldable<X>
   constexpr auto operator()(F&& f, G&& g, Z&& z, const X& x) const {
     using I = BifoldableInstance<Brand2<X>>;
     using B = std::remove_cvref_t<Z>;
@@ -110,6 +122,7 @@ inline constexpr BifoldrFn bifoldr{};
 // bifoldMap f g p: the f and g results combined left to right.
 struct BifoldMapFn {
   template <class F, class G, class X>
+    requires detail::OfBifoldable<X>
   constexpr auto operator()(F&& f, G&& g, const X& x) const {
     using I = BifoldableInstance<Brand2<X>>;
     if constexpr (requires { I::bifoldMap(f, g, x); }) {
@@ -127,6 +140,7 @@ inline constexpr BifoldMapFn bifoldMap{};
 // bifoldl f g z p: from the left.
 struct BifoldlFn {
   template <class F, class G, class Z, class X>
+    requires detail::OfBifoldable<X>
   constexpr auto operator()(F&& f, G&& g, Z&& z, const X& x) const {
     using B = std::remove_cvref_t<Z>;
     using Step = std::function<B(B)>;
@@ -148,16 +162,21 @@ concept Bitraversable = Bifunctor<P> && Bifoldable<P> && HasInstance<Bitraversab
       -> std::same_as<Identity<Apply<P, archetype::B, archetype::D>>>;
   };
 
+namespace detail {
+template <class X> concept OfBitraversable = HasBrand2<X> && Bitraversable<Brand2<X>>;
+}  // namespace detail
+
 // bitraverse f g p: the effects of f and g left to right, in the applicative both return.
 struct BitraverseFn {
   template <class F, class G, class X>
+    requires detail::OfBitraversable<X>
   constexpr auto operator()(F&& f, G&& g, const X& x) const {
     return BitraversableInstance<Brand2<X>>::bitraverse(std::forward<F>(f), std::forward<G>(g), x);
   }
 };
 inline constexpr BitraverseFn bitraverse{};
 struct BisequenceAFn {
-  template <class X> constexpr auto operator()(const X& x) const {
+  template <class X> requires detail::OfBitraversable<X> constexpr auto operator()(const X& x) const {
     auto id = [](const auto& m) { return m; };
     return BitraverseFn{}(id, id, x);
   }

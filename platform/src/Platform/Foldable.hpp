@@ -172,9 +172,14 @@ template <class B> struct FoldrLazy<Lazy<B>> {
 };
 }  // namespace detail
 
+namespace detail {
+template <class X> concept OfFoldable = HasBrand1<X> && Foldable<Brand1<X>>;
+}  // namespace detail
+
 // foldr f z t: f(x1, f(x2, ... f(xn, z))). Strict unless z is a Lazy (see above).
 struct FoldrFn {
   template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
   constexpr auto operator()(Fn&& f, Z&& z, const T& t) const {
     using B = std::remove_cvref_t<Z>;
     if constexpr (IsLazyValue<B>::value) {
@@ -187,6 +192,7 @@ struct FoldrFn {
 // foldl f z t: f(... f(f(z, x1), x2) ..., xn), a loop (so also foldl').
 struct FoldlFn {
   template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
   constexpr auto operator()(Fn&& f, Z&& z, const T& t) const {
     return detail::foldlImpl(f, std::remove_cvref_t<Z>(std::forward<Z>(z)), t);
   }
@@ -198,6 +204,7 @@ inline constexpr FoldlFn foldl_{};  // foldl'
 // foldMap f t: the f(x) combined left to right in the monoid f returns.
 struct FoldMapFn {
   template <class Fn, class T>
+    requires detail::OfFoldable<T>
   constexpr auto operator()(Fn&& f, const T& t) const {
     using I = detail::FoldI<T>;
     using M = detail::ResultOf<Fn, ElementType<T>>;
@@ -213,7 +220,7 @@ inline constexpr FoldMapFn foldMap{};
 
 // The elements, left to right.
 struct ToListFn {
-  template <class T> auto operator()(const T& t) const { return detail::toListImpl(t); }
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const { return detail::toListImpl(t); }
 };
 inline constexpr ToListFn toList{};
 
@@ -221,6 +228,7 @@ inline constexpr ToListFn toList{};
 // "foldr1: empty structure" / "foldl1: empty structure".
 struct Foldr1Fn {
   template <class Fn, class T>
+    requires detail::OfFoldable<T>
   auto operator()(Fn&& f, const T& t) const {
     using A = ElementType<T>;
     auto step = [&f](const A& x, std::optional<A> acc) -> std::optional<A> {
@@ -234,6 +242,7 @@ struct Foldr1Fn {
 };
 struct Foldl1Fn {
   template <class Fn, class T>
+    requires detail::OfFoldable<T>
   auto operator()(Fn&& f, const T& t) const {
     using A = ElementType<T>;
     auto step = [&f](std::optional<A> acc, const A& x) -> std::optional<A> {
@@ -250,7 +259,7 @@ inline constexpr Foldl1Fn foldl1{};
 
 // The greatest element (the later of equal ones) / the least (the earlier of equal ones).
 struct MaximumFn {
-  template <class T> auto operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
     auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
       if (!acc || *acc <= x) return x;
@@ -262,7 +271,7 @@ struct MaximumFn {
   }
 };
 struct MinimumFn {
-  template <class T> auto operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
     auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
       if (!acc || !(*acc <= x)) return x;
@@ -277,7 +286,7 @@ inline constexpr MaximumFn maximum{};
 inline constexpr MinimumFn minimum{};
 
 struct LengthFn {
-  template <class T> std::int64_t operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> std::int64_t operator()(const T& t) const {
     using I = detail::FoldI<T>;
     if constexpr (requires { I::length(t); }) {
       return static_cast<std::int64_t>(I::length(t));
@@ -290,17 +299,17 @@ struct LengthFn {
 inline constexpr LengthFn length{};
 
 struct AnyFn {
-  template <class P, class T> bool operator()(P&& p, const T& t) const { return detail::anyImpl(p, t); }
+  template <class P, class T> requires detail::OfFoldable<T> bool operator()(P&& p, const T& t) const { return detail::anyImpl(p, t); }
 };
 struct AllFn {
-  template <class P, class T> bool operator()(P&& p, const T& t) const { return detail::allImpl(p, t); }
+  template <class P, class T> requires detail::OfFoldable<T> bool operator()(P&& p, const T& t) const { return detail::allImpl(p, t); }
 };
 inline constexpr AnyFn any{};
 inline constexpr AllFn all{};
 
 // null: no elements.
 struct NullFn {
-  template <class T> bool operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> bool operator()(const T& t) const {
     using I = detail::FoldI<T>;
     if constexpr (requires { I::null(t); }) {
       return I::null(t);
@@ -313,7 +322,7 @@ struct NullFn {
 inline constexpr NullFn null{};
 
 struct ElemFn {
-  template <class X, class T> bool operator()(const X& x, const T& t) const {
+  template <class X, class T> requires detail::OfFoldable<T> bool operator()(const X& x, const T& t) const {
     auto eq = [&x](const auto& y) { return y == x; };
     return detail::anyImpl(eq, t);
   }
@@ -322,7 +331,7 @@ inline constexpr ElemFn elem{};
 
 // The first element satisfying p.
 struct FindFn {
-  template <class P, class T> std::optional<ElementType<T>> operator()(P&& p, const T& t) const {
+  template <class P, class T> requires detail::OfFoldable<T> std::optional<ElementType<T>> operator()(P&& p, const T& t) const {
     using A = ElementType<T>;
     std::optional<A> found;
     auto probe = [&](const A& x) {
@@ -338,14 +347,14 @@ inline constexpr FindFn find{};
 
 // sum and product: 0 and 1 for none; fixed-width integers wrap.
 struct SumFn {
-  template <class T> auto operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
     auto step = [](A acc, const A& x) { return detail::numAdd(acc, x); };
     return detail::foldlImpl(step, A(0), t);
   }
 };
 struct ProductFn {
-  template <class T> auto operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
     auto step = [](A acc, const A& x) { return detail::numMul(acc, x); };
     return detail::foldlImpl(step, A(1), t);
@@ -356,13 +365,13 @@ inline constexpr ProductFn product{};
 
 // and / or of a structure of bool (named and_, or_: `and` and `or` are C++ keywords).
 struct AndFn {
-  template <class T> bool operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> bool operator()(const T& t) const {
     auto id = [](bool b) { return b; };
     return detail::allImpl(id, t);
   }
 };
 struct OrFn {
-  template <class T> bool operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> bool operator()(const T& t) const {
     auto id = [](bool b) { return b; };
     return detail::anyImpl(id, t);
   }
@@ -375,6 +384,7 @@ inline constexpr OrFn or_{};
 // so far are a failure that absorbs the rest (a Left, nullopt, []), f is not called again.
 struct TraverseUnitFn {
   template <class Fn, class T>
+    requires detail::OfFoldable<T>
   auto operator()(Fn&& f, const T& t) const {
     using A = ElementType<T>;
     using G = Brand1<detail::ResultOf<Fn, A>>;
@@ -391,12 +401,13 @@ inline constexpr TraverseUnitFn mapM_{};
 // for_ t f: traverse_ with the arguments flipped (so also forM_).
 struct ForUnitFn {
   template <class T, class Fn>
+    requires detail::OfFoldable<T>
   auto operator()(const T& t, Fn&& f) const { return TraverseUnitFn{}(std::forward<Fn>(f), t); }
 };
 inline constexpr ForUnitFn for_{};
 inline constexpr ForUnitFn forM_{};
 struct SequenceAUnitFn {
-  template <class T> auto operator()(const T& t) const {
+  template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     return TraverseUnitFn{}([](const auto& m) { return m; }, t);
   }
 };

@@ -50,8 +50,14 @@ concept Functor = HasInstance<FunctorInstance<F>> && requires(const Apply<F, arc
   { FunctorInstance<F>::fmap(archetype::Fn<archetype::A, archetype::B>{}, x) } -> std::same_as<Apply<F, archetype::B>>;
 };
 
+namespace detail {
+// A value whose brand is a Functor.
+template <class X> concept OfFunctor = HasBrand1<X> && Functor<Brand1<X>>;
+}  // namespace detail
+
 struct FmapFn {
   template <class Fn, class X>
+    requires detail::OfFunctor<X>
   constexpr auto operator()(Fn&& f, X&& x) const {
     return FunctorInstance<Brand1<X>>::fmap(std::forward<Fn>(f), std::forward<X>(x));
   }
@@ -62,6 +68,7 @@ inline constexpr FmapFn fmap{};
 // `<$`: every element replaced by b.
 struct ReplaceAllFn {
   template <class B, class X>
+    requires detail::OfFunctor<X>
   constexpr auto operator()(B&& b, X&& x) const {
     using I = FunctorInstance<Brand1<X>>;
     if constexpr (requires { I::replaceAll(b, x); }) {

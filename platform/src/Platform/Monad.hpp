@@ -22,9 +22,14 @@ concept Monad = Applicative<F> && HasInstance<MonadInstance<F>> && requires(cons
   { MonadInstance<F>::bind(m, archetype::Fn<archetype::A, Apply<F, archetype::B>>{}) } -> std::same_as<Apply<F, archetype::B>>;
 };
 
+namespace detail {
+template <class X> concept OfMonad = HasBrand1<X> && Monad<Brand1<X>>;
+}  // namespace detail
+
 // `>>=`
 struct BindFn {
   template <class M, class K>
+    requires detail::OfMonad<M>
   constexpr auto operator()(M&& m, K&& k) const {
     return MonadInstance<Brand1<M>>::bind(std::forward<M>(m), std::forward<K>(k));
   }
@@ -34,6 +39,7 @@ inline constexpr BindFn bind{};
 // `>>`: the first effect, then the second.
 struct ThenFn {
   template <class MA, class MB>
+    requires detail::OfMonad<MA>
   constexpr auto operator()(MA&& ma, MB&& mb) const {
     using I = MonadInstance<Brand1<MA>>;
     if constexpr (requires { I::then(std::forward<MA>(ma), std::forward<MB>(mb)); })
@@ -47,6 +53,7 @@ inline constexpr ThenFn then{};
 // join: one layer of the monad removed.
 struct JoinFn {
   template <class MM>
+    requires detail::OfMonad<MM>
   constexpr auto operator()(MM&& mm) const {
     return BindFn{}(std::forward<MM>(mm), [](const auto& m) { return m; });
   }

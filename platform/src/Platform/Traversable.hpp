@@ -30,8 +30,13 @@ concept Traversable = Functor<F> && Foldable<F> && HasInstance<TraversableInstan
      { TraversableInstance<F>::sequenceA(t) } -> std::same_as<Identity<Apply<F, archetype::A>>>;
    });
 
+namespace detail {
+template <class X> concept OfTraversable = HasBrand1<X> && Traversable<Brand1<X>>;
+}  // namespace detail
+
 struct TraverseFn {
   template <class Fn, class T>
+    requires detail::OfTraversable<T>
   constexpr auto operator()(Fn&& f, const T& t) const {
     using I = TraversableInstance<Brand1<T>>;
     if constexpr (requires { I::traverse(f, t); }) return I::traverse(std::forward<Fn>(f), t);
@@ -43,6 +48,7 @@ inline constexpr TraverseFn mapM{};
 
 struct SequenceAFn {
   template <class T>
+    requires detail::OfTraversable<T>
   constexpr auto operator()(const T& t) const {
     using I = TraversableInstance<Brand1<T>>;
     if constexpr (requires { I::sequenceA(t); }) return I::sequenceA(t);
@@ -55,6 +61,7 @@ inline constexpr SequenceAFn sequence{};
 // forM t f: traverse with the arguments flipped.
 struct ForMFn {
   template <class T, class Fn>
+    requires detail::OfTraversable<T>
   constexpr auto operator()(const T& t, Fn&& f) const { return TraverseFn{}(std::forward<Fn>(f), t); }
 };
 inline constexpr ForMFn forM{};
