@@ -193,6 +193,32 @@ TEST(Foldable, TraverseUnitRunsEffectsInOrder) {
   EXPECT_EQ(sequenceA_(std::vector<std::optional<int>>{1, 2}), std::optional<Unit>(unit));
 }
 
+TEST(Foldable, MonadicFoldsAndConcatenation) {
+  // foldlM threads the accumulator left to right and stops at the first failure.
+  std::vector<int> seen;
+  auto safeDiv = [&seen](int acc, int x) -> std::optional<int> {
+    seen.push_back(x);
+    if (x == 0) return std::nullopt;
+    return acc / x;
+  };
+  EXPECT_EQ(foldlM(safeDiv, 100, std::vector<int>{2, 5}), std::optional<int>(10));
+  seen.clear();
+  EXPECT_EQ(foldlM(safeDiv, 100, std::vector<int>{2, 0, 5}), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<int>{2, 0}));
+  // foldrM goes from the right; in the list monad every path is kept.
+  auto paths = foldrM([](int x, int acc) { return std::vector<int>{acc * 10 + x, acc}; }, 0, std::vector<int>{1, 2});
+  EXPECT_EQ(paths, (std::vector<int>{21, 2, 1, 0}));
+  using W = std::pair<std::string, int>;
+  auto logged = foldlM([](int acc, int x) { return W{std::to_string(x), acc + x}; }, 0, std::vector<int>{1, 2, 3});
+  EXPECT_EQ(logged, (W{"123", 6}));
+  EXPECT_EQ(concat(std::vector<std::vector<int>>{{1}, {}, {2, 3}}), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(concatMap([](int x) { return std::string(static_cast<std::size_t>(x), '*'); }, std::vector<int>{1, 2}), "***");
+  EXPECT_EQ(asum(std::vector<std::optional<int>>{std::nullopt, 2, 3}), std::optional<int>(2));
+  EXPECT_EQ(asum(std::vector<std::optional<int>>{}), std::nullopt);
+  EXPECT_TRUE(notElem(4, std::vector<int>{1, 2}));
+  EXPECT_FALSE(notElem(2, NonEmpty<int>{1, {2}}));
+}
+
 TEST(Foldable, AMillionElements) {
   const std::size_t n = 1'000'000;
   std::vector<std::int64_t> xs(n, 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The Foldable class: foldr, foldMap, foldl, foldl_, foldr1, foldl1, toList, null, length, elem,
-// maximum, minimum, sum, product, and_, or_, any, all, find, traverse_, for_, mapM_,
-// sequenceA_.
+// notElem, maximum, minimum, sum, product, and_, or_, any, all, find, concat, concatMap, asum,
+// foldlM, foldrM, traverse_, for_, mapM_, forM_, sequenceA_.
 //
 // An instance specialises FoldableInstance<Brand> with foldr or foldMap (the minimal
 // definition):
@@ -29,10 +29,12 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Alternative.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/LazyList.hpp"
+#include "Platform/Monad.hpp"
 #include "Platform/Monoid.hpp"
 
 namespace platform {
@@ -412,6 +414,74 @@ struct SequenceAUnitFn {
   }
 };
 inline constexpr SequenceAUnitFn sequenceA_{};
+
+struct NotElemFn {
+  template <class X, class T>
+    requires detail::OfFoldable<T>
+  bool operator()(const X& x, const T& t) const { return !ElemFn{}(x, t); }
+};
+inline constexpr NotElemFn notElem{};
+
+// concatMap f t = foldMap f t; concat t: the lists of t, concatenated.
+inline constexpr FoldMapFn concatMap{};
+struct ConcatFn {
+  template <class T>
+    requires detail::OfFoldable<T>
+  auto operator()(const T& t) const {
+    return FoldMapFn{}([](const auto& xs) { return xs; }, t);
+  }
+};
+inline constexpr ConcatFn concat{};
+
+// asum: the elements combined with alt, from the left; empty for none. The brand is the
+// elements' brand.
+struct AsumFn {
+  template <class T>
+    requires detail::OfFoldable<T>
+  auto operator()(const T& t) const {
+    using FA = ElementType<T>;
+    using G = Brand1<FA>;
+    auto step = [](FA acc, const FA& x) { return FA(AlternativeInstance<G>::alt(std::move(acc), x)); };
+    return detail::foldlImpl(step, FA(AlternativeInstance<G>::template empty<ElementType<FA>>()), t);
+  }
+};
+inline constexpr AsumFn asum{};
+
+// foldlM f z t: a left fold in a monad, f(b, x) returning the monad's next accumulator. The
+// monad is the brand of f's result; a failure that absorbs the rest stops the calls to f.
+struct FoldlMFn {
+  template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
+  auto operator()(Fn&& f, Z&& z, const T& t) const {
+    using A = ElementType<T>;
+    using B = std::remove_cvref_t<Z>;
+    using MB = detail::ResultOf<Fn, B, A>;
+    using G = Brand1<MB>;
+    auto step = [&f](MB acc, const A& x) -> MB {
+      if (detail::shortCircuits(acc)) return acc;
+      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(std::invoke(f, b, x)); });
+    };
+    return detail::foldlImpl(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
+  }
+};
+// foldrM f z t: the same from the right, f(x, b).
+struct FoldrMFn {
+  template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
+  auto operator()(Fn&& f, Z&& z, const T& t) const {
+    using A = ElementType<T>;
+    using B = std::remove_cvref_t<Z>;
+    using MB = detail::ResultOf<Fn, A, B>;
+    using G = Brand1<MB>;
+    auto step = [&f](const A& x, MB acc) -> MB {
+      if (detail::shortCircuits(acc)) return acc;
+      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(std::invoke(f, x, b)); });
+    };
+    return detail::foldrStrict(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
+  }
+};
+inline constexpr FoldlMFn foldlM{};
+inline constexpr FoldrMFn foldrM{};
 
 // ---- Instances ------------------------------------------------------------------------------
 namespace detail {
