@@ -34,6 +34,7 @@ void expectFoldsMatch(const T& t, const std::vector<int>& xs) {
   EXPECT_EQ(foldr([](int x, std::string acc) { return "(" + std::to_string(x) + acc + ")"; }, std::string("."), t), r);
   EXPECT_EQ(foldl([](std::string acc, int x) { return "(" + acc + std::to_string(x) + ")"; }, std::string("."), t), l);
   EXPECT_EQ(foldl_([](std::string acc, int x) { return "(" + acc + std::to_string(x) + ")"; }, std::string("."), t), l);
+  EXPECT_EQ(foldr_([](int x, std::string acc) { return "(" + std::to_string(x) + acc + ")"; }, std::string("."), t), r);
   EXPECT_EQ(foldMap([](int x) { return std::vector<int>{x, x}; }, t).size(), 2 * xs.size());
   int s = 0, p = 1;
   for (int x : xs) s += x, p *= x;
@@ -167,6 +168,12 @@ TEST(Foldable, LazyFoldrOverFiniteStructures) {
   EXPECT_EQ(r.force(), 3);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(foldr(step, Lazy<int>(100), std::vector<int>{1, 2}).force(), 103);
+  // foldr' is strict even with a Lazy accumulator: every element is combined at once.
+  calls = 0;
+  Lazy<int> eager = foldr_([&calls](int x, Lazy<int> rest) { ++calls; return Lazy<int>(x + rest.force()); }, Lazy<int>(0),
+                           std::vector<int>{1, 2, 3});
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(eager.force(), 6);
   // f may return the rest itself.
   EXPECT_EQ(foldr([](int, Lazy<int> rest) { return rest; }, Lazy<int>(7), NonEmpty<int>{1, {2}}).force(), 7);
 }

@@ -199,7 +199,17 @@ struct FoldlFn {
     return detail::foldlImpl(f, std::remove_cvref_t<Z>(std::forward<Z>(z)), t);
   }
 };
+// foldr': always the strict loop from the right, whatever the accumulator.
+struct FoldrStrictFn {
+  template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
+  constexpr auto operator()(Fn&& f, Z&& z, const T& t) const {
+    return detail::foldrStrict(f, std::remove_cvref_t<Z>(std::forward<Z>(z)), t);
+  }
+};
 inline constexpr FoldrFn foldr{};
+inline constexpr FoldrStrictFn foldr_{};  // foldr'
+
 inline constexpr FoldlFn foldl{};
 inline constexpr FoldlFn foldl_{};  // foldl'
 
@@ -219,6 +229,7 @@ struct FoldMapFn {
   }
 };
 inline constexpr FoldMapFn foldMap{};
+inline constexpr FoldMapFn foldMap_{};  // foldMap' (foldMap is already a strict left walk)
 
 // The elements, left to right.
 struct ToListFn {
