@@ -54,8 +54,11 @@ template <> struct FoldableInstance<geo::TripleBrand> {
 // The applicative is the brand of what f returns; effects run x, y, z.
 template <> struct TraversableInstance<geo::TripleBrand> {
   template <class F, class A> static auto traverse(F&& f, const geo::Triple<A>& t) {
-    auto xy = liftA2([](auto a, auto b) { return std::pair{a, b}; }, f(t.x), f(t.y));
-    return liftA2([](auto ab, auto c) { return geo::Triple<decltype(c)>{ab.first, ab.second, c}; }, xy, f(t.z));
+    auto fx = f(t.x);  // one statement each: C++ leaves the order of arguments open
+    auto fy = f(t.y);
+    auto fz = f(t.z);
+    auto xy = liftA2([](auto a, auto b) { return std::pair{a, b}; }, fx, fy);
+    return liftA2([](auto ab, auto c) { return geo::Triple<decltype(c)>{ab.first, ab.second, c}; }, xy, fz);
   }
 };
 

@@ -226,7 +226,8 @@ template <> struct BifoldableInstance<PairBrand> {
   template <class F, class G, class A, class C>
   static auto bifoldMap(F&& f, G&& g, const std::pair<A, C>& p) {
     using M = detail::ResultOf<F, A>;
-    return SemigroupInstance<M>::sappend(M(std::invoke(f, p.first)), M(std::invoke(g, p.second)));
+    M left(std::invoke(f, p.first));  // f before g
+    return SemigroupInstance<M>::sappend(std::move(left), M(std::invoke(g, p.second)));
   }
 };
 template <> struct BifoldableInstance<ConstBrand2> {
@@ -251,8 +252,9 @@ template <> struct BitraversableInstance<EitherBrand> {
 template <> struct BitraversableInstance<PairBrand> {
   template <class F, class G, class A, class C>
   static auto bitraverse(F&& f, G&& g, const std::pair<A, C>& p) {
+    auto fb = std::invoke(f, p.first);  // f before g
     return liftA2([](auto b, auto d) { return std::pair<decltype(b), decltype(d)>{std::move(b), std::move(d)}; },
-                  std::invoke(f, p.first), std::invoke(g, p.second));
+                  std::move(fb), std::invoke(g, p.second));
   }
 };
 template <> struct BitraversableInstance<ConstBrand2> {
