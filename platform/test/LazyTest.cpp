@@ -194,6 +194,7 @@ TEST(LazyList, Construction) {
       {"fromRange rvalue", [] { return IntList::fromRange(std::vector<int>{7, 8}); }, {7, 8}},
       {"fromRange view", [] { return IntList::fromRange(std::views::iota(0, 4)); }, {0, 1, 2, 3}},
       {"fromRange list", [] { return IntList::fromRange(std::list<int>{9}); }, {9}},
+      {"fromRange braces", [] { return IntList::fromRange({3, 1}); }, {3, 1}},
       {"fromRange empty", [] { return IntList::fromRange(std::vector<int>{}); }, {}},
       {"unfold",
        [] {

@@ -16,6 +16,7 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -303,6 +304,7 @@ class LazyList {
       return fromRange(std::move(copy));
     }
   }
+  static LazyList fromRange(std::initializer_list<T> xs) { return fromRange(std::vector<T>(xs)); }
   // x, x, x, ... (cells made as forced).
   static LazyList repeat(T x) {
     return generate([x = std::move(x)]() -> std::optional<T> { return x; });
