@@ -16,6 +16,7 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -77,10 +78,17 @@ class ListCell : public LazyCellBase {
   ListCell() noexcept : LazyCellBase(Pending) {}
   ~ListCell() override {
     if (target_) target_->release();
-    if (hasNode_) node_.~Node();
+    if (hasNode_)
+      node_.~Node();
+    else if (state(std::memory_order_relaxed) == Failed)
+      error_.~exception_ptr();
   }
   virtual ListStep<T> step() { fatal("LazyList: evaluated cell has no computation"); }
   virtual void dropThunk() noexcept {}
+
+ public:
+  // For a cell made by append: its two lists (kept for the cell's lifetime, never changed).
+  virtual const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept { return nullptr; }
 
  private:
   // Evaluates `first`. When its step forwards to a pending cell, that cell is claimed and
@@ -94,14 +102,15 @@ class ListCell : public LazyCellBase {
     std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
     ListCell* cur = first;
     for (;;) {
-      ListStep<T> s;
+      std::optional<ListStep<T>> step;  // built in place: T need not be assignable
       try {
-        s = cur->step();
+        step.emplace(cur->step());
       } catch (...) {
         cur->dropThunk();
         fail(run, cur, std::current_exception());
       }
       cur->dropThunk();
+      ListStep<T>& s = *step;
       if (auto* n = std::get_if<Node>(&s)) {
         try {
           ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
@@ -129,7 +138,7 @@ class ListCell : public LazyCellBase {
         try {
           run.push_back(cur);
         } catch (...) {
-          next->error_ = std::current_exception();
+          next->setError(std::current_exception());
           next->publish(Failed);
           next->release();
           fail(run, cur, std::current_exception());
@@ -163,7 +172,7 @@ class ListCell : public LazyCellBase {
 
   [[noreturn]] static void fail(const std::vector<ListCell*>& run, ListCell* cur, std::exception_ptr e) {
     auto publish = [&e](ListCell* c) {
-      c->error_ = e;
+      c->setError(e);
       c->publish(Failed);
     };
     for (ListCell* c : run) publish(c);
@@ -173,12 +182,16 @@ class ListCell : public LazyCellBase {
     std::rethrow_exception(e);
   }
 
-  ListCell* target_ = nullptr;
+  void setError(std::exception_ptr e) noexcept {
+    ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::move(e));
+  }
+
   bool hasNode_ = false;
+  ListCell* target_ = nullptr;  // Done, forwarding: the cell holding the node
   union {
-    Node node_;
+    Node node_;                 // Done with a node, not forwarding
+    std::exception_ptr error_;  // Failed
   };
-  std::exception_ptr error_;
 };
 
 template <class T, class F>
@@ -196,6 +209,22 @@ class ListStepCell final : public ListCell<T> {
   union {
     F f_;
   };
+};
+
+// left ++ right. The two lists stay in the cell after it is evaluated (instead of being
+// dropped with the computation), so that an append whose left side is a pending append can
+// read that side's parts without forcing it: a left-nested chain of appends is reassociated in
+// a loop instead of being forced by recursion (see LazyList::appendStep).
+template <class T>
+class AppendCell final : public ListCell<T> {
+ public:
+  AppendCell(LazyList<T> left, LazyList<T> right) : parts_(std::move(left), std::move(right)) {}
+  const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept override { return &parts_; }
+
+ private:
+  ListStep<T> step() override { return LazyList<T>::appendStep(parts_.first, parts_.second); }
+
+  std::pair<LazyList<T>, LazyList<T>> parts_;
 };
 
 }  // namespace detail
@@ -275,6 +304,7 @@ class LazyList {
       return fromRange(std::move(copy));
     }
   }
+  static LazyList fromRange(std::initializer_list<T> xs) { return fromRange(std::vector<T>(xs)); }
   // x, x, x, ... (cells made as forced).
   static LazyList repeat(T x) {
     return generate([x = std::move(x)]() -> std::optional<T> { return x; });
@@ -393,8 +423,8 @@ class LazyList {
   }
 
   // Iteration: a forward iterator over const T&. begin() forces the first cell and ++ the next
-  // one. An iterator keeps its current cell alive, so a list walked only through iterators is
-  // freed as it is walked.
+  // one. An iterator holds the list it was taken from (so it stays valid when every other
+  // handle is gone) and steps through the cells without reference-count traffic.
   class iterator {
    public:
     using iterator_concept = std::forward_iterator_tag;
@@ -405,10 +435,10 @@ class LazyList {
     using pointer = const T*;
 
     iterator() noexcept = default;
-    const T& operator*() const noexcept { return cell_->node()->head; }
-    const T* operator->() const noexcept { return std::addressof(cell_->node()->head); }
+    const T& operator*() const noexcept { return cur_->node()->head; }
+    const T* operator->() const noexcept { return std::addressof(cur_->node()->head); }
     iterator& operator++() {
-      cell_ = at(cell_->node()->tail);
+      cur_ = nodeCell(cur_->node()->tail);
       return *this;
     }
     iterator operator++(int) {
@@ -416,39 +446,61 @@ class LazyList {
       ++*this;
       return old;
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept {
-      return a.cell_.cell_ == b.cell_.cell_;
-    }
-    friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return !a.cell_.cell_; }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
+    friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return !a.cur_; }
 
    private:
     friend class LazyList;
-    // Holds a reference to the cell with the current node (null at the end).
-    struct Ref {
-      Cell* cell_ = nullptr;
-      Ref() noexcept = default;
-      explicit Ref(Cell* c) noexcept : cell_(c) {
-        if (c) c->retain();
-      }
-      Ref(const Ref& o) noexcept : Ref(o.cell_) {}
-      Ref& operator=(Ref o) noexcept {
-        std::swap(cell_, o.cell_);
+    explicit iterator(const LazyList& xs) : anchor_(xs), cur_(nodeCell(anchor_)) {}
+    LazyList anchor_;      // keeps every cell from the first one on alive
+    Cell* cur_ = nullptr;  // the cell holding the current node; null at the end
+  };
+  iterator begin() const { return iterator(*this); }
+  std::default_sentinel_t end() const noexcept { return {}; }
+
+  // An input range that owns its list and lets go of each cell as it moves past it, so a list
+  // reached only through it is freed as it is walked: `for (x : makeStream().consume())` runs
+  // an infinite stream in constant memory. begin() may be called once.
+  class ConsumingRange {
+   public:
+    class iterator {
+     public:
+      using iterator_concept = std::input_iterator_tag;
+      using iterator_category = std::input_iterator_tag;
+      using value_type = T;
+      using difference_type = std::ptrdiff_t;
+      using reference = const T&;
+
+      iterator() noexcept = default;
+      const T& operator*() const noexcept { return cur_.cell_->node()->head; }
+      const T* operator->() const noexcept { return std::addressof(cur_.cell_->node()->head); }
+      iterator& operator++() {
+        cur_ = handle(nodeCell(cur_.cell_->node()->tail));
         return *this;
       }
-      ~Ref() {
-        if (cell_) cell_->release();
+      void operator++(int) { ++*this; }
+      friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return a.atEnd(); }
+
+     private:
+      friend class ConsumingRange;
+      bool atEnd() const noexcept { return !cur_.cell_; }
+      explicit iterator(LazyList xs) : cur_(handle(nodeCell(xs))) {}
+      static LazyList handle(Cell* c) noexcept {
+        if (c) c->retain();
+        return LazyList(c);
       }
-      Cell* operator->() const noexcept { return cell_; }
+      LazyList cur_;  // the cell holding the current node; empty at the end
     };
-    static Ref at(const LazyList& xs) {
-      if (!xs.cell_ || !xs.cell_->force()) return Ref();
-      return Ref(xs.cell_->resolved());
-    }
-    explicit iterator(Ref r) noexcept : cell_(std::move(r)) {}
-    Ref cell_;
+    iterator begin() { return iterator(std::move(list_)); }
+    std::default_sentinel_t end() const noexcept { return {}; }
+
+   private:
+    friend class LazyList;
+    explicit ConsumingRange(LazyList xs) noexcept : list_(std::move(xs)) {}
+    LazyList list_;
   };
-  iterator begin() const { return iterator(iterator::at(*this)); }
-  std::default_sentinel_t end() const noexcept { return {}; }
+  ConsumingRange consume() const& { return ConsumingRange(*this); }
+  ConsumingRange consume() && { return ConsumingRange(std::move(*this)); }
 
   // Element-wise; forces both lists as far as they agree (so at least one must be finite or
   // the lists must differ).
@@ -477,10 +529,16 @@ class LazyList {
   template <class>
   friend class LazyList;
   friend class detail::ListCell<T>;
+  friend class detail::AppendCell<T>;
 
   explicit LazyList(Cell* c) noexcept : cell_(c) {}
 
   const Node* forceNode() const { return cell_ ? cell_->force() : nullptr; }
+  // Forces xs's first cell; the cell holding its node, null at the end.
+  static Cell* nodeCell(const LazyList& xs) {
+    if (!xs.cell_ || !xs.cell_->force()) return nullptr;
+    return xs.cell_->resolved();
+  }
 
   // A list whose first cell evaluates to f().
   template <class F>
@@ -570,11 +628,26 @@ class LazyList {
   }
   static LazyList appendFrom(LazyList xs, LazyList ys) {
     if (!ys.cell_) return xs;
-    return fromStep([xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
-      const Node* node = xs.forceNode();
-      if (!node) return std::move(ys);
-      return Node{node->head, appendFrom(node->tail, std::move(ys))};
-    });
+    if (!xs.cell_) return ys;
+    return LazyList(new detail::AppendCell<T>(std::move(xs), std::move(ys)));
+  }
+  // The first cell of xs ++ ys. While xs is a pending append (l ++ r), (l ++ r) ++ ys is read
+  // as l ++ (r ++ ys); a chain of appends cannot be cyclic (each refers to older lists only),
+  // and stopping at cells under evaluation leaves a real loop to the <<loop>> check.
+  static Step appendStep(const LazyList& xs, const LazyList& ys) {
+    LazyList left = xs;
+    std::vector<LazyList> rights;  // r1 of xs = x1 ++ r1, then r2 of x1 = x2 ++ r2, ...
+    while (left.cell_ && left.cell_->state() == detail::LazyCellBase::Pending) {
+      const auto* parts = left.cell_->appendParts();
+      if (!parts) break;
+      rights.push_back(parts->second);
+      left = parts->first;
+    }
+    LazyList right = ys;
+    for (LazyList& r : rights) right = appendFrom(std::move(r), std::move(right));
+    const Node* node = left.forceNode();
+    if (!node) return right;
+    return Node{node->head, appendFrom(node->tail, std::move(right))};
   }
   template <class F, class A, class B>
   static LazyList zipFrom(std::shared_ptr<const F> f, LazyList<A> xs, LazyList<B> ys) {
