@@ -143,6 +143,24 @@ TEST(LazyConcurrent, ForwardingRunsForcedFromManyEntryPoints) {
   }
 }
 
+TEST(LazyConcurrent, NestedAppendsForcedFromManyPrefixes) {
+  // prefixes[k] = ((p0 ++ [0]) ++ [1]) ++ ... ++ [k]; threads walk different ones at once.
+  constexpr int depth = 3000;
+  std::vector<IntList> prefixes;
+  IntList acc;
+  for (int i = 0; i < depth; ++i) {
+    acc = acc.append(IntList::cons(i, {}));
+    prefixes.push_back(acc);
+  }
+  together([&](int i) {
+    for (int k = depth - 1 - i * 37; k >= 0; k -= 401) {
+      std::size_t n = 0;
+      for (int x : prefixes[k]) EXPECT_EQ(x, int(n++));
+      EXPECT_EQ(n, std::size_t(k + 1));
+    }
+  });
+}
+
 TEST(LazyConcurrent, CopiesDroppedOnManyThreads) {
   constexpr int n = 100000;
   IntList xs = IntList::unfold(0, [](int s) -> std::optional<std::pair<int, int>> {

@@ -194,6 +194,7 @@ TEST(LazyList, Construction) {
       {"fromRange rvalue", [] { return IntList::fromRange(std::vector<int>{7, 8}); }, {7, 8}},
       {"fromRange view", [] { return IntList::fromRange(std::views::iota(0, 4)); }, {0, 1, 2, 3}},
       {"fromRange list", [] { return IntList::fromRange(std::list<int>{9}); }, {9}},
+      {"fromRange braces", [] { return IntList::fromRange({3, 1}); }, {3, 1}},
       {"fromRange empty", [] { return IntList::fromRange(std::vector<int>{}); }, {}},
       {"unfold",
        [] {
@@ -484,6 +485,31 @@ TEST(LazyList, MillionForwardingCellsForceInALoop) {
     IntList ys = IntList::cons(7, {});
     for (int i = 0; i < kMillion; ++i) ys = IntList().append(ys);
     EXPECT_EQ(ys.toVector(), (std::vector<int>{7}));
+  });
+}
+
+TEST(LazyList, MillionLeftNestedAppendsForceInALoop) {
+  onSmallStack([] {
+    // ((([] ++ [0]) ++ [1]) ++ [2]) ++ ..., the shape a loop of appends builds.
+    IntList acc;
+    for (int i = 0; i < kMillion; ++i) acc = acc.append(IntList::cons(i, {}));
+    EXPECT_FALSE(acc.isEvaluated());
+    long sum = 0;
+    int expected = 0;
+    bool inOrder = true;
+    for (int x : acc) {
+      inOrder = inOrder && x == expected++;
+      sum += x;
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, kMillion);
+    EXPECT_EQ(sum, long(kMillion) * (kMillion - 1) / 2);
+    // Appends whose left side is partly evaluated, and empty parts in between.
+    IntList mixed = IntList::fromRange(std::vector<int>{1, 2});
+    (void)mixed.append(IntList::cons(3, {})).toVector();
+    for (int i = 0; i < 1000; ++i) mixed = mixed.append(i % 2 ? IntList() : IntList::cons(i, {})).append(IntList());
+    EXPECT_EQ(mixed.take(5).toVector(), (std::vector<int>{1, 2, 0, 2, 4}));
+    EXPECT_EQ(mixed.length(), 502u);
   });
 }
 
