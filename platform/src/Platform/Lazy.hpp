@@ -170,7 +170,8 @@ class Lazy {
   using value_type = T;
 
   // An evaluated Lazy: one cell allocation holding the value, nothing else.
-  Lazy(T value) : cell_(new detail::LazyCell<T>(std::in_place, std::move(value))) {}  // NOLINT: implicit by design
+  // Implicit: a T is an evaluated Lazy<T>.
+  Lazy(T value) : cell_(new detail::LazyCell<T>(std::in_place, std::move(value))) {}
   static Lazy value(T value) { return Lazy(std::move(value)); }
   // An evaluated Lazy whose value is built in place from `args`.
   template <class... Args>
