@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <optional>
 #include <stdexcept>
@@ -70,6 +71,10 @@ TEST(LazyConcurrent, SecondThreadWaitsForTheEvaluation) {
     EXPECT_EQ(x.force(), 99);
     secondDone.store(true);
   });
+  // Give `second` time to reach the force (the check holds however the threads are scheduled):
+  // it cannot return before `first` publishes the value.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(secondDone.load());
   release.store(true);
   release.notify_all();
   first.join();
