@@ -102,6 +102,25 @@ TEST(LazyConcurrent, EveryThreadSeesTheSameFailure) {
   EXPECT_NE(seen[0], nullptr);
 }
 
+TEST(LazyConcurrent, MapChainForcedAtManyLinks) {
+  for (int round = 0; round < 10; ++round) {
+    constexpr int depth = 3000;
+    std::atomic<int> calls{0};
+    std::vector<Lazy<int>> links;
+    Lazy<int> x = Lazy<int>::defer([] { return 0; });
+    for (int k = 0; k < depth; ++k) {
+      x = platform::lazyMap([&calls](int v) { return calls.fetch_add(1), v + 1; }, x);
+      links.push_back(x);
+    }
+    together([&](int i) {
+      for (int k = depth - 1 - i * 13; k >= 0; k -= 500) EXPECT_EQ(*links[k], k + 1);
+    });
+    EXPECT_LE(calls.load(), depth);
+    EXPECT_EQ(*links.back(), depth);
+    EXPECT_EQ(calls.load(), depth);  // every map ran exactly once
+  }
+}
+
 TEST(LazyConcurrent, SharedGeneratedListIsWalkedByAllThreads) {
   constexpr int n = 20000;
   std::atomic<int> calls{0};
