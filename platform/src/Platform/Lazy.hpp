@@ -11,6 +11,7 @@
 //     exception object;
 //   - a computation that forces its own cell throws FatalError("<<loop>>").
 //
+// A chain of lazyMap cells is forced in a loop (LazyCellBase::runChain), not by recursion.
 // Cells are freed through a per-thread queue (see LazyCellBase::release), so dropping the last
 // reference to a long chain of cells, each holding the next through its value or through a
 // computation's captures, takes no stack per cell.
