@@ -288,9 +288,9 @@ class LazyList {
   static LazyList generate(F f) {
     return generateFrom(std::make_shared<F>(std::move(f)));
   }
-  // The elements of a range, read as far as the list is forced. A view or an rvalue range is
-  // kept (moved) and read in place; the elements of an lvalue container are copied first, so
-  // the list never refers to the caller's container.
+  // The elements of a range, read as far as the list is forced. A view (copied) or an rvalue
+  // range (moved) is kept and read in place; the elements of an lvalue container are copied
+  // first, so the list never refers to the caller's container.
   template <std::ranges::input_range R>
     requires std::convertible_to<std::ranges::range_reference_t<R>, T>
   static LazyList fromRange(R&& r) {
