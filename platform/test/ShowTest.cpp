@@ -148,7 +148,7 @@ TEST(Show, StandardTypes) {
   EXPECT_EQ(show(std::vector<std::optional<int>>{3, std::nullopt}), "[Just 3,Nothing]");
   EXPECT_EQ(show(std::vector<std::string>{"a", "b"}), "[\"a\",\"b\"]");
   EXPECT_EQ(show(platform::NonEmpty<int>{1, {2, 3}}), "1 :| [2,3]");
-  EXPECT_EQ(show(platform::NonEmpty<int>{-1, {}}), "(-1) :| []");
+  EXPECT_EQ(show(platform::NonEmpty<int>{-1, {}}), "-1 :| []");  // parts at 6: no parentheses
   EXPECT_EQ(show(std::optional<platform::NonEmpty<int>>{platform::NonEmpty<int>{1, {}}}), "Just (1 :| [])");
   EXPECT_EQ(show(platform::Identity<int>{-4}), "Identity (-4)");
   EXPECT_EQ(show(platform::Const<int, bool>{2}), "Const 2");
