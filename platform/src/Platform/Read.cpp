@@ -55,6 +55,31 @@ std::optional<std::size_t> expectTextAt(ReadState& s, std::size_t pos, std::stri
   return pos + 1;
 }
 
+std::optional<Integer> integerFromLexeme(const Lexeme& l, bool negative) {
+  if (l.kind != Lexeme::Kind::Number || !l.number.isInteger()) return std::nullopt;
+  const Number& n = l.number;
+  try {
+    std::optional<Integer> v;
+    if (n.base == 10) {
+      v = Integer::parse(n.digits);
+    } else {
+      const int bitsPerDigit = n.base == 16 ? 4 : 3;
+      if (n.digits.size() > Integer::maxBits / static_cast<std::uint64_t>(bitsPerDigit)) return std::nullopt;
+      v = Integer::fromMpz(mpz_class(std::string(n.digits), n.base));
+    }
+    if (v && negative) v = -*v;
+    return v;
+  } catch (const ArithException&) {
+    return std::nullopt;  // too many digits
+  }
+}
+
+std::optional<Natural> naturalFromLexeme(const Lexeme& l, bool negative) {
+  std::optional<Integer> v = integerFromLexeme(l, negative);
+  if (!v || v->signum() < 0) return std::nullopt;
+  return Natural::fromInteger(std::move(*v));
+}
+
 }  // namespace detail
 
 // ---- Numbers -------------------------------------------------------------------------------
