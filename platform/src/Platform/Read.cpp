@@ -491,7 +491,7 @@ bool ReadState::stackExhausted() const noexcept { return currentFrame() < stackL
 
 bool ReadState::extend() {
   if (finished_) return false;
-  const std::size_t offset = tokens_.empty() ? 0 : tokens_.back().end;
+  const std::size_t offset = ends_.empty() ? 0 : ends_.back();
   auto r = lexAt(input_, offset);
   if (!r) {
     finished_ = true;
@@ -509,25 +509,37 @@ bool ReadState::extend() {
       --depth_;
     }
   }
-  const bool end = l.kind == Lexeme::Kind::EndOfInput;
-  tokens_.push_back(Token{std::move(l), r->second});
-  if (end) finished_ = true;
+  if (l.kind == Lexeme::Kind::EndOfInput) finished_ = endOfInput_ = true;
+  const std::size_t pos = ends_.size();
+  ends_.push_back(r->second);
+  Cached& c = cache_[pos % cacheSize];
+  c.pos = pos;
+  c.lexeme = std::move(l);
   return true;
 }
 
 const Lexeme* ReadState::lexemeAt(std::size_t pos) {
-  while (tokens_.size() <= pos && extend()) {
+  while (ends_.size() <= pos && extend()) {
   }
-  if (pos < tokens_.size()) return &tokens_[pos].lexeme;
-  if (!tokens_.empty() && tokens_.back().lexeme.kind == Lexeme::Kind::EndOfInput) return &tokens_.back().lexeme;
-  return nullptr;
+  if (pos >= ends_.size()) {
+    if (!endOfInput_) return nullptr;
+    pos = ends_.size() - 1;
+  }
+  Cached& c = cache_[pos % cacheSize];
+  if (c.pos != pos) {
+    auto r = lexAt(input_, pos == 0 ? 0 : ends_[pos - 1]);
+    if (!r) return nullptr;  // cannot happen: this lexeme was lexed before
+    c.pos = pos;
+    c.lexeme = std::move(r->first);
+  }
+  return &c.lexeme;
 }
 
 std::size_t ReadState::restOffset(std::size_t pos) {
   if (pos == 0) return 0;
   lexemeAt(pos - 1);
-  if (tokens_.empty()) return 0;
-  return tokens_[std::min(pos, tokens_.size()) - 1].end;
+  if (ends_.empty()) return 0;
+  return ends_[std::min(pos, ends_.size()) - 1];
 }
 
 std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOffset(pos)); }

@@ -324,11 +324,11 @@ ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
     ReadResults<V> out;
     if (!detail::puncAt(s, pos, "[")) return out;
     // Each state: the elements so far and the position after them.
-    std::vector<std::pair<V, std::size_t>> states;
+    std::vector<std::pair<V, std::size_t>> states, next;
     states.emplace_back(V{}, pos + 1);
     bool started = false;
     while (!states.empty()) {
-      std::vector<std::pair<V, std::size_t>> next;
+      next.clear();
       for (auto& [acc, q] : states) {
         if (detail::puncAt(s, q, "]")) {
           // After an element only "," continues, so the elements can move.
@@ -350,7 +350,7 @@ ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
           next.emplace_back(std::move(grown), xs[i].second);
         }
       }
-      states = std::move(next);
+      std::swap(states, next);
       started = true;
     }
     return out;
