@@ -463,14 +463,20 @@ std::uintptr_t currentFrame() { return reinterpret_cast<std::uintptr_t>(__builti
 // and no more than a fixed budget below the current frame.
 std::uintptr_t stackLimitHere() {
   const std::uintptr_t here = currentFrame();
-  std::uintptr_t low = 0;
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    void* addr = nullptr;
-    std::size_t size = 0;
-    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
-    pthread_attr_destroy(&attr);
-  }
+  // The thread's stack bottom, looked up once per thread (for the main thread the lookup
+  // reads the process's memory map).
+  thread_local const std::uintptr_t threadStackLow = [] {
+    std::uintptr_t low = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      std::size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
+      pthread_attr_destroy(&attr);
+    }
+    return low;
+  }();
+  std::uintptr_t low = threadStackLow;
   if (low == 0 || low >= here) low = here > (1u << 20) ? here - (1u << 20) : 0;  // unknown: assume 1 MiB
   std::uintptr_t limit = low + stackMargin;
   if (here > stackBudgetCap && limit < here - stackBudgetCap) limit = here - stackBudgetCap;
