@@ -230,11 +230,18 @@ template <class T>
 ReadPrec<T> parens(ReadPrec<T> p) {
   return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
     ReadResults<T> out = p.run(s, d, pos);
-    if (detail::puncAt(s, pos, "(")) {
-      auto inner = detail::parensInner(s, p, pos + 1);
-      for (const auto& [x, q] : inner->results) {
-        if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
+    if (!detail::puncAt(s, pos, "(")) return out;
+    if (!detail::puncAt(s, pos + 1, "(") && !s.memo().contains({p.identity(), pos + 1})) {
+      // One pair of parentheses: nothing to share, so the parses move out.
+      if (s.stackExhausted()) return out;
+      for (auto& [x, q] : p.run(s, 0, pos + 1)) {
+        if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
       }
+      return out;
+    }
+    auto inner = detail::parensInner(s, p, pos + 1);
+    for (const auto& [x, q] : inner->results) {
+      if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
     }
     return out;
   }));
