@@ -1,0 +1,242 @@
+#pragma once
+// Lazy<T>: a memoised, thread-safe deferred value.
+//
+// A Lazy holds a reference to one shared cell. The cell is either evaluated (it holds the value
+// or the failure its computation threw) or holds the computation still to run. Copies share the
+// cell, so the computation runs at most once however many copies force it, from however many
+// threads:
+//   - forcing an evaluated cell is one acquire load and no allocation;
+//   - a thread that forces a cell another thread is evaluating waits for that evaluation;
+//   - a computation that throws leaves the cell failed, and every later force rethrows the same
+//     exception object;
+//   - a computation that forces its own cell throws FatalError("<<loop>>").
+//
+// Cells are freed through a per-thread queue (see LazyCellBase::release), so dropping the last
+// reference to a long chain of cells, each holding the next through its value or through a
+// computation's captures, takes no stack per cell.
+#include <atomic>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Error.hpp"
+
+namespace platform {
+
+namespace detail {
+
+// What every lazily evaluated cell shares: an intrusive reference count, the evaluation state,
+// and the thread evaluating it (to tell a thunk forcing itself from one waiting for another
+// thread).
+class LazyCellBase {
+ public:
+  enum State : std::uint32_t { Pending, Running, Done, Failed };
+
+  LazyCellBase(const LazyCellBase&) = delete;
+  LazyCellBase& operator=(const LazyCellBase&) = delete;
+
+  void retain() noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Drops one reference; the last one frees the cell. Cells freed while another cell is being
+  // freed on this thread are queued and freed one after another by the outermost release.
+  void release() noexcept {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyLazyCell(this);
+  }
+
+  std::uint32_t state(std::memory_order order = std::memory_order_acquire) const noexcept {
+    return state_.load(order);
+  }
+  bool isEvaluated() const noexcept {
+    std::uint32_t s = state();
+    return s == Done || s == Failed;
+  }
+
+  // Claims the evaluation of a pending cell: true when the calling thread now evaluates it and
+  // must publish the outcome; false when the cell is evaluated (after waiting for the thread
+  // evaluating it, if any). Throws FatalError("<<loop>>") when the calling thread is itself
+  // evaluating the cell.
+  bool claim();
+  // Publishes Done or Failed (the outcome is written before) and wakes every waiting thread.
+  void publish(State outcome) noexcept;
+
+ protected:
+  explicit LazyCellBase(State initial) noexcept : state_(initial) {}
+  virtual ~LazyCellBase() = default;
+
+ private:
+  friend void destroyLazyCell(LazyCellBase* cell) noexcept;
+
+  std::atomic<std::size_t> refs_{1};
+  LazyCellBase* nextDead_ = nullptr;  // link of the per-thread queue of cells to free
+  std::atomic<std::uint32_t> state_;
+  std::atomic<std::thread::id> owner_{};  // the evaluating thread, while Running
+};
+
+void destroyLazyCell(LazyCellBase* cell) noexcept;
+
+// The cell of a Lazy<T>: the value once Done, the exception once Failed. Derived cells hold the
+// computation (ThunkCell).
+template <class T>
+class LazyCell : public LazyCellBase {
+ public:
+  static_assert(std::is_object_v<T> && !std::is_const_v<T> && !std::is_array_v<T>,
+                "Lazy<T> holds a non-const object type");
+
+  template <class... Args>
+  explicit LazyCell(std::in_place_t, Args&&... args) : LazyCellBase(Done) {
+    ::new (static_cast<void*>(std::addressof(value_))) T(std::forward<Args>(args)...);
+  }
+
+  // Requires state() == Done.
+  const T& value() const noexcept { return value_; }
+
+  // Evaluates the cell unless it is evaluated; returns the value or rethrows the failure.
+  const T& forceSlow() {
+    if (claim()) {
+      // Keep the cell alive while its computation runs, even if that drops the last handle.
+      retain();
+      struct Keep {
+        LazyCell* c;
+        ~Keep() { c->release(); }
+      } keep{this};
+      try {
+        ::new (static_cast<void*>(std::addressof(value_))) T(evaluate());
+      } catch (...) {
+        error_ = std::current_exception();
+        dropThunk();
+        publish(Failed);
+        std::rethrow_exception(error_);
+      }
+      dropThunk();
+      publish(Done);
+      return value_;
+    }
+    if (state() == Done) return value_;
+    std::rethrow_exception(error_);
+  }
+
+ protected:
+  LazyCell() noexcept : LazyCellBase(Pending) {}
+  ~LazyCell() override {
+    if (state(std::memory_order_relaxed) == Done) value_.~T();
+  }
+  // Runs the computation; called once, by the thread that claimed the cell.
+  virtual T evaluate() { fatal("Lazy: evaluated cell has no computation"); }
+  // Destroys the computation (and what it captured) once it has run.
+  virtual void dropThunk() noexcept {}
+
+ private:
+  union {
+    T value_;
+  };
+  std::exception_ptr error_;
+};
+
+template <class T, class F>
+class ThunkCell final : public LazyCell<T> {
+ public:
+  explicit ThunkCell(F f) : f_(std::move(f)) {}
+  ~ThunkCell() override {
+    if (this->state(std::memory_order_relaxed) == LazyCellBase::Pending) f_.~F();
+  }
+
+ private:
+  T evaluate() override { return std::invoke(f_); }
+  void dropThunk() noexcept override { f_.~F(); }
+
+  union {
+    F f_;
+  };
+};
+
+}  // namespace detail
+
+template <class T>
+class Lazy {
+ public:
+  using value_type = T;
+
+  // An evaluated Lazy: one cell allocation holding the value, nothing else.
+  Lazy(T value) : cell_(new detail::LazyCell<T>(std::in_place, std::move(value))) {}  // NOLINT: implicit by design
+  static Lazy value(T value) { return Lazy(std::move(value)); }
+  // An evaluated Lazy whose value is built in place from `args`.
+  template <class... Args>
+  static Lazy emplace(Args&&... args) {
+    return Lazy(new detail::LazyCell<T>(std::in_place, std::forward<Args>(args)...), Adopt{});
+  }
+  // A Lazy whose value is f(), computed the first time it is forced.
+  template <class F>
+    requires std::invocable<std::decay_t<F>&> &&
+             std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, T>
+  static Lazy defer(F&& f) {
+    return Lazy(new detail::ThunkCell<T, std::decay_t<F>>(std::forward<F>(f)), Adopt{});
+  }
+
+  Lazy(const Lazy& o) noexcept : cell_(o.cell_) {
+    if (cell_) cell_->retain();
+  }
+  Lazy(Lazy&& o) noexcept : cell_(std::exchange(o.cell_, nullptr)) {}
+  Lazy& operator=(Lazy o) noexcept {
+    std::swap(cell_, o.cell_);
+    return *this;
+  }
+  ~Lazy() {
+    if (cell_) cell_->release();
+  }
+  friend void swap(Lazy& a, Lazy& b) noexcept { std::swap(a.cell_, b.cell_); }
+
+  // The value, computing it on the first force. A moved-from Lazy throws FatalError.
+  const T& force() const {
+    detail::LazyCell<T>* c = cell_;
+    if (c && c->state(std::memory_order_acquire) == detail::LazyCellBase::Done) [[likely]]
+      return c->value();
+    return forceSlow();
+  }
+  const T& operator*() const { return force(); }
+  const T* operator->() const { return std::addressof(force()); }
+
+  // Whether forcing runs no computation any more: it produced its value or its failure.
+  bool isEvaluated() const noexcept { return cell_ && cell_->isEvaluated(); }
+  // Whether forcing returns a value without computing (isEvaluated() and it did not fail).
+  bool hasValue() const noexcept {
+    return cell_ && cell_->state() == detail::LazyCellBase::Done;
+  }
+  // Whether the two handles share one cell.
+  bool sameCell(const Lazy& o) const noexcept { return cell_ == o.cell_; }
+
+  // Forces both.
+  friend bool operator==(const Lazy& a, const Lazy& b)
+    requires std::equality_comparable<T>
+  {
+    return a.force() == b.force();
+  }
+
+ private:
+  struct Adopt {};
+  Lazy(detail::LazyCell<T>* c, Adopt) noexcept : cell_(c) {}
+
+  const T& forceSlow() const {
+    if (!cell_) fatal("Lazy: forced after being moved from");
+    return cell_->forceSlow();
+  }
+
+  detail::LazyCell<T>* cell_;
+};
+
+// lazyMap(f, x): a Lazy whose value is f(*x), computed (and x forced) on demand.
+template <class F, class A>
+  requires std::invocable<std::decay_t<F>&, const A&>
+auto lazyMap(F&& f, Lazy<A> x) -> Lazy<std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>> {
+  using B = std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>;
+  return Lazy<B>::defer([f = std::forward<F>(f), x = std::move(x)]() mutable -> B {
+    return std::invoke(f, x.force());
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,601 @@
+#pragma once
+// LazyList<T>: a persistent, memoised, possibly infinite list.
+//
+// A list is a handle to its first cell; the empty list is a null handle. A cell is evaluated at
+// most once, like a Lazy (thread-safe, failures cached, a cell forcing itself throws
+// FatalError("<<loop>>")), to either the end or a node holding the head and the tail list.
+// A cell may also forward to another list (defer, drop, append at its end): it then shares the
+// node of that list's first cell. A run of forwarding cells is evaluated in a loop, not by
+// recursion, and every walk (iteration, toVector, length, ==) is a loop; freeing goes through
+// the per-thread queue of Lazy.hpp, so lists of any length are built, walked and destroyed in
+// constant stack.
+//
+// Operations that return a list (take, drop, map, filter, append, zipWith, ...) are lazy: they
+// allocate one pending cell and force their input only as far as their result is forced. The
+// functions given to them are shared by the cells they produce and called as const.
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Platform/Brand.hpp"
+#include "Platform/Error.hpp"
+#include "Platform/Lazy.hpp"
+
+namespace platform {
+
+template <class T>
+class LazyList;
+
+namespace detail {
+
+template <class T>
+struct ListNode {
+  T head;
+  LazyList<T> tail;
+};
+
+// What a pending cell evaluates to: the end, a node, or another list whose first cell it
+// forwards to.
+template <class T>
+using ListStep = std::variant<std::monostate, ListNode<T>, LazyList<T>>;
+
+template <class T>
+class ListCell : public LazyCellBase {
+ public:
+  using Node = ListNode<T>;
+
+  // An evaluated cons cell.
+  template <class H>
+  ListCell(std::in_place_t, H&& head, LazyList<T> tail) : LazyCellBase(Done), hasNode_(true) {
+    ::new (static_cast<void*>(std::addressof(node_))) Node{std::forward<H>(head), std::move(tail)};
+  }
+
+  // The node of an evaluated cell, null at the end.
+  const Node* node() const noexcept {
+    const ListCell* c = target_ ? target_ : this;
+    return c->hasNode_ ? std::addressof(c->node_) : nullptr;
+  }
+  // The cell holding node() (this, or the cell it forwards to).
+  ListCell* resolved() noexcept { return target_ ? target_ : this; }
+
+  // Evaluates the cell unless it is evaluated; its node, null at the end, or the failure.
+  const Node* force() {
+    if (state(std::memory_order_acquire) != Done) [[unlikely]]
+      forceSlow(this);
+    return node();
+  }
+
+ protected:
+  ListCell() noexcept : LazyCellBase(Pending) {}
+  ~ListCell() override {
+    if (target_) target_->release();
+    if (hasNode_) node_.~Node();
+  }
+  virtual ListStep<T> step() { fatal("LazyList: evaluated cell has no computation"); }
+  virtual void dropThunk() noexcept {}
+
+ private:
+  // Evaluates `first`. When its step forwards to a pending cell, that cell is claimed and
+  // evaluated here too, and so on; at the end every cell of the run shares the outcome.
+  static void forceSlow(ListCell* first) {
+    if (!first->claim()) {
+      if (first->state() == Failed) std::rethrow_exception(first->error_);
+      return;
+    }
+    first->retain();
+    std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
+    ListCell* cur = first;
+    for (;;) {
+      ListStep<T> s;
+      try {
+        s = cur->step();
+      } catch (...) {
+        cur->dropThunk();
+        fail(run, cur, std::current_exception());
+      }
+      cur->dropThunk();
+      if (auto* n = std::get_if<Node>(&s)) {
+        try {
+          ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
+        } catch (...) {
+          fail(run, cur, std::current_exception());
+        }
+        cur->hasNode_ = true;
+        finish(run, cur, cur);
+        return;
+      }
+      ListCell* next = nullptr;
+      if (auto* l = std::get_if<LazyList<T>>(&s)) next = l->cell_;
+      if (!next) {
+        finish(run, cur, nullptr);
+        return;
+      }
+      bool mine = false;
+      try {
+        mine = next->claim();
+      } catch (...) {
+        fail(run, cur, std::current_exception());
+      }
+      if (mine) {
+        next->retain();
+        try {
+          run.push_back(cur);
+        } catch (...) {
+          next->error_ = std::current_exception();
+          next->publish(Failed);
+          next->release();
+          fail(run, cur, std::current_exception());
+        }
+        cur = next;
+        continue;
+      }
+      if (next->state() == Failed) fail(run, cur, next->error_);
+      ListCell* target = next->resolved();
+      finish(run, cur, target->hasNode_ ? target : nullptr);
+      return;
+    }
+  }
+
+  // Publishes the outcome of a run (the cells of `run`, then `cur`): each cell forwards to
+  // `target`, is `target` itself, or is the end when `target` is null; then drops the
+  // reference the run held.
+  static void finish(const std::vector<ListCell*>& run, ListCell* cur, ListCell* target) noexcept {
+    auto publish = [target](ListCell* c) {
+      if (target && c != target) {
+        target->retain();
+        c->target_ = target;
+      }
+      c->publish(Done);
+    };
+    for (ListCell* c : run) publish(c);
+    publish(cur);
+    for (ListCell* c : run) c->release();
+    cur->release();
+  }
+
+  [[noreturn]] static void fail(const std::vector<ListCell*>& run, ListCell* cur, std::exception_ptr e) {
+    auto publish = [&e](ListCell* c) {
+      c->error_ = e;
+      c->publish(Failed);
+    };
+    for (ListCell* c : run) publish(c);
+    publish(cur);
+    for (ListCell* c : run) c->release();
+    cur->release();
+    std::rethrow_exception(e);
+  }
+
+  ListCell* target_ = nullptr;
+  bool hasNode_ = false;
+  union {
+    Node node_;
+  };
+  std::exception_ptr error_;
+};
+
+template <class T, class F>
+class ListStepCell final : public ListCell<T> {
+ public:
+  explicit ListStepCell(F f) : f_(std::move(f)) {}
+  ~ListStepCell() override {
+    if (this->state(std::memory_order_relaxed) == LazyCellBase::Pending) f_.~F();
+  }
+
+ private:
+  ListStep<T> step() override { return std::invoke(f_); }
+  void dropThunk() noexcept override { f_.~F(); }
+
+  union {
+    F f_;
+  };
+};
+
+}  // namespace detail
+
+template <class T>
+class LazyList {
+  using Cell = detail::ListCell<T>;
+  using Node = detail::ListNode<T>;
+  using Step = detail::ListStep<T>;
+
+ public:
+  using value_type = T;
+  class iterator;
+
+  // The empty list (no allocation).
+  LazyList() noexcept = default;
+  LazyList(const LazyList& o) noexcept : cell_(o.cell_) {
+    if (cell_) cell_->retain();
+  }
+  LazyList(LazyList&& o) noexcept : cell_(std::exchange(o.cell_, nullptr)) {}
+  LazyList& operator=(LazyList o) noexcept {
+    std::swap(cell_, o.cell_);
+    return *this;
+  }
+  ~LazyList() {
+    if (cell_) cell_->release();
+  }
+  friend void swap(LazyList& a, LazyList& b) noexcept { std::swap(a.cell_, b.cell_); }
+
+  // ---- Construction ---------------------------------------------------------------------------
+
+  // head : tail
+  static LazyList cons(T head, LazyList tail) {
+    return LazyList(new Cell(std::in_place, std::move(head), std::move(tail)));
+  }
+  // head : tailThunk(), the tail computed when first forced.
+  template <class F>
+    requires std::invocable<std::decay_t<F>&> &&
+             std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, LazyList>
+  static LazyList cons(T head, F&& tailThunk) {
+    return cons(std::move(head), defer(std::forward<F>(tailThunk)));
+  }
+  // The list f() returns, computed when first forced.
+  template <class F>
+    requires std::invocable<std::decay_t<F>&> &&
+             std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, LazyList>
+  static LazyList defer(F&& f) {
+    return fromStep([f = std::forward<F>(f)]() mutable -> Step { return LazyList(std::invoke(f)); });
+  }
+  // The elements step(seed), step(seed'), ... until step returns nullopt.
+  template <class S, class F>
+    requires std::invocable<const F&, S> &&
+             std::convertible_to<std::invoke_result_t<const F&, S>, std::optional<std::pair<T, S>>>
+  static LazyList unfold(S seed, F step) {
+    return unfoldFrom(std::move(seed), std::make_shared<const F>(std::move(step)));
+  }
+  // The values f() returns until it returns nullopt; f is called in order, once per element,
+  // and only as far as the list is forced.
+  template <class F>
+    requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, std::optional<T>>
+  static LazyList generate(F f) {
+    return generateFrom(std::make_shared<F>(std::move(f)));
+  }
+  // The elements of a range, read as far as the list is forced. A view or an rvalue range is
+  // kept (moved) and read in place; the elements of an lvalue container are copied first, so
+  // the list never refers to the caller's container.
+  template <std::ranges::input_range R>
+    requires std::convertible_to<std::ranges::range_reference_t<R>, T>
+  static LazyList fromRange(R&& r) {
+    if constexpr (std::ranges::view<std::remove_cvref_t<R>> || !std::is_lvalue_reference_v<R>) {
+      using V = std::views::all_t<R>;
+      return pull(std::make_shared<RangeSource<V>>(std::views::all(std::forward<R>(r))));
+    } else {
+      std::vector<T> copy;
+      if constexpr (std::ranges::sized_range<R>) copy.reserve(std::ranges::size(r));
+      for (auto&& x : r) copy.emplace_back(std::forward<decltype(x)>(x));
+      return fromRange(std::move(copy));
+    }
+  }
+  // x, x, x, ... (cells made as forced).
+  static LazyList repeat(T x) {
+    return generate([x = std::move(x)]() -> std::optional<T> { return x; });
+  }
+  // x, f(x), f(f(x)), ...
+  template <class F>
+    requires std::invocable<const F&, const T&> &&
+             std::convertible_to<std::invoke_result_t<const F&, const T&>, T>
+  static LazyList iterate(F f, T x) {
+    auto fp = std::make_shared<const F>(std::move(f));
+    T first = x;
+    return cons(std::move(first), iterateAfter(std::move(fp), std::move(x)));
+  }
+
+  // ---- Access ---------------------------------------------------------------------------------
+
+  // Forces the first cell.
+  bool empty() const { return forceNode() == nullptr; }
+  // Whether the first cell is evaluated (to a node, the end or a failure); forces nothing.
+  bool isEvaluated() const noexcept { return !cell_ || cell_->isEvaluated(); }
+  // The first element; FatalError "Prelude.head: empty list" on the empty list.
+  const T& head() const {
+    const Node* n = forceNode();
+    if (!n) fatal("Prelude.head: empty list");
+    return n->head;
+  }
+  // All but the first element; FatalError "Prelude.tail: empty list" on the empty list.
+  LazyList tail() const {
+    const Node* n = forceNode();
+    if (!n) fatal("Prelude.tail: empty list");
+    return n->tail;
+  }
+  // The head and the tail, or nullopt on the empty list.
+  std::optional<std::pair<T, LazyList>> uncons() const {
+    const Node* n = forceNode();
+    if (!n) return std::nullopt;
+    return std::pair<T, LazyList>(n->head, n->tail);
+  }
+
+  // ---- Lazy operations ------------------------------------------------------------------------
+
+  // The first n elements (all when there are fewer).
+  LazyList take(std::size_t n) const { return takeFrom(*this, n); }
+  // All but the first n elements (the empty list when there are fewer).
+  LazyList drop(std::size_t n) const {
+    return fromStep([xs = *this, n]() -> Step {
+      LazyList cur = xs;
+      for (std::size_t i = 0; i < n; ++i) {
+        const Node* node = cur.forceNode();
+        if (!node) return std::monostate{};
+        cur = node->tail;
+      }
+      return cur;
+    });
+  }
+  // The longest prefix whose elements satisfy p.
+  template <class P>
+    requires std::predicate<const P&, const T&>
+  LazyList takeWhile(P p) const {
+    return takeWhileFrom(std::make_shared<const P>(std::move(p)), *this);
+  }
+  // The rest after the longest prefix whose elements satisfy p.
+  template <class P>
+    requires std::predicate<const P&, const T&>
+  LazyList dropWhile(P p) const {
+    return fromStep([p = std::move(p), xs = *this]() -> Step {
+      LazyList cur = xs;
+      for (;;) {
+        const Node* node = cur.forceNode();
+        if (!node || !std::invoke(p, node->head)) return cur;
+        cur = node->tail;
+      }
+    });
+  }
+  // f applied to each element.
+  template <class F, class U = std::decay_t<std::invoke_result_t<const F&, const T&>>>
+    requires std::invocable<const F&, const T&>
+  LazyList<U> map(F f) const {
+    return LazyList<U>::mapFrom(std::make_shared<const F>(std::move(f)), *this);
+  }
+  // The elements that satisfy p.
+  template <class P>
+    requires std::predicate<const P&, const T&>
+  LazyList filter(P p) const {
+    return filterFrom(std::make_shared<const P>(std::move(p)), *this);
+  }
+  // This list, then ys.
+  LazyList append(LazyList ys) const { return appendFrom(*this, std::move(ys)); }
+  // f(x, y) for the pairs of elements at one position, as long as the shorter list.
+  template <class F, class U, class V = std::decay_t<std::invoke_result_t<const F&, const T&, const U&>>>
+    requires std::invocable<const F&, const T&, const U&>
+  LazyList<V> zipWith(F f, LazyList<U> ys) const {
+    return LazyList<V>::zipFrom(std::make_shared<const F>(std::move(f)), *this, std::move(ys));
+  }
+  // This list repeated without end; forcing it throws FatalError "Prelude.cycle: empty list"
+  // when the list is empty.
+  LazyList cycle() const {
+    return fromStep([xs = *this]() -> Step {
+      const Node* n = xs.forceNode();
+      if (!n) fatal("Prelude.cycle: empty list");
+      return Node{n->head, cycleFrom(xs, n->tail)};
+    });
+  }
+
+  // ---- Walks (force as far as they go; they do not end on an infinite list) -------------------
+
+  std::vector<T> toVector() const {
+    std::vector<T> out;
+    for (const Node* n = forceNode(); n; n = n->tail.forceNode()) out.push_back(n->head);
+    return out;
+  }
+  std::size_t length() const {
+    std::size_t k = 0;
+    for (const Node* n = forceNode(); n; n = n->tail.forceNode()) ++k;
+    return k;
+  }
+
+  // Iteration: a forward iterator over const T&. begin() forces the first cell and ++ the next
+  // one. An iterator keeps its current cell alive, so a list walked only through iterators is
+  // freed as it is walked.
+  class iterator {
+   public:
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = const T&;
+    using pointer = const T*;
+
+    iterator() noexcept = default;
+    const T& operator*() const noexcept { return cell_->node()->head; }
+    const T* operator->() const noexcept { return std::addressof(cell_->node()->head); }
+    iterator& operator++() {
+      cell_ = at(cell_->node()->tail);
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.cell_.cell_ == b.cell_.cell_;
+    }
+    friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return !a.cell_.cell_; }
+
+   private:
+    friend class LazyList;
+    // Holds a reference to the cell with the current node (null at the end).
+    struct Ref {
+      Cell* cell_ = nullptr;
+      Ref() noexcept = default;
+      explicit Ref(Cell* c) noexcept : cell_(c) {
+        if (c) c->retain();
+      }
+      Ref(const Ref& o) noexcept : Ref(o.cell_) {}
+      Ref& operator=(Ref o) noexcept {
+        std::swap(cell_, o.cell_);
+        return *this;
+      }
+      ~Ref() {
+        if (cell_) cell_->release();
+      }
+      Cell* operator->() const noexcept { return cell_; }
+    };
+    static Ref at(const LazyList& xs) {
+      if (!xs.cell_ || !xs.cell_->force()) return Ref();
+      return Ref(xs.cell_->resolved());
+    }
+    explicit iterator(Ref r) noexcept : cell_(std::move(r)) {}
+    Ref cell_;
+  };
+  iterator begin() const { return iterator(iterator::at(*this)); }
+  std::default_sentinel_t end() const noexcept { return {}; }
+
+  // Element-wise; forces both lists as far as they agree (so at least one must be finite or
+  // the lists must differ).
+  friend bool operator==(const LazyList& a, const LazyList& b)
+    requires std::equality_comparable<T>
+  {
+    const Node* x = a.forceNode();
+    const Node* y = b.forceNode();
+    for (; x && y; x = x->tail.forceNode(), y = y->tail.forceNode())
+      if (!(x->head == y->head)) return false;
+    return !x && !y;
+  }
+  // Lexicographic.
+  friend auto operator<=>(const LazyList& a, const LazyList& b)
+    requires std::three_way_comparable<T>
+  {
+    const Node* x = a.forceNode();
+    const Node* y = b.forceNode();
+    for (; x && y; x = x->tail.forceNode(), y = y->tail.forceNode())
+      if (auto c = x->head <=> y->head; c != 0) return c;
+    return static_cast<std::compare_three_way_result_t<T>>(!x ? (!y ? std::strong_ordering::equal : std::strong_ordering::less)
+                                                               : std::strong_ordering::greater);
+  }
+
+ private:
+  template <class>
+  friend class LazyList;
+  friend class detail::ListCell<T>;
+
+  explicit LazyList(Cell* c) noexcept : cell_(c) {}
+
+  const Node* forceNode() const { return cell_ ? cell_->force() : nullptr; }
+
+  // A list whose first cell evaluates to f().
+  template <class F>
+  static LazyList fromStep(F&& f) {
+    return LazyList(new detail::ListStepCell<T, std::decay_t<F>>(std::forward<F>(f)));
+  }
+
+  template <class S, class F>
+  static LazyList unfoldFrom(S seed, std::shared_ptr<const F> step) {
+    return fromStep([seed = std::move(seed), step = std::move(step)]() mutable -> Step {
+      std::optional<std::pair<T, S>> r = std::invoke(*step, std::move(seed));
+      if (!r) return std::monostate{};
+      return Node{std::move(r->first), unfoldFrom(std::move(r->second), std::move(step))};
+    });
+  }
+  template <class F>
+  static LazyList generateFrom(std::shared_ptr<F> f) {
+    return fromStep([f = std::move(f)]() mutable -> Step {
+      std::optional<T> r = std::invoke(*f);
+      if (!r) return std::monostate{};
+      return Node{std::move(*r), generateFrom(std::move(f))};
+    });
+  }
+  template <class V>
+  struct RangeSource {
+    explicit RangeSource(V v) : range(std::move(v)), it(std::ranges::begin(range)) {}
+    V range;
+    std::ranges::iterator_t<V> it;
+  };
+  template <class V>
+  static LazyList pull(std::shared_ptr<RangeSource<V>> src) {
+    return generateFrom(std::make_shared<PullRange<V>>(PullRange<V>{std::move(src)}));
+  }
+  template <class V>
+  struct PullRange {
+    std::shared_ptr<RangeSource<V>> src;
+    std::optional<T> operator()() {
+      if (src->it == std::ranges::end(src->range)) return std::nullopt;
+      std::optional<T> out(std::in_place, *src->it);
+      ++src->it;
+      return out;
+    }
+  };
+  template <class F>
+  static LazyList iterateAfter(std::shared_ptr<const F> f, T prev) {
+    return fromStep([f = std::move(f), prev = std::move(prev)]() mutable -> Step {
+      T x = std::invoke(*f, std::as_const(prev));
+      T copy = x;
+      return Node{std::move(x), iterateAfter(std::move(f), std::move(copy))};
+    });
+  }
+  static LazyList takeFrom(LazyList xs, std::size_t n) {
+    if (n == 0) return LazyList();
+    return fromStep([xs = std::move(xs), n]() -> Step {
+      const Node* node = xs.forceNode();
+      if (!node) return std::monostate{};
+      return Node{node->head, takeFrom(node->tail, n - 1)};
+    });
+  }
+  template <class P>
+  static LazyList takeWhileFrom(std::shared_ptr<const P> p, LazyList xs) {
+    return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
+      const Node* node = xs.forceNode();
+      if (!node || !std::invoke(*p, node->head)) return std::monostate{};
+      return Node{node->head, takeWhileFrom(std::move(p), node->tail)};
+    });
+  }
+  template <class F, class A>
+  static LazyList mapFrom(std::shared_ptr<const F> f, LazyList<A> xs) {
+    return fromStep([f = std::move(f), xs = std::move(xs)]() mutable -> Step {
+      const auto* node = xs.forceNode();
+      if (!node) return std::monostate{};
+      T y = std::invoke(*f, node->head);
+      return Node{std::move(y), mapFrom(std::move(f), node->tail)};
+    });
+  }
+  template <class P>
+  static LazyList filterFrom(std::shared_ptr<const P> p, LazyList xs) {
+    return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
+      for (LazyList cur = std::move(xs);;) {
+        const Node* node = cur.forceNode();
+        if (!node) return std::monostate{};
+        if (std::invoke(*p, node->head)) return Node{node->head, filterFrom(std::move(p), node->tail)};
+        cur = node->tail;
+      }
+    });
+  }
+  static LazyList appendFrom(LazyList xs, LazyList ys) {
+    if (!ys.cell_) return xs;
+    return fromStep([xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
+      const Node* node = xs.forceNode();
+      if (!node) return std::move(ys);
+      return Node{node->head, appendFrom(node->tail, std::move(ys))};
+    });
+  }
+  template <class F, class A, class B>
+  static LazyList zipFrom(std::shared_ptr<const F> f, LazyList<A> xs, LazyList<B> ys) {
+    return fromStep([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
+      const auto* a = xs.forceNode();
+      if (!a) return std::monostate{};
+      const auto* b = ys.forceNode();
+      if (!b) return std::monostate{};
+      T z = std::invoke(*f, a->head, b->head);
+      return Node{std::move(z), zipFrom(std::move(f), a->tail, b->tail)};
+    });
+  }
+  static LazyList cycleFrom(LazyList whole, LazyList rest) {
+    return fromStep([whole = std::move(whole), rest = std::move(rest)]() -> Step {
+      const Node* n = rest.forceNode();
+      if (!n) n = whole.forceNode();
+      return Node{n->head, cycleFrom(whole, n->tail)};
+    });
+  }
+
+  Cell* cell_ = nullptr;  // null: the empty list
+};
+
+}  // namespace platform
