@@ -20,6 +20,7 @@
 // every K1 holding a const reference into the value (no copies). The macros at the end write
 // it for an aggregate struct (PLATFORM_GENERIC_RECORD, PLATFORM_GENERIC_PREFIX) and for a
 // std::variant of such structs (PLATFORM_GENERIC_VARIANT).
+#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 
 #include "Platform/Brand.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Show.hpp"
 
 namespace platform {
 
@@ -404,6 +406,111 @@ template <GenericType T>
 bool genericEq(const T& a, const T& b) {
   return generic::repEq(genericView(a), genericView(b));
 }
+
+// ---- Generic show -------------------------------------------------------------------------------
+
+namespace generic {
+// Operator names (":+", "+++") are written in parentheses where a name is expected.
+inline bool isOperatorName(std::string_view n) {
+  if (n.empty()) return false;
+  unsigned char c = static_cast<unsigned char>(n.front());
+  return !(std::isalpha(c) || c == '_' || c >= 0x80);
+}
+inline void showName(std::string_view n, std::string& out) {
+  if (isOperatorName(n)) {
+    out.push_back('(');
+    out.append(n);
+    out.push_back(')');
+  } else {
+    out.append(n);
+  }
+}
+
+template <class P>
+void showRecordFields(const P& p, bool& first, std::string& out) {
+  if constexpr (IsS1<P>::value) {
+    if (!first) out.append(", ");
+    first = false;
+    showName(P::meta::selector, out);
+    out.append(" = ");
+    platform::showsPrec(0, p.unM1.unK1, out);
+  } else if constexpr (IsProduct<P>::value) {
+    showRecordFields(p.first, first, out);
+    showRecordFields(p.second, first, out);
+  }
+}
+template <class P>
+void showPrefixFields(const P& p, std::string& out) {
+  if constexpr (IsS1<P>::value) {
+    out.push_back(' ');
+    platform::showsPrec(appPrec1, p.unM1.unK1, out);
+  } else if constexpr (IsProduct<P>::value) {
+    showPrefixFields(p.first, out);
+    showPrefixFields(p.second, out);
+  }
+}
+
+template <class R>
+void repShowsPrec(int d, const R& r, std::string& out) {
+  if constexpr (IsD1<R>::value) {
+    repShowsPrec(d, r.unM1, out);
+  } else if constexpr (IsSum<R>::value) {
+    if (r.value.index() == 0) repShowsPrec(d, *std::get_if<0>(&r.value), out);
+    else repShowsPrec(d, *std::get_if<1>(&r.value), out);
+  } else {
+    static_assert(IsC1<R>::value, "repShowsPrec: not a representation of a data type");
+    using M = typename R::meta;
+    using F = decltype(r.unM1);
+    constexpr std::string_view name = M::name;
+    if constexpr (std::is_same_v<F, U1>) {
+      showName(name, out);
+    } else if constexpr (M::isRecord) {
+      // R {f = 1, g = 2}: fields at 0, in parentheses at 11 and above.
+      if (d >= appPrec1) out.push_back('(');
+      showName(name, out);
+      out.append(" {");
+      bool first = true;
+      showRecordFields(r.unM1, first, out);
+      out.push_back('}');
+      if (d >= appPrec1) out.push_back(')');
+    } else if constexpr (M::fixity.fixity == Fixity::Infix && fieldCount<F> == 2) {
+      // l op r: both parts at p + 1, in parentheses above p; a named constructor in backquotes.
+      constexpr int p = M::fixity.precedence;
+      if (d > p) out.push_back('(');
+      platform::showsPrec(p + 1, r.unM1.first.unM1.unK1, out);
+      out.push_back(' ');
+      if (isOperatorName(name)) {
+        out.append(name);
+      } else {
+        out.push_back('`');
+        out.append(name);
+        out.push_back('`');
+      }
+      out.push_back(' ');
+      platform::showsPrec(p + 1, r.unM1.second.unM1.unK1, out);
+      if (d > p) out.push_back(')');
+    } else {
+      // C x y: fields at 11, in parentheses at 11 and above.
+      if (d >= appPrec1) out.push_back('(');
+      showName(name, out);
+      showPrefixFields(r.unM1, out);
+      if (d >= appPrec1) out.push_back(')');
+    }
+  }
+}
+}  // namespace generic
+
+// showsPrec from the representation, in the standard form of constructors: "C 1 (Just 2)",
+// "R {f = 1}", "1 :+ 2", nullary "C". Use as `template <> struct platform::ShowInstance<T> :
+// platform::GenericShow<T> {};`. Every field type needs a Show instance.
+template <GenericType T>
+void genericShowsPrec(int d, const T& x, std::string& out) {
+  generic::repShowsPrec(d, genericView(x), out);
+}
+template <GenericType T>
+struct GenericShow {
+  static void showsPrec(int d, const T& x, std::string& out) { genericShowsPrec(d, x, out); }
+};
 
 // ---- Reflection descriptors from the representation -------------------------------------------------
 
