@@ -27,18 +27,41 @@ static_assert(Eq2<ConstBrand2> && Ord2<ConstBrand2> && Show2<ConstBrand2>);
 struct NoEq {};
 static_assert(!Eq1<EitherLBrand<NoEq>> && !Eq1<PairFirstBrand<NoEq>> && !Show1<ConstBrand<NoEq>>);
 
-// A user's brand whose instance lacks the method is rejected by the concept.
+// A user's type constructor given its instances the way docs/generic.md shows.
 template <class A> struct Box { A item; };
 struct BoxBrand { template <class A> using apply = Box<A>; };
+// One whose Eq1 instance lacks its method.
+template <class A> struct Broken { A item; };
+struct BrokenBrand { template <class A> using apply = Broken<A>; };
 }  // namespace
-template <> struct platform::Eq1Instance<BoxBrand> {};
-template <> struct platform::Ord1Instance<BoxBrand> {
+template <class A> struct platform::Brand1Of<Box<A>> { using type = BoxBrand; };
+template <> struct platform::Eq1Instance<BoxBrand> {
+  template <class E, class A, class B>
+  static bool liftEq(E& eq, const Box<A>& x, const Box<B>& y) { return eq(x.item, y.item); }
+};
+template <> struct platform::Show1Instance<BoxBrand> {
+  template <class SP, class SL, class A>
+  static void liftShowsPrec(SP& sp, SL&, int d, const Box<A>& x, std::string& out) {
+    platform::showsUnaryWith(sp, "Box", d, x.item, out);
+  }
+};
+template <> struct platform::Eq1Instance<BrokenBrand> {};
+template <> struct platform::Ord1Instance<BrokenBrand> {
   template <class C, class A, class B>
-  static platform::Ordering liftCompare(C& cmp, const Box<A>& x, const Box<B>& y) { return cmp(x.item, y.item); }
+  static platform::Ordering liftCompare(C& cmp, const Broken<A>& x, const Broken<B>& y) { return cmp(x.item, y.item); }
 };
 namespace {
-static_assert(!Eq1<BoxBrand>);
-static_assert(!Ord1<BoxBrand>);  // an order needs the equality too
+static_assert(Eq1<BoxBrand> && Show1<BoxBrand> && !Ord1<BoxBrand>);
+static_assert(!Eq1<BrokenBrand>);
+static_assert(!Ord1<BrokenBrand>);  // an order needs the equality too
+
+TEST(Lifted, UserInstances) {
+  EXPECT_TRUE(eq1(Box<std::int64_t>{3}, Box<std::int64_t>{3}));
+  EXPECT_FALSE(eq1(Box<std::int64_t>{3}, Box<std::int64_t>{4}));
+  std::string out;
+  showsPrec1(11, Box<std::optional<std::int64_t>>{5}, out);
+  EXPECT_EQ(out, "(Box (Just 5))");
+}
 
 Ordering fromStd(bool less, bool equal) { return less ? Ordering::LT : (equal ? Ordering::EQ : Ordering::GT); }
 
