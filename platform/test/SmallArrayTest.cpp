@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ TEST_F(SmallArrayTest, CopyRangesAndIteration) {
   auto mid = platform::copy(a, 2, 3);
   EXPECT_EQ(std::vector<int>(mid.begin(), mid.end()), (std::vector<int>{4, 9, 16}));
   EXPECT_EQ(platform::copy(a, 6, 0).size(), 0u);
+  // A range without a known size is read once.
+  auto odd = SmallArray<int>::fromRange(std::views::iota(0, 7) | std::views::filter([](int i) { return i % 2 == 1; }));
+  EXPECT_EQ(std::vector<int>(odd.begin(), odd.end()), (std::vector<int>{1, 3, 5}));
 
   // Overlapping moves within one mutable array, both directions.
   auto m = platform::thaw(a);

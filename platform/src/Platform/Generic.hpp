@@ -583,12 +583,16 @@ struct VariantGeneric<std::variant<Alts...>, Meta> {
   }
 
  private:
+  // The alternative held, through a table indexed by the variant's index: O(1).
   template <class Out, class S, class W, class F>
   static Out dispatch(W&& v, F&& f) {
     return [&]<std::size_t... Is>(std::index_sequence<Is...>) {
-      std::optional<Out> out;
-      (void)((v.index() == Is ? (out.emplace(Out{inject<S, Is>(f(std::get<Is>(std::forward<W>(v))))}), true) : false) || ...);
-      return std::move(*out);
+      using Entry = Out (*)(W&&, F&);
+      static constexpr Entry table[] = {[](W&& w, F& g) -> Out {
+        return Out{inject<S, Is>(g(std::get<Is>(std::forward<W>(w))))};
+      }...};
+      if (v.valueless_by_exception()) throw std::bad_variant_access();
+      return table[v.index()](std::forward<W>(v), f);
     }(std::index_sequence_for<Alts...>{});
   }
 };

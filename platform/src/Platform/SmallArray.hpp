@@ -25,6 +25,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -252,19 +253,21 @@ class SmallArray {
     for (std::size_t i = 0; i < n; ++i) m.construct(f(i));
     return unsafeFreeze(std::move(m));
   }
+  // The elements of a range, in order (a range without a known size is read once, into a
+  // vector first).
   template <class R>
   static SmallArray fromRange(R&& r) {
-    std::size_t n = 0;
-    if constexpr (requires { std::size(r); }) {
-      n = static_cast<std::size_t>(std::size(r));
+    if constexpr (requires { std::size(r); } && requires { std::begin(r) != std::end(r); }) {
+      const auto n = static_cast<std::size_t>(std::size(r));
+      auto m = SmallMutableArray<T>::uninitialized(n);
+      for (auto it = std::begin(r); it != std::end(r) && m.constructed() < n; ++it) m.construct(*it);
+      if (!m.fullyConstructed()) m.shrink(m.constructed());
+      return unsafeFreeze(std::move(m));
     } else {
-      for (auto it = std::begin(r); it != std::end(r); ++it) ++n;
+      std::vector<T> v;
+      for (auto&& x : r) v.emplace_back(std::forward<decltype(x)>(x));
+      return fromRange(std::move(v));
     }
-    auto m = SmallMutableArray<T>::uninitialized(n);
-    std::size_t i = 0;
-    for (auto it = std::begin(r); it != std::end(r) && i < n; ++it, ++i) m.construct(*it);
-    if (!m.fullyConstructed()) m.shrink(m.constructed());
-    return unsafeFreeze(std::move(m));
   }
 
   std::size_t size() const noexcept { return rep_.size(); }
