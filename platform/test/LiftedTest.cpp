@@ -223,3 +223,79 @@ TEST(Lifted, ShowTexts) {
   EXPECT_EQ(out, "[Just 0x1,Nothing]");
 }
 }  // namespace
+
+namespace {
+// ---- Read1 ---------------------------------------------------------------------------------------
+
+static_assert(Read1<VectorBrand> && Read1<OptionalBrand> && Read1<EitherLBrand<std::int64_t>> &&
+              Read1<PairFirstBrand<bool>> && Read1<IdentityBrand> && Read1<ConstBrand<std::int64_t>> &&
+              Read1<ProxyBrand> && Read1<NonEmptyBrand> && Read1<LazyListBrand>);
+static_assert(Read2<EitherBrand> && Read2<PairBrand> && Read2<ConstBrand2>);
+static_assert(!Read1<BoxBrand>);
+
+// Every parse of the whole text, as readEither does it.
+template <class T>
+std::optional<T> readWhole(const ReadPrec<T>& p, std::string_view s) {
+  auto r = readEitherWith(p, s);
+  if (r.isLeft()) return std::nullopt;
+  return r.fromRight();
+}
+
+// readPrec1 accepts what Read accepts, and rejects what it rejects.
+template <class F, class A>
+void checkRead1(const std::vector<std::string>& texts) {
+  using FA = Apply<F, A>;
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t);
+    auto lifted = readWhole(readPrec1<F, A>(), t);
+    auto direct = readMaybe<FA>(t);
+    ASSERT_EQ(lifted.has_value(), direct.has_value());
+    if (lifted) {
+      EXPECT_TRUE(*lifted == *direct);
+    }
+  }
+}
+
+TEST(Lifted, ReadPrec1AgreesWithRead) {
+  checkRead1<VectorBrand, std::int64_t>({"[]", "[1, -2]", " ( [3] ) ", "[1,", "1"});
+  checkRead1<OptionalBrand, std::int64_t>({"Nothing", "Just 3", "Just (-3)", "(Just 3)", "Just -3", "Just", "((Nothing))"});
+  checkRead1<OptionalBrand, std::optional<std::int64_t>>({"Just (Just 1)", "Just Just 1", "Just Nothing"});
+  checkRead1<EitherLBrand<std::string>, std::int64_t>({"Left \"a\"", "Right 2", "Right \"a\"", "(Left \"\")"});
+  checkRead1<PairFirstBrand<bool>, std::int64_t>({"(True,1)", "( False , -1 )", "((True,1))", "(True)"});
+  checkRead1<IdentityBrand, std::int64_t>({"Identity 4", "(Identity (-4))", "Identity"});
+  checkRead1<ConstBrand<std::int64_t>, bool>({"Const 1", "Const True"});
+  checkRead1<ProxyBrand, bool>({"Proxy", "(Proxy)", "Proxy 1"});
+  checkRead1<NonEmptyBrand, std::int64_t>({"1 :| []", "-1 :| [2,3]", "(1 :| [2])", "1 :|", ":| [1]"});
+}
+
+TEST(Lifted, ReadPrec1RespectsPrecedence) {
+  // A constructor with an argument is read at precedence 10 or below only.
+  EXPECT_TRUE(readPrecToS(readPrec1<OptionalBrand, std::int64_t>(), 11, "Just 1").empty());
+  EXPECT_EQ(readPrecToS(readPrec1<OptionalBrand, std::int64_t>(), 11, "(Just 1)").size(), 1u);
+  EXPECT_EQ(readPrecToS(readPrec1<OptionalBrand, std::int64_t>(), 11, "Nothing").size(), 1u);
+  EXPECT_TRUE(readPrecToS(readPrec1<NonEmptyBrand, std::int64_t>(), 6, "1 :| []").empty());
+  auto pairs = readPrec2<PairBrand, std::int64_t, std::string>();
+  EXPECT_EQ(readWhole(pairs, "(1,\"x\")"), (std::pair<std::int64_t, std::string>{1, "x"}));
+  auto eithers = readPrec2<EitherBrand, std::int64_t, bool>();
+  EXPECT_EQ(readWhole(eithers, "Right False"), (Either<std::int64_t, bool>(Right(false))));
+  EXPECT_EQ(readWhole(readPrec2<ConstBrand2, std::int64_t, bool>(), "Const 7"), (Const<std::int64_t, bool>{7}));
+}
+
+TEST(Lifted, ReadUsesThePassedParsers) {
+  // Elements written as x or o.
+  auto xo = parens(detail::textP("x").fmap([](Unit) { return true; }) | detail::textP("o").fmap([](Unit) { return false; }));
+  auto xos = readListWith(xo);
+  EXPECT_EQ(readWhole(liftReadPrec<OptionalBrand>(xo, xos), "Just x"), std::optional<std::optional<bool>>(true));
+  EXPECT_EQ(readWhole(liftReadPrec<VectorBrand>(xo, xos), "[x,o,x]"), (std::optional<std::vector<bool>>({true, false, true})));
+  auto ne = readWhole(liftReadPrec<NonEmptyBrand>(xo, xos), "o :| [x]");
+  ASSERT_TRUE(ne);
+  EXPECT_EQ(*ne, (NonEmpty<bool>{false, {true}}));
+  EXPECT_FALSE(readWhole(liftReadPrec<OptionalBrand>(xo, xos), "Just True"));
+  auto lists = liftReadListPrec<OptionalBrand>(xo, xos);
+  EXPECT_EQ(readWhole(lists, "[Just x, Nothing]"), (std::optional<std::vector<std::optional<bool>>>({{true}, std::nullopt})));
+  // Show then read gives the value back.
+  std::string out;
+  showsPrec1(0, NonEmpty<std::int64_t>{-5, {6}}, out);
+  EXPECT_EQ(readWhole(readPrec1<NonEmptyBrand, std::int64_t>(), out), (NonEmpty<std::int64_t>{-5, {6}}));
+}
+}  // namespace

@@ -8,10 +8,13 @@
 //   Eq2Instance<P>::liftEq2(e1, e2, pa, pb)                    -> bool
 //   Ord2Instance<P>::liftCompare2(c1, c2, pa, pb)              -> Ordering
 //   Show2Instance<P>::liftShowsPrec2(sp1, sl1, sp2, sl2, d, pa, out)
+//   Read1Instance<F>::liftReadPrec(rp, rl)                     -> ReadPrec<F a>  (optional liftReadListPrec)
+//   Read2Instance<P>::liftReadPrec2(rp1, rl1, rp2, rl2)        -> ReadPrec<P a b>
 // with the brands of Brand.hpp. The element operations: eq(a, b) -> bool, cmp(a, b) ->
 // Ordering, sp(d, a, out) appending a at precedence d, sl(xs, out) appending a list (any range)
-// of elements. `eq1`, `compare1`, `showsPrec1` (and `eq2`, `compare2`, `showsPrec2`) pass the
-// elements' own ==, order and Show.
+// of elements, rp a ReadPrec<a> and rl a ReadPrec<std::vector<a>>. `eq1`, `compare1`,
+// `showsPrec1`, `readPrec1<F, A>()` (and `eq2`, `compare2`, `showsPrec2`, `readPrec2<P, A, B>()`)
+// pass the elements' own ==, order, Show and Read.
 #include <concepts>
 #include <optional>
 #include <ranges>
@@ -25,6 +28,7 @@
 #include "Platform/Functors.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/NonEmpty.hpp"
+#include "Platform/Read.hpp"
 #include "Platform/Show.hpp"
 
 namespace platform {
@@ -483,6 +487,169 @@ template <> struct Ord1Instance<ProxyBrand> {
 template <> struct Show1Instance<ProxyBrand> {
   template <class SP, class SL, class A>
   static void liftShowsPrec(SP&, SL&, int, const Proxy<A>&, std::string& out) { out.append("Proxy"); }
+};
+
+// ---- Read1 and Read2 ------------------------------------------------------------------------------
+
+template <class F> struct Read1Instance : NoInstance {};
+template <class P> struct Read2Instance : NoInstance {};
+
+namespace detail {
+struct ReadArchetypeA {
+  bool operator==(const ReadArchetypeA&) const = default;
+};
+struct ReadArchetypeB {
+  bool operator==(const ReadArchetypeB&) const = default;
+};
+// Exactly this text: a symbol, punctuation or identifier ("Just", ":|", ",").
+inline ReadPrec<Unit> textP(std::string text) {
+  return ReadPrec<Unit>(ReadPrec<Unit>::Fn([text = std::move(text)](ReadState& s, int, std::size_t pos) {
+    ReadResults<Unit> out;
+    if (auto q = expectTextAt(s, pos, text)) out.emplace_back(Unit{}, *q);
+    return out;
+  }));
+}
+}  // namespace detail
+
+template <class F>
+concept Read1 = HasInstance<Read1Instance<F>> &&
+                requires(ReadPrec<detail::ReadArchetypeA> rp, ReadPrec<std::vector<detail::ReadArchetypeA>> rl) {
+                  { Read1Instance<F>::liftReadPrec(rp, rl) } -> std::same_as<ReadPrec<Apply<F, detail::ReadArchetypeA>>>;
+                };
+template <class P>
+concept Read2 = HasInstance<Read2Instance<P>> &&
+                requires(ReadPrec<detail::ReadArchetypeA> rp1, ReadPrec<std::vector<detail::ReadArchetypeA>> rl1,
+                         ReadPrec<detail::ReadArchetypeB> rp2, ReadPrec<std::vector<detail::ReadArchetypeB>> rl2) {
+                  {
+                    Read2Instance<P>::liftReadPrec2(rp1, rl1, rp2, rl2)
+                  } -> std::same_as<ReadPrec<Apply<P, detail::ReadArchetypeA, detail::ReadArchetypeB>>>;
+                };
+
+// liftReadPrec<F>(rp, rl): the parser of F a from the element's parsers (F is the brand).
+template <class F, class A>
+ReadPrec<Apply<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+  return Read1Instance<F>::liftReadPrec(std::move(rp), std::move(rl));
+}
+// liftReadListPrec<F>(rp, rl): a list of F a; the instance's own, else the list form of
+// liftReadPrec.
+template <class F, class A>
+ReadPrec<std::vector<Apply<F, A>>> liftReadListPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+  if constexpr (requires { Read1Instance<F>::liftReadListPrec(rp, rl); })
+    return Read1Instance<F>::liftReadListPrec(std::move(rp), std::move(rl));
+  else
+    return readListWith(Read1Instance<F>::liftReadPrec(std::move(rp), std::move(rl)));
+}
+template <class P, class A, class B>
+ReadPrec<Apply<P, A, B>> liftReadPrec2(ReadPrec<A> rp1, ReadPrec<std::vector<A>> rl1, ReadPrec<B> rp2,
+                                       ReadPrec<std::vector<B>> rl2) {
+  return Read2Instance<P>::liftReadPrec2(std::move(rp1), std::move(rl1), std::move(rp2), std::move(rl2));
+}
+// The derived forms with the elements' Read.
+template <class F, Read A>
+ReadPrec<Apply<F, A>> readPrec1() { return liftReadPrec<F, A>(readPrec<A>(), readListPrec<A>()); }
+template <class P, Read A, Read B>
+ReadPrec<Apply<P, A, B>> readPrec2() {
+  return liftReadPrec2<P, A, B>(readPrec<A>(), readListPrec<A>(), readPrec<B>(), readListPrec<B>());
+}
+
+// readUnaryWith(rp, name, cons): "Name x" with x at 11, the whole at most 10; combine with `|`
+// and wrap in parens().
+template <class A, class Cons>
+auto readUnaryWith(ReadPrec<A> rp, std::string name, Cons cons) {
+  return prec(appPrec, detail::textP(std::move(name)).then(step(std::move(rp))).fmap(std::move(cons)));
+}
+// readBinaryWith(rp1, rp2, name, cons): "Name x y".
+template <class A, class B, class Cons>
+auto readBinaryWith(ReadPrec<A> rp1, ReadPrec<B> rp2, std::string name, Cons cons) {
+  return prec(appPrec, detail::textP(std::move(name)).then(step(std::move(rp1))).bind([rp2, cons](A a) {
+    return step(rp2).fmap([a = std::move(a), cons](B b) { return cons(a, std::move(b)); });
+  }));
+}
+
+template <> struct Read1Instance<VectorBrand> {
+  template <class A>
+  static ReadPrec<std::vector<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>> rl) { return rl; }
+};
+template <> struct Read1Instance<LazyListBrand> {
+  template <class A>
+  static ReadPrec<LazyList<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>> rl) {
+    return rl.fmap([](std::vector<A>&& v) { return LazyList<A>::fromRange(std::move(v)); });
+  }
+};
+// "a :| [b,c]": the head at 6, the whole at most 5.
+template <> struct Read1Instance<NonEmptyBrand> {
+  template <class A>
+  static ReadPrec<NonEmpty<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return parens(prec(5, step(std::move(rp)).bind([rl](A head) {
+      return detail::textP(":|").then(step(rl)).fmap(
+          [head = std::move(head)](std::vector<A>&& tail) { return NonEmpty<A>{head, std::move(tail)}; });
+    })));
+  }
+};
+template <> struct Read1Instance<OptionalBrand> {
+  template <class A>
+  static ReadPrec<std::optional<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
+    using O = std::optional<A>;
+    return parens(detail::textP("Nothing").fmap([](Unit) { return O{}; }) |
+                  readUnaryWith(std::move(rp), "Just", [](A&& x) { return O{std::move(x)}; }));
+  }
+};
+template <> struct Read1Instance<IdentityBrand> {
+  template <class A>
+  static ReadPrec<Identity<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
+    return parens(readUnaryWith(std::move(rp), "Identity", [](A&& x) { return Identity<A>{std::move(x)}; }));
+  }
+};
+template <> struct Read1Instance<ProxyBrand> {
+  template <class A>
+  static ReadPrec<Proxy<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>>) {
+    return parens(detail::textP("Proxy").fmap([](Unit) { return Proxy<A>{}; }));
+  }
+};
+
+template <> struct Read2Instance<EitherBrand> {
+  template <class A, class B>
+  static ReadPrec<Either<A, B>> liftReadPrec2(ReadPrec<A> rp1, ReadPrec<std::vector<A>>, ReadPrec<B> rp2,
+                                              ReadPrec<std::vector<B>>) {
+    using E = Either<A, B>;
+    return parens(readUnaryWith(std::move(rp1), "Left", [](A&& x) { return E::left(std::move(x)); }) |
+                  readUnaryWith(std::move(rp2), "Right", [](B&& x) { return E::right(std::move(x)); }));
+  }
+};
+// "(a,b)", both parts at 0.
+template <> struct Read2Instance<PairBrand> {
+  template <class A, class B>
+  static ReadPrec<std::pair<A, B>> liftReadPrec2(ReadPrec<A> rp1, ReadPrec<std::vector<A>>, ReadPrec<B> rp2,
+                                                 ReadPrec<std::vector<B>>) {
+    return parens(paren(std::move(rp1).bind([rp2](A a) {
+      return detail::textP(",").then(rp2).fmap([a = std::move(a)](B&& b) { return std::pair<A, B>(a, std::move(b)); });
+    })));
+  }
+};
+template <> struct Read2Instance<ConstBrand2> {
+  template <class A, class B>
+  static ReadPrec<Const<A, B>> liftReadPrec2(ReadPrec<A> rp1, ReadPrec<std::vector<A>>, ReadPrec<B>,
+                                             ReadPrec<std::vector<B>>) {
+    return parens(readUnaryWith(std::move(rp1), "Const", [](A&& x) { return Const<A, B>{std::move(x)}; }));
+  }
+};
+template <Read L> struct Read1Instance<EitherLBrand<L>> {
+  template <class A>
+  static ReadPrec<Either<L, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return Read2Instance<EitherBrand>::liftReadPrec2(readPrec<L>(), readListPrec<L>(), std::move(rp), std::move(rl));
+  }
+};
+template <Read X> struct Read1Instance<PairFirstBrand<X>> {
+  template <class A>
+  static ReadPrec<std::pair<X, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return Read2Instance<PairBrand>::liftReadPrec2(readPrec<X>(), readListPrec<X>(), std::move(rp), std::move(rl));
+  }
+};
+template <Read X> struct Read1Instance<ConstBrand<X>> {
+  template <class A>
+  static ReadPrec<Const<X, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return Read2Instance<ConstBrand2>::liftReadPrec2(readPrec<X>(), readListPrec<X>(), std::move(rp), std::move(rl));
+  }
 };
 
 }  // namespace platform
