@@ -71,7 +71,6 @@ constexpr FixityInfo infix(int p) { return {Fixity::Infix, Associativity::None, 
 constexpr std::string_view baseName(std::string_view s) {
   auto colons = s.rfind("::");
   if (colons != std::string_view::npos) s.remove_prefix(colons + 2);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   if (s.size() > 1 && s.back() == '_') s.remove_suffix(1);
   return s;
 }
@@ -336,7 +335,8 @@ decltype(auto) withConstructor(std::size_t i, F&& f, Bad&& onBad) {
 
 // ---- Metadata walks -----------------------------------------------------------------------------
 
-// f(Meta{}) for each constructor's ConMeta in order, and for each field's SelMeta.
+// f(ConMeta{}, std::type_identity<Fields>{}) for each constructor in order, and f(SelMeta{})
+// for each field of a constructor's fields.
 template <class S, class F>
 void forEachConstructorMeta(F&& f) {
   if constexpr (IsD1<S>::value) {
@@ -550,6 +550,16 @@ struct GenericData {
 
 namespace generic::detail {
 
+// Converts to any field type, to count the fields of an aggregate.
+struct AnyField {
+  template <class T> operator T() const;  // NOLINT: never defined, used unevaluated
+};
+// Whether T can be aggregate-initialised from n values.
+template <class T, std::size_t N>
+inline constexpr bool bracesWith = []<std::size_t... I>(std::index_sequence<I...>) {
+  return requires { T{((void)I, AnyField{})...}; };
+}(std::make_index_sequence<N>{});
+
 // Generic<std::variant<Alts...>> from the alternatives' one-constructor instances.
 template <class V, class Meta> struct VariantGeneric;
 template <class... Alts, class Meta>
@@ -607,8 +617,9 @@ struct VariantGeneric<std::variant<Alts...>, Meta> {
 //   PLATFORM_GENERIC_RECORD(geo::Point, "Geo", x, y)    record constructor Point {x, y}
 //   PLATFORM_GENERIC_PREFIX(geo::Pair, "Geo", a, b)      prefix constructor Pair a b
 //   PLATFORM_GENERIC_VARIANT(geo::Shape, "Geo")          one constructor per alternative
-// The struct must be an aggregate and its fields are listed in declaration order (the
-// reconstruction uses designated initialisers, so another order does not compile). A variant is
+// The struct must be an aggregate and every field is listed, in declaration order (the
+// reconstruction uses designated initialisers, so another order does not compile, and a
+// missing field fails a static_assert). A variant is
 // named by an alias (`using Shape = std::variant<Circle, Rect>;`), each alternative having its
 // own instance from one of the struct macros.
 
@@ -639,6 +650,9 @@ struct VariantGeneric<std::variant<Alts...>, Meta> {
         ::platform::generic::DataMeta<#Type, Module>,                                                               \
         ::platform::generic::C1<::platform::generic::ConMeta<#Type, ::platform::generic::FixityInfo{}, IsRecord>, \
                                 ::platform::generic::BalancedProduct<PLATFORM_DETAIL_FOR_EACH(FieldMacro, __VA_ARGS__)>>>; \
+    static_assert(!::platform::generic::detail::bracesWith<                                                        \
+                      Self, ::platform::generic::fieldCount<decltype(std::declval<Rep>().unM1)> + 1>,             \
+                  "the declaration must list every field of the struct");                                          \
     [[maybe_unused]] static Rep from([[maybe_unused]] const Self& v) {                                                            \
       return Rep{{::platform::generic::buildProduct<decltype(std::declval<Rep>().unM1.unM1)>(                                    \
           std::tie(PLATFORM_DETAIL_FOR_EACH(PLATFORM_DETAIL_TIE, __VA_ARGS__)))}};                                  \
