@@ -18,6 +18,12 @@ struct Pending {
   std::vector<Lazy<std::string>> names;
 };
 
+// A tree whose tags are computed when forced.
+struct Node {
+  Lazy<std::int64_t> tag;
+  std::vector<Node> kids;
+};
+
 // A lazy stream of structs: each tail is computed when forced.
 struct Stream;
 using Tail = Lazy<std::optional<Stream>>;
@@ -29,6 +35,8 @@ struct Stream {
 
 PLATFORM_GENERIC_RECORD(Pending, "Test", count, names)
 template <> struct platform::NFDataInstance<Pending> : platform::GenericNFData<Pending> {};
+PLATFORM_GENERIC_RECORD(Node, "Test", tag, kids)
+template <> struct platform::NFDataInstance<Node> : platform::GenericNFData<Node> {};
 template <> struct platform::NFDataInstance<Stream> {
   static void rnf(const Stream& s) { platform::rnf(s.tail); }
 };
@@ -120,6 +128,57 @@ TEST(NFData, FailureOfAForcedValuePropagates) {
   auto later = deferred(9);
   platform::rnf(later);
   EXPECT_TRUE(later.isEvaluated());
+}
+
+TEST(NFData, DeepStructuresAreForcedInOrder) {
+  // A spine 400 levels deep, each level with a leaf beside the rest of the spine: far deeper
+  // than the nesting at which parts are queued.
+  std::vector<std::int64_t> log;
+  std::int64_t next = 0;
+  Node root{deferred(next++, &log), {}};
+  Node* at = &root;
+  for (int level = 0; level < 400; ++level) {
+    at->kids.push_back(Node{deferred(next++, &log), {}});
+    at->kids.push_back(Node{deferred(next++, &log), {}});
+    at = &at->kids[0];
+  }
+  // The expected order: each node, then its children's subtrees left to right.
+  std::vector<const Node*> order;
+  std::vector<const Node*> stack{&root};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    order.push_back(n);
+    for (auto k = n->kids.rbegin(); k != n->kids.rend(); ++k) stack.push_back(&*k);
+  }
+  platform::rnf(root);
+  ASSERT_EQ(log.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(log[i], order[i]->tag.force()) << "at " << i;
+}
+
+TEST(NFData, RnfInsideAForcedValueCompletesBeforeItReturns) {
+  // A thunk that forces a deep failing stream itself and recovers: the failure must reach the
+  // thunk's own rnf, not the outer one.
+  struct Failing {
+    static Tail after(std::int64_t i) {
+      return Tail::defer([i]() -> std::optional<Stream> {
+        if (i == 3000) throw std::runtime_error("deep");
+        return Stream{i + 1, after(i + 1)};
+      });
+    }
+  };
+  auto recovering = Lazy<std::int64_t>::defer([] {
+    Stream s{0, Failing::after(0)};
+    try {
+      platform::rnf(s);
+    } catch (const std::runtime_error&) {
+      return std::int64_t(1);
+    }
+    return std::int64_t(0);
+  });
+  std::vector<Lazy<std::int64_t>> xs{recovering};
+  EXPECT_NO_THROW(platform::rnf(xs));
+  EXPECT_EQ(recovering.force(), 1);
 }
 
 TEST(NFData, LiftedFormsCallTheElementFunction) {

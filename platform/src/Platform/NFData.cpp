@@ -9,16 +9,17 @@ RnfState& rnfState() noexcept {
   return state;
 }
 
-// Runs the parts queued past the depth limit; each may queue more. The parts one step queued
-// run in the order it queued them, before the parts queued earlier.
-void rnfDrain(RnfState& s) {
-  std::reverse(s.pending.begin(), s.pending.end());
-  while (!s.pending.empty()) {
-    RnfTask t = s.pending.back();
-    s.pending.pop_back();
-    std::size_t mark = s.pending.size();
+void rnfDrain(RnfState& s, std::size_t mark) {
+  // A stack whose top is the next part: each batch queued by one part is reversed, so its first
+  // part comes out first, before the parts queued earlier.
+  auto& q = s.pending;
+  std::reverse(q.begin() + static_cast<std::ptrdiff_t>(mark), q.end());
+  while (q.size() > mark) {
+    RnfTask t = q.back();
+    q.pop_back();
+    std::size_t before = q.size();
     t.run(t.value);
-    std::reverse(s.pending.begin() + static_cast<std::ptrdiff_t>(mark), s.pending.end());
+    std::reverse(q.begin() + static_cast<std::ptrdiff_t>(before), q.end());
   }
 }
 

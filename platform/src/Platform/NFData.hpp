@@ -9,10 +9,11 @@
 // NFData2Instance<P>::liftRnf2(r1, r2, pa), called through `liftRnf` and `liftRnf2`.
 //
 // The walk uses bounded stack: past a fixed nesting depth, parts are queued on a per-thread list
-// and forced once the parts above them are done, so a chain of a million nested Lazy values (a
-// lazy stream of structs, a deep tree) is forced without deep recursion. Within the limit parts
-// are forced left to right, depth first. A failure of a forced Lazy propagates out of rnf and
-// leaves the rest unforced.
+// and forced by a loop in the last frame below the limit, so a chain of a million nested Lazy
+// values (a lazy stream of structs, a deep tree) is forced without deep recursion. The order is
+// the same either way (depth first, left to right), and every rnf call returns only when its
+// argument is fully forced. A failure of a forced Lazy propagates out of rnf and leaves the
+// rest unforced.
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -57,20 +58,24 @@ struct RnfState {
 RnfState& rnfState() noexcept;
 inline constexpr std::size_t rnfDepthLimit = 200;
 
-// Runs the queued parts when the outermost rnf ends, and clears the state when it ends by an
-// exception.
+// One rnf call below the depth limit: on a normal end it runs the parts queued during the call
+// (rnfDrain), so the call returns with its argument fully forced; on an exception it drops
+// them.
 struct RnfFrame {
   RnfState& s;
+  std::size_t mark;
   int uncaught = std::uncaught_exceptions();
-  explicit RnfFrame(RnfState& st) : s(st) { ++s.depth; }
+  explicit RnfFrame(RnfState& st) : s(st), mark(st.pending.size()) { ++s.depth; }
   RnfFrame(const RnfFrame&) = delete;
   RnfFrame& operator=(const RnfFrame&) = delete;
   ~RnfFrame() {
     --s.depth;
-    if (s.depth == 0 && std::uncaught_exceptions() > uncaught) s.pending.clear();
+    if (std::uncaught_exceptions() > uncaught && s.pending.size() > mark) s.pending.resize(mark);
   }
 };
-void rnfDrain(RnfState& s);
+// Runs the parts queued above `mark`, depth first and left to right: each part's own queued
+// parts run before its later siblings.
+void rnfDrain(RnfState& s, std::size_t mark);
 }  // namespace detail
 
 inline constexpr struct RnfFn {
@@ -82,11 +87,9 @@ inline constexpr struct RnfFn {
                            [](const void* p) { NFDataInstance<T>::rnf(*static_cast<const T*>(p)); }});
       return;
     }
-    {
-      detail::RnfFrame frame(s);
-      NFDataInstance<T>::rnf(x);
-      if (s.depth == 1) detail::rnfDrain(s);
-    }
+    detail::RnfFrame frame(s);
+    NFDataInstance<T>::rnf(x);
+    if (s.pending.size() > frame.mark) detail::rnfDrain(s, frame.mark);
   }
 } rnf{};
 
