@@ -188,7 +188,7 @@ TEST(Generic, ConstructorIndexOfEveryConstructor) {
   EXPECT_EQ(generic::withConstructor<RepOf<many::Nine>>(9, [](auto) { return 0; }, [] { return -1; }), -1);
   EXPECT_EQ(generic::withConstructor<RepOf<Point>>(1, [](auto) { return 0; }, [] { return -1; }), -1);
   // Building a value from the constructor of an index.
-  auto rep = RepOf<many::Nine>{generic::inject<decltype(RepOf<many::Nine>{}.unM1), 8>({{{{8}}}})};
+  auto rep = RepOf<many::Nine>{generic::inject<decltype(RepOf<many::Nine>{}.unM1), 8>({{{8}}})};
   EXPECT_EQ(std::get<8>(Generic<many::Nine>::to(rep)).v, 8);
 }
 
