@@ -11,6 +11,8 @@
 
 #include "Platform/Core.hpp"
 #include "Platform/Lazy.hpp"
+#include "Platform/LazyList.hpp"
+#include "Platform/LazyText.hpp"
 #include "Platform/Show.hpp"
 #include "Platform/Text.hpp"
 #include "Scrivana/Internal/Node.hpp"
@@ -47,6 +49,30 @@ struct LayoutOptions {
   bool operator==(const LayoutOptions&) const = default;
 };
 extern const LayoutOptions defaultLayoutOptions;
+
+}  // namespace scrivana::internal
+
+namespace platform {
+// "AvailablePerLine 80 1.0" (in parentheses at precedence 11 and above), "Unbounded".
+template <>
+struct ShowInstance<scrivana::internal::PageWidth> {
+  static void showsPrec(int d, const scrivana::internal::PageWidth& w, std::string& out) {
+    if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
+      showConstructor(d, "AvailablePerLine", out, a->lineLength, a->ribbonFraction);
+    else
+      out.append("Unbounded");
+  }
+};
+// "LayoutOptions {layoutPageWidth = AvailablePerLine 80 1.0}"
+template <>
+struct ShowInstance<scrivana::internal::LayoutOptions> {
+  static void showsPrec(int d, const scrivana::internal::LayoutOptions& o, std::string& out) {
+    showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
+  }
+};
+}  // namespace platform
+
+namespace scrivana::internal {
 
 // ---- Documents --------------------------------------------------------------------------------
 
@@ -298,6 +324,8 @@ Doc<> unsafeTextWithoutNewlines(platform::Text t);
 // The text conversion: the pieces between line feeds, each as above, joined by `line` in a
 // right-nested chain (Cat(p1, Cat(line, Cat(p2, ...)))) whose rest is built as it is walked.
 Doc<> textDoc(platform::Text t);
+// The conversion of lazy text: the chunks concatenated, then the text conversion.
+inline Doc<> textDoc(const platform::LazyText& t) { return textDoc(t.toStrict()); }
 // fromString: UTF-8 characters packed into a text (invalid UTF-8 throws the platform's
 // decoding exception), then the text conversion.
 Doc<> fromString(std::string_view utf8);
