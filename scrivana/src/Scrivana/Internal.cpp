@@ -176,7 +176,8 @@ NodeRef flatLater(const NodeRef& d) {
     if (isLeaf(n->kind())) return d;
     if (n->kind() == DocKind::Line) return ref(failDoc);
   }
-  return make<DeferredNodeOf<std::function<NodeRef()>>>(std::function<NodeRef()>([d] { return flatForm(d); }));
+  auto later = [d] { return flatForm(d); };
+  return make<DeferredNodeOf<decltype(later)>>(std::move(later));
 }
 
 // The function nodes with their results flattened (the node itself is the result's source).

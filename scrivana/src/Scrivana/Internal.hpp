@@ -483,8 +483,8 @@ NodeRef chainFrom(Src s, const Node* sep) {
   NodeRef x = s.head();
   Src r = s.next();
   if (r.empty()) return x;
-  NodeRef rest = make<DeferredNodeOf<std::function<NodeRef()>>>(
-      std::function<NodeRef()>([r = std::move(r), sep]() { return chainFrom(r, sep); }));
+  auto more = [r = std::move(r), sep]() { return chainFrom(r, sep); };
+  NodeRef rest = make<DeferredNodeOf<decltype(more)>>(std::move(more));
   if (!sep) return make<PairNode>(DocKind::Cat, std::move(x), std::move(rest));
   return make<PairNode>(DocKind::Cat, std::move(x), make<PairNode>(DocKind::Cat, NodeRef(sep), std::move(rest)));
 }
