@@ -405,4 +405,17 @@ NodeRef repeatLeaf(const Node* x, std::int64_t c) {
 }
 }  // namespace detail
 
+namespace detail {
+Doc<> decimalDoc(std::int64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+}
+Doc<> decimalDoc(std::uint64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+}
+}  // namespace detail
+
 }  // namespace scrivana::internal

@@ -2,6 +2,8 @@
 // Scrivana.Internal: the document tree, its primitive documents, the page width, and the
 // combinators that build documents.
 #include <concepts>
+#include <optional>
+#include <tuple>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <variant>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
@@ -1026,5 +1029,211 @@ detail::Joined<X, Y> mappend(const X& x, const Y& y) {
   using D = detail::Joined<X, Y>;
   return D::Cat(D(x), D(y));
 }
+
+
+// ---- Shown values -----------------------------------------------------------------------------
+
+// viaShow(x): the text form of x (platform::show), converted as text (line feeds become `line`).
+template <platform::Show T>
+Doc<> viaShow(const T& x) {
+  return textDoc(platform::Text::fromUtf8(platform::show(x)));
+}
+// unsafeViaShow(x): the text form of x in one piece; it must hold no line feed.
+template <platform::Show T>
+Doc<> unsafeViaShow(const T& x) {
+  return unsafeTextWithoutNewlines(platform::Text::fromUtf8(platform::show(x)));
+}
+
+// ---- The Pretty class ---------------------------------------------------------------------------
+//
+// A type has a document form when PrettyInstance<T> is specialised. The specialisation may
+// define
+//   static Doc<> pretty(const T& x);
+//   static Doc<> prettyList(const platform::LazyList<T>& xs);
+// and gets the defaults for what it leaves out: `pretty` is viaShow (which needs Show T), and
+// `prettyList` is the aligned bracketed list of the elements' `pretty`. Results hold no
+// annotation, so they serve every annotation type.
+
+template <class T>
+struct PrettyInstance : platform::NoInstance {};
+
+template <class T>
+concept Pretty = platform::HasInstance<PrettyInstance<std::remove_cvref_t<T>>>;
+
+namespace detail {
+template <class T, std::ranges::input_range R>
+platform::LazyList<T> lazyListOf(R&& xs) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<R>, platform::LazyList<T>>)
+    return xs;
+  else
+    return platform::LazyList<T>::fromRange(std::forward<R>(xs));
+}
+}  // namespace detail
+
+struct PrettyFn {
+  template <Pretty T>
+  Doc<> operator()(const T& x) const {
+    using I = PrettyInstance<std::remove_cvref_t<T>>;
+    if constexpr (requires { I::pretty(x); }) {
+      return I::pretty(x);
+    } else {
+      static_assert(platform::Show<T>, "a Pretty instance without pretty needs Show for the default (viaShow)");
+      return viaShow(x);
+    }
+  }
+};
+// pretty(x): the document of x.
+inline constexpr PrettyFn pretty{};
+
+// The default of prettyList: align of list of the elements' documents; returns a Column node
+// at once, and builds the list document once, when a layout first needs it.
+template <Pretty T>
+Doc<> defaultPrettyList(platform::LazyList<T> xs) {
+  Doc<> d = Doc<>::defer([xs = std::move(xs)] { return list(xs.map([](const T& x) { return pretty(x); })); });
+  return align(d);
+}
+
+struct PrettyListFn {
+  template <std::ranges::input_range R>
+    requires Pretty<std::ranges::range_value_t<R>>
+  Doc<> operator()(R&& xs) const {
+    using T = std::remove_cvref_t<std::ranges::range_value_t<R>>;
+    using I = PrettyInstance<T>;
+    auto l = detail::lazyListOf<T>(std::forward<R>(xs));
+    if constexpr (requires { I::prettyList(l); })
+      return I::prettyList(l);
+    else
+      return defaultPrettyList<T>(std::move(l));
+  }
+};
+// prettyList(xs): the document of a list of values.
+inline constexpr PrettyListFn prettyList{};
+
+// The structural instances.
+template <>
+struct PrettyInstance<platform::Unit> {
+  static Doc<> pretty(const platform::Unit&) { return detail::constDoc(detail::Const::Unit); }
+};
+template <>
+struct PrettyInstance<bool> {
+  static Doc<> pretty(bool b) { return detail::constDoc(b ? detail::Const::True : detail::Const::False); }
+};
+template <Pretty T>
+struct PrettyInstance<std::optional<T>> {
+  static Doc<> pretty(const std::optional<T>& x) { return x ? scrivana::internal::pretty(*x) : Doc<>(); }
+  // The element type's prettyList of the present values.
+  static Doc<> prettyList(const platform::LazyList<std::optional<T>>& xs) {
+    return scrivana::internal::prettyList(xs.filter([](const std::optional<T>& x) { return x.has_value(); })
+                                              .map([](const std::optional<T>& x) { return *x; }));
+  }
+};
+template <Pretty T>
+struct PrettyInstance<std::vector<T>> {
+  static Doc<> pretty(const std::vector<T>& xs) { return scrivana::internal::prettyList(xs); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::LazyList<T>> {
+  static Doc<> pretty(const platform::LazyList<T>& xs) { return scrivana::internal::prettyList(xs); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::NonEmpty<T>> {
+  static Doc<> pretty(const platform::NonEmpty<T>& xs) { return scrivana::internal::prettyList(xs.toVector()); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::Identity<T>> {
+  static Doc<> pretty(const platform::Identity<T>& x) { return scrivana::internal::pretty(x.runIdentity); }
+};
+template <Pretty T, class B>
+struct PrettyInstance<platform::Const<T, B>> {
+  static Doc<> pretty(const platform::Const<T, B>& x) { return scrivana::internal::pretty(x.getConst); }
+};
+template <>
+struct PrettyInstance<platform::Void> {
+  static Doc<> pretty(const platform::Void& v) { return platform::absurd<Doc<>>(v); }
+};
+template <Pretty A, Pretty B>
+struct PrettyInstance<std::pair<A, B>> {
+  static Doc<> pretty(const std::pair<A, B>& p) {
+    return tupled({scrivana::internal::pretty(p.first), scrivana::internal::pretty(p.second)});
+  }
+};
+template <Pretty A, Pretty B, Pretty C>
+struct PrettyInstance<std::tuple<A, B, C>> {
+  static Doc<> pretty(const std::tuple<A, B, C>& t) {
+    return tupled({scrivana::internal::pretty(std::get<0>(t)), scrivana::internal::pretty(std::get<1>(t)),
+                   scrivana::internal::pretty(std::get<2>(t))});
+  }
+};
+
+// Characters and texts.
+template <>
+struct PrettyInstance<char32_t> {
+  // A line feed is `line`; any other character c is Char(c).
+  static Doc<> pretty(char32_t c) { return c == U'\n' ? line : Doc<>::Char(c); }
+  // A list of characters is shown as its text.
+  static Doc<> prettyList(const platform::LazyList<char32_t>& cs) {
+    std::u32string s;
+    for (char32_t c : cs) s.push_back(c);
+    return textDoc(platform::Text::pack(std::u32string_view(s)));
+  }
+};
+// std::string is the list of characters (UTF-8): its document is the text conversion.
+template <>
+struct PrettyInstance<std::string> {
+  static Doc<> pretty(const std::string& s) { return fromString(s); }
+};
+template <>
+struct PrettyInstance<std::u32string> {
+  static Doc<> pretty(const std::u32string& s) { return textDoc(platform::Text::pack(std::u32string_view(s))); }
+};
+template <>
+struct PrettyInstance<platform::Text> {
+  static Doc<> pretty(const platform::Text& t) { return textDoc(t); }
+};
+template <>
+struct PrettyInstance<platform::LazyText> {
+  static Doc<> pretty(const platform::LazyText& t) { return textDoc(t); }
+};
+
+// Numbers: the text form in one piece (a number's text form holds no line feed).
+namespace detail {
+template <class T>
+inline constexpr bool isPrettyIntegral =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+Doc<> decimalDoc(std::int64_t x);
+Doc<> decimalDoc(std::uint64_t x);
+}  // namespace detail
+template <class T>
+  requires detail::isPrettyIntegral<T>
+struct PrettyInstance<T> {
+  static Doc<> pretty(T x) {
+    if constexpr (std::is_signed_v<T>)
+      return detail::decimalDoc(static_cast<std::int64_t>(x));
+    else
+      return detail::decimalDoc(static_cast<std::uint64_t>(x));
+  }
+};
+template <class T>
+  requires std::is_same_v<T, float> || std::is_same_v<T, double>
+struct PrettyInstance<T> {
+  static Doc<> pretty(T x) {
+    std::string s;
+    platform::showFloat(x, s);
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  }
+};
+template <>
+struct PrettyInstance<platform::Integer> {
+  static Doc<> pretty(const platform::Integer& x) {
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(x.toString()));
+  }
+};
+template <>
+struct PrettyInstance<platform::Natural> {
+  static Doc<> pretty(const platform::Natural& x) {
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(x.toInteger().toString()));
+  }
+};
 
 }  // namespace scrivana::internal
