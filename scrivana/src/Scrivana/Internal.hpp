@@ -138,6 +138,7 @@ class Doc {
       : ref_(detail::DocAccess::ref(d)) {}
   // fromString: the text conversion of the characters (line feeds become `line`).
   Doc(const char* utf8);                 // NOLINT: string literals stand for documents
+  Doc(std::nullptr_t) = delete;
   Doc(std::string_view utf8);            // NOLINT
   Doc(const std::string& utf8) : Doc(std::string_view(utf8)) {}  // NOLINT
 
