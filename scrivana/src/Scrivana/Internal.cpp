@@ -1,0 +1,421 @@
+#include "Scrivana/Internal.hpp"
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Utf8.hpp"
+
+namespace scrivana::internal {
+
+const char* docKindName(DocKind k) noexcept {
+  static constexpr const char* names[] = {"Fail", "Empty", "Char",  "Text",          "Line",    "FlatAlt",  "Cat",
+                                          "Nest", "Union", "Column", "WithPageWidth", "Nesting", "Annotated"};
+  auto i = static_cast<std::size_t>(k);
+  return i < 13 ? names[i] : "Deferred";
+}
+
+namespace detail {
+
+constinit Forever<LeafNode> failStorage{DocKind::Fail, Node::kImmortal};
+constinit Forever<LeafNode> emptyStorage{DocKind::Empty, Node::kImmortal};
+constinit Forever<LeafNode> lineStorage{DocKind::Line, Node::kImmortal};
+constinit Forever<CharNode> spaceStorage{U' ', Node::kImmortal};
+
+namespace {
+constinit Forever<PairNode> lineDocStorage{DocKind::FlatAlt, NodeRef(&lineStorage.value, NodeRef::Adopt{}),
+                                           NodeRef(&spaceStorage.value, NodeRef::Adopt{}), Node::kImmortal};
+constinit Forever<PairNode> line_DocStorage{DocKind::FlatAlt, NodeRef(&lineStorage.value, NodeRef::Adopt{}),
+                                            NodeRef(&emptyStorage.value, NodeRef::Adopt{}), Node::kImmortal};
+constinit Forever<PairNode> softlineStorage{DocKind::Union, NodeRef(&spaceStorage.value, NodeRef::Adopt{}),
+                                            NodeRef(&lineStorage.value, NodeRef::Adopt{}), Node::kImmortal};
+constinit Forever<PairNode> softline_Storage{DocKind::Union, NodeRef(&emptyStorage.value, NodeRef::Adopt{}),
+                                             NodeRef(&lineStorage.value, NodeRef::Adopt{}), Node::kImmortal};
+
+struct DeadQueue {
+  const Node* head = nullptr;
+  bool draining = false;
+};
+thread_local DeadQueue deadQueue;
+}  // namespace
+
+constinit const Doc<> oneSpace = DocAccess::shared<platform::Void>(&spaceStorage.value);
+constinit const Doc<> failDoc = DocAccess::shared<platform::Void>(&failStorage.value);
+
+void Node::destroy(const Node* n) noexcept {
+  DeadQueue& q = deadQueue;
+  n->refs_.store(reinterpret_cast<std::uintptr_t>(q.head), std::memory_order_relaxed);
+  q.head = n;
+  if (q.draining) return;
+  q.draining = true;
+  while (q.head) {
+    const Node* d = q.head;
+    q.head = reinterpret_cast<const Node*>(d->refs_.load(std::memory_order_relaxed));
+    delete d;
+  }
+  q.draining = false;
+}
+
+const Node* DeferredNode::forceSlow() const {
+  for (;;) {
+    std::uint32_t s = state_.load(std::memory_order_acquire);
+    if (s == Done) return result_.get();
+    if (s == Failed) std::rethrow_exception(error_);
+    if (s == Pending) {
+      if (state_.compare_exchange_strong(s, Running, std::memory_order_acq_rel)) {
+        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        break;
+      }
+      continue;
+    }
+    if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) platform::fatal("<<loop>>");
+    state_.wait(Running, std::memory_order_acquire);
+  }
+  try {
+    NodeRef r = compute();
+    result_ = std::move(r);
+  } catch (...) {
+    error_ = std::current_exception();
+    dropThunk();
+    state_.store(Failed, std::memory_order_release);
+    state_.notify_all();
+    throw;
+  }
+  dropThunk();
+  state_.store(Done, std::memory_order_release);
+  state_.notify_all();
+  return result_.get();
+}
+
+void wrongKind(const char* field, DocKind k) {
+  platform::fatal(std::string("Doc.") + field + ": not defined for a " + docKindName(k) + " node");
+}
+
+}  // namespace detail
+
+using detail::DocAccess;
+constinit const Doc<> emptyDoc = DocAccess::shared<platform::Void>(&detail::emptyStorage.value);
+constinit const Doc<> hardline = DocAccess::shared<platform::Void>(&detail::lineStorage.value);
+constinit const Doc<> line = DocAccess::shared<platform::Void>(&detail::lineDocStorage.value);
+constinit const Doc<> line_ = DocAccess::shared<platform::Void>(&detail::line_DocStorage.value);
+constinit const Doc<> softline = DocAccess::shared<platform::Void>(&detail::softlineStorage.value);
+constinit const Doc<> softline_ = DocAccess::shared<platform::Void>(&detail::softline_Storage.value);
+
+const PageWidth defaultPageWidth{defaultPageWidthValue};
+const LayoutOptions defaultLayoutOptions{PageWidth{defaultPageWidthValue}};
+
+// ---- Text documents ----
+
+Doc<> unsafeTextWithoutNewlines(platform::Text t) {
+  if (t.empty()) return Doc<>();
+  std::size_t pos = 0;
+  const char32_t c = platform::decodeUtf8At(t.utf8(), pos);
+  if (pos == t.sizeBytes()) return Doc<>::Char(c);
+  const auto n = static_cast<std::int64_t>(t.length());
+  return Doc<>::Text(n, std::move(t));
+}
+
+namespace {
+// The chain of the pieces of `rest`, which starts right after a line feed.
+Doc<> textChain(platform::Text rest) {
+  const std::string_view s = rest.utf8();
+  const void* lf = std::memchr(s.data(), '\n', s.size());
+  if (!lf) return unsafeTextWithoutNewlines(std::move(rest));
+  const auto i = static_cast<std::size_t>(static_cast<const char*>(lf) - s.data());
+  Doc<> piece = unsafeTextWithoutNewlines(rest.unsafeSlice(0, i));
+  platform::Text after = rest.unsafeSlice(i + 1, s.size() - i - 1);
+  return Doc<>::Cat(std::move(piece),
+                    Doc<>::Cat(line, Doc<>::defer([after = std::move(after)]() { return textChain(after); })));
+}
+}  // namespace
+
+Doc<> textDoc(platform::Text t) {
+  if (t.empty()) return Doc<>();
+  return textChain(std::move(t));
+}
+
+Doc<> fromString(std::string_view utf8) { return textDoc(platform::Text::fromUtf8(utf8)); }
+
+
+// ---- Flattening ----
+
+namespace detail {
+namespace {
+// Column and Nesting over a function whose results are flattened when it is called.
+class FlatIntFn final : public IntFnNode {
+ public:
+  FlatIntFn(DocKind k, NodeRef orig) : IntFnNode(k), orig_(std::move(orig)) {}
+  NodeRef call(std::int64_t x) const override {
+    return flatForm(static_cast<const IntFnNode*>(resolve(orig_.get()))->call(x));
+  }
+
+ private:
+  NodeRef orig_;
+};
+class FlatPageWidthFn final : public PageWidthFnNode {
+ public:
+  explicit FlatPageWidthFn(NodeRef orig) : orig_(std::move(orig)) {}
+  NodeRef call(const PageWidth& w) const override {
+    return flatForm(static_cast<const PageWidthFnNode*>(resolve(orig_.get()))->call(w));
+  }
+
+ private:
+  NodeRef orig_;
+};
+
+bool isLeaf(DocKind k) {
+  return k == DocKind::Fail || k == DocKind::Empty || k == DocKind::Char || k == DocKind::Text;
+}
+
+// The flat form of a field, computed when first inspected (at once for evaluated leaves).
+NodeRef flatLater(const NodeRef& d) {
+  const Node* n = d.get();
+  if (!n) return NodeRef();
+  if (!n->isDeferred()) {
+    if (isLeaf(n->kind())) return d;
+    if (n->kind() == DocKind::Line) return ref(failDoc);
+  }
+  auto later = [d] { return flatForm(d); };
+  return make<DeferredNodeOf<decltype(later)>>(std::move(later));
+}
+
+// The function nodes with their results flattened (the node itself is the result's source).
+NodeRef flatFunction(const Node* n) {
+  NodeRef self(n);
+  switch (n->kind()) {
+    case DocKind::Column:
+    case DocKind::Nesting:
+      return make<FlatIntFn>(n->kind(), std::move(self));
+    default:
+      return make<FlatPageWidthFn>(std::move(self));
+  }
+}
+}  // namespace
+
+NodeRef flatForm(const NodeRef& d) {
+  const Node* n = resolve(d.get());
+  for (;;) {
+    switch (n->kind()) {
+      case DocKind::Fail:
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+        return NodeRef(n);
+      case DocKind::Line:
+        return ref(failDoc);
+      case DocKind::FlatAlt:
+        n = resolve(static_cast<const PairNode*>(n)->b.get());
+        continue;
+      case DocKind::Union:
+        n = resolve(static_cast<const PairNode*>(n)->a.get());
+        continue;
+      case DocKind::Cat: {
+        auto* p = static_cast<const PairNode*>(n);
+        return make<PairNode>(DocKind::Cat, flatLater(p->a), flatLater(p->b));
+      }
+      case DocKind::Nest: {
+        auto* p = static_cast<const NestNode*>(n);
+        return make<NestNode>(p->i, flatLater(p->d));
+      }
+      case DocKind::Column:
+      case DocKind::WithPageWidth:
+      case DocKind::Nesting:
+        return flatFunction(n);
+      case DocKind::Annotated: {
+        auto* p = static_cast<const AnnotatedNodeBase*>(n);
+        return p->withDocument(flatLater(p->d));
+      }
+    }
+    platform::fatal("flatten: unknown node kind");
+  }
+}
+
+FlatRes changesUponFlattening(const NodeRef& root) {
+  // Post-order walk through Cat, Nest and Annotated with an explicit stack.
+  struct Frame {
+    const Node* node;  // Cat, Nest or Annotated
+    bool right;        // Cat: the first side is done
+    FlatRes left;
+  };
+  std::vector<Frame> stack;
+  const Node* cur = resolve(root.get());
+  FlatRes r;
+  for (;;) {
+    // Descend.
+    for (;;) {
+      DocKind k = cur->kind();
+      if (k == DocKind::Cat) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const PairNode*>(cur)->a.get());
+      } else if (k == DocKind::Nest) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const NestNode*>(cur)->d.get());
+      } else if (k == DocKind::Annotated) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const AnnotatedNodeBase*>(cur)->d.get());
+      } else {
+        break;
+      }
+    }
+    switch (cur->kind()) {
+      case DocKind::Fail:
+      case DocKind::Line:
+        r = {FlatTag::NeverFlat, {}};
+        break;
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+        r = {FlatTag::AlreadyFlat, {}};
+        break;
+      case DocKind::FlatAlt:
+        r = {FlatTag::Flattened, flatLater(static_cast<const PairNode*>(cur)->b)};
+        break;
+      case DocKind::Union:
+        r = {FlatTag::Flattened, static_cast<const PairNode*>(cur)->a};
+        break;
+      default:  // Column, WithPageWidth, Nesting
+        r = {FlatTag::Flattened, flatFunction(cur)};
+        break;
+    }
+    // Unwind until a Cat needs its second side analysed.
+    bool descend = false;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      DocKind k = f.node->kind();
+      if (k == DocKind::Cat) {
+        auto* p = static_cast<const PairNode*>(f.node);
+        if (!f.right) {
+          if (r.tag == FlatTag::NeverFlat) {
+            stack.pop_back();
+            continue;
+          }
+          f.right = true;
+          f.left = std::move(r);
+          cur = resolve(p->b.get());
+          descend = true;
+          break;
+        }
+        if (r.tag != FlatTag::NeverFlat) {
+          if (f.left.tag == FlatTag::AlreadyFlat && r.tag == FlatTag::AlreadyFlat) {
+            // stays AlreadyFlat
+          } else {
+            NodeRef x = f.left.tag == FlatTag::Flattened ? std::move(f.left.doc) : p->a;
+            NodeRef y = r.tag == FlatTag::Flattened ? std::move(r.doc) : p->b;
+            r = {FlatTag::Flattened, make<PairNode>(DocKind::Cat, std::move(x), std::move(y))};
+          }
+        }
+      } else if (r.tag == FlatTag::Flattened) {
+        if (k == DocKind::Nest)
+          r.doc = make<NestNode>(static_cast<const NestNode*>(f.node)->i, std::move(r.doc));
+        else
+          r.doc = static_cast<const AnnotatedNodeBase*>(f.node)->withDocument(std::move(r.doc));
+      }
+      stack.pop_back();
+    }
+    if (!descend) return r;
+  }
+}
+
+NodeRef group(const NodeRef& d) {
+  const Node* n = resolve(d.get());
+  if (n->kind() == DocKind::Union) return d;
+  if (n->kind() == DocKind::FlatAlt) {
+    auto* p = static_cast<const PairNode*>(n);
+    FlatRes r = changesUponFlattening(p->b);
+    switch (r.tag) {
+      case FlatTag::Flattened:
+        return make<PairNode>(DocKind::Union, std::move(r.doc), p->a);
+      case FlatTag::AlreadyFlat:
+        return make<PairNode>(DocKind::Union, p->b, p->a);
+      case FlatTag::NeverFlat:
+        return p->a;
+    }
+  }
+  FlatRes r = changesUponFlattening(d);
+  if (r.tag == FlatTag::Flattened) return make<PairNode>(DocKind::Union, std::move(r.doc), d);
+  return d;
+}
+
+NodeRef spaceRun(std::int64_t n) {
+  if (n <= 0) return NodeRef();
+  if (n == 1) return ref(oneSpace);
+  return make<TextNode>(n, platform::Text::replicateChar(n, U' '));
+}
+
+// ---- Constant documents ----
+
+const Doc<>& constDoc(Const c) {
+  static constexpr const char* texts[] = {", ", "[ ", "[", " ]", "]", "( ", "(", " )", ")", "True", "False", "()"};
+  // Each computed on first use, then shared; never destroyed.
+  static const Doc<>* docs[12] = {};
+  static std::once_flag once[12];
+  const auto i = static_cast<std::size_t>(c);
+  std::call_once(once[i], [i] { docs[i] = new Doc<>(textDoc(platform::Text(texts[i]))); });
+  return *docs[i];
+}
+const Doc<>& openBracket() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::LBracketSpace), constDoc(Const::LBracket)));
+  return *d;
+}
+const Doc<>& closeBracket() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::SpaceRBracket), constDoc(Const::RBracket)));
+  return *d;
+}
+const Doc<>& openParen() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::LParenSpace), constDoc(Const::LParen)));
+  return *d;
+}
+const Doc<>& closeParen() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::SpaceRParen), constDoc(Const::RParen)));
+  return *d;
+}
+}  // namespace detail
+
+// ---- Repetition ----
+
+namespace detail {
+std::int64_t repeatCount(const platform::Integer& n) {
+  if (auto v = n.toInt64()) return *v;
+  auto limbs = n.magnitudeLimbs();
+  std::uint64_t low = limbs.empty() ? 0 : limbs[0];
+  if (n < platform::Integer(0)) low = std::uint64_t(0) - low;
+  return static_cast<std::int64_t>(low);
+}
+std::int64_t repeatCount(const platform::Natural& n) { return repeatCount(n.toInteger()); }
+
+NodeRef repeatChain(NodeRef x, std::int64_t n) {
+  if (n <= 1) return n == 1 ? x : NodeRef();
+  auto rest = [x, n]() { return repeatChain(x, n - 1); };
+  return make<PairNode>(DocKind::Cat, x, make<DeferredNodeOf<decltype(rest)>>(std::move(rest)));
+}
+
+NodeRef repeatLeaf(const Node* x, std::int64_t c) {
+  if (x->kind() == DocKind::Char) {
+    char32_t ch = static_cast<const CharNode*>(x)->c;
+    const std::int64_t w = ch < 0x80 ? 1 : ch < 0x800 ? 2 : (ch < 0x10000 || ch > 0x10FFFF) ? 3 : 4;
+    std::int64_t bytes;
+    if (__builtin_mul_overflow(c, w, &bytes)) platform::fatal("overflow");
+    return make<TextNode>(c, platform::Text::replicateChar(c, ch));
+  }
+  auto* t = static_cast<const TextNode*>(x);
+  std::int64_t bytes;
+  if (__builtin_mul_overflow(c, static_cast<std::int64_t>(t->text.sizeBytes()), &bytes)) platform::fatal("overflow");
+  return make<TextNode>(platform::wrapMul(t->length, c), platform::Text::replicate(c, t->text));
+}
+}  // namespace detail
+
+namespace detail {
+Doc<> decimalDoc(std::int64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+}
+Doc<> decimalDoc(std::uint64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+}
+}  // namespace detail
+
+}  // namespace scrivana::internal

@@ -1,0 +1,306 @@
+#pragma once
+// The annotation-free node representation behind every Doc<A>.
+//
+// A document is a tree of immutable, reference-counted nodes. Nodes are shared by all
+// annotation types: only Annotated nodes hold a value of the annotation type, and Doc<A> is a
+// typed handle that knows which type its Annotated nodes hold. A field of type document may
+// point at a deferred node, which computes the document it stands for the first time it is
+// inspected (at most once, thread-safe, failures kept and rethrown); `resolve` follows such
+// nodes to the document they stand for.
+//
+// Releasing the last reference to a node queues it on a per-thread list that the outermost
+// release empties in a loop, so freeing a chain of a million nodes takes constant stack.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Error.hpp"
+#include "Platform/Text.hpp"
+
+namespace scrivana::internal {
+
+// The thirteen node kinds of a document, in their fixed order.
+enum class DocKind : std::uint8_t {
+  Fail,
+  Empty,
+  Char,
+  Text,
+  Line,
+  FlatAlt,
+  Cat,
+  Nest,
+  Union,
+  Column,
+  WithPageWidth,
+  Nesting,
+  Annotated
+};
+
+// The name of a node kind ("Fail", "Cat", ...).
+const char* docKindName(DocKind k) noexcept;
+
+struct PageWidth;
+
+namespace detail {
+
+class Node;
+void releaseNode(const Node* n) noexcept;
+
+// A shared, owning reference to a node (or null, which stands for Empty).
+class NodeRef {
+ public:
+  constexpr NodeRef() noexcept = default;
+  // Adopts one reference that the caller already holds.
+  struct Adopt {};
+  constexpr NodeRef(const Node* p, Adopt) noexcept : p_(p) {}
+  // Takes a new reference.
+  explicit NodeRef(const Node* p) noexcept;
+  NodeRef(const NodeRef& o) noexcept;
+  constexpr NodeRef(NodeRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  NodeRef& operator=(NodeRef o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  constexpr ~NodeRef() {
+    if (p_) releaseNode(p_);
+  }
+  const Node* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+ private:
+  const Node* p_ = nullptr;
+};
+
+class Node {
+ public:
+  // An internal tag beyond the thirteen kinds: a node that computes its document on demand.
+  static constexpr std::uint8_t kDeferred = 13;
+  static constexpr std::uint8_t kImmortal = 1;
+
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  std::uint8_t tag() const noexcept { return tag_; }
+  bool isDeferred() const noexcept { return tag_ == kDeferred; }
+  DocKind kind() const noexcept { return static_cast<DocKind>(tag_); }
+  bool immortal() const noexcept { return flags_ & kImmortal; }
+
+  void retain() const noexcept {
+    if (!immortal()) refs_.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() const noexcept {
+    if (!immortal() && refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(this);
+  }
+
+ protected:
+  constexpr explicit Node(std::uint8_t tag, std::uint8_t flags = 0) noexcept : refs_(1), tag_(tag), flags_(flags) {}
+  constexpr explicit Node(DocKind k, std::uint8_t flags = 0) noexcept
+      : Node(static_cast<std::uint8_t>(k), flags) {}
+  virtual ~Node() = default;
+
+ private:
+  // Frees a node whose count reached zero, queueing it when another node is being freed on
+  // this thread; the count's storage then links the queue.
+  static void destroy(const Node* n) noexcept;
+
+  mutable std::atomic<std::uintptr_t> refs_;
+  std::uint8_t tag_;
+  std::uint8_t flags_;
+};
+
+inline NodeRef::NodeRef(const Node* p) noexcept : p_(p) {
+  if (p_) p_->retain();
+}
+inline NodeRef::NodeRef(const NodeRef& o) noexcept : p_(o.p_) {
+  if (p_) p_->retain();
+}
+inline void releaseNode(const Node* n) noexcept { n->release(); }
+
+// Allocates a node; the result holds the one reference.
+template <class N, class... Args>
+NodeRef make(Args&&... args) {
+  return NodeRef(new N(std::forward<Args>(args)...), NodeRef::Adopt{});
+}
+
+// Fail, Empty and Line: no fields.
+class LeafNode final : public Node {
+ public:
+  constexpr explicit LeafNode(DocKind k, std::uint8_t flags = 0) noexcept : Node(k, flags) {}
+};
+
+class CharNode final : public Node {
+ public:
+  constexpr explicit CharNode(char32_t c, std::uint8_t flags = 0) noexcept : Node(DocKind::Char, flags), c(c) {}
+  char32_t c;
+};
+
+class TextNode final : public Node {
+ public:
+  TextNode(std::int64_t length, platform::Text text) noexcept
+      : Node(DocKind::Text), length(length), text(std::move(text)) {}
+  std::int64_t length;
+  platform::Text text;
+};
+
+// FlatAlt, Cat and Union: two documents.
+class PairNode final : public Node {
+ public:
+  constexpr PairNode(DocKind k, NodeRef a, NodeRef b, std::uint8_t flags = 0) noexcept
+      : Node(k, flags), a(std::move(a)), b(std::move(b)) {}
+  NodeRef a, b;
+};
+
+class NestNode final : public Node {
+ public:
+  NestNode(std::int64_t i, NodeRef d) noexcept : Node(DocKind::Nest), i(i), d(std::move(d)) {}
+  std::int64_t i;
+  NodeRef d;
+};
+
+// Column and Nesting: a function of a column or nesting level.
+class IntFnNode : public Node {
+ public:
+  virtual NodeRef call(std::int64_t) const = 0;
+
+ protected:
+  explicit IntFnNode(DocKind k) noexcept : Node(k) {}
+};
+template <class F>
+class IntFnNodeOf final : public IntFnNode {
+ public:
+  IntFnNodeOf(DocKind k, F f) : IntFnNode(k), f_(std::move(f)) {}
+  NodeRef call(std::int64_t x) const override { return std::invoke(f_, x); }
+
+ private:
+  F f_;
+};
+
+class PageWidthFnNode : public Node {
+ public:
+  virtual NodeRef call(const PageWidth&) const = 0;
+
+ protected:
+  PageWidthFnNode() noexcept : Node(DocKind::WithPageWidth) {}
+};
+template <class F>
+class PageWidthFnNodeOf final : public PageWidthFnNode {
+ public:
+  explicit PageWidthFnNodeOf(F f) : f_(std::move(f)) {}
+  NodeRef call(const PageWidth& w) const override { return std::invoke(f_, w); }
+
+ private:
+  F f_;
+};
+
+// Annotated: the document here, the annotation in the typed subclasses.
+class AnnotatedNodeBase : public Node {
+ public:
+  // The same annotation (deferred or not) around another document.
+  virtual NodeRef withDocument(NodeRef d) const = 0;
+  NodeRef d;
+
+ protected:
+  explicit AnnotatedNodeBase(NodeRef d) noexcept : Node(DocKind::Annotated), d(std::move(d)) {}
+};
+template <class A>
+class AnnotatedNode : public AnnotatedNodeBase {
+ public:
+  // The annotation; a deferred one is computed on the first call.
+  virtual const A& annotation() const = 0;
+  // Whether reading the annotation computes nothing any more.
+  virtual bool annotationEvaluated() const noexcept = 0;
+
+ protected:
+  using AnnotatedNodeBase::AnnotatedNodeBase;
+};
+
+// A node that computes its document on demand.
+class DeferredNode : public Node {
+ public:
+  // The document this node stands for (possibly itself deferred); computes it on the first
+  // call. A computation that throws leaves the node failed, and every later call rethrows.
+  // A computation that needs its own result throws FatalError("<<loop>>").
+  const Node* force() const {
+    if (state_.load(std::memory_order_acquire) == Done) [[likely]]
+      return result_.get();
+    return forceSlow();
+  }
+  bool isEvaluated() const noexcept {
+    auto s = state_.load(std::memory_order_acquire);
+    return s == Done || s == Failed;
+  }
+
+ protected:
+  DeferredNode() noexcept : Node(kDeferred) {}
+  virtual NodeRef compute() const = 0;
+  virtual void dropThunk() const noexcept = 0;
+
+ private:
+  enum State : std::uint32_t { Pending, Running, Done, Failed };
+  const Node* forceSlow() const;
+
+  mutable std::atomic<std::uint32_t> state_{Pending};
+  mutable std::atomic<std::thread::id> owner_{};
+  mutable NodeRef result_;
+  mutable std::exception_ptr error_;
+};
+template <class F>
+class DeferredNodeOf final : public DeferredNode {
+ public:
+  explicit DeferredNodeOf(F f) : f_(std::move(f)) {}
+  ~DeferredNodeOf() override {
+    if (!dropped_) f_.~F();
+  }
+
+ private:
+  NodeRef compute() const override { return std::invoke(f_); }
+  void dropThunk() const noexcept override {
+    dropped_ = true;
+    f_.~F();
+  }
+  union {
+    mutable F f_;
+  };
+  mutable bool dropped_ = false;
+};
+
+// Storage for a shared node that is never destroyed: constructed at compile time, its
+// destructor never runs, so it outlives every handle, including those in static objects.
+template <class T>
+union Forever {
+  template <class... Args>
+  constexpr explicit Forever(Args&&... args) : value(std::forward<Args>(args)...) {}
+  ~Forever() {}
+  T value;
+};
+
+// The shared nodes: they exist from the start and are never freed.
+extern constinit Forever<LeafNode> failStorage;
+extern constinit Forever<LeafNode> emptyStorage;
+extern constinit Forever<LeafNode> lineStorage;
+extern constinit Forever<CharNode> spaceStorage;
+inline constexpr const LeafNode& failNode = failStorage.value;
+inline constexpr const LeafNode& emptyNode = emptyStorage.value;
+inline constexpr const LeafNode& lineNode = lineStorage.value;
+inline constexpr const CharNode& spaceNode = spaceStorage.value;
+
+// The document a node stands for: deferred nodes are computed and followed; null is Empty.
+inline const Node* resolve(const Node* n) {
+  if (!n) return &emptyNode;
+  while (n->isDeferred()) {
+    n = static_cast<const DeferredNode*>(n)->force();
+    if (!n) return &emptyNode;
+  }
+  return n;
+}
+
+// A wrong-kind field access on a document: FatalError naming the field and the kind.
+[[noreturn]] void wrongKind(const char* field, DocKind k);
+
+}  // namespace detail
+}  // namespace scrivana::internal

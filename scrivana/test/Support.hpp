@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "Platform/Show.hpp"
+#include "Scrivana/Internal.hpp"
+#include "Scrivana/Internal/Debug.hpp"
+
+namespace scrivana_test {
+// The text form of the diagnostic mirror of a document: the oracle for tree shapes.
+template <class A>
+std::string dg(const scrivana::internal::Doc<A>& d) {
+  return platform::show(scrivana::internal::debug::diag(d));
+}
+}  // namespace scrivana_test
