@@ -16,6 +16,7 @@ struct Key {
     comparisons.fetch_add(1, std::memory_order_relaxed);
     return id == o.id;
   }
+  bool operator<(const Key& o) const { return id < o.id; }
 };
 
 // Hash families that force the interesting shapes.

@@ -44,3 +44,19 @@ void undefinedElem() {
 }
 
 }  // namespace data::hashmap::internal::array
+
+namespace data::hashmap::internal {
+
+void stimesNegative() { platform::fatal("stimes: negative multiplier"); }
+void emptyStructure(const char* what) { platform::fatal(what); }
+
+const platform::DataType& hashMapDataType() {
+  static const platform::DataType t = platform::DataType::algebraic("Data.HashMap.Internal.HashMap", {{"fromList"}});
+  return t;
+}
+const platform::Constr& fromListConstr() {
+  static const platform::Constr c = hashMapDataType().constrs().at(0);
+  return c;
+}
+
+}  // namespace data::hashmap::internal

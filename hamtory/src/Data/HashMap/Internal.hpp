@@ -29,6 +29,11 @@
 #include <vector>
 
 #include "Data/HashMap/Internal/Array.hpp"
+#include "Data/HashMap/Internal/List.hpp"
+#include "Platform/Data.hpp"
+#include "Platform/Lifted.hpp"
+#include "Platform/NFData.hpp"
+#include "Platform/Show.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Hashable.hpp"
@@ -1182,4 +1187,469 @@ inline constexpr auto elems = []<class K, class V>(const HashMap<K, V>& m) {
   return out;
 };
 
+
+// ---- Union ---------------------------------------------------------------------------------
+// Children of two nodes merged by bit: f(child of a1, child of a2) where both have one.
+template <class E, class F>
+Array<E> unionArrayBy(const F& f, Bitmap b1, Bitmap b2, const Array<E>& a1, const Array<E>& a2) {
+  Bitmap b = b1 | b2;
+  auto m = platform::SmallMutableArray<E>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+  std::int64_t i1 = 0, i2 = 0;
+  while (b != 0) {
+    const Bitmap bit = b & (~b + 1);
+    if ((b1 & b2 & bit) != 0) m.construct(f(a1[i1++], a2[i2++]));
+    else if ((b1 & bit) != 0) m.construct(a1[i1++]);
+    else m.construct(a2[i2++]);
+    b &= b - 1;
+  }
+  return Array<E>(platform::unsafeFreeze(std::move(m)));
+}
+
+template <class K, class V>
+struct UnionOps {
+  using Map = HashMap<K, V>;
+  using O = Ops<K, V>;
+  using Pair = internal::Leaf<K, V>;
+
+  static Map join(Shift s, Hash h1, Hash h2, const Map& t1, const Map& t2) {
+    // The chain of shared indices is built bottom-up, like `two`.
+    Shift top = s;
+    while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
+    const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
+    Map node = m1 < m2 ? O::bitmapIndexed(m1 | m2, array::pair(Map(t1), Map(t2)))
+                       : O::bitmapIndexed(m1 | m2, array::pair(Map(t2), Map(t1)));
+    while (s > top) {
+      s -= static_cast<Shift>(bitsPerSubkey);
+      node = O::bitmapIndexed(mask(h1, s), array::singleton(std::move(node)));
+    }
+    return node;
+  }
+
+  // f(key, first value, second value); keepFirst: the first map's leaf and values as they are.
+  template <bool keepFirst, class F>
+  static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    if (t2.isEmpty()) return t1;
+    if (t1.isEmpty()) return t2;
+    const Kind k1 = t1.kind(), k2 = t2.kind();
+    const bool lc1 = k1 == Kind::Leaf || k1 == Kind::Collision, lc2 = k2 == Kind::Leaf || k2 == Kind::Collision;
+    auto comb = [&f](const K& k, const V& a, const V& b) -> V {
+      if constexpr (keepFirst) {
+        (void)k;
+        (void)b;
+        return a;
+      } else {
+        return detail::deferValue<V>([f, k, a, b] { return f(k, a, b); });
+      }
+    };
+    if (lc1 && lc2) {
+      const Hash h1 = t1.hash(), h2 = t2.hash();
+      if (h1 != h2) return join(s, h1, h2, t1, t2);
+      if (k1 == Kind::Leaf && k2 == Kind::Leaf) {
+        const Pair& p1 = t1.asLeaf().pair;
+        const Pair& p2 = t2.asLeaf().pair;
+        if (p1.key == p2.key) {
+          if constexpr (keepFirst) return t1;
+          else return O::leaf(h1, Pair{p1.key, comb(p1.key, p1.value, p2.value)});
+        }
+        return O::collision(h1, p1, p2);
+      }
+      if (k1 == Kind::Leaf) {
+        const Pair& p1 = t1.asLeaf().pair;
+        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.asCollision().pairs));
+      }
+      if (k2 == Kind::Leaf) {
+        const Pair& p2 = t2.asLeaf().pair;
+        auto swapped = [&comb](const K& k, const V& a, const V& b) { return comb(k, b, a); };
+        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.asCollision().pairs));
+      }
+      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.asCollision().pairs, t2.asCollision().pairs));
+    }
+    auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
+    if (!lc1 && !lc2) {
+      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.asBitmap().bitmap;
+      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.asBitmap().bitmap;
+      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.childArray(), t2.childArray()));
+    }
+    if (!lc1) {  // t1 a branch, t2 a Leaf or Collision
+      const Hash h2 = t2.hash();
+      if (k1 == Kind::Full) {
+        const std::int64_t i = index(h2, s);
+        return O::full(array::update(t1.asFull().children, i, child(t1.asFull().children[i], t2)));
+      }
+      const auto& n = t1.asBitmap();
+      const Bitmap m = mask(h2, s);
+      const std::int64_t i = sparseIndex(n.bitmap, m);
+      if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t2)));
+      return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(n.children[i], t2)));
+    }
+    const Hash h1 = t1.hash();  // t1 a Leaf or Collision, t2 a branch
+    if (k2 == Kind::Full) {
+      const std::int64_t i = index(h1, s);
+      return O::full(array::update(t2.asFull().children, i, child(t1, t2.asFull().children[i])));
+    }
+    const auto& n = t2.asBitmap();
+    const Bitmap m = mask(h1, s);
+    const std::int64_t i = sparseIndex(n.bitmap, m);
+    if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t1)));
+    return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(t1, n.children[i])));
+  }
+};
+
+// For a key in both maps the first map's entry (`union`).
+inline constexpr auto union_ = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return UnionOps<K, V>::template go<true>(0, 0, a, b);
+};
+// f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
+inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return UnionOps<K, V>::template go<false>(f, 0, a, b);
+};
+inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+};
+// The union of a list of maps; the earliest map wins for a repeated key.
+inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
+  using Map = std::ranges::range_value_t<R>;
+  std::vector<Map> ms(std::ranges::begin(maps), std::ranges::end(maps));
+  Map acc;
+  for (std::size_t i = ms.size(); i > 0; --i) acc = union_(ms[i - 1], acc);
+  return acc;
+};
+// `<>`, `mconcat`, `stimes` of the map semigroup.
+template <class K, class V>
+HashMap<K, V> mappend(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return union_(a, b);
+}
+template <class K, class V>
+HashMap<K, V> operator+(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return union_(a, b);
+}
+template <class K, class V>
+HashMap<K, V> mconcat(const std::vector<HashMap<K, V>>& ms) {
+  return unions(ms);
+}
+[[noreturn]] void stimesNegative();
+template <std::integral N, class K, class V>
+HashMap<K, V> stimes(N n, const HashMap<K, V>& x) {
+  if (n > N(0)) return x;
+  if (n == N(0)) return HashMap<K, V>();
+  stimesNegative();
+}
+
+// ---- Mapping and folding -------------------------------------------------------------------
+template <class K, class V>
+struct WalkOps {
+  using Map = HashMap<K, V>;
+  template <class W, class F>
+  static HashMap<K, W> mapGo(const F& f, const Map& t) {
+    using O = Ops<K, W>;
+    using PW = internal::Leaf<K, W>;
+    switch (t.kind()) {
+      case Kind::Empty: return HashMap<K, W>();
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        return O::leaf(n.hash, PW{n.pair.key, f(n.pair.key, n.pair.value)});
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
+      }
+      case Kind::BitmapIndexed:
+        return O::bitmapIndexed(t.asBitmap().bitmap, array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asBitmap().children));
+      case Kind::Full:
+        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asFull().children));
+    }
+    return HashMap<K, W>();
+  }
+  // acc := f(k, v, acc) from the last pair in trie order to the first.
+  template <class Acc, class F>
+  static void foldrGo(const F& f, Acc& acc, const Map& t) {
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf: acc = f(t.asLeaf().pair.key, t.asLeaf().pair.value, std::move(acc)); return;
+      case Kind::Collision: {
+        const auto& ps = t.asCollision().pairs;
+        for (std::int64_t i = ps.length(); i > 0; --i) acc = f(ps[i - 1].key, ps[i - 1].value, std::move(acc));
+        return;
+      }
+      default: {
+        const auto& cs = t.childArray();
+        for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+      }
+    }
+  }
+  template <class Acc, class F>
+  static void foldlGo(const F& f, Acc& acc, const Map& t) {
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf: acc = f(std::move(acc), t.asLeaf().pair.key, t.asLeaf().pair.value); return;
+      case Kind::Collision:
+        for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
+        return;
+      default:
+        for (const Map& c : t.childArray()) foldlGo(f, acc, c);
+    }
+  }
+};
+
+// f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
+inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+  return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+};
+inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
+  return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+};
+// `<$`: x in every pair.
+inline constexpr auto replaceAll = []<class W, class K, class V>(const W& x, const HashMap<K, V>& m) {
+  return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
+};
+
+// The folds run as loops in trie order (recursion by trie level only). The right folds apply f
+// to the last entry first; the results equal those of the lazy right fold wherever f uses its
+// accumulator. Stopping early is forEachWithKey with a function returning false.
+inline constexpr auto foldrWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldrGo(f, z, m);
+  return z;
+};
+inline constexpr auto foldrWithKey = foldrWithKey_;
+inline constexpr auto foldr_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
+  return z;
+};
+inline constexpr auto foldr = foldr_;
+inline constexpr auto foldlWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldlGo(f, z, m);
+  return z;
+};
+inline constexpr auto foldlWithKey = foldlWithKey_;
+inline constexpr auto foldl_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
+  return z;
+};
+inline constexpr auto foldl = foldl_;
+// mappend(f(k1, v1), mappend(f(k2, v2), ...)) in trie order, nested as the trie; mempty for
+// the empty map. The monoid is given as its two operations.
+template <class K, class V, class M, class Append, class F>
+M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, const HashMap<K, V>& t) {
+  switch (t.kind()) {
+    case Kind::Empty: return memptyValue;
+    case Kind::Leaf: return f(t.asLeaf().pair.key, t.asLeaf().pair.value);
+    case Kind::Collision: {
+      const auto& ps = t.asCollision().pairs;
+      M acc = f(ps[ps.length() - 1].key, ps[ps.length() - 1].value);
+      for (std::int64_t i = ps.length() - 1; i > 0; --i) acc = mappendOp(f(ps[i - 1].key, ps[i - 1].value), std::move(acc));
+      return acc;
+    }
+    default: {
+      const auto& cs = t.childArray();
+      if (cs.length() == 0) return memptyValue;
+      M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[cs.length() - 1]);
+      for (std::int64_t i = cs.length() - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
+      return acc;
+    }
+  }
+}
+[[noreturn]] void emptyStructure(const char* what);
+inline constexpr auto foldr1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  std::optional<V> acc;
+  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
+  if (!acc) emptyStructure("foldr1: empty structure");
+  return *acc;
+};
+inline constexpr auto foldl1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  std::optional<V> acc;
+  WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
+  if (!acc) emptyStructure("foldl1: empty structure");
+  return *acc;
+};
+inline constexpr auto elem = []<class K, class V>(const Id<V>& x, const HashMap<K, V>& m) {
+  bool found = false;
+  forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
+  return found;
+};
+
+// ---- Equality and order ----------------------------------------------------------------------
+// The Leaf and Collision nodes in trie order (they fix a map's contents; a valid trie's shape
+// depends only on the key hashes).
+template <class K, class V>
+std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vector<HashMap<K, V>> acc = {}) {
+  std::vector<const HashMap<K, V>*> stack{&t};
+  std::vector<HashMap<K, V>> out;
+  while (!stack.empty()) {
+    const HashMap<K, V>* n = stack.back();
+    stack.pop_back();
+    if (n->isEmpty()) continue;
+    if (isLeafOrCollision(*n)) {
+      out.push_back(*n);
+      continue;
+    }
+    const auto& cs = n->childArray();
+    for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(&cs[i - 1]);
+  }
+  out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
+  return out;
+}
+
+template <class K, class V1, class V2, class Eq>
+bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  if (t1.kind() != t2.kind()) return false;
+  switch (t1.kind()) {
+    case Kind::Empty: return true;
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      if (t1.kind() == Kind::BitmapIndexed && t1.asBitmap().bitmap != t2.asBitmap().bitmap) return false;
+      const auto& a = t1.childArray();
+      const auto& b = t2.childArray();
+      if (a.length() != b.length()) return false;
+      for (std::int64_t i = 0; i < a.length(); ++i)
+        if (!equal1(eq, a[i], b[i])) return false;
+      return true;
+    }
+    case Kind::Leaf: {
+      const auto& a = t1.asLeaf();
+      const auto& b = t2.asLeaf();
+      return a.hash == b.hash && a.pair.key == b.pair.key && eq(a.pair.value, b.pair.value);
+    }
+    case Kind::Collision: {
+      if (t1.asCollision().hash != t2.asCollision().hash) return false;
+      const auto& a = t1.asCollision().pairs;
+      const auto& b = t2.asCollision().pairs;
+      return list::isPermutationBy([&eq](const internal::Leaf<K, V1>& x, const internal::Leaf<K, V2>& y) {
+        return x.key == y.key && eq(x.value, y.value);
+      }, array::toList(a), array::toList(b));
+    }
+  }
+  return false;
+}
+template <class K, class V1, class V2>
+bool equalKeys(const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  return equal1([](const V1&, const V2&) { return true; }, t1, t2);
+}
+template <class K, class V>
+  requires std::equality_comparable<K> && std::equality_comparable<V>
+bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return equal1([](const V& x, const V& y) { return x == y; }, a, b);
+}
+
+// A total order over trie order and stored hashes (not the order of the keys).
+template <class K1, class V1, class K2, class V2, class CK, class CV>
+platform::Ordering cmp(const CK& cmpk, const CV& cmpv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  using platform::Ordering;
+  const auto l1 = leavesAndCollisions(t1);
+  const auto l2 = leavesAndCollisions(t2);
+  std::size_t i = 0;
+  for (;; ++i) {
+    if (i == l1.size()) return i == l2.size() ? Ordering::EQ : Ordering::LT;
+    if (i == l2.size()) return Ordering::GT;
+    const auto& a = l1[i];
+    const auto& b = l2[i];
+    if (a.kind() == Kind::Leaf && b.kind() == Kind::Leaf) {
+      if (a.asLeaf().hash != b.asLeaf().hash) return a.asLeaf().hash < b.asLeaf().hash ? Ordering::LT : Ordering::GT;
+      Ordering o = cmpk(a.asLeaf().pair.key, b.asLeaf().pair.key);
+      if (o == Ordering::EQ) o = cmpv(a.asLeaf().pair.value, b.asLeaf().pair.value);
+      if (o != Ordering::EQ) return o;
+    } else if (a.kind() == Kind::Leaf) {
+      return Ordering::LT;
+    } else if (b.kind() == Kind::Leaf) {
+      return Ordering::GT;
+    } else {
+      const auto& ca = a.asCollision();
+      const auto& cb = b.asCollision();
+      if (ca.hash != cb.hash) return ca.hash < cb.hash ? Ordering::LT : Ordering::GT;
+      if (ca.pairs.length() != cb.pairs.length()) return ca.pairs.length() < cb.pairs.length() ? Ordering::LT : Ordering::GT;
+      const Ordering o = list::unorderedCompare([&](const internal::Leaf<K1, V1>& x, const internal::Leaf<K2, V2>& y) {
+        const Ordering ok = cmpk(x.key, y.key);
+        return ok == Ordering::EQ ? cmpv(x.value, y.value) : ok;
+      }, array::toList(ca.pairs), array::toList(cb.pairs));
+      if (o != Ordering::EQ) return o;
+    }
+  }
+}
+template <class K, class V>
+platform::Ordering compare(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  auto c = [](const auto& x, const auto& y) { return platform::detail::compareValues(x, y); };
+  return cmp(c, c, a, b);
+}
+template <class K, class V> bool operator<(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(y, x) == platform::Ordering::GT; }
+template <class K, class V> bool operator<=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) != platform::Ordering::GT; }
+template <class K, class V> bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) == platform::Ordering::GT; }
+template <class K, class V> bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
+
+// ---- Hashing ---------------------------------------------------------------------------------
+template <class K, class V, class HK, class HV>
+std::int64_t hashMapWithSalt(const HK& hk, const HV& hv, bool byStoredHash, std::int64_t s, const HashMap<K, V>& m) {
+  for (const auto& n : leavesAndCollisions(m)) {
+    if (n.kind() == Kind::Leaf) {
+      const auto& l = n.asLeaf();
+      s = byStoredHash ? hv(platform::hashWord(s, l.hash), l.pair.value) : hv(hk(s, l.pair.key), l.pair.value);
+    } else {
+      const auto& c = n.asCollision();
+      const std::int64_t s1 = platform::hashWord(s, c.hash);
+      std::vector<std::int64_t> hs;
+      for (const auto& p : c.pairs) hs.push_back(hv(hk(s1, p.key), p.value));
+      std::sort(hs.begin(), hs.end());
+      s = s1;
+      for (std::int64_t x : hs) s = platform::hashWord(s, static_cast<std::uint64_t>(x));
+    }
+  }
+  return s;
+}
+
+// ---- Reflection ------------------------------------------------------------------------------
+// The map as one constructor `fromList` applied to its pair list.
+const platform::DataType& hashMapDataType();
+const platform::Constr& fromListConstr();
+
+}  // namespace data::hashmap::internal
+
+// ---- Instances ---------------------------------------------------------------------------------
+template <class K, class V>
+  requires platform::Hashable<K> && platform::Hashable<V>
+struct platform::HashableInstance<data::hashmap::internal::HashMap<K, V>> {
+  static std::int64_t hashWithSalt(std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(platform::hashWithSalt, platform::hashWithSalt, true, s, m);
+  }
+};
+template <class K, class V>
+  requires platform::NFData<K> && platform::NFData<V>
+struct platform::NFDataInstance<data::hashmap::internal::HashMap<K, V>> {
+  static void rnf(const data::hashmap::internal::HashMap<K, V>& m) {
+    data::hashmap::internal::forEachWithKey(m, [](const K& k, const V& v) {
+      platform::rnf(k);
+      platform::rnf(v);
+    });
+  }
+};
+template <class K, class V>
+  requires platform::NFData<K> && platform::NFData<V>
+struct platform::NFDataInstance<data::hashmap::internal::Leaf<K, V>> {
+  static void rnf(const data::hashmap::internal::Leaf<K, V>& p) {
+    platform::rnf(p.key);
+    platform::rnf(p.value);
+  }
+};
+// "fromList [(k,v),...]" in trie order, in parentheses above precedence 10.
+template <class K, class V>
+  requires platform::Show<K> && platform::Show<V>
+struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
+  static void showsPrec(int d, const data::hashmap::internal::HashMap<K, V>& m, std::string& out) {
+    if (d > 10) out.push_back('(');
+    out.append("fromList [");
+    bool first = true;
+    data::hashmap::internal::forEachWithKey(m, [&](const K& k, const V& v) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.push_back('(');
+      platform::showsPrec(0, k, out);
+      out.push_back(',');
+      platform::showsPrec(0, v, out);
+      out.push_back(')');
+    });
+    out.push_back(']');
+    if (d > 10) out.push_back(')');
+  }
+};
+
+namespace data::hashmap::internal {
 }  // namespace data::hashmap::internal
