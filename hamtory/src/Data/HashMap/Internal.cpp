@@ -1,4 +1,4 @@
-#include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Strict.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -60,3 +60,9 @@ const platform::Constr& fromListConstr() {
 }
 
 }  // namespace data::hashmap::internal
+
+namespace data::hashmap::internal::strict {
+void impossibleAdjust() {
+  platform::fatal("Data.HashMap.alterF internal error: impossible adjust");
+}
+}  // namespace data::hashmap::internal::strict

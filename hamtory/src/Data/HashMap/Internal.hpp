@@ -1238,7 +1238,7 @@ struct UnionOps {
         (void)b;
         return a;
       } else {
-        return detail::deferValue<V>([f, k, a, b] { return f(k, a, b); });
+        return V(f(k, a, b));
       }
     };
     if (lc1 && lc2) {
@@ -1301,7 +1301,8 @@ inline constexpr auto union_ = []<class K, class V>(const HashMap<K, V>& a, cons
 };
 // f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
 inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return UnionOps<K, V>::template go<false>(f, 0, a, b);
+  return UnionOps<K, V>::template go<false>(
+      [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); }, 0, a, b);
 };
 inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
