@@ -163,6 +163,8 @@ bool sameValue(const T& a, const T& b) noexcept {
     return a.sameCell(b);
   else if constexpr (IsHashMap<T>::value)
     return a.identity() == b.identity();
+  else if constexpr (std::is_empty_v<T>)
+    return true;  // values of a type without state (the unit value) are all the same value
   else
     return false;
 }
@@ -1653,4 +1655,78 @@ struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
 };
 
 namespace data::hashmap::internal {
+
+// ---- Submaps, intersection, difference, filtering -----------------------------------------------
+// Built from point operations over trie order; the results hold the right entries (the first
+// map's keys and values unless said otherwise), with nodes rebuilt rather than shared.
+
+// Every key of a is in b, and r(a's value, b's value) holds.
+inline constexpr auto isSubmapOfBy = []<class K, class V1, class V2, class R>(const R& r, const HashMap<K, V1>& a,
+                                                                              const HashMap<K, V2>& b) {
+  bool ok = true;
+  forEachWithKey(a, [&](const K& k, const V1& v) {
+    const V2* w = lookupU(k, b);
+    ok = w && r(v, *w);
+    return ok;
+  });
+  return ok;
+};
+inline constexpr auto isSubmapOf = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return isSubmapOfBy([](const V& x, const V& y) { return x == y; }, a, b);
+};
+// The keys of a that b lacks, in a's trie order, built into a private accumulator.
+inline constexpr auto difference = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+// f(a's value, b's value): empty drops the key.
+inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
+                                                                              const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    const W* w = lookupU(k, b);
+    if (!w) {
+      acc = unsafeInsert(k, v, std::move(acc));
+    } else if (std::optional<V> r = f(v, *w)) {
+      acc = unsafeInsert(k, *r, std::move(acc));
+    }
+  });
+  return acc;
+};
+// f(key, a's value, b's value) for the keys of both (a Lazy applying it, for Lazy results).
+inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                     const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  HashMap<K, W> acc;
+  forEachWithKey(a, [&](const K& k, const V1& v) {
+    if (const V2* w = lookupU(k, b)) acc = unsafeInsert(k, detail::deferValue<W>([f, k, v, w2 = *w] { return f(k, v, w2); }), std::move(acc));
+  });
+  return acc;
+};
+inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                  const HashMap<K, V2>& b) {
+  return intersectionWithKey([f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
+};
+inline constexpr auto intersection = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    if (lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+// The entries for which p(key, value) holds, in trie order.
+inline constexpr auto filterWithKey = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  HashMap<K, V> acc;
+  forEachWithKey(m, [&](const K& k, const V& v) {
+    if (p(k, v)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+inline constexpr auto filter = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  return filterWithKey([&p](const K&, const V& v) { return p(v); }, m);
+};
+
 }  // namespace data::hashmap::internal
