@@ -5,13 +5,42 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Data/HashMap/Strict.hpp"
+
+// Bytes held by live allocations (as the allocator sizes them), for memory per entry.
+static std::atomic<long long> liveBytes{0};
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  return p;
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) / static_cast<std::size_t>(a) * static_cast<std::size_t>(a));
+  if (!p) throw std::bad_alloc();
+  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -182,6 +211,43 @@ void BM_StringLookup_Std(benchmark::State& st) {
     for (const auto& k : ks) benchmark::DoNotOptimize(m.find(k));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
+
+// Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry").
+template <class Build>
+void memoryPerEntry(benchmark::State& st, Build build) {
+  auto ks = keysOf(st.range(0), 1);
+  for (auto _ : st) {
+    const long long before = liveBytes.load();
+    auto m = build(ks);
+    const long long after = liveBytes.load();
+    benchmark::DoNotOptimize(m);
+    st.counters["bytes_per_entry"] = static_cast<double>(after - before) / static_cast<double>(st.range(0));
+  }
+}
+void BM_Memory_Hamtory(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    IMap m;
+    for (auto k : ks) m = M::insert(k, k, std::move(m));
+    return m;
+  });
+}
+void BM_Memory_Unordered(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    std::unordered_map<std::int64_t, std::int64_t> m;
+    for (auto k : ks) m[k] = k;
+    return m;
+  });
+}
+void BM_Memory_Flat(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    absl::flat_hash_map<std::int64_t, std::int64_t> m;
+    for (auto k : ks) m[k] = k;
+    return m;
+  });
+}
+BENCHMARK(BM_Memory_Hamtory)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Memory_Unordered)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Memory_Flat)->Arg(100000)->Iterations(1);
 
 using Unordered = std::unordered_map<std::int64_t, std::int64_t>;
 using Flat = absl::flat_hash_map<std::int64_t, std::int64_t>;
