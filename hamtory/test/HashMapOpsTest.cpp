@@ -218,3 +218,28 @@ TEST(HashMapNFData, ForcesEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HashMapLifted, ClassesOverTheBrands) {
+  std::vector<std::pair<Key, std::int64_t>> kvs{{k(1, 7), 1}, {k(2, 7), 2}, {k(3, 1), 3}};
+  Map a = of(kvs);
+  std::reverse(kvs.begin(), kvs.end());
+  Map b = of(kvs);
+  auto eq = [](const auto& x, const auto& y) { return x == y; };
+  EXPECT_TRUE(platform::liftEq(eq, a, b));
+  EXPECT_TRUE(platform::Eq2Instance<hm::HashMap2Brand>::liftEq2(eq, eq, a, b));
+  EXPECT_TRUE(hm::equalKeys1(eq, a, b));
+  EXPECT_FALSE(hm::equalKeys1(eq, a, hm::delete_(k(2, 7), b)));
+  auto c = [](std::int64_t x, std::int64_t y) { return platform::detail::compareValues(x, y); };
+  EXPECT_EQ(platform::Ord1Instance<hm::HashMapBrand<Key>>::liftCompare(c, a, b), Ordering::EQ);
+  auto hv = [](std::int64_t s, std::int64_t v) { return platform::hashWithSalt(s, v); };
+  EXPECT_EQ(platform::liftHashWithSalt(hv, 1, a), platform::liftHashWithSalt(hv, 1, b));
+  IMap m = hm::singleton(std::int64_t{1}, std::int64_t{2});
+  std::string out;
+  platform::Show1Instance<hm::HashMapBrand<std::int64_t>>::liftShowsPrec(
+      [](int d, std::int64_t v, std::string& o) { platform::showsPrec(d, v, o); }, [](const auto&, std::string&) {}, 11, m, out);
+  EXPECT_EQ(out, "(fromList [(1,2)])");
+}
+
+}  // namespace

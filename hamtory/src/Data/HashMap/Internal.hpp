@@ -114,6 +114,14 @@ template <class A>
 template <class K, class V> class HashMap;
 template <class K, class V> struct Ops;
 
+// Brands of the map over its values (key fixed) and over both arguments.
+template <class K> struct HashMapBrand {
+  template <class A> using apply = HashMap<K, A>;
+};
+struct HashMap2Brand {
+  template <class A, class B> using apply = HashMap<A, B>;
+};
+
 namespace detail {
 
 struct NodeHeader {
@@ -212,6 +220,8 @@ class HashMap {
  public:
   using key_type = K;
   using mapped_type = V;
+  using Brand1 = HashMapBrand<K>;
+  using Brand2 = HashMap2Brand;
   using Pair = internal::Leaf<K, V>;
   using Children = Array<HashMap>;
   using Pairs = Array<Pair>;
@@ -1529,6 +1539,38 @@ template <class K, class V1, class V2>
 bool equalKeys(const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
   return equal1([](const V1&, const V2&) { return true; }, t1, t2);
 }
+// The node lists compared in step with a key relation eqk and a value relation eqv
+// (t1's elements always on the left).
+template <class K1, class V1, class K2, class V2, class EK, class EV>
+bool equalByLists(const EK& eqk, const EV& eqv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  const auto l1 = leavesAndCollisions(t1);
+  const auto l2 = leavesAndCollisions(t2);
+  if (l1.size() != l2.size()) return false;
+  for (std::size_t i = 0; i < l1.size(); ++i) {
+    const auto& a = l1[i];
+    const auto& b = l2[i];
+    if (a.kind() != b.kind()) return false;
+    if (a.kind() == Kind::Leaf) {
+      const auto& x = a.asLeaf();
+      const auto& y = b.asLeaf();
+      if (x.hash != y.hash || !eqk(x.pair.key, y.pair.key) || !eqv(x.pair.value, y.pair.value)) return false;
+    } else {
+      const auto& x = a.asCollision();
+      const auto& y = b.asCollision();
+      if (x.hash != y.hash || x.pairs.length() != y.pairs.length()) return false;
+      if (!list::isPermutationBy([&](const internal::Leaf<K1, V1>& p, const internal::Leaf<K2, V2>& q) {
+            return eqk(p.key, q.key) && eqv(p.value, q.value);
+          }, array::toList(x.pairs), array::toList(y.pairs)))
+        return false;
+    }
+  }
+  return true;
+}
+template <class K1, class V1, class K2, class V2, class EK>
+bool equalKeys1(const EK& eqk, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  return equalByLists(eqk, [](const V1&, const V2&) { return true; }, t1, t2);
+}
+
 template <class K, class V>
   requires std::equality_comparable<K> && std::equality_comparable<V>
 bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
@@ -1612,6 +1654,83 @@ template <class K, class V>
 struct platform::HashableInstance<data::hashmap::internal::HashMap<K, V>> {
   static std::int64_t hashWithSalt(std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
     return data::hashmap::internal::hashMapWithSalt(platform::hashWithSalt, platform::hashWithSalt, true, s, m);
+  }
+};
+template <class K>
+  requires platform::Hashable<K>
+struct platform::Hashable1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class H, class V>
+  static std::int64_t liftHashWithSalt(H&& hv, std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(platform::hashWithSalt, hv, false, s, m);
+  }
+};
+template <>
+struct platform::Hashable2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class HK, class HV, class K, class V>
+  static std::int64_t liftHashWithSalt2(HK&& hk, HV&& hv, std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(hk, hv, false, s, m);
+  }
+};
+template <class K>
+struct platform::Eq1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class Eq, class V1, class V2>
+  static bool liftEq(Eq&& eq, const data::hashmap::internal::HashMap<K, V1>& a, const data::hashmap::internal::HashMap<K, V2>& b) {
+    return data::hashmap::internal::equal1(eq, a, b);
+  }
+};
+template <class K>
+struct platform::Ord1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class Cmp, class V1, class V2>
+  static platform::Ordering liftCompare(Cmp&& c, const data::hashmap::internal::HashMap<K, V1>& a,
+                                        const data::hashmap::internal::HashMap<K, V2>& b) {
+    return data::hashmap::internal::cmp([](const K& x, const K& y) { return platform::detail::compareValues(x, y); }, c, a, b);
+  }
+};
+template <>
+struct platform::Eq2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class EK, class EV, class K1, class V1, class K2, class V2>
+  static bool liftEq2(EK&& ek, EV&& ev, const data::hashmap::internal::HashMap<K1, V1>& a,
+                      const data::hashmap::internal::HashMap<K2, V2>& b) {
+    return data::hashmap::internal::equalByLists(ek, ev, a, b);
+  }
+};
+template <>
+struct platform::Ord2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class CK, class CV, class K1, class V1, class K2, class V2>
+  static platform::Ordering liftCompare2(CK&& ck, CV&& cv, const data::hashmap::internal::HashMap<K1, V1>& a,
+                                         const data::hashmap::internal::HashMap<K2, V2>& b) {
+    return data::hashmap::internal::cmp(ck, cv, a, b);
+  }
+};
+template <>
+struct platform::Show2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class SPK, class SLK, class SPV, class SLV, class K, class V>
+  static void liftShowsPrec2(SPK&& spk, SLK&&, SPV&& spv, SLV&&, int d, const data::hashmap::internal::HashMap<K, V>& m,
+                             std::string& out) {
+    if (d > 10) out.push_back('(');
+    out.append("fromList [");
+    bool first = true;
+    data::hashmap::internal::forEachWithKey(m, [&](const K& k, const V& v) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.push_back('(');
+      spk(0, k, out);
+      out.push_back(',');
+      spv(0, v, out);
+      out.push_back(')');
+    });
+    out.push_back(']');
+    if (d > 10) out.push_back(')');
+  }
+};
+template <class K>
+  requires platform::Show<K>
+struct platform::Show1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class SP, class SL, class V>
+  static void liftShowsPrec(SP&& sp, SL&& sl, int d, const data::hashmap::internal::HashMap<K, V>& m, std::string& out) {
+    platform::Show2Instance<data::hashmap::internal::HashMap2Brand>::liftShowsPrec2(
+        [](int p, const K& k, std::string& o) { platform::showsPrec(p, k, o); }, [](const auto&, std::string&) {}, sp, sl, d, m,
+        out);
   }
 };
 template <class K, class V>
