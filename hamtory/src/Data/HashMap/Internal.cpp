@@ -1,0 +1,68 @@
+#include "Data/HashMap/Internal/Strict.hpp"
+
+#include <cstdlib>
+#include <string>
+
+namespace data::hashmap::internal {
+
+namespace {
+platform::SrcLoc raisedAt(int line, int startColumn, int endColumn) {
+  return platform::SrcLoc{"error", "hamtory", "Data.HashMap.Internal", "./Data/HashMap/Internal", line, startColumn, endColumn};
+}
+}  // namespace
+
+void keyNotFound(const platform::CallStack& callers) {
+  platform::fatal("Data.HashMap.Internal.(!): key not found", callers.push(raisedAt(774, 16, 21)));
+}
+
+void nodeKindError(const char* wanted) {
+  platform::fatal(std::string("Data.HashMap.Internal: the node is not ") + wanted);
+}
+
+void nodeShapeError(const char* what) { platform::fatal(std::string("Data.HashMap.Internal.") + what); }
+
+void test_bottom() {
+  platform::fatal("Data.HashMap.alterF internal error: hit test_bottom", platform::CallStack().push(raisedAt(1349, 15, 20)));
+}
+
+void bogusFail() {
+  platform::fatal("Data.HashMap.alterF internal error: hit bogus#", platform::CallStack().push(raisedAt(1354, 12, 17)));
+}
+
+namespace detail {
+void refCountOverflow() noexcept { std::abort(); }
+}  // namespace detail
+
+}  // namespace data::hashmap::internal
+
+namespace data::hashmap::internal::array {
+
+void undefinedElem() {
+  platform::fatal("Data.HashMap.Internal.Array: Undefined element",
+                  platform::CallStack().push(platform::SrcLoc{"error", "hamtory", "Data.HashMap.Internal.Array",
+                                                              "./Data/HashMap/Internal/Array", 432, 17, 17}));
+}
+
+}  // namespace data::hashmap::internal::array
+
+namespace data::hashmap::internal {
+
+void stimesNegative() { platform::fatal("stimes: negative multiplier"); }
+void emptyStructure(const char* what) { platform::fatal(what); }
+
+const platform::DataType& hashMapDataType() {
+  static const platform::DataType t = platform::DataType::algebraic("Data.HashMap.Internal.HashMap", {{"fromList"}});
+  return t;
+}
+const platform::Constr& fromListConstr() {
+  static const platform::Constr c = hashMapDataType().constrs().at(0);
+  return c;
+}
+
+}  // namespace data::hashmap::internal
+
+namespace data::hashmap::internal::strict {
+void impossibleAdjust() {
+  platform::fatal("Data.HashMap.alterF internal error: impossible adjust");
+}
+}  // namespace data::hashmap::internal::strict

@@ -1,0 +1,1851 @@
+#pragma once
+// The persistent hash map: a hash array mapped trie consuming 5 bits of the key's 64-bit hash
+// per level, from the least significant end.
+//
+// A map is a handle to an immutable node (or null for the empty map). Nodes are reference
+// counted with atomic counts; copies of a map share the node, untouched subtrees are shared
+// between versions, and an update rebuilds only the path from the root to the changed node.
+// Nodes are written in place only when the writer holds the only reference to them and to
+// their child array (the bulk builders, and the point writers given a map by rvalue), so
+// maps may be read and copied from any number of threads at once.
+//
+// The node layout is an interface: other libraries build and match nodes through the
+// factories `HashMap<K, V>::Empty/BitmapIndexed/Leaf/Full/Collision`, `kind()` and the field
+// accessors, keeping the invariants that `valid` (Data/HashMap/Internal/Debug.hpp) checks.
+// docs/hamtory.md lists them.
+#include <atomic>
+#include <bit>
+#include <cassert>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <ranges>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Data/HashMap/Internal/Array.hpp"
+#include "Data/HashMap/Internal/List.hpp"
+#include "Platform/Data.hpp"
+#include "Platform/Lifted.hpp"
+#include "Platform/NFData.hpp"
+#include "Platform/Show.hpp"
+#include "Platform/Core.hpp"
+#include "Platform/Error.hpp"
+#include "Platform/Hashable.hpp"
+#include "Platform/Lazy.hpp"
+
+namespace data::hashmap::internal {
+
+using array::Array;
+using array::MArray;
+
+// ---- Layout constants ----------------------------------------------------------------------
+using Hash = std::uint64_t;
+using Bitmap = std::uint64_t;
+using Shift = int;
+
+inline constexpr std::int64_t bitsPerSubkey = 5;
+inline constexpr std::int64_t maxChildren = 32;
+inline constexpr std::uint64_t subkeyMask = 0x1f;
+inline constexpr std::uint64_t fullBitmap = 0xFFFFFFFFULL;
+
+// The node kinds, in constructor order.
+enum class Kind : std::uint8_t { Empty, BitmapIndexed, Leaf, Full, Collision };
+
+// The key/value pair of a Leaf node or a Collision array (constructor `L`).
+template <class K, class V>
+struct Leaf {
+  K key;
+  V value;
+  bool operator==(const Leaf&) const = default;
+};
+template <class K, class V>
+Leaf<std::decay_t<K>, std::decay_t<V>> L(K&& k, V&& v) {
+  return {std::forward<K>(k), std::forward<V>(v)};
+}
+
+// The result of the collision-aware lookup.
+struct Absent {
+  bool operator==(const Absent&) const = default;
+};
+template <class A>
+struct Present {
+  A value;
+  std::int64_t position;  // index in a Collision array, -1 for a Leaf
+  bool operator==(const Present&) const = default;
+};
+template <class A>
+using LookupRes = std::variant<Absent, Present<A>>;
+
+// ---- Hashing and indexing ------------------------------------------------------------------
+constexpr std::int64_t index(Hash h, Shift s) noexcept {
+  return static_cast<std::int64_t>((h >> s) & subkeyMask);
+}
+constexpr Bitmap mask(Hash h, Shift s) noexcept { return Bitmap{1} << ((h >> s) & subkeyMask); }
+constexpr std::int64_t sparseIndex(Bitmap b, Bitmap m) noexcept { return std::popcount(b & (m - 1)); }
+constexpr Shift nextShift(Shift s) noexcept { return s + static_cast<Shift>(bitsPerSubkey); }
+
+// The key's hash word: the hashing class's `hash`, its bits read as unsigned.
+inline constexpr struct HashKeyFn {
+  template <platform::Hashable K>
+  Hash operator()(const K& k) const {
+    return static_cast<Hash>(platform::hash(k));
+  }
+} hash{};
+
+// Failures raised by the module itself (out of line in Internal.cpp).
+[[noreturn]] void keyNotFound(const platform::CallStack& callers);
+[[noreturn]] void nodeKindError(const char* wanted);
+[[noreturn]] void nodeShapeError(const char* what);
+// Evaluating it raises "Data.HashMap.alterF internal error: hit test_bottom".
+[[noreturn]] void test_bottom();
+// `bogus#`: raises "Data.HashMap.alterF internal error: hit bogus#" whatever it is given.
+[[noreturn]] void bogusFail();
+template <class A>
+[[noreturn]] void bogusU(const A&) {
+  bogusFail();
+}
+
+template <class K, class V> class HashMap;
+template <class K, class V> struct Ops;
+
+// Brands of the map over its values (key fixed) and over both arguments.
+template <class K> struct HashMapBrand {
+  template <class A> using apply = HashMap<K, A>;
+};
+struct HashMap2Brand {
+  template <class A, class B> using apply = HashMap<A, B>;
+};
+
+namespace detail {
+
+struct NodeHeader {
+  explicit NodeHeader(Kind k) noexcept : refs(1), kind(k) {}
+  std::atomic<std::uint32_t> refs;
+  Kind kind;
+};
+
+[[noreturn]] void refCountOverflow() noexcept;
+
+template <class K, class V>
+struct LeafNode : NodeHeader {
+  LeafNode(Hash h, Leaf<K, V> p) : NodeHeader(Kind::Leaf), hash(h), pair(std::move(p)) {}
+  Hash hash;
+  Leaf<K, V> pair;
+};
+template <class K, class V>
+struct BitmapNode : NodeHeader {
+  BitmapNode(Bitmap b, Array<HashMap<K, V>> a) noexcept : NodeHeader(Kind::BitmapIndexed), bitmap(b), children(std::move(a)) {}
+  Bitmap bitmap;
+  Array<HashMap<K, V>> children;
+};
+template <class K, class V>
+struct FullNode : NodeHeader {
+  explicit FullNode(Array<HashMap<K, V>> a) noexcept : NodeHeader(Kind::Full), children(std::move(a)) {}
+  Array<HashMap<K, V>> children;
+};
+template <class K, class V>
+struct CollisionNode : NodeHeader {
+  CollisionNode(Hash h, Array<Leaf<K, V>> a) noexcept : NodeHeader(Kind::Collision), hash(h), pairs(std::move(a)) {}
+  Hash hash;
+  Array<Leaf<K, V>> pairs;
+};
+
+// Reference identity of stored values: deferred values and maps have it; plain C++ values do
+// not, and count as never identical.
+template <class T> struct IsLazy : std::false_type {};
+template <class T> struct IsLazy<platform::Lazy<T>> : std::true_type {};
+template <class T> inline constexpr bool isLazy = IsLazy<T>::value;
+
+template <class T> struct IsHashMap : std::false_type {};
+template <class K, class V> struct IsHashMap<HashMap<K, V>> : std::true_type {};
+
+template <class T>
+bool sameValue(const T& a, const T& b) noexcept {
+  if constexpr (isLazy<T>)
+    return a.sameCell(b);
+  else if constexpr (IsHashMap<T>::value)
+    return a.identity() == b.identity();
+  else if constexpr (std::is_empty_v<T>)
+    return true;  // values of a type without state (the unit value) are all the same value
+  else
+    return false;
+}
+
+// A value computed by f(): for Lazy values a Lazy that runs f on first force, otherwise f()
+// at once (plain values are stored evaluated).
+template <class V, class F>
+V deferValue(F&& f) {
+  if constexpr (isLazy<V>) {
+    using T = typename V::value_type;
+    return V::defer([g = std::forward<F>(f)]() mutable -> T { return V(g()).force(); });
+  } else {
+    return V(std::forward<F>(f)());
+  }
+}
+// f() evaluated: a Lazy result is forced before it is stored.
+template <class V, class F>
+V strictValue(F&& f) {
+  V v(std::forward<F>(f)());
+  if constexpr (isLazy<V>) (void)v.force();
+  return v;
+}
+template <class V>
+const V& forceValue(const V& v) {
+  if constexpr (isLazy<V>) (void)v.force();
+  return v;
+}
+
+// Mutable access to a slot of an array that the caller holds the only reference to.
+template <class E>
+E& slotRef(const Array<E>& a, std::int64_t i) noexcept {
+  return const_cast<E&>(a[i]);
+}
+
+}  // namespace detail
+
+// Passed to the node factories to skip the shape checks (for tests of `valid` only: the other
+// operations assume the checked shapes).
+struct Unchecked {};
+inline constexpr Unchecked unchecked{};
+
+// ---- The map -------------------------------------------------------------------------------
+template <class K, class V>
+class HashMap {
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using Brand1 = HashMapBrand<K>;
+  using Brand2 = HashMap2Brand;
+  using Pair = internal::Leaf<K, V>;
+  using Children = Array<HashMap>;
+  using Pairs = Array<Pair>;
+
+  // The empty map.
+  HashMap() noexcept = default;
+  HashMap(const HashMap& o) noexcept : p_(o.p_) { retain(); }
+  HashMap(HashMap&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  HashMap& operator=(const HashMap& o) noexcept {
+    HashMap(o).swap(*this);
+    return *this;
+  }
+  HashMap& operator=(HashMap&& o) noexcept {
+    HashMap(std::move(o)).swap(*this);
+    return *this;
+  }
+  ~HashMap() { release(); }
+  void swap(HashMap& o) noexcept { std::swap(p_, o.p_); }
+
+  // ---- Node factories (the constructors of the trie) ----
+  static HashMap Empty() noexcept { return HashMap(); }
+  // Children in ascending bit order; the set bits of the low 32 bits must count the children.
+  static HashMap BitmapIndexed(Bitmap b, Children children) {
+    if (std::popcount(b & fullBitmap) != children.length()) nodeShapeError("BitmapIndexed: bitmap does not count the children");
+    return BitmapIndexed(unchecked, b, std::move(children));
+  }
+  static HashMap BitmapIndexed(Unchecked, Bitmap b, Children children) {
+    return HashMap(new detail::BitmapNode<K, V>(b, std::move(children)));
+  }
+  static HashMap Leaf(Hash h, Pair p) { return HashMap(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static HashMap Leaf(Hash h, K k, V v) { return Leaf(h, Pair{std::move(k), std::move(v)}); }
+  // Exactly 32 children, by index.
+  static HashMap Full(Children children) {
+    if (children.length() != maxChildren) nodeShapeError("Full: not 32 children");
+    return Full(unchecked, std::move(children));
+  }
+  static HashMap Full(Unchecked, Children children) { return HashMap(new detail::FullNode<K, V>(std::move(children))); }
+  static HashMap Collision(Hash h, Pairs pairs) { return HashMap(new detail::CollisionNode<K, V>(h, std::move(pairs))); }
+
+  // ---- Matching ----
+  Kind kind() const noexcept { return p_ ? p_->kind : Kind::Empty; }
+  bool isEmpty() const noexcept { return p_ == nullptr; }
+  // BitmapIndexed: the bitmap.
+  Bitmap bitmap() const {
+    if (kind() != Kind::BitmapIndexed) nodeKindError("BitmapIndexed");
+    return asBitmap().bitmap;
+  }
+  // BitmapIndexed or Full: the child array.
+  const Children& children() const {
+    if (kind() == Kind::BitmapIndexed) return asBitmap().children;
+    if (kind() == Kind::Full) return asFull().children;
+    nodeKindError("BitmapIndexed or Full");
+  }
+  // Leaf or Collision: the stored hash word.
+  Hash hash() const {
+    if (kind() == Kind::Leaf) return asLeaf().hash;
+    if (kind() == Kind::Collision) return asCollision().hash;
+    nodeKindError("Leaf or Collision");
+  }
+  // Leaf: its pair.
+  const Pair& leaf() const {
+    if (kind() != Kind::Leaf) nodeKindError("Leaf");
+    return asLeaf().pair;
+  }
+  // Collision: its pairs, in arrival order.
+  const Pairs& pairs() const {
+    if (kind() != Kind::Collision) nodeKindError("Collision");
+    return asCollision().pairs;
+  }
+
+  // Reference identity of the root node (null for the empty map).
+  const void* identity() const noexcept { return p_; }
+  // Nobody else holds this node.
+  bool unique() const noexcept { return p_ && p_->refs.load(std::memory_order_acquire) == 1; }
+
+  // ---- Convenience ----
+  std::int64_t size() const;
+  bool empty() const noexcept { return p_ == nullptr; }
+
+ private:
+  friend struct Ops<K, V>;
+  explicit HashMap(detail::NodeHeader* p) noexcept : p_(p) {}
+
+  void retain() const noexcept {
+    if (p_ && p_->refs.fetch_add(1, std::memory_order_relaxed) >= 0x7FFFFFFFU) detail::refCountOverflow();
+  }
+  void release() noexcept {
+    detail::NodeHeader* p = std::exchange(p_, nullptr);
+    if (p && p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(p);
+  }
+  // Children are released by their arrays: recursion by trie level only.
+  static void destroy(detail::NodeHeader* p) noexcept {
+    switch (p->kind) {
+      case Kind::BitmapIndexed: delete static_cast<detail::BitmapNode<K, V>*>(p); break;
+      case Kind::Leaf: delete static_cast<detail::LeafNode<K, V>*>(p); break;
+      case Kind::Full: delete static_cast<detail::FullNode<K, V>*>(p); break;
+      case Kind::Collision: delete static_cast<detail::CollisionNode<K, V>*>(p); break;
+      case Kind::Empty: break;
+    }
+  }
+
+ public:
+  // Unchecked field access for the trie's own walks (the kind is known).
+  const detail::BitmapNode<K, V>& asBitmap() const noexcept { return *static_cast<const detail::BitmapNode<K, V>*>(p_); }
+  const detail::LeafNode<K, V>& asLeaf() const noexcept { return *static_cast<const detail::LeafNode<K, V>*>(p_); }
+  const detail::FullNode<K, V>& asFull() const noexcept { return *static_cast<const detail::FullNode<K, V>*>(p_); }
+  const detail::CollisionNode<K, V>& asCollision() const noexcept {
+    return *static_cast<const detail::CollisionNode<K, V>*>(p_);
+  }
+  // The child array of a BitmapIndexed or Full node.
+  const Children& childArray() const noexcept {
+    return p_->kind == Kind::Full ? asFull().children : asBitmap().children;
+  }
+
+ private:
+  detail::NodeHeader* p_ = nullptr;
+};
+
+template <class K, class V>
+bool ptrEq(const HashMap<K, V>& a, const HashMap<K, V>& b) noexcept {
+  return a.identity() == b.identity();
+}
+template <class E>
+bool ptrEq(const Array<E>& a, const Array<E>& b) noexcept {
+  return a.identity() == b.identity();
+}
+template <class T>
+bool ptrEq(const platform::Lazy<T>& a, const platform::Lazy<T>& b) noexcept {
+  return a.sameCell(b);
+}
+
+template <class K, class V>
+bool isLeafOrCollision(const HashMap<K, V>& t) noexcept {
+  return t.kind() == Kind::Leaf || t.kind() == Kind::Collision;
+}
+
+// ---- The trie operations -------------------------------------------------------------------
+// Static members of one struct per map type; the public operations below forward to them.
+template <class K, class V>
+struct Ops {
+  using Map = HashMap<K, V>;
+  using Pair = internal::Leaf<K, V>;
+  using Children = Array<Map>;
+  using Pairs = Array<Pair>;
+
+  static bool sameNode(const Map& a, const Map& b) noexcept { return a.p_ == b.p_; }
+  static bool uniqueWithArray(const Map& t) noexcept {
+    return t.unique() && (t.kind() != Kind::BitmapIndexed && t.kind() != Kind::Full ? true : t.childArray().unique());
+  }
+  static Children& mutableChildren(Map& t) noexcept {
+    return t.kind() == Kind::Full ? static_cast<detail::FullNode<K, V>*>(t.p_)->children
+                                  : static_cast<detail::BitmapNode<K, V>*>(t.p_)->children;
+  }
+
+  static Map bitmapIndexedOrFull(Bitmap b, Children ary) {
+    if (b == fullBitmap) return Map(new detail::FullNode<K, V>(std::move(ary)));
+    return Map(new detail::BitmapNode<K, V>(b, std::move(ary)));
+  }
+  static Map bitmapIndexed(Bitmap b, Children ary) { return Map(new detail::BitmapNode<K, V>(b, std::move(ary))); }
+  static Map full(Children ary) { return Map(new detail::FullNode<K, V>(std::move(ary))); }
+  static Map leaf(Hash h, const K& k, const V& v) { return Map(new detail::LeafNode<K, V>(h, Pair{k, v})); }
+  static Map leaf(Hash h, Pair p) { return Map(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static Map collision(Hash h, Pair p1, Pair p2) {
+    return Map(new detail::CollisionNode<K, V>(h, array::pair(std::move(p1), std::move(p2))));
+  }
+  static Map collisionNode(Hash h, Pairs ps) { return Map(new detail::CollisionNode<K, V>(h, std::move(ps))); }
+
+  // The subtree holding a new leaf (h1, k1, x1) beside the Leaf or Collision t2 of hash h2 != h1.
+  static Map two(Shift s, Hash h1, const K& k1, const V& x1, Hash h2, const Map& t2) {
+    return two(s, h1, leaf(h1, k1, x1), h2, t2);
+  }
+  static Map two(Shift s, Hash h1, Map l1, Hash h2, const Map& t2) {
+    // The levels where both hashes share their index form a chain of one-child nodes; it is
+    // built bottom-up, so the loop below has no recursion.
+    Shift top = s;
+    while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
+    const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
+    Map node = index(h1, s) < index(h2, s) ? bitmapIndexed(b1 | b2, array::pair(std::move(l1), Map(t2)))
+                                           : bitmapIndexed(b1 | b2, array::pair(Map(t2), std::move(l1)));
+    while (s > top) {
+      s -= static_cast<Shift>(bitsPerSubkey);
+      node = bitmapIndexed(mask(h1, s), array::singleton(std::move(node)));
+    }
+    return node;
+  }
+
+  // ---- Lookup ----
+  // The pair of k (and its position in a Collision, -1 for a Leaf), or null.
+  struct Found {
+    const Pair* pair;
+    std::int64_t position;
+  };
+  static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) {
+    const Map* t = &m;
+    Shift s = 0;
+    for (;;) {
+      switch (t->kind()) {
+        case Kind::Empty: return {nullptr, 0};
+        case Kind::BitmapIndexed: {
+          const auto& n = t->asBitmap();
+          const Bitmap b = mask(h, s);
+          if ((n.bitmap & b) == 0) return {nullptr, 0};
+          t = &n.children[sparseIndex(n.bitmap, b)];
+          s = nextShift(s);
+          break;
+        }
+        case Kind::Full:
+          t = &t->asFull().children[index(h, s)];
+          s = nextShift(s);
+          break;
+        case Kind::Leaf: {
+          const auto& n = t->asLeaf();
+          if (n.hash == h && k == n.pair.key) return {&n.pair, -1};
+          return {nullptr, 0};
+        }
+        case Kind::Collision: {
+          const auto& n = t->asCollision();
+          if (n.hash != h) return {nullptr, 0};
+          for (std::int64_t i = 0; i < n.pairs.length(); ++i)
+            if (k == n.pairs[i].key) return {&n.pairs[i], i};
+          return {nullptr, 0};
+        }
+      }
+    }
+  }
+
+  static std::optional<std::int64_t> indexOf(const K& k, const Pairs& a) {
+    for (std::int64_t i = 0; i < a.length(); ++i)
+      if (k == a[i].key) return i;
+    return std::nullopt;
+  }
+
+  // ---- Insertion ----
+  static Map insertGo(Hash h, const K& k, const V& v, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return leaf(h, k, v);
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        if (n.hash == h) {
+          if (n.pair.key == k) return detail::sameValue(v, n.pair.value) ? t : leaf(h, k, v);
+          return collision(h, n.pair, Pair{k, v});
+        }
+        return two(s, h, k, v, n.hash, t);
+      }
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+        const Map& c = n.children[i];
+        Map r = insertGo(h, k, v, c, nextShift(s));
+        if (sameNode(r, c)) return t;
+        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Full: {
+        const auto& n = t.asFull();
+        const std::int64_t i = index(h, s);
+        const Map& c = n.children[i];
+        Map r = insertGo(h, k, v, c, nextShift(s));
+        if (sameNode(r, c)) return t;
+        return full(array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        if (n.hash == h)
+          return collisionNode(h, updateOrSnocWithKey([](const K&, const V& nv, const V&) { return nv; }, k, v, n.pairs));
+        return insertBeside(h, k, v, t, n.hash, s);
+      }
+    }
+    return t;
+  }
+  // A Collision t (hash hy) treated as the only child of a BitmapIndexed node, then rule 3.
+  static Map insertBeside(Hash h, const K& k, const V& v, const Map& t, Hash hy, Shift s) {
+    const Bitmap bt = mask(hy, s), m = mask(h, s);
+    if (bt != m) {
+      return index(h, s) < index(hy, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
+                                        : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
+    }
+    return bitmapIndexed(bt, array::singleton(insertGo(h, k, v, t, nextShift(s))));
+  }
+
+  // The in-place variant: `t` is a slot that only the caller can reach; nodes and arrays with
+  // a reference count of one are updated in place, anything shared is copied as by insertGo.
+  template <class Combine>
+  static void insertInPlace(Hash h, const K& k, const V& v, Map& t, Shift s, const Combine& combine) {
+    if (!uniqueWithArray(t)) {
+      t = insertWithGo(h, k, v, t, s, combine);
+      return;
+    }
+    switch (t.kind()) {
+      case Kind::BitmapIndexed: {
+        auto& n = *static_cast<detail::BitmapNode<K, V>*>(t.p_);
+        const Bitmap m = mask(h, s);
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        if ((n.bitmap & m) == 0) {
+          t = bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+          return;
+        }
+        insertInPlace(h, k, v, detail::slotRef(n.children, i), nextShift(s), combine);
+        return;
+      }
+      case Kind::Full: {
+        auto& n = *static_cast<detail::FullNode<K, V>*>(t.p_);
+        insertInPlace(h, k, v, detail::slotRef(n.children, index(h, s)), nextShift(s), combine);
+        return;
+      }
+      default: t = insertWithGo(h, k, v, t, s, combine); return;
+    }
+  }
+
+  // insertGo with a combining function for a present key (nullptr_t: replace, keep identity).
+  template <class Combine>
+  static Map insertWithGo(Hash h, const K& k, const V& v, const Map& t, Shift s, const Combine& combine) {
+    if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
+      return insertGo(h, k, v, t, s);
+    } else {
+      switch (t.kind()) {
+        case Kind::Empty: return leaf(h, k, v);
+        case Kind::Leaf: {
+          const auto& n = t.asLeaf();
+          if (n.hash == h) {
+            if (n.pair.key == k) return leaf(h, k, combine(k, v, n.pair.value));
+            return collision(h, n.pair, Pair{k, v});
+          }
+          return two(s, h, k, v, n.hash, t);
+        }
+        case Kind::BitmapIndexed: {
+          const auto& n = t.asBitmap();
+          const Bitmap m = mask(h, s);
+          const std::int64_t i = sparseIndex(n.bitmap, m);
+          if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+          return bitmapIndexed(n.bitmap, array::update(n.children, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine)));
+        }
+        case Kind::Full: {
+          const auto& n = t.asFull();
+          const std::int64_t i = index(h, s);
+          return full(array::update(n.children, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine)));
+        }
+        case Kind::Collision: {
+          const auto& n = t.asCollision();
+          if (n.hash == h) return collisionNode(h, updateOrSnocWithKey(combine, k, v, n.pairs));
+          const Bitmap bt = mask(n.hash, s), m = mask(h, s);
+          if (bt != m)
+            return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
+                                                  : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
+          return bitmapIndexed(bt, array::singleton(insertWithGo(h, k, v, t, nextShift(s), combine)));
+        }
+      }
+      return t;
+    }
+  }
+
+  static Map insertNewKey(Hash h, const K& k, const V& v, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return leaf(h, k, v);
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        if (n.hash == h) return collision(h, n.pair, Pair{k, v});
+        return two(s, h, k, v, n.hash, t);
+      }
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+        return bitmapIndexed(n.bitmap, array::update(n.children, i, insertNewKey(h, k, v, n.children[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const auto& n = t.asFull();
+        const std::int64_t i = index(h, s);
+        return full(array::update(n.children, i, insertNewKey(h, k, v, n.children[i], nextShift(s))));
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        if (n.hash == h) return collisionNode(h, array::snoc(n.pairs, Pair{k, v}));
+        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
+        if (bt != m)
+          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
+                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
+        return bitmapIndexed(bt, array::singleton(insertNewKey(h, k, v, t, nextShift(s))));
+      }
+    }
+    return t;
+  }
+
+  static Map insertKeyExists(std::int64_t p, Hash h, const K& k, const V& v, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Leaf: return leaf(t.asLeaf().hash, k, v);
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const std::int64_t i = sparseIndex(n.bitmap, mask(h, s));
+        return bitmapIndexed(n.bitmap, array::update(n.children, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const auto& n = t.asFull();
+        const std::int64_t i = index(h, s);
+        return full(array::update(n.children, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s))));
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        return collisionNode(n.hash, array::update(n.pairs, p, Pair{k, v}));
+      }
+      case Kind::Empty: break;
+    }
+    nodeShapeError("insertKeyExists: the key is not in the map");
+  }
+
+  template <class F>
+  static Pairs updateOrSnocWithKey(const F& f, const K& k, const V& v, const Pairs& a) {
+    for (std::int64_t i = 0; i < a.length(); ++i)
+      if (k == a[i].key) return array::update(a, i, Pair{k, V(f(k, v, a[i].value))});
+    return array::snoc(a, Pair{k, v});
+  }
+
+  // ---- Deletion ----
+  // The collapse rules of a BitmapIndexed parent t whose child i (bit m) became r.
+  static Map collapseBitmap(const Map& t, std::int64_t i, Bitmap m, Map r, bool checkSame) {
+    const auto& n = t.asBitmap();
+    const std::int64_t len = n.children.length();
+    if (checkSame && sameNode(r, n.children[i])) return t;
+    if (r.isEmpty()) {
+      if (len == 1) return Map();
+      if (len == 2) {
+        const Map& o = n.children[i == 0 ? 1 : 0];
+        if (isLeafOrCollision(o)) return o;
+        return bitmapIndexed(n.bitmap & ~m, array::singleton(Map(o)));
+      }
+      return bitmapIndexed(n.bitmap & ~m, array::delete_(n.children, i));
+    }
+    if (isLeafOrCollision(r) && len == 1) return r;
+    return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+  }
+  static Map collapseFull(const Map& t, std::int64_t i, Map r, bool checkSame) {
+    const auto& n = t.asFull();
+    if (checkSame && sameNode(r, n.children[i])) return t;
+    if (r.isEmpty()) return bitmapIndexed(fullBitmap & ~(Bitmap{1} << i), array::delete_(n.children, i));
+    return full(array::update(n.children, i, std::move(r)));
+  }
+  static Map collisionWithout(const detail::CollisionNode<K, V>& n, std::int64_t i) {
+    if (n.pairs.length() == 2) return leaf(n.hash, n.pairs[i == 0 ? 1 : 0]);
+    return collisionNode(n.hash, array::delete_(n.pairs, i));
+  }
+
+  static Map deleteGo(Hash h, const K& k, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return t;
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        if (n.hash == h && n.pair.key == k) return Map();
+        return t;
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        if (n.hash != h) return t;
+        auto i = indexOf(k, n.pairs);
+        if (!i) return t;
+        return collisionWithout(n, *i);
+      }
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        if ((n.bitmap & m) == 0) return t;
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        return collapseBitmap(t, i, m, deleteGo(h, k, n.children[i], nextShift(s)), true);
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return collapseFull(t, i, deleteGo(h, k, t.asFull().children[i], nextShift(s)), true);
+      }
+    }
+    return t;
+  }
+
+  static Map deleteKeyExists(std::int64_t p, Hash h, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Leaf: return Map();
+      case Kind::Collision: return collisionWithout(t.asCollision(), p);
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        return collapseBitmap(t, i, m, deleteKeyExists(p, h, n.children[i], nextShift(s)), false);
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return collapseFull(t, i, deleteKeyExists(p, h, t.asFull().children[i], nextShift(s)), false);
+      }
+      case Kind::Empty: break;
+    }
+    nodeShapeError("deleteKeyExists: the key is not in the map");
+  }
+
+  // ---- Adjustment ----
+  // g(stored value) -> new value; an identical value (deferred values, maps) leaves the node.
+  template <class G>
+  static Map adjustGo(Hash h, const K& k, const G& g, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return t;
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        if (n.hash == h && n.pair.key == k) {
+          V r(g(n.pair.value));
+          if (detail::sameValue(r, n.pair.value)) return t;
+          return leaf(h, Pair{k, std::move(r)});
+        }
+        return t;
+      }
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        if ((n.bitmap & m) == 0) return t;
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
+        if (sameNode(r, n.children[i])) return t;
+        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Full: {
+        const auto& n = t.asFull();
+        const std::int64_t i = index(h, s);
+        Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
+        if (sameNode(r, n.children[i])) return t;
+        return full(array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        if (n.hash != h) return t;
+        for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
+          if (k == n.pairs[i].key) {
+            V r(g(n.pairs[i].value));
+            if (detail::sameValue(r, n.pairs[i].value)) return t;
+            return collisionNode(n.hash, array::update(n.pairs, i, Pair{k, std::move(r)}));
+          }
+        }
+        return t;
+      }
+    }
+    return t;
+  }
+
+  // x for an absent key; g(stored) for a present one, the node unchanged when identical.
+  template <class G>
+  static Map insertModifying(Hash h, const K& k, const V& x, const G& g, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return leaf(h, k, x);
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        if (n.hash == h) {
+          if (n.pair.key == k) {
+            V r(g(n.pair.value));
+            if (detail::sameValue(r, n.pair.value)) return t;
+            return leaf(h, Pair{k, std::move(r)});
+          }
+          return collision(h, n.pair, Pair{k, x});
+        }
+        return two(s, h, k, x, n.hash, t);
+      }
+      case Kind::BitmapIndexed: {
+        const auto& n = t.asBitmap();
+        const Bitmap m = mask(h, s);
+        const std::int64_t i = sparseIndex(n.bitmap, m);
+        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, x)));
+        Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
+        if (sameNode(r, n.children[i])) return t;
+        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Full: {
+        const auto& n = t.asFull();
+        const std::int64_t i = index(h, s);
+        Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
+        if (sameNode(r, n.children[i])) return t;
+        return full(array::update(n.children, i, std::move(r)));
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        if (n.hash == h) {
+          for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
+            if (k == n.pairs[i].key) {
+              V r(g(n.pairs[i].value));
+              if (detail::sameValue(r, n.pairs[i].value)) return t;
+              return collisionNode(h, array::update(n.pairs, i, Pair{k, std::move(r)}));
+            }
+          }
+          return collisionNode(h, array::snoc(n.pairs, Pair{k, x}));
+        }
+        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
+        if (bt != m)
+          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, x), Map(t)))
+                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, x)));
+        return bitmapIndexed(bt, array::singleton(insertModifying(h, k, x, g, t, nextShift(s))));
+      }
+    }
+    return t;
+  }
+
+  // ---- Whole-map walks (recursion by trie level only) ----
+  static std::int64_t size(const Map& t) {
+    switch (t.kind()) {
+      case Kind::Empty: return 0;
+      case Kind::Leaf: return 1;
+      case Kind::Collision: return t.asCollision().pairs.length();
+      default: {
+        std::int64_t total = 0;
+        for (const Map& c : t.childArray()) total += size(c);
+        return total;
+      }
+    }
+  }
+  // f(pair) for every pair in trie order; stops early when f returns false.
+  template <class F>
+  static bool forEachPair(const Map& t, F& f) {
+    switch (t.kind()) {
+      case Kind::Empty: return true;
+      case Kind::Leaf: return f(t.asLeaf().pair);
+      case Kind::Collision:
+        for (const Pair& p : t.asCollision().pairs)
+          if (!f(p)) return false;
+        return true;
+      default:
+        for (const Map& c : t.childArray())
+          if (!forEachPair(c, f)) return false;
+        return true;
+    }
+  }
+};
+
+template <class K, class V>
+std::int64_t HashMap<K, V>::size() const {
+  return Ops<K, V>::size(*this);
+}
+
+// ---- Public operations -----------------------------------------------------------------------
+// Function objects, so that the module a caller names decides (the value-strict module
+// declares the same names). The key's equality is operator==, its hashing HashableInstance.
+
+template <class T> using Id = std::type_identity_t<T>;
+
+template <class K, class V>
+HashMap<K, V> empty() noexcept {
+  return HashMap<K, V>();
+}
+
+inline constexpr auto singleton = []<class K, class V>(K k, V v) {
+  const Hash h = internal::hash(k);
+  return HashMap<K, V>::Leaf(h, std::move(k), std::move(v));
+};
+
+inline constexpr auto null = []<class K, class V>(const HashMap<K, V>& m) noexcept { return m.isEmpty(); };
+inline constexpr auto size = []<class K, class V>(const HashMap<K, V>& m) { return m.size(); };
+
+inline constexpr auto bitmapIndexedOrFull = []<class K, class V>(Bitmap b, Array<HashMap<K, V>> ary) {
+  return Ops<K, V>::bitmapIndexedOrFull(b, std::move(ary));
+};
+inline constexpr auto collision = []<class K, class V>(Hash h, Leaf<K, V> p1, Leaf<K, V> p2) {
+  return Ops<K, V>::collision(h, std::move(p1), std::move(p2));
+};
+inline constexpr auto two = []<class K, class V>(Shift s, Hash h1, const K& k1, const V& x1, Hash h2,
+                                                 const HashMap<K, V>& t2) { return Ops<K, V>::two(s, h1, k1, x1, h2, t2); };
+
+// -- Lookup --
+// `lookup#`: a pointer to the stored value (valid while the map lives), or null.
+inline constexpr auto lookupU = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> const V* {
+  auto f = Ops<K, V>::lookupRecordCollisionU(internal::hash(k), k, m);
+  return f.pair ? &f.pair->value : nullptr;
+};
+inline constexpr auto lookup = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
+  if (const V* v = lookupU(k, m)) return *v;
+  return std::nullopt;
+};
+inline constexpr auto member = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) {
+  return lookupU(k, m) != nullptr;
+};
+// `!?`: the map first.
+inline constexpr auto atMaybe = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k) { return lookup(k, m); };
+inline constexpr auto findWithDefault = []<class K, class V>(const Id<V>& d, const Id<K>& k, const HashMap<K, V>& m) -> V {
+  if (const V* v = lookupU(k, m)) return *v;
+  return d;
+};
+inline constexpr auto lookupDefault = findWithDefault;
+// `!`: the value of a present key; an absent key raises "Data.HashMap.Internal.(!): key not
+// found", the raising point pushed in front of the caller's call stack.
+inline constexpr auto at = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k,
+                                                const platform::CallStack& callers = {}) -> V {
+  if (const V* v = lookupU(k, m)) return *v;
+  keyNotFound(callers);
+};
+// `lookupRecordCollision#`: pointer to the pair and its position.
+inline constexpr auto lookupRecordCollisionU = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) {
+  return Ops<K, V>::lookupRecordCollisionU(h, k, m);
+};
+inline constexpr auto lookupRecordCollision = []<class K, class V>(Hash h, const Id<K>& k,
+                                                                   const HashMap<K, V>& m) -> LookupRes<V> {
+  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  if (!f.pair) return Absent{};
+  return Present<V>{f.pair->value, f.position};
+};
+inline constexpr auto lookupResToMaybe = []<class A>(const LookupRes<A>& r) -> std::optional<A> {
+  if (const auto* p = std::get_if<Present<A>>(&r)) return p->value;
+  return std::nullopt;
+};
+// `lookup'`: with a precomputed hash word.
+inline constexpr auto lookup_ = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
+  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  if (f.pair) return f.pair->value;
+  return std::nullopt;
+};
+inline constexpr auto indexOf = []<class K, class V>(const Id<K>& k, const Array<Leaf<K, V>>& a) {
+  return Ops<K, V>::indexOf(k, a);
+};
+
+// -- Insertion --
+// A map given by rvalue that nobody else holds is updated in place; otherwise the path is copied.
+inline constexpr auto insert_ = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
+  Ops<K, V>::insertInPlace(h, k, v, m, 0, nullptr);
+  return m;
+};
+inline constexpr auto insert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
+  return insert_(internal::hash(k), k, v, std::move(m));
+};
+inline constexpr auto insertNewKey = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) {
+  return Ops<K, V>::insertNewKey(h, k, v, m, 0);
+};
+inline constexpr auto insertKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
+                                                             const HashMap<K, V>& m) {
+  return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
+};
+// f(key, new value, stored value) for an equal key; else the pair appended.
+inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
+                                                                          const Array<Leaf<K, V>>& a) {
+  return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
+};
+// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
+inline constexpr auto updateWithU = []<class K, class V, class G>(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) {
+  for (std::int64_t i = 0; i < a.length(); ++i) {
+    if (k == a[i].key) {
+      V r(g(a[i].value));
+      if (detail::sameValue(r, a[i].value)) return a;
+      return array::update(a, i, Leaf<K, V>{k, std::move(r)});
+    }
+  }
+  return a;
+};
+// a's pairs, those whose key is also in b combined as f(a's key, a's value, b's value), then
+// b's other pairs in b's order.
+inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(const F& f, const Array<Leaf<K, V>>& a,
+                                                                            const Array<Leaf<K, V>>& b) {
+  const std::int64_t n = a.length(), mlen = b.length();
+  std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
+  std::int64_t extra = 0;
+  for (std::int64_t j = 0; j < mlen; ++j) {
+    if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
+    else ++extra;
+  }
+  std::vector<Leaf<K, V>> out(a.begin(), a.end());
+  out.reserve(static_cast<std::size_t>(n + extra));
+  for (std::int64_t j = 0; j < mlen; ++j) {
+    const std::int64_t i = found[static_cast<std::size_t>(j)];
+    if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
+    else out.push_back(b[j]);
+  }
+  return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
+};
+// r(a's value, b's value) for every key of a, which must all be in b.
+inline constexpr auto subsetArray = []<class K, class V1, class V2, class R>(const R& r, const Array<Leaf<K, V1>>& a,
+                                                                             const Array<Leaf<K, V2>>& b) {
+  if (a.length() > b.length()) return false;
+  for (const auto& pa : a) {
+    const Leaf<K, V2>* hit = nullptr;
+    for (const auto& pb : b)
+      if (pa.key == pb.key) {
+        hit = &pb;
+        break;
+      }
+    if (!hit || !r(pa.value, hit->value)) return false;
+  }
+  return true;
+};
+template <class E>
+Array<E> update32(const Array<E>& a, std::int64_t i, E x) {
+  return array::update(a, i, std::move(x));
+}
+template <class E>
+Array<E> update32M(const Array<E>& a, std::int64_t i, E x) {
+  return array::update(a, i, std::move(x));
+}
+template <class E, class G>
+Array<E> update32With_(const Array<E>& a, std::int64_t i, G&& g) {
+  return array::updateWith_(a, i, std::forward<G>(g));
+}
+
+// -- Deletion --
+inline constexpr struct DeleteFn {
+  // `delete`
+  template <class K, class V>
+  HashMap<K, V> operator()(const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::deleteGo(internal::hash(k), k, m, 0);
+  }
+  // `delete'`: with a precomputed hash word.
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::deleteGo(h, k, m, 0);
+  }
+} delete_{};
+inline constexpr auto deleteKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) {
+  (void)k;
+  return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+};
+
+// -- Alteration --
+// f(optional stored value) -> optional new value.
+inline constexpr auto alter = []<class K, class V, class F>(const F& f, const Id<K>& k, const HashMap<K, V>& m) {
+  const Hash h = internal::hash(k);
+  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  if (!found.pair) {
+    const std::optional<V> nothing;
+    std::optional<V> r = f(nothing);
+    if (!r) return m;
+    return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+  }
+  std::optional<V> r = f(std::optional<V>(found.pair->value));
+  if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
+  if (detail::sameValue(*r, found.pair->value)) return m;
+  return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
+};
+// g(stored value) -> optional new value.
+inline constexpr auto update = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
+  return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+    if (!y) return std::nullopt;
+    return g(*y);
+  }, k, m);
+};
+// `adjust#`: g(stored value) -> new value; the map itself when absent or identical.
+inline constexpr auto adjustU = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
+  return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
+};
+// For Lazy values the stored value becomes a Lazy applying g on demand.
+inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
+  return Ops<K, V>::adjustGo(internal::hash(k), k,
+                             [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+};
+inline constexpr auto insertModifying = []<class K, class V, class G>(const Id<V>& x, const G& g, const Id<K>& k,
+                                                                      const HashMap<K, V>& m) {
+  return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
+};
+// f(new value, stored value) for a present key.
+inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
+                                                                 const HashMap<K, V>& m) {
+  return Ops<K, V>::insertModifying(internal::hash(k), k, v,
+                                    [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
+                                    m, 0);
+};
+
+// alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
+// value) returns the functor value of the decision.
+inline constexpr auto alterF = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
+                                                                         const HashMap<K, V>& m) {
+  const Hash h = internal::hash(k);
+  std::optional<V> mv = lookup_(h, k, m);
+  const bool present = mv.has_value();
+  return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
+    if (r) return insert_(h, k, *r, m);
+    if (!present) return m;
+    return delete_(h, k, m);
+  }, f(mv));
+};
+inline constexpr auto alterFEager = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
+                                                                              const HashMap<K, V>& m) {
+  const Hash h = internal::hash(k);
+  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  if (!found.pair) {
+    const std::optional<V> nothing;
+    return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
+      if (!r) return m;
+      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+    }, f(nothing));
+  }
+  const V y = found.pair->value;
+  const std::int64_t p = found.position;
+  return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
+    if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+    if (detail::sameValue(*r, y)) return m;
+    return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
+  }, f(std::optional<V>(y)));
+};
+// The two probes are ignored.
+inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, class V, class F>(
+                                        const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
+                                        const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
+
+// -- In-place bulk building --
+// Writes into nodes of m that nobody else holds (reference count one), copies the rest.
+inline constexpr auto unsafeInsert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
+  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+  return m;
+};
+// f(key, new value, stored value) for a present key.
+inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
+                                                                          HashMap<K, V> m) {
+  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
+  return m;
+};
+
+namespace detail {
+template <class R>
+using PairOf = std::ranges::range_value_t<R>;
+template <class R>
+using KeyOf = std::decay_t<std::tuple_element_t<0, PairOf<R>>>;
+template <class R>
+using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
+}  // namespace detail
+
+// A map of (key, value) pairs; for equal keys the later pair wins.
+inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
+  using K = detail::KeyOf<R>;
+  using V = detail::ValueOf<R>;
+  HashMap<K, V> m;
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+  }
+  return m;
+};
+// g(new, stored) for a repeated key (a Lazy applying it, for Lazy values).
+inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
+  using K = detail::KeyOf<R>;
+  using V = detail::ValueOf<R>;
+  HashMap<K, V> m;
+  auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+  }
+  return m;
+};
+inline constexpr auto fromListWithKey = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
+  using K = detail::KeyOf<R>;
+  using V = detail::ValueOf<R>;
+  HashMap<K, V> m;
+  auto combine = [&g](const K& k, const V& nv, const V& ov) {
+    return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
+  };
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+  }
+  return m;
+};
+
+// -- Folds and lists (trie order) --
+// f(key, value) for every pair in trie order; f may return false to stop.
+template <class K, class V, class F>
+void forEachWithKey(const HashMap<K, V>& m, F&& f) {
+  auto g = [&f](const Leaf<K, V>& p) {
+    if constexpr (std::is_same_v<decltype(f(p.key, p.value)), bool>) return f(p.key, p.value);
+    else {
+      f(p.key, p.value);
+      return true;
+    }
+  };
+  Ops<K, V>::forEachPair(m, g);
+}
+inline constexpr auto toList = []<class K, class V>(const HashMap<K, V>& m) {
+  std::vector<std::pair<K, V>> out;
+  out.reserve(static_cast<std::size_t>(m.size()));
+  forEachWithKey(m, [&out](const K& k, const V& v) { out.emplace_back(k, v); });
+  return out;
+};
+inline constexpr auto keys = []<class K, class V>(const HashMap<K, V>& m) {
+  std::vector<K> out;
+  forEachWithKey(m, [&out](const K& k, const V&) { out.push_back(k); });
+  return out;
+};
+inline constexpr auto elems = []<class K, class V>(const HashMap<K, V>& m) {
+  std::vector<V> out;
+  forEachWithKey(m, [&out](const K&, const V& v) { out.push_back(v); });
+  return out;
+};
+
+
+// ---- Union ---------------------------------------------------------------------------------
+// Children of two nodes merged by bit: f(child of a1, child of a2) where both have one.
+template <class E, class F>
+Array<E> unionArrayBy(const F& f, Bitmap b1, Bitmap b2, const Array<E>& a1, const Array<E>& a2) {
+  Bitmap b = b1 | b2;
+  auto m = platform::SmallMutableArray<E>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+  std::int64_t i1 = 0, i2 = 0;
+  while (b != 0) {
+    const Bitmap bit = b & (~b + 1);
+    if ((b1 & b2 & bit) != 0) m.construct(f(a1[i1++], a2[i2++]));
+    else if ((b1 & bit) != 0) m.construct(a1[i1++]);
+    else m.construct(a2[i2++]);
+    b &= b - 1;
+  }
+  return Array<E>(platform::unsafeFreeze(std::move(m)));
+}
+
+template <class K, class V>
+struct UnionOps {
+  using Map = HashMap<K, V>;
+  using O = Ops<K, V>;
+  using Pair = internal::Leaf<K, V>;
+
+  static Map join(Shift s, Hash h1, Hash h2, const Map& t1, const Map& t2) {
+    // The chain of shared indices is built bottom-up, like `two`.
+    Shift top = s;
+    while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
+    const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
+    Map node = m1 < m2 ? O::bitmapIndexed(m1 | m2, array::pair(Map(t1), Map(t2)))
+                       : O::bitmapIndexed(m1 | m2, array::pair(Map(t2), Map(t1)));
+    while (s > top) {
+      s -= static_cast<Shift>(bitsPerSubkey);
+      node = O::bitmapIndexed(mask(h1, s), array::singleton(std::move(node)));
+    }
+    return node;
+  }
+
+  // f(key, first value, second value); keepFirst: the first map's leaf and values as they are.
+  template <bool keepFirst, class F>
+  static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    if (t2.isEmpty()) return t1;
+    if (t1.isEmpty()) return t2;
+    const Kind k1 = t1.kind(), k2 = t2.kind();
+    const bool lc1 = k1 == Kind::Leaf || k1 == Kind::Collision, lc2 = k2 == Kind::Leaf || k2 == Kind::Collision;
+    auto comb = [&f](const K& k, const V& a, const V& b) -> V {
+      if constexpr (keepFirst) {
+        (void)k;
+        (void)b;
+        return a;
+      } else {
+        return V(f(k, a, b));
+      }
+    };
+    if (lc1 && lc2) {
+      const Hash h1 = t1.hash(), h2 = t2.hash();
+      if (h1 != h2) return join(s, h1, h2, t1, t2);
+      if (k1 == Kind::Leaf && k2 == Kind::Leaf) {
+        const Pair& p1 = t1.asLeaf().pair;
+        const Pair& p2 = t2.asLeaf().pair;
+        if (p1.key == p2.key) {
+          if constexpr (keepFirst) return t1;
+          else return O::leaf(h1, Pair{p1.key, comb(p1.key, p1.value, p2.value)});
+        }
+        return O::collision(h1, p1, p2);
+      }
+      if (k1 == Kind::Leaf) {
+        const Pair& p1 = t1.asLeaf().pair;
+        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.asCollision().pairs));
+      }
+      if (k2 == Kind::Leaf) {
+        const Pair& p2 = t2.asLeaf().pair;
+        auto swapped = [&comb](const K& k, const V& a, const V& b) { return comb(k, b, a); };
+        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.asCollision().pairs));
+      }
+      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.asCollision().pairs, t2.asCollision().pairs));
+    }
+    auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
+    if (!lc1 && !lc2) {
+      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.asBitmap().bitmap;
+      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.asBitmap().bitmap;
+      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.childArray(), t2.childArray()));
+    }
+    if (!lc1) {  // t1 a branch, t2 a Leaf or Collision
+      const Hash h2 = t2.hash();
+      if (k1 == Kind::Full) {
+        const std::int64_t i = index(h2, s);
+        return O::full(array::update(t1.asFull().children, i, child(t1.asFull().children[i], t2)));
+      }
+      const auto& n = t1.asBitmap();
+      const Bitmap m = mask(h2, s);
+      const std::int64_t i = sparseIndex(n.bitmap, m);
+      if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t2)));
+      return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(n.children[i], t2)));
+    }
+    const Hash h1 = t1.hash();  // t1 a Leaf or Collision, t2 a branch
+    if (k2 == Kind::Full) {
+      const std::int64_t i = index(h1, s);
+      return O::full(array::update(t2.asFull().children, i, child(t1, t2.asFull().children[i])));
+    }
+    const auto& n = t2.asBitmap();
+    const Bitmap m = mask(h1, s);
+    const std::int64_t i = sparseIndex(n.bitmap, m);
+    if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t1)));
+    return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(t1, n.children[i])));
+  }
+};
+
+// For a key in both maps the first map's entry (`union`).
+inline constexpr auto union_ = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return UnionOps<K, V>::template go<true>(0, 0, a, b);
+};
+// f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
+inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return UnionOps<K, V>::template go<false>(
+      [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); }, 0, a, b);
+};
+inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+};
+// The union of a list of maps; the earliest map wins for a repeated key.
+inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
+  using Map = std::ranges::range_value_t<R>;
+  std::vector<Map> ms(std::ranges::begin(maps), std::ranges::end(maps));
+  Map acc;
+  for (std::size_t i = ms.size(); i > 0; --i) acc = union_(ms[i - 1], acc);
+  return acc;
+};
+// `<>`, `mconcat`, `stimes` of the map semigroup.
+template <class K, class V>
+HashMap<K, V> mappend(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return union_(a, b);
+}
+template <class K, class V>
+HashMap<K, V> operator+(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return union_(a, b);
+}
+template <class K, class V>
+HashMap<K, V> mconcat(const std::vector<HashMap<K, V>>& ms) {
+  return unions(ms);
+}
+[[noreturn]] void stimesNegative();
+template <std::integral N, class K, class V>
+HashMap<K, V> stimes(N n, const HashMap<K, V>& x) {
+  if (n > N(0)) return x;
+  if (n == N(0)) return HashMap<K, V>();
+  stimesNegative();
+}
+
+// ---- Mapping and folding -------------------------------------------------------------------
+template <class K, class V>
+struct WalkOps {
+  using Map = HashMap<K, V>;
+  template <class W, class F>
+  static HashMap<K, W> mapGo(const F& f, const Map& t) {
+    using O = Ops<K, W>;
+    using PW = internal::Leaf<K, W>;
+    switch (t.kind()) {
+      case Kind::Empty: return HashMap<K, W>();
+      case Kind::Leaf: {
+        const auto& n = t.asLeaf();
+        return O::leaf(n.hash, PW{n.pair.key, f(n.pair.key, n.pair.value)});
+      }
+      case Kind::Collision: {
+        const auto& n = t.asCollision();
+        return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
+      }
+      case Kind::BitmapIndexed:
+        return O::bitmapIndexed(t.asBitmap().bitmap, array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asBitmap().children));
+      case Kind::Full:
+        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asFull().children));
+    }
+    return HashMap<K, W>();
+  }
+  // acc := f(k, v, acc) from the last pair in trie order to the first.
+  template <class Acc, class F>
+  static void foldrGo(const F& f, Acc& acc, const Map& t) {
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf: acc = f(t.asLeaf().pair.key, t.asLeaf().pair.value, std::move(acc)); return;
+      case Kind::Collision: {
+        const auto& ps = t.asCollision().pairs;
+        for (std::int64_t i = ps.length(); i > 0; --i) acc = f(ps[i - 1].key, ps[i - 1].value, std::move(acc));
+        return;
+      }
+      default: {
+        const auto& cs = t.childArray();
+        for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+      }
+    }
+  }
+  template <class Acc, class F>
+  static void foldlGo(const F& f, Acc& acc, const Map& t) {
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf: acc = f(std::move(acc), t.asLeaf().pair.key, t.asLeaf().pair.value); return;
+      case Kind::Collision:
+        for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
+        return;
+      default:
+        for (const Map& c : t.childArray()) foldlGo(f, acc, c);
+    }
+  }
+};
+
+// f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
+inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+  return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+};
+inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
+  return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+};
+// `<$`: x in every pair.
+inline constexpr auto replaceAll = []<class W, class K, class V>(const W& x, const HashMap<K, V>& m) {
+  return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
+};
+
+// The folds run as loops in trie order (recursion by trie level only). The right folds apply f
+// to the last entry first; the results equal those of the lazy right fold wherever f uses its
+// accumulator. Stopping early is forEachWithKey with a function returning false.
+inline constexpr auto foldrWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldrGo(f, z, m);
+  return z;
+};
+inline constexpr auto foldrWithKey = foldrWithKey_;
+inline constexpr auto foldr_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
+  return z;
+};
+inline constexpr auto foldr = foldr_;
+inline constexpr auto foldlWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldlGo(f, z, m);
+  return z;
+};
+inline constexpr auto foldlWithKey = foldlWithKey_;
+inline constexpr auto foldl_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
+  return z;
+};
+inline constexpr auto foldl = foldl_;
+// mappend(f(k1, v1), mappend(f(k2, v2), ...)) in trie order, nested as the trie; mempty for
+// the empty map. The monoid is given as its two operations.
+template <class K, class V, class M, class Append, class F>
+M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, const HashMap<K, V>& t) {
+  switch (t.kind()) {
+    case Kind::Empty: return memptyValue;
+    case Kind::Leaf: return f(t.asLeaf().pair.key, t.asLeaf().pair.value);
+    case Kind::Collision: {
+      const auto& ps = t.asCollision().pairs;
+      M acc = f(ps[ps.length() - 1].key, ps[ps.length() - 1].value);
+      for (std::int64_t i = ps.length() - 1; i > 0; --i) acc = mappendOp(f(ps[i - 1].key, ps[i - 1].value), std::move(acc));
+      return acc;
+    }
+    default: {
+      const auto& cs = t.childArray();
+      if (cs.length() == 0) return memptyValue;
+      M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[cs.length() - 1]);
+      for (std::int64_t i = cs.length() - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
+      return acc;
+    }
+  }
+}
+[[noreturn]] void emptyStructure(const char* what);
+inline constexpr auto foldr1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  std::optional<V> acc;
+  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
+  if (!acc) emptyStructure("foldr1: empty structure");
+  return *acc;
+};
+inline constexpr auto foldl1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  std::optional<V> acc;
+  WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
+  if (!acc) emptyStructure("foldl1: empty structure");
+  return *acc;
+};
+inline constexpr auto elem = []<class K, class V>(const Id<V>& x, const HashMap<K, V>& m) {
+  bool found = false;
+  forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
+  return found;
+};
+
+// ---- Equality and order ----------------------------------------------------------------------
+// The Leaf and Collision nodes in trie order (they fix a map's contents; a valid trie's shape
+// depends only on the key hashes).
+template <class K, class V>
+std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vector<HashMap<K, V>> acc = {}) {
+  std::vector<const HashMap<K, V>*> stack{&t};
+  std::vector<HashMap<K, V>> out;
+  while (!stack.empty()) {
+    const HashMap<K, V>* n = stack.back();
+    stack.pop_back();
+    if (n->isEmpty()) continue;
+    if (isLeafOrCollision(*n)) {
+      out.push_back(*n);
+      continue;
+    }
+    const auto& cs = n->childArray();
+    for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(&cs[i - 1]);
+  }
+  out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
+  return out;
+}
+
+template <class K, class V1, class V2, class Eq>
+bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  if (t1.kind() != t2.kind()) return false;
+  switch (t1.kind()) {
+    case Kind::Empty: return true;
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      if (t1.kind() == Kind::BitmapIndexed && t1.asBitmap().bitmap != t2.asBitmap().bitmap) return false;
+      const auto& a = t1.childArray();
+      const auto& b = t2.childArray();
+      if (a.length() != b.length()) return false;
+      for (std::int64_t i = 0; i < a.length(); ++i)
+        if (!equal1(eq, a[i], b[i])) return false;
+      return true;
+    }
+    case Kind::Leaf: {
+      const auto& a = t1.asLeaf();
+      const auto& b = t2.asLeaf();
+      return a.hash == b.hash && a.pair.key == b.pair.key && eq(a.pair.value, b.pair.value);
+    }
+    case Kind::Collision: {
+      if (t1.asCollision().hash != t2.asCollision().hash) return false;
+      const auto& a = t1.asCollision().pairs;
+      const auto& b = t2.asCollision().pairs;
+      return list::isPermutationBy([&eq](const internal::Leaf<K, V1>& x, const internal::Leaf<K, V2>& y) {
+        return x.key == y.key && eq(x.value, y.value);
+      }, array::toList(a), array::toList(b));
+    }
+  }
+  return false;
+}
+template <class K, class V1, class V2>
+bool equalKeys(const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  return equal1([](const V1&, const V2&) { return true; }, t1, t2);
+}
+// The node lists compared in step with a key relation eqk and a value relation eqv
+// (t1's elements always on the left).
+template <class K1, class V1, class K2, class V2, class EK, class EV>
+bool equalByLists(const EK& eqk, const EV& eqv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  const auto l1 = leavesAndCollisions(t1);
+  const auto l2 = leavesAndCollisions(t2);
+  if (l1.size() != l2.size()) return false;
+  for (std::size_t i = 0; i < l1.size(); ++i) {
+    const auto& a = l1[i];
+    const auto& b = l2[i];
+    if (a.kind() != b.kind()) return false;
+    if (a.kind() == Kind::Leaf) {
+      const auto& x = a.asLeaf();
+      const auto& y = b.asLeaf();
+      if (x.hash != y.hash || !eqk(x.pair.key, y.pair.key) || !eqv(x.pair.value, y.pair.value)) return false;
+    } else {
+      const auto& x = a.asCollision();
+      const auto& y = b.asCollision();
+      if (x.hash != y.hash || x.pairs.length() != y.pairs.length()) return false;
+      if (!list::isPermutationBy([&](const internal::Leaf<K1, V1>& p, const internal::Leaf<K2, V2>& q) {
+            return eqk(p.key, q.key) && eqv(p.value, q.value);
+          }, array::toList(x.pairs), array::toList(y.pairs)))
+        return false;
+    }
+  }
+  return true;
+}
+template <class K1, class V1, class K2, class V2, class EK>
+bool equalKeys1(const EK& eqk, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  return equalByLists(eqk, [](const V1&, const V2&) { return true; }, t1, t2);
+}
+
+template <class K, class V>
+  requires std::equality_comparable<K> && std::equality_comparable<V>
+bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return equal1([](const V& x, const V& y) { return x == y; }, a, b);
+}
+
+// A total order over trie order and stored hashes (not the order of the keys).
+template <class K1, class V1, class K2, class V2, class CK, class CV>
+platform::Ordering cmp(const CK& cmpk, const CV& cmpv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
+  using platform::Ordering;
+  const auto l1 = leavesAndCollisions(t1);
+  const auto l2 = leavesAndCollisions(t2);
+  std::size_t i = 0;
+  for (;; ++i) {
+    if (i == l1.size()) return i == l2.size() ? Ordering::EQ : Ordering::LT;
+    if (i == l2.size()) return Ordering::GT;
+    const auto& a = l1[i];
+    const auto& b = l2[i];
+    if (a.kind() == Kind::Leaf && b.kind() == Kind::Leaf) {
+      if (a.asLeaf().hash != b.asLeaf().hash) return a.asLeaf().hash < b.asLeaf().hash ? Ordering::LT : Ordering::GT;
+      Ordering o = cmpk(a.asLeaf().pair.key, b.asLeaf().pair.key);
+      if (o == Ordering::EQ) o = cmpv(a.asLeaf().pair.value, b.asLeaf().pair.value);
+      if (o != Ordering::EQ) return o;
+    } else if (a.kind() == Kind::Leaf) {
+      return Ordering::LT;
+    } else if (b.kind() == Kind::Leaf) {
+      return Ordering::GT;
+    } else {
+      const auto& ca = a.asCollision();
+      const auto& cb = b.asCollision();
+      if (ca.hash != cb.hash) return ca.hash < cb.hash ? Ordering::LT : Ordering::GT;
+      if (ca.pairs.length() != cb.pairs.length()) return ca.pairs.length() < cb.pairs.length() ? Ordering::LT : Ordering::GT;
+      const Ordering o = list::unorderedCompare([&](const internal::Leaf<K1, V1>& x, const internal::Leaf<K2, V2>& y) {
+        const Ordering ok = cmpk(x.key, y.key);
+        return ok == Ordering::EQ ? cmpv(x.value, y.value) : ok;
+      }, array::toList(ca.pairs), array::toList(cb.pairs));
+      if (o != Ordering::EQ) return o;
+    }
+  }
+}
+template <class K, class V>
+platform::Ordering compare(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  auto c = [](const auto& x, const auto& y) { return platform::detail::compareValues(x, y); };
+  return cmp(c, c, a, b);
+}
+template <class K, class V> bool operator<(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(y, x) == platform::Ordering::GT; }
+template <class K, class V> bool operator<=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) != platform::Ordering::GT; }
+template <class K, class V> bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) == platform::Ordering::GT; }
+template <class K, class V> bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
+
+// ---- Hashing ---------------------------------------------------------------------------------
+template <class K, class V, class HK, class HV>
+std::int64_t hashMapWithSalt(const HK& hk, const HV& hv, bool byStoredHash, std::int64_t s, const HashMap<K, V>& m) {
+  for (const auto& n : leavesAndCollisions(m)) {
+    if (n.kind() == Kind::Leaf) {
+      const auto& l = n.asLeaf();
+      s = byStoredHash ? hv(platform::hashWord(s, l.hash), l.pair.value) : hv(hk(s, l.pair.key), l.pair.value);
+    } else {
+      const auto& c = n.asCollision();
+      const std::int64_t s1 = platform::hashWord(s, c.hash);
+      std::vector<std::int64_t> hs;
+      for (const auto& p : c.pairs) hs.push_back(hv(hk(s1, p.key), p.value));
+      std::sort(hs.begin(), hs.end());
+      s = s1;
+      for (std::int64_t x : hs) s = platform::hashWord(s, static_cast<std::uint64_t>(x));
+    }
+  }
+  return s;
+}
+
+// ---- Reflection ------------------------------------------------------------------------------
+// The map as one constructor `fromList` applied to its pair list.
+const platform::DataType& hashMapDataType();
+const platform::Constr& fromListConstr();
+
+}  // namespace data::hashmap::internal
+
+// ---- Instances ---------------------------------------------------------------------------------
+template <class K, class V>
+  requires platform::Hashable<K> && platform::Hashable<V>
+struct platform::HashableInstance<data::hashmap::internal::HashMap<K, V>> {
+  static std::int64_t hashWithSalt(std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(platform::hashWithSalt, platform::hashWithSalt, true, s, m);
+  }
+};
+template <class K>
+  requires platform::Hashable<K>
+struct platform::Hashable1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class H, class V>
+  static std::int64_t liftHashWithSalt(H&& hv, std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(platform::hashWithSalt, hv, false, s, m);
+  }
+};
+template <>
+struct platform::Hashable2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class HK, class HV, class K, class V>
+  static std::int64_t liftHashWithSalt2(HK&& hk, HV&& hv, std::int64_t s, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::hashMapWithSalt(hk, hv, false, s, m);
+  }
+};
+template <class K>
+struct platform::Eq1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class Eq, class V1, class V2>
+  static bool liftEq(Eq&& eq, const data::hashmap::internal::HashMap<K, V1>& a, const data::hashmap::internal::HashMap<K, V2>& b) {
+    return data::hashmap::internal::equal1(eq, a, b);
+  }
+};
+template <class K>
+struct platform::Ord1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class Cmp, class V1, class V2>
+  static platform::Ordering liftCompare(Cmp&& c, const data::hashmap::internal::HashMap<K, V1>& a,
+                                        const data::hashmap::internal::HashMap<K, V2>& b) {
+    return data::hashmap::internal::cmp([](const K& x, const K& y) { return platform::detail::compareValues(x, y); }, c, a, b);
+  }
+};
+template <>
+struct platform::Eq2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class EK, class EV, class K1, class V1, class K2, class V2>
+  static bool liftEq2(EK&& ek, EV&& ev, const data::hashmap::internal::HashMap<K1, V1>& a,
+                      const data::hashmap::internal::HashMap<K2, V2>& b) {
+    return data::hashmap::internal::equalByLists(ek, ev, a, b);
+  }
+};
+template <>
+struct platform::Ord2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class CK, class CV, class K1, class V1, class K2, class V2>
+  static platform::Ordering liftCompare2(CK&& ck, CV&& cv, const data::hashmap::internal::HashMap<K1, V1>& a,
+                                         const data::hashmap::internal::HashMap<K2, V2>& b) {
+    return data::hashmap::internal::cmp(ck, cv, a, b);
+  }
+};
+template <>
+struct platform::Show2Instance<data::hashmap::internal::HashMap2Brand> {
+  template <class SPK, class SLK, class SPV, class SLV, class K, class V>
+  static void liftShowsPrec2(SPK&& spk, SLK&&, SPV&& spv, SLV&&, int d, const data::hashmap::internal::HashMap<K, V>& m,
+                             std::string& out) {
+    if (d > 10) out.push_back('(');
+    out.append("fromList [");
+    bool first = true;
+    data::hashmap::internal::forEachWithKey(m, [&](const K& k, const V& v) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.push_back('(');
+      spk(0, k, out);
+      out.push_back(',');
+      spv(0, v, out);
+      out.push_back(')');
+    });
+    out.push_back(']');
+    if (d > 10) out.push_back(')');
+  }
+};
+template <class K>
+  requires platform::Show<K>
+struct platform::Show1Instance<data::hashmap::internal::HashMapBrand<K>> {
+  template <class SP, class SL, class V>
+  static void liftShowsPrec(SP&& sp, SL&& sl, int d, const data::hashmap::internal::HashMap<K, V>& m, std::string& out) {
+    platform::Show2Instance<data::hashmap::internal::HashMap2Brand>::liftShowsPrec2(
+        [](int p, const K& k, std::string& o) { platform::showsPrec(p, k, o); }, [](const auto&, std::string&) {}, sp, sl, d, m,
+        out);
+  }
+};
+template <class K, class V>
+  requires platform::NFData<K> && platform::NFData<V>
+struct platform::NFDataInstance<data::hashmap::internal::HashMap<K, V>> {
+  static void rnf(const data::hashmap::internal::HashMap<K, V>& m) {
+    data::hashmap::internal::forEachWithKey(m, [](const K& k, const V& v) {
+      platform::rnf(k);
+      platform::rnf(v);
+    });
+  }
+};
+template <class K, class V>
+  requires platform::NFData<K> && platform::NFData<V>
+struct platform::NFDataInstance<data::hashmap::internal::Leaf<K, V>> {
+  static void rnf(const data::hashmap::internal::Leaf<K, V>& p) {
+    platform::rnf(p.key);
+    platform::rnf(p.value);
+  }
+};
+// "fromList [(k,v),...]" in trie order, in parentheses above precedence 10.
+template <class K, class V>
+  requires platform::Show<K> && platform::Show<V>
+struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
+  static void showsPrec(int d, const data::hashmap::internal::HashMap<K, V>& m, std::string& out) {
+    if (d > 10) out.push_back('(');
+    out.append("fromList [");
+    bool first = true;
+    data::hashmap::internal::forEachWithKey(m, [&](const K& k, const V& v) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.push_back('(');
+      platform::showsPrec(0, k, out);
+      out.push_back(',');
+      platform::showsPrec(0, v, out);
+      out.push_back(')');
+    });
+    out.push_back(']');
+    if (d > 10) out.push_back(')');
+  }
+};
+
+namespace data::hashmap::internal {
+
+// ---- Submaps, intersection, difference, filtering -----------------------------------------------
+// Built from point operations over trie order; the results hold the right entries (the first
+// map's keys and values unless said otherwise), with nodes rebuilt rather than shared.
+
+// Every key of a is in b, and r(a's value, b's value) holds.
+inline constexpr auto isSubmapOfBy = []<class K, class V1, class V2, class R>(const R& r, const HashMap<K, V1>& a,
+                                                                              const HashMap<K, V2>& b) {
+  bool ok = true;
+  forEachWithKey(a, [&](const K& k, const V1& v) {
+    const V2* w = lookupU(k, b);
+    ok = w && r(v, *w);
+    return ok;
+  });
+  return ok;
+};
+inline constexpr auto isSubmapOf = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return isSubmapOfBy([](const V& x, const V& y) { return x == y; }, a, b);
+};
+// The keys of a that b lacks, in a's trie order, built into a private accumulator.
+inline constexpr auto difference = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+// f(a's value, b's value): empty drops the key.
+inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
+                                                                              const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    const W* w = lookupU(k, b);
+    if (!w) {
+      acc = unsafeInsert(k, v, std::move(acc));
+    } else if (std::optional<V> r = f(v, *w)) {
+      acc = unsafeInsert(k, *r, std::move(acc));
+    }
+  });
+  return acc;
+};
+// f(key, a's value, b's value) for the keys of both (a Lazy applying it, for Lazy results).
+inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                     const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  HashMap<K, W> acc;
+  forEachWithKey(a, [&](const K& k, const V1& v) {
+    if (const V2* w = lookupU(k, b)) acc = unsafeInsert(k, detail::deferValue<W>([f, k, v, w2 = *w] { return f(k, v, w2); }), std::move(acc));
+  });
+  return acc;
+};
+inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                  const HashMap<K, V2>& b) {
+  return intersectionWithKey([f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
+};
+inline constexpr auto intersection = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  forEachWithKey(a, [&](const K& k, const V& v) {
+    if (lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+// The entries for which p(key, value) holds, in trie order.
+inline constexpr auto filterWithKey = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  HashMap<K, V> acc;
+  forEachWithKey(m, [&](const K& k, const V& v) {
+    if (p(k, v)) acc = unsafeInsert(k, v, std::move(acc));
+  });
+  return acc;
+};
+inline constexpr auto filter = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  return filterWithKey([&p](const K&, const V& v) { return p(v); }, m);
+};
+
+}  // namespace data::hashmap::internal

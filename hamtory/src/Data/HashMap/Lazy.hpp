@@ -1,0 +1,70 @@
+#pragma once
+// The public lazy interface of hash maps: values are stored as given (Lazy values stay deferred).
+#include "Data/HashMap/Internal.hpp"
+
+namespace data::hashmap::lazy {
+
+using data::hashmap::internal::HashMap;
+using data::hashmap::internal::Leaf;
+using data::hashmap::internal::L;
+using data::hashmap::internal::Kind;
+using data::hashmap::internal::empty;
+using data::hashmap::internal::singleton;
+using data::hashmap::internal::null;
+using data::hashmap::internal::size;
+using data::hashmap::internal::member;
+using data::hashmap::internal::lookup;
+using data::hashmap::internal::lookupU;
+using data::hashmap::internal::atMaybe;
+using data::hashmap::internal::at;
+using data::hashmap::internal::findWithDefault;
+using data::hashmap::internal::lookupDefault;
+using data::hashmap::internal::insert;
+using data::hashmap::internal::delete_;
+using data::hashmap::internal::alter;
+using data::hashmap::internal::update;
+using data::hashmap::internal::adjust;
+using data::hashmap::internal::alterF;
+using data::hashmap::internal::insertWith;
+using data::hashmap::internal::union_;
+using data::hashmap::internal::unionWith;
+using data::hashmap::internal::unionWithKey;
+using data::hashmap::internal::unions;
+using data::hashmap::internal::mapWithKey;
+using data::hashmap::internal::map;
+using data::hashmap::internal::replaceAll;
+using data::hashmap::internal::foldrWithKey;
+using data::hashmap::internal::foldrWithKey_;
+using data::hashmap::internal::foldr;
+using data::hashmap::internal::foldr_;
+using data::hashmap::internal::foldlWithKey;
+using data::hashmap::internal::foldlWithKey_;
+using data::hashmap::internal::foldl;
+using data::hashmap::internal::foldl_;
+using data::hashmap::internal::foldMapWithKey;
+using data::hashmap::internal::foldr1;
+using data::hashmap::internal::foldl1;
+using data::hashmap::internal::elem;
+using data::hashmap::internal::forEachWithKey;
+using data::hashmap::internal::toList;
+using data::hashmap::internal::keys;
+using data::hashmap::internal::elems;
+using data::hashmap::internal::fromList;
+using data::hashmap::internal::fromListWith;
+using data::hashmap::internal::fromListWithKey;
+using data::hashmap::internal::difference;
+using data::hashmap::internal::differenceWith;
+using data::hashmap::internal::intersection;
+using data::hashmap::internal::intersectionWith;
+using data::hashmap::internal::intersectionWithKey;
+using data::hashmap::internal::isSubmapOf;
+using data::hashmap::internal::isSubmapOfBy;
+using data::hashmap::internal::filter;
+using data::hashmap::internal::filterWithKey;
+using data::hashmap::internal::equalKeys;
+using data::hashmap::internal::compare;
+using data::hashmap::internal::stimes;
+using data::hashmap::internal::mconcat;
+using data::hashmap::internal::mappend;
+
+}  // namespace data::hashmap::lazy

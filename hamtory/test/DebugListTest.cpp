@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Array.hpp"
+#include "Data/HashMap/Internal/Debug.hpp"
+#include "Data/HashMap/Internal/List.hpp"
+#include "Keys.hpp"
+
+namespace hm = data::hashmap::internal;
+namespace dbg = data::hashmap::internal::debug;
+namespace lst = data::hashmap::internal::list;
+using hamtory_test::Key;
+using Map = hm::HashMap<Key, int>;
+using P = hm::Leaf<Key, int>;
+using platform::Ordering;
+
+namespace {
+
+Map leaf(std::int64_t id, std::uint64_t h) { return Map::Leaf(h, Key{id, h}, 0); }
+hm::Array<Map> arr(std::vector<Map> xs) { return hm::Array<Map>(platform::SmallArray<Map>::fromRange(xs)); }
+hm::Array<P> pairs(std::vector<P> xs) { return hm::Array<P>(platform::SmallArray<P>::fromRange(xs)); }
+dbg::Invalid<Key> invalid(const Map& m) {
+  auto v = dbg::valid(m);
+  EXPECT_TRUE(std::holds_alternative<dbg::Invalid<Key>>(v));
+  return std::holds_alternative<dbg::Invalid<Key>>(v) ? std::get<dbg::Invalid<Key>>(v) : dbg::Invalid<Key>{};
+}
+
+TEST(Valid, AcceptsWellFormedMaps) {
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(Map())));
+  // A root Leaf: only the key's hash is checked.
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(leaf(1, 0xABCDEF))));
+  // A one-child BitmapIndexed whose child is itself a BitmapIndexed node.
+  Map inner = Map::BitmapIndexed(0b11, arr({leaf(1, 1), leaf(2, (1ULL << 5) | 1)}));
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(Map::BitmapIndexed(0b10, arr({inner})))));
+}
+
+TEST(Valid, ReportsEachBrokenInvariant) {
+  // INV3 before INV4 for 32 children in a BitmapIndexed node.
+  std::vector<Map> kids;
+  for (std::uint64_t i = 0; i < 32; ++i) kids.push_back(leaf(static_cast<std::int64_t>(i), i));
+  auto r3 = invalid(Map::BitmapIndexed(0xFFFFFFFF, arr(kids)));
+  EXPECT_EQ(r3.error, (dbg::Error<Key>(dbg::INV3_bad_BitmapIndexed_size{32})));
+  EXPECT_EQ(r3.path, (dbg::SubHashPath{0, 0}));
+
+  auto r2 = invalid(Map::BitmapIndexed(hm::unchecked, (1ULL << 40) | 1, arr({leaf(1, 0)})));
+  EXPECT_EQ(r2.error, (dbg::Error<Key>(dbg::INV2_Bitmap_unexpected_1_bits{(1ULL << 40) | 1})));
+
+  auto r4 = invalid(Map::BitmapIndexed(hm::unchecked, 0b111, arr({leaf(1, 0), leaf(2, 1)})));
+  EXPECT_EQ(r4.error, (dbg::Error<Key>(dbg::INV4_bitmap_array_size_mismatch{0b111, 2})));
+
+  auto r5 = invalid(Map::BitmapIndexed(0b1, arr({leaf(1, 0)})));
+  EXPECT_EQ(r5.error, (dbg::Error<Key>(dbg::INV5_BitmapIndexed_invalid_single_subtree{})));
+
+  auto r1 = invalid(Map::BitmapIndexed(0b11, arr({Map(), leaf(2, 1)})));
+  EXPECT_EQ(r1.error, (dbg::Error<Key>(dbg::INV1_internal_Empty{})));
+  EXPECT_EQ(r1.path, (dbg::SubHashPath{0, 5}));
+
+  // Misplaced and wrongly hashed: only the placement is reported.
+  Map bad = Map::Leaf(5, Key{1, 9}, 0);
+  auto r6 = invalid(Map::BitmapIndexed(0b11, arr({bad, leaf(2, 1)})));
+  EXPECT_EQ(r6.error, (dbg::Error<Key>(dbg::INV6_misplaced_hash{5})));
+  auto r7 = invalid(Map::Leaf(9, Key{1, 8}, 0));
+  EXPECT_EQ(r7.error, (dbg::Error<Key>(dbg::INV7_key_hash_mismatch<Key>{Key{1, 8}, 9})));
+
+  auto r8 = invalid(Map::Full(hm::unchecked, arr({leaf(1, 0)})));
+  EXPECT_EQ(r8.error, (dbg::Error<Key>(dbg::INV8_bad_Full_size{1})));
+
+  auto r9 = invalid(Map::Collision(4, pairs({P{Key{1, 4}, 0}})));
+  EXPECT_EQ(r9.error, (dbg::Error<Key>(dbg::INV9_Collision_size{1})));
+  auto r10 = invalid(Map::Collision(4, pairs({P{Key{1, 4}, 0}, P{Key{2, 4}, 0}, P{Key{1, 4}, 1}})));
+  EXPECT_EQ(r10.error, (dbg::Error<Key>(dbg::INV10_Collision_duplicate_key<Key>{Key{1, 4}, 4})));
+}
+
+TEST(Valid, PathsOfNestedNodes) {
+  // Root child at bit 3, its child at bit 2: path (3 + 32 * 2, 10).
+  const std::uint64_t h = 3 | (2 << 5) | (1ULL << 10);
+  Map deep = Map::BitmapIndexed(0b0110, arr({leaf(1, 3 | (1 << 5)), Map::Leaf(h + 1, Key{2, h}, 0)}));
+  auto r = invalid(Map::BitmapIndexed(0b1001, arr({leaf(9, 0), deep})));
+  EXPECT_EQ(r.path, (dbg::SubHashPath{3 + 32 * 2, 10}));
+}
+
+TEST(Valid, MonoidIsLeftBiased) {
+  dbg::Validity<Key> bad = dbg::Invalid<Key>{dbg::INV1_internal_Empty{}, {}};
+  dbg::Validity<Key> good = dbg::Valid{};
+  EXPECT_EQ(dbg::mappend(bad, good), bad);
+  EXPECT_EQ(dbg::mappend(good, bad), bad);
+  EXPECT_EQ(dbg::mconcat<Key>({good, good}), good);
+}
+
+TEST(MultisetLists, UnorderedCompare) {
+  auto c = [](int a, int b) { return a < b ? Ordering::LT : a > b ? Ordering::GT : Ordering::EQ; };
+  struct Case {
+    std::vector<int> as, bs;
+    Ordering want;
+  };
+  for (const Case& t : std::vector<Case>{{{}, {}, Ordering::EQ},
+                                         {{}, {1}, Ordering::LT},
+                                         {{1}, {}, Ordering::GT},
+                                         {{2, 1}, {1, 2}, Ordering::EQ},
+                                         {{1, 3}, {2, 2}, Ordering::LT}})
+    EXPECT_EQ(lst::unorderedCompare(c, t.as, t.bs), t.want);
+}
+
+TEST(MultisetLists, DeleteByAndIsPermutationBy) {
+  auto eq = [](int a, int b) { return a == b; };
+  EXPECT_EQ(lst::deleteBy(eq, 1, std::vector<int>{}), std::nullopt);
+  EXPECT_EQ(lst::deleteBy(eq, 2, std::vector<int>{1, 2, 3, 2}), (std::vector<int>{1, 3, 2}));
+  EXPECT_TRUE(lst::isPermutationBy(eq, std::vector<int>{1, 2, 2}, std::vector<int>{2, 1, 2}));
+  EXPECT_FALSE(lst::isPermutationBy(eq, std::vector<int>{1, 2, 2}, std::vector<int>{1, 1, 2}));
+  EXPECT_FALSE(lst::isPermutationBy(eq, std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}));
+  // Relations between two types: f is always applied as f(x, y).
+  auto rel = [](int x, const std::string& y) { return std::to_string(x) == y; };
+  EXPECT_TRUE(lst::isPermutationBy(rel, std::vector<int>{1, 2, 3}, std::vector<std::string>{"3", "1", "2"}));
+}
+
+TEST(Arrays, EdgeCases) {
+  namespace ar = hm::array;
+  hm::Array<int> e;
+  EXPECT_TRUE(ar::toList(e).empty());
+  EXPECT_TRUE(ar::all([](int) { return false; }, e));
+  EXPECT_EQ(ar::foldl_([](int a, int b) { return a + b; }, 7, e), 7);
+  EXPECT_TRUE(ar::sameArray1([](int, int) { return false; }, e, e));
+  hm::Array<int> a = ar::pair(1, 2);
+  EXPECT_EQ(ar::toList(ar::insert(a, 2, 3)), ar::toList(ar::snoc(a, 3)));
+  EXPECT_EQ(ar::toList(ar::insert(a, 0, 0)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ar::delete_(ar::singleton(5), 0).length(), 0);
+  int calls = 0;
+  EXPECT_FALSE(ar::sameArray1([&](int, int) { ++calls; return true; }, a, ar::singleton(1)));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(ar::foldr_([](int x, int acc) { return acc * 10 + x; }, 0, a), 21);
+  // A slot of a fresh array that was never written.
+  auto m = ar::new_<int>(2);
+  try {
+    (void)ar::read(m, 0);
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Data.HashMap.Internal.Array: Undefined element");
+    EXPECT_EQ(e.callStack().entries().at(0).line, 432);
+  }
+  // In-place update is seen through every holder.
+  hm::Array<int> b = ar::pair(1, 2);
+  ar::unsafeUpdateM(b, 1, 9);
+  EXPECT_EQ(b[1], 9);
+}
+
+}  // namespace

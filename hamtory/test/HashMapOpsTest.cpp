@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Debug.hpp"
+#include "Keys.hpp"
+
+namespace hm = data::hashmap::internal;
+using hamtory_test::Key;
+using Map = hm::HashMap<Key, std::int64_t>;
+using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+using platform::Lazy;
+using platform::Ordering;
+
+namespace {
+
+Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
+bool isValid(const Map& m) { return std::holds_alternative<hm::debug::Valid>(hm::debug::valid(m)); }
+Map of(std::vector<std::pair<Key, std::int64_t>> kvs) { return hm::fromList(kvs); }
+
+TEST(HashMapUnion, EmptyAndSharing) {
+  Map a = of({{k(1, 1), 1}, {k(2, 2), 2}});
+  EXPECT_TRUE(hm::ptrEq(hm::union_(a, Map()), a));
+  EXPECT_TRUE(hm::ptrEq(hm::union_(Map(), a), a));
+  Map b = of({{k(1, 1), 10}, {k(3, 3), 3}});
+  Map u = hm::union_(a, b);
+  EXPECT_EQ(*hm::lookup(k(1, 1), u), 1);
+  EXPECT_EQ(*hm::lookup(k(3, 3), u), 3);
+  EXPECT_TRUE(hm::ptrEq(u.children()[0], a.children()[0]));  // the first map's leaf itself
+  Map w = hm::unionWith([](std::int64_t x, std::int64_t y) { return x * 100 + y; }, a, b);
+  EXPECT_EQ(*hm::lookup(k(1, 1), w), 110);
+  Map wk = hm::unionWithKey([](const Key& kk, std::int64_t x, std::int64_t y) { return kk.id * 1000 + x * 100 + y; }, a, b);
+  EXPECT_EQ(*hm::lookup(k(1, 1), wk), 1110);
+  EXPECT_TRUE(isValid(u) && isValid(w));
+}
+
+TEST(HashMapUnion, CollisionCases) {
+  // Collision first, equal key in a Leaf second: position kept, the second map's key object stored.
+  Map c = of({{k(1, 5), 1}, {k(2, 5), 2}});
+  Map l = hm::singleton(k(2, 5), std::int64_t{20});
+  Map u = hm::union_(c, l);
+  ASSERT_EQ(u.kind(), hm::Kind::Collision);
+  EXPECT_EQ(u.pairs()[1].value, 2);
+  Map app = hm::union_(c, hm::singleton(k(3, 5), std::int64_t{3}));
+  EXPECT_EQ(app.pairs()[2].key.id, 3);
+  Map mirror = hm::union_(hm::singleton(k(3, 5), std::int64_t{3}), c);
+  EXPECT_EQ(mirror.pairs()[2].key.id, 3);
+  Map two = hm::union_(hm::singleton(k(1, 5), std::int64_t{1}), hm::singleton(k(2, 5), std::int64_t{2}));
+  EXPECT_EQ(two.pairs()[0].key.id, 1);
+  Map c2 = of({{k(4, 5), 4}, {k(2, 5), 22}});
+  Map cc = hm::union_(c, c2);
+  ASSERT_EQ(cc.pairs().length(), 3);
+  EXPECT_EQ(cc.pairs()[1].value, 2);
+  EXPECT_EQ(cc.pairs()[2].key.id, 4);
+  // Hashes agreeing on 25 low bits, differing in bit 27: five one-child levels.
+  const std::uint64_t h1 = 0x155, h2 = h1 | (1ULL << 27);
+  Map j = hm::union_(hm::singleton(k(1, h1), std::int64_t{1}), hm::singleton(k(2, h2), std::int64_t{2}));
+  Map n = j;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(n.children().length(), 1);
+    n = n.children()[0];
+  }
+  EXPECT_EQ(n.children().length(), 2);
+  EXPECT_EQ(n.children()[0].leaf().key.id, 1);
+  EXPECT_TRUE(isValid(j));
+}
+
+TEST(HashMapUnion, FullAndSemigroup) {
+  std::vector<std::pair<Key, std::int64_t>> lo, hi;
+  for (std::uint64_t i = 0; i < 16; ++i) lo.push_back({k(static_cast<std::int64_t>(i), i), 0});
+  for (std::uint64_t i = 16; i < 32; ++i) hi.push_back({k(static_cast<std::int64_t>(i), i), 0});
+  EXPECT_EQ(hm::union_(of(lo), of(hi)).kind(), hm::Kind::Full);
+  Map m = of(lo);
+  EXPECT_TRUE(hm::ptrEq(hm::stimes(3, m), m));
+  EXPECT_TRUE(hm::null(hm::stimes(0, m)));
+  EXPECT_THROW(
+      {
+        try {
+          (void)hm::stimes(-1, m);
+        } catch (const platform::FatalError& e) {
+          EXPECT_STREQ(e.what(), "stimes: negative multiplier");
+          throw;
+        }
+      },
+      platform::FatalError);
+  std::vector<Map> ms{of({{k(1, 1), 1}}), of({{k(1, 1), 2}, {k(2, 2), 2}})};
+  Map all = hm::mconcat(ms);
+  EXPECT_EQ(*hm::lookup(k(1, 1), all), 1);
+  EXPECT_TRUE(hm::null(hm::mconcat(std::vector<Map>{})));
+}
+
+TEST(HashMapUnion, RandomAgainstModel) {
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::pair<Key, std::int64_t>> a, b;
+    std::map<std::int64_t, std::int64_t> want;
+    for (int i = 0; i < 60; ++i) {
+      const auto id = static_cast<std::int64_t>(rng() % 80);
+      a.push_back({hamtory_test::key(hamtory_test::Family::FewHashes, id), i});
+    }
+    for (int i = 0; i < 60; ++i) {
+      const auto id = static_cast<std::int64_t>(rng() % 80);
+      b.push_back({hamtory_test::key(hamtory_test::Family::Mixed, id), 1000 + i});
+    }
+    // Keys of one family only in each map: equal ids hash differently across families, so use
+    // one family for both.
+    for (auto& p : b) p.first = hamtory_test::key(hamtory_test::Family::FewHashes, p.first.id);
+    for (const auto& [kk, v] : b) want[kk.id] = v;
+    for (const auto& [kk, v] : a) want[kk.id] = v;  // later pairs of a win inside a; a wins over b
+    std::map<std::int64_t, std::int64_t> am;
+    for (const auto& [kk, v] : a) am[kk.id] = v;
+    for (const auto& [id, v] : am) want[id] = v;
+    Map u = hm::union_(of(a), of(b));
+    ASSERT_TRUE(isValid(u));
+    ASSERT_EQ(hm::size(u), static_cast<std::int64_t>(want.size()));
+    for (const auto& [id, v] : want) ASSERT_EQ(*hm::lookup(hamtory_test::key(hamtory_test::Family::FewHashes, id), u), v);
+  }
+}
+
+TEST(HashMapWalks, MappingAndFolds) {
+  Map m = of({{k(1, 3), 1}, {k(2, 3), 2}, {k(3, 1), 3}});
+  // Trie order: the Leaf at index 1, then the Collision at index 3 in arrival order.
+  EXPECT_EQ(hm::foldrWithKey([](const Key& kk, std::int64_t, std::string acc) { return std::to_string(kk.id) + acc; },
+                             std::string(), m),
+            "312");
+  EXPECT_EQ(hm::foldlWithKey([](std::string acc, const Key& kk, std::int64_t) { return acc + std::to_string(kk.id); },
+                             std::string(), m),
+            "312");
+  EXPECT_EQ(hm::foldr1([](std::int64_t a, std::int64_t b) { return a - b; }, m), 3 - (1 - 2));
+  EXPECT_EQ(hm::foldl1([](std::int64_t a, std::int64_t b) { return a - b; }, m), (3 - 1) - 2);
+  for (auto* msg : {"foldr1: empty structure", "foldl1: empty structure"}) {
+    try {
+      if (std::string(msg)[4] == 'r') (void)hm::foldr1([](std::int64_t a, std::int64_t) { return a; }, Map());
+      else (void)hm::foldl1([](std::int64_t a, std::int64_t) { return a; }, Map());
+      FAIL();
+    } catch (const platform::FatalError& e) {
+      EXPECT_STREQ(e.what(), msg);
+    }
+  }
+  auto doubled = hm::map([](std::int64_t v) { return std::to_string(v * 2); }, m);
+  EXPECT_EQ(hm::elems(doubled), (std::vector<std::string>{"6", "2", "4"}));
+  auto keyed = hm::mapWithKey([](const Key& kk, std::int64_t v) { return kk.id + v; }, m);
+  EXPECT_EQ(hm::elems(keyed), (std::vector<std::int64_t>{6, 2, 4}));
+  EXPECT_EQ(hm::elems(hm::replaceAll(std::string("x"), m)), (std::vector<std::string>(3, "x")));
+  EXPECT_TRUE(hm::elem(2, m));
+  EXPECT_FALSE(hm::elem(9, m));
+  auto concat = [](std::string a, std::string b) { return a + b; };
+  EXPECT_EQ(hm::foldMapWithKey(concat, std::string(), [](const Key& kk, std::int64_t) { return std::to_string(kk.id); }, m), "312");
+  EXPECT_EQ(hm::foldMapWithKey(concat, std::string("e"), [](const Key&, std::int64_t) { return std::string("x"); }, Map()), "e");
+  // Lazy values: mapping defers the function until a value is demanded.
+  using LMap = hm::HashMap<std::int64_t, Lazy<int>>;
+  LMap lm = hm::singleton(std::int64_t{1}, Lazy<int>(1));
+  int calls = 0;
+  LMap mapped = hm::map([&calls](const Lazy<int>& v) -> Lazy<int> { ++calls; return Lazy<int>(v.force() + 1); }, lm);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(hm::size(mapped), 1);
+  EXPECT_EQ(hm::lookup(std::int64_t{1}, mapped)->force(), 2);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(HashMapCompare, EqualityOrderHashIndependentOfInsertionOrder) {
+  std::vector<std::pair<Key, std::int64_t>> kvs{{k(1, 7), 1}, {k(2, 7), 2}, {k(3, 7), 3}, {k(4, 1), 4}, {k(5, 0x8000000000000000ULL), 5}};
+  Map a = of(kvs);
+  std::reverse(kvs.begin(), kvs.end());
+  Map b = of(kvs);
+  EXPECT_NE(a.children()[2].pairs()[0].key.id, b.children()[2].pairs()[0].key.id);  // different arrival orders
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(hm::compare(a, b), Ordering::EQ);
+  EXPECT_EQ(platform::hash(a), platform::hash(b));
+  Map c = hm::insert(k(4, 1), 40, a);
+  EXPECT_FALSE(a == c);
+  EXPECT_TRUE(hm::equalKeys(a, c));
+  EXPECT_EQ(hm::compare(Map(), a), Ordering::LT);
+  EXPECT_TRUE(Map() < a);
+  EXPECT_EQ(hm::compare(Map(), Map()), Ordering::EQ);
+  // A Leaf orders before a Collision at the same place; smaller stored hashes come first.
+  Map leaf = hm::singleton(k(9, 7), std::int64_t{0});
+  Map col = of({{k(1, 7), 1}, {k(2, 7), 2}});
+  EXPECT_EQ(hm::compare(leaf, col), Ordering::LT);
+  EXPECT_EQ(hm::compare(hm::singleton(k(100, 2), std::int64_t{0}), hm::singleton(k(1, 3), std::int64_t{0})), Ordering::LT);
+  // Hash of a one-entry map: the value mixed into W(s, stored hash); the key enters only via it.
+  Map one = hm::singleton(k(1, 42), std::int64_t{5});
+  EXPECT_EQ(platform::hashWithSalt(7, one), platform::hashWithSalt(platform::hashWord(7, 42), std::int64_t{5}));
+  EXPECT_EQ(platform::hashWithSalt(7, one), platform::hashWithSalt(7, hm::singleton(k(2, 42), std::int64_t{5})));
+  EXPECT_EQ(platform::hashWithSalt(7, Map()), 7);
+}
+
+TEST(HashMapShow, TextForm) {
+  EXPECT_EQ(platform::show(IMap()), "fromList []");
+  std::string out;
+  platform::showsPrec(11, IMap(), out);
+  EXPECT_EQ(out, "(fromList [])");
+  EXPECT_EQ(platform::show(hm::singleton(std::int64_t{-1}, std::int64_t{-2})), "fromList [(-1,-2)]");
+  using NMap = hm::HashMap<std::int64_t, IMap>;
+  EXPECT_EQ(platform::show(hm::singleton(std::int64_t{1}, hm::singleton(std::int64_t{2}, std::int64_t{3}))),
+            "fromList [(1,fromList [(2,3)])]");
+  (void)sizeof(NMap);
+}
+
+TEST(HashMapReflection, Descriptors) {
+  EXPECT_EQ(hm::fromListConstr().name(), "fromList");
+  EXPECT_EQ(hm::hashMapDataType().name(), "Data.HashMap.Internal.HashMap");
+  EXPECT_TRUE(hm::fromListConstr().fieldLabels().empty());
+  EXPECT_EQ(hm::fromListConstr().fixity(), platform::Fixity::Prefix);
+  EXPECT_EQ(hm::fromListConstr().index(), 1);
+}
+
+TEST(HashMapNFData, ForcesEveryValue) {
+  using LMap = hm::HashMap<std::int64_t, Lazy<int>>;
+  LMap m = hm::insert(std::int64_t{2}, Lazy<int>::defer([]() -> int { throw std::runtime_error("bad"); }),
+                      hm::singleton(std::int64_t{1}, Lazy<int>(1)));
+  EXPECT_THROW(platform::rnf(m), std::runtime_error);
+  platform::rnf(LMap());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HashMapLifted, ClassesOverTheBrands) {
+  std::vector<std::pair<Key, std::int64_t>> kvs{{k(1, 7), 1}, {k(2, 7), 2}, {k(3, 1), 3}};
+  Map a = of(kvs);
+  std::reverse(kvs.begin(), kvs.end());
+  Map b = of(kvs);
+  auto eq = [](const auto& x, const auto& y) { return x == y; };
+  EXPECT_TRUE(platform::liftEq(eq, a, b));
+  EXPECT_TRUE(platform::Eq2Instance<hm::HashMap2Brand>::liftEq2(eq, eq, a, b));
+  EXPECT_TRUE(hm::equalKeys1(eq, a, b));
+  EXPECT_FALSE(hm::equalKeys1(eq, a, hm::delete_(k(2, 7), b)));
+  auto c = [](std::int64_t x, std::int64_t y) { return platform::detail::compareValues(x, y); };
+  EXPECT_EQ(platform::Ord1Instance<hm::HashMapBrand<Key>>::liftCompare(c, a, b), Ordering::EQ);
+  auto hv = [](std::int64_t s, std::int64_t v) { return platform::hashWithSalt(s, v); };
+  EXPECT_EQ(platform::liftHashWithSalt(hv, 1, a), platform::liftHashWithSalt(hv, 1, b));
+  IMap m = hm::singleton(std::int64_t{1}, std::int64_t{2});
+  std::string out;
+  platform::Show1Instance<hm::HashMapBrand<std::int64_t>>::liftShowsPrec(
+      [](int d, std::int64_t v, std::string& o) { platform::showsPrec(d, v, o); }, [](const auto&, std::string&) {}, 11, m, out);
+  EXPECT_EQ(out, "(fromList [(1,2)])");
+}
+
+}  // namespace

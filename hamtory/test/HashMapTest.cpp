@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Debug.hpp"
+#include "Keys.hpp"
+
+namespace hm = data::hashmap::internal;
+namespace dbg = data::hashmap::internal::debug;
+using hamtory_test::Family;
+using hamtory_test::Key;
+using hamtory_test::key;
+using Map = hm::HashMap<Key, std::int64_t>;
+using platform::Lazy;
+
+namespace {
+
+bool isValid(const Map& m) { return std::holds_alternative<dbg::Valid>(dbg::valid(m)); }
+Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
+
+TEST(HashMapNodes, NullAndSize) {
+  Map e;
+  EXPECT_TRUE(hm::null(e));
+  EXPECT_EQ(hm::size(e), 0);
+  Map one = hm::singleton(k(1, 5), std::int64_t{10});
+  EXPECT_FALSE(hm::null(one));
+  EXPECT_EQ(one.kind(), hm::Kind::Leaf);
+  Map three = hm::insert(k(3, 9), 3, hm::insert(k(2, 9), 2, hm::singleton(k(1, 9), std::int64_t{1})));
+  EXPECT_EQ(three.kind(), hm::Kind::Collision);
+  EXPECT_EQ(hm::size(three), 3);
+}
+
+TEST(HashMapNodes, IndexingArithmetic) {
+  EXPECT_EQ(hm::index(~0ULL, 60), 15);
+  EXPECT_EQ(hm::mask(~0ULL, 60), 0x8000U);
+  EXPECT_EQ(hm::sparseIndex(0b1011, 0b1000), 2);
+  Map a = hm::Ops<Key, std::int64_t>::bitmapIndexedOrFull(0xFFFFFFFF, hm::Array<Map>(platform::SmallArray<Map>::filled(32, Map())));
+  EXPECT_EQ(a.kind(), hm::Kind::Full);
+  Map b = hm::Ops<Key, std::int64_t>::bitmapIndexedOrFull(0x7FFFFFFF, hm::Array<Map>(platform::SmallArray<Map>::filled(31, Map())));
+  EXPECT_EQ(b.kind(), hm::Kind::BitmapIndexed);
+  Map neg = hm::singleton(k(1, 0x8000000000000001ULL), std::int64_t{0});
+  EXPECT_EQ(neg.hash(), 0x8000000000000001ULL);
+}
+
+TEST(HashMapNodes, TwoWithHashesDifferingInBit63) {
+  const std::uint64_t h1 = 0x0123456789ABCDEFULL & ~(1ULL << 63), h2 = h1 | (1ULL << 63);
+  Map old = hm::singleton(k(2, h2), std::int64_t{2});
+  Map t = hm::Ops<Key, std::int64_t>::two(0, h1, k(1, h1), 1, h2, old);
+  Map n = t;
+  for (int level = 0; level < 12; ++level) {
+    ASSERT_EQ(n.kind(), hm::Kind::BitmapIndexed) << level;
+    EXPECT_EQ(n.bitmap(), hm::mask(h1, level * 5));
+    ASSERT_EQ(n.children().length(), 1);
+    n = n.children()[0];
+  }
+  ASSERT_EQ(n.kind(), hm::Kind::BitmapIndexed);
+  ASSERT_EQ(n.children().length(), 2);
+  EXPECT_EQ(hm::index(h2, 60) - hm::index(h1, 60), 8);
+  EXPECT_EQ(n.children()[0].leaf().key.id, 1);
+  EXPECT_TRUE(hm::ptrEq(n.children()[1], old));
+  EXPECT_TRUE(isValid(t));
+  // Deleting one key collapses the chain to a single Leaf root.
+  Map d = hm::delete_(k(1, h1), t);
+  EXPECT_TRUE(hm::ptrEq(d, old));
+}
+
+TEST(HashMapNodes, TwoOrdersChildrenByIndex) {
+  Map old = hm::singleton(k(2, 0), std::int64_t{2});
+  Map t = hm::Ops<Key, std::int64_t>::two(0, 1, k(1, 1), 1, 0, old);
+  ASSERT_EQ(t.kind(), hm::Kind::BitmapIndexed);
+  EXPECT_EQ(t.bitmap(), 0b11U);
+  EXPECT_EQ(t.children()[0].leaf().key.id, 2);
+  EXPECT_EQ(t.children()[1].leaf().key.id, 1);
+}
+
+TEST(HashMapLookup, KeyEqualityCalls) {
+  Map m = hm::singleton(k(1, 7), std::int64_t{1});
+  Key::comparisons = 0;
+  EXPECT_FALSE(hm::member(k(2, 7), m));
+  EXPECT_EQ(Key::comparisons.load(), 1);
+  Key::comparisons = 0;
+  EXPECT_FALSE(hm::member(k(3, 8), m));
+  EXPECT_EQ(Key::comparisons.load(), 0);
+  EXPECT_EQ(hm::findWithDefault(42, k(3, 8), m), 42);
+  EXPECT_EQ(hm::atMaybe(m, k(1, 7)), std::optional<std::int64_t>(1));
+}
+
+TEST(HashMapLookup, CollisionPositions) {
+  Map m = hm::insert(k(3, 9), 30, hm::insert(k(2, 9), 20, hm::singleton(k(1, 9), std::int64_t{10})));
+  EXPECT_EQ(hm::lookupRecordCollisionU(9, k(3, 9), m).position, 2);
+  EXPECT_EQ(hm::lookupRecordCollisionU(9, k(1, 9), m).position, 0);
+  Map l = hm::singleton(k(1, 9), std::int64_t{10});
+  auto r = hm::lookupRecordCollision(9, k(1, 9), l);
+  ASSERT_TRUE(std::holds_alternative<hm::Present<std::int64_t>>(r));
+  EXPECT_EQ(std::get<hm::Present<std::int64_t>>(r).position, -1);
+  EXPECT_TRUE(std::holds_alternative<hm::Absent>(hm::lookupRecordCollision(9, k(4, 9), m)));
+}
+
+TEST(HashMapLookup, AtFailsWithCallersStack) {
+  Map m = hm::singleton(k(1, 1), std::int64_t{5});
+  EXPECT_EQ(hm::at(m, k(1, 1)), 5);
+  platform::SrcLoc caller{"!", "main", "Main", "app/Main", 3, 5, 9};
+  try {
+    (void)hm::at(m, k(2, 2), platform::CallStack().push(caller));
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Data.HashMap.Internal.(!): key not found");
+    ASSERT_EQ(e.callStack().entries().size(), 2U);
+    EXPECT_EQ(e.callStack().entries()[0],
+              (platform::SrcLoc{"error", "hamtory", "Data.HashMap.Internal", "./Data/HashMap/Internal", 774, 16, 21}));
+    EXPECT_EQ(e.callStack().entries()[1], caller);
+  }
+  try {
+    (void)hm::at(m, k(2, 2), platform::CallStack().push(caller).freeze());
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_EQ(e.callStack().entries().size(), 1U);
+  }
+}
+
+TEST(HashMapInsert, IdentityAndCollisionOrder) {
+  using LMap = hm::HashMap<Key, Lazy<int>>;
+  Lazy<int> v(1);
+  LMap m = hm::singleton(k(1, 4), v);
+  EXPECT_TRUE(hm::ptrEq(hm::insert(k(1, 4), v, m), m));
+  LMap m2 = hm::insert(k(1, 4), Lazy<int>(1), m);
+  EXPECT_FALSE(hm::ptrEq(m2, m));
+
+  Map c = hm::insert(k(2, 4), 2, hm::singleton(k(1, 4), std::int64_t{1}));
+  ASSERT_EQ(c.kind(), hm::Kind::Collision);
+  EXPECT_EQ(c.pairs()[0].key.id, 1);
+  EXPECT_EQ(c.pairs()[1].key.id, 2);
+  c = hm::insert(k(3, 4), 3, c);
+  EXPECT_EQ(c.pairs()[2].key.id, 3);
+  Map c2 = hm::insert(k(2, 4), 22, c);
+  EXPECT_EQ(c2.pairs()[1].value, 22);
+  EXPECT_EQ(c.pairs()[1].value, 2);  // the old version is unchanged
+  EXPECT_TRUE(isValid(c2));
+}
+
+TEST(HashMapInsert, BecomesFullAndNestsBesideCollision) {
+  Map m;
+  for (std::uint64_t i = 0; i < 31; ++i) m = hm::insert(k(static_cast<std::int64_t>(i), i), 0, m);
+  EXPECT_EQ(m.kind(), hm::Kind::BitmapIndexed);
+  m = hm::insert(k(31, 31), 0, m);
+  EXPECT_EQ(m.kind(), hm::Kind::Full);
+  // A key sharing the collision's first index but not its hash.
+  Map c = hm::insert(k(2, 1), 0, hm::singleton(k(1, 1), std::int64_t{0}));
+  Map n = hm::insert(k(3, 1 + 32), 0, c);
+  ASSERT_EQ(n.kind(), hm::Kind::BitmapIndexed);
+  ASSERT_EQ(n.children().length(), 1);
+  EXPECT_EQ(n.children()[0].kind(), hm::Kind::BitmapIndexed);
+  EXPECT_TRUE(isValid(n));
+}
+
+TEST(HashMapInsert, NewKeyAndKeyExists) {
+  Map l = hm::singleton(k(1, 6), std::int64_t{1});
+  Key::comparisons = 0;
+  Map c = hm::insertNewKey(6, k(2, 6), 2, l);
+  EXPECT_EQ(Key::comparisons.load(), 0);
+  EXPECT_EQ(c.kind(), hm::Kind::Collision);
+  Map r = hm::insertKeyExists(-1, 6, k(1, 6), 9, l);
+  EXPECT_EQ(r.leaf().value, 9);
+  EXPECT_EQ(r.hash(), 6U);
+}
+
+TEST(HashMapArrays, CollisionArrayOperations) {
+  using P = hm::Leaf<Key, std::int64_t>;
+  hm::Array<P> a = hm::array::pair(P{k(1, 0), 1}, P{k(2, 0), 2});
+  hm::Array<P> b = hm::array::pair(P{k(2, 0), 20}, P{k(3, 0), 30});
+  auto r = hm::updateOrConcatWithKey([](const Key&, std::int64_t x, std::int64_t y) { return x * 100 + y; }, a, b);
+  ASSERT_EQ(r.length(), 3);
+  EXPECT_EQ(r[0].value, 1);
+  EXPECT_EQ(r[1].value, 220);
+  EXPECT_EQ(r[2].key.id, 3);
+  hm::Array<P> three = hm::array::snoc(a, P{k(4, 0), 4});
+  Key::comparisons = 0;
+  EXPECT_FALSE(hm::subsetArray([](std::int64_t, std::int64_t) { return true; }, three, a));
+  EXPECT_EQ(Key::comparisons.load(), 0);
+  auto same = hm::updateWithU([](std::int64_t x) { return x; }, k(9, 0), a);
+  EXPECT_TRUE(hm::ptrEq(same, a));
+}
+
+TEST(HashMapDelete, CollapseRules) {
+  Map one = hm::singleton(k(1, 1), std::int64_t{1});
+  EXPECT_TRUE(hm::null(hm::delete_(k(1, 1), one)));
+  EXPECT_TRUE(hm::null(hm::delete_(k(1, 1), Map())));
+  EXPECT_TRUE(hm::ptrEq(hm::delete_(k(2, 1), one), one));  // same hash, other key
+  Map two = hm::insert(k(2, 2), 2, one);
+  Map d = hm::delete_(k(2, 2), two);
+  EXPECT_TRUE(hm::ptrEq(d, one));
+  // Collisions.
+  Map c2 = hm::insert(k(2, 1), 2, one);
+  Map l = hm::delete_(k(1, 1), c2);
+  ASSERT_EQ(l.kind(), hm::Kind::Leaf);
+  EXPECT_EQ(l.leaf().key.id, 2);
+  Map c3 = hm::insert(k(3, 1), 3, c2);
+  Map c = hm::delete_(k(1, 1), c3);
+  ASSERT_EQ(c.kind(), hm::Kind::Collision);
+  EXPECT_EQ(c.pairs()[0].key.id, 2);
+  EXPECT_EQ(c.pairs()[1].key.id, 3);
+  // A Full node losing its child at index 7.
+  Map full;
+  for (std::uint64_t i = 0; i < 32; ++i) full = hm::insert(k(static_cast<std::int64_t>(i), i), 0, full);
+  ASSERT_EQ(full.kind(), hm::Kind::Full);
+  Map b = hm::delete_(k(7, 7), full);
+  ASSERT_EQ(b.kind(), hm::Kind::BitmapIndexed);
+  EXPECT_EQ(b.bitmap(), 0xFFFFFF7FU);
+  EXPECT_EQ(b.children().length(), 31);
+  Map fc = hm::insert(k(100, 7), 0, full);
+  ASSERT_EQ(fc.children()[7].kind(), hm::Kind::Collision);
+  Map f2 = hm::delete_(k(100, 7), fc);
+  ASSERT_EQ(f2.kind(), hm::Kind::Full);
+  EXPECT_EQ(f2.children()[7].kind(), hm::Kind::Leaf);
+  // deleteKeyExists agrees with delete.
+  auto pos = hm::lookupRecordCollisionU(7, k(100, 7), fc).position;
+  EXPECT_EQ(hm::toList(hm::deleteKeyExists(pos, 7, k(100, 7), fc)).size(), 32U);
+}
+
+TEST(HashMapAlter, Cases) {
+  using LMap = hm::HashMap<Key, Lazy<int>>;
+  LMap m = hm::insert(k(2, 3), Lazy<int>(2), hm::singleton(k(1, 3), Lazy<int>(1)));
+  m = hm::insert(k(3, 3), Lazy<int>(3), m);
+  auto none = [](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(); };
+  EXPECT_TRUE(hm::ptrEq(hm::alter(none, k(9, 3), m), m));
+  EXPECT_EQ(hm::size(hm::alter(none, k(2, 3), m)), 2);
+  auto same = [](const std::optional<Lazy<int>>& y) { return y; };
+  EXPECT_TRUE(hm::ptrEq(hm::alter(same, k(2, 3), m), m));
+  LMap r = hm::alter([](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(Lazy<int>(20)); }, k(2, 3), m);
+  ASSERT_EQ(r.kind(), hm::Kind::Collision);
+  EXPECT_EQ(r.pairs()[1].value.force(), 20);
+  EXPECT_EQ(r.pairs()[0].key.id, 1);
+  EXPECT_EQ(r.pairs()[2].key.id, 3);
+
+  int calls = 0;
+  EXPECT_TRUE(hm::ptrEq(hm::update([&](const Lazy<int>& y) { ++calls; return std::optional<Lazy<int>>(y); }, k(9, 3), m), m));
+  EXPECT_TRUE(hm::ptrEq(hm::adjust([&](const Lazy<int>& y) { ++calls; return y; }, k(9, 3), m), m));
+  EXPECT_EQ(calls, 0);
+  // adjust defers the function for Lazy values and always rebuilds.
+  LMap a = hm::adjust([&](const Lazy<int>& y) { ++calls; return Lazy<int>(y.force() + 1); }, k(1, 3), m);
+  EXPECT_FALSE(hm::ptrEq(a, m));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(hm::lookup(k(1, 3), a)->force(), 2);
+  EXPECT_EQ(calls, 1);
+
+  Map p = hm::singleton(k(1, 1), std::int64_t{5});
+  Map w = hm::insertWith([](std::int64_t n, std::int64_t o) { return n * 10 + o; }, k(1, 1), 7, p);
+  EXPECT_EQ(*hm::lookup(k(1, 1), w), 75);
+  EXPECT_EQ(*hm::lookup(k(2, 2), hm::insertWith([](std::int64_t n, std::int64_t o) { return n + o; }, k(2, 2), 7, p)), 7);
+}
+
+TEST(HashMapAlter, FunctorForms) {
+  Map m = hm::singleton(k(1, 1), std::int64_t{5});
+  auto fmapIdentity = [](const auto& g, const platform::Identity<std::optional<std::int64_t>>& x) {
+    return platform::Identity<Map>{g(x.runIdentity)};
+  };
+  auto keep = [](const std::optional<std::int64_t>& y) { return platform::Identity<std::optional<std::int64_t>>{y}; };
+  auto r = hm::alterF(fmapIdentity, keep, k(1, 1), m);
+  EXPECT_EQ(hm::toList(r.runIdentity), hm::toList(m));
+  // A pair functor: the old value beside the new map.
+  auto fmapPair = [](const auto& g, const std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>& x) {
+    return std::pair{x.first, g(x.second)};
+  };
+  auto bump = [](const std::optional<std::int64_t>& y) {
+    return std::pair{y, std::optional<std::int64_t>((y ? *y : 0) + 1)};
+  };
+  auto [old, m2] = hm::alterF(fmapPair, bump, k(1, 1), m);
+  EXPECT_EQ(old, std::optional<std::int64_t>(5));
+  EXPECT_EQ(*hm::lookup(k(1, 1), m2), 6);
+  auto [old2, m3] = hm::alterFWeird(fmapPair, &hm::test_bottom, &hm::test_bottom, bump, k(2, 2), m);
+  EXPECT_EQ(old2, std::nullopt);
+  EXPECT_EQ(hm::size(m3), 2);
+  try {
+    hm::test_bottom();
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Data.HashMap.alterF internal error: hit test_bottom");
+  }
+  try {
+    hm::bogusU(3);
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Data.HashMap.alterF internal error: hit bogus#");
+  }
+}
+
+TEST(HashMapFromList, Cases) {
+  using KV = std::pair<Key, std::int64_t>;
+  EXPECT_TRUE(hm::null(hm::fromList(std::vector<KV>{})));
+  Map a = hm::fromList(std::vector<KV>{{k(1, 1), 1}, {k(1, 1), 2}});
+  EXPECT_EQ(*hm::lookup(k(1, 1), a), 2);
+  auto g = [](std::int64_t n, std::int64_t o) { return n * 10 + o; };
+  Map b = hm::fromListWith(g, std::vector<KV>{{k(1, 1), 1}, {k(1, 1), 2}, {k(1, 1), 3}});
+  EXPECT_EQ(*hm::lookup(k(1, 1), b), 51);  // g 3 (g 2 1)
+  Map c = hm::fromListWithKey([](const Key& kk, std::int64_t n, std::int64_t o) { return kk.id * 100 + n * 10 + o; },
+                              std::vector<KV>{{k(1, 1), 1}, {k(1, 1), 2}});
+  EXPECT_EQ(*hm::lookup(k(1, 1), c), 121);
+  Map col = hm::fromList(std::vector<KV>{{k(1, 5), 1}, {k(2, 5), 2}, {k(3, 5), 3}, {k(2, 5), 22}});
+  ASSERT_EQ(col.kind(), hm::Kind::Collision);
+  EXPECT_EQ(col.pairs()[1].value, 22);
+  EXPECT_EQ(col.pairs()[2].key.id, 3);
+  std::vector<KV> kvs;
+  for (std::uint64_t i = 0; i < 32; ++i) kvs.push_back({k(static_cast<std::int64_t>(i), i), 0});
+  Map f = hm::fromList(kvs);
+  EXPECT_EQ(f.kind(), hm::Kind::Full);
+  Map g2 = hm::insert(k(99, 99), 1, f);
+  EXPECT_FALSE(hm::member(k(99, 99), f));
+  EXPECT_TRUE(hm::member(k(99, 99), g2));
+  // A Lazy combining function is not run while building.
+  using LKV = std::pair<Key, Lazy<int>>;
+  auto failing = [](const Lazy<int>&, const Lazy<int>&) -> Lazy<int> { throw std::runtime_error("boom"); };
+  auto lm = hm::fromListWith(failing, std::vector<LKV>{{k(1, 1), Lazy<int>(1)}, {k(1, 1), Lazy<int>(2)}});
+  EXPECT_THROW((void)hm::lookup(k(1, 1), lm)->force(), std::runtime_error);
+}
+
+// Random operation sequences against std::unordered_map, checking `valid` after every step and
+// that the versions kept along the way never change.
+class HashMapModel : public ::testing::TestWithParam<Family> {};
+
+TEST_P(HashMapModel, AgreesWithUnorderedMap) {
+  const Family fam = GetParam();
+  std::mt19937_64 rng(1234 + static_cast<int>(fam));
+  Map m;
+  std::unordered_map<std::int64_t, std::int64_t> ref;
+  std::vector<std::pair<Map, std::unordered_map<std::int64_t, std::int64_t>>> kept;
+  auto check = [&](const Map& t, const std::unordered_map<std::int64_t, std::int64_t>& r) {
+    ASSERT_TRUE(isValid(t));
+    ASSERT_EQ(hm::size(t), static_cast<std::int64_t>(r.size()));
+    for (const auto& [id, v] : r) ASSERT_EQ(hm::lookup(key(fam, id), t), std::optional<std::int64_t>(v)) << id;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::int64_t id = static_cast<std::int64_t>(rng() % 200);
+    const std::int64_t v = static_cast<std::int64_t>(rng() % 1000);
+    const Key kk = key(fam, id);
+    switch (rng() % 9) {
+      case 0: case 1:
+        m = hm::insert(kk, v, m);
+        ref[id] = v;
+        break;
+      case 2:
+        m = hm::insert(kk, v, std::move(m));  // in place
+        ref[id] = v;
+        break;
+      case 3:
+        m = hm::delete_(kk, m);
+        ref.erase(id);
+        break;
+      case 4: {
+        const bool drop = v % 3 == 0;
+        m = hm::alter([&](const std::optional<std::int64_t>& y) -> std::optional<std::int64_t> {
+          if (drop) return std::nullopt;
+          return (y ? *y : 0) + v;
+        }, kk, m);
+        if (drop) ref.erase(id);
+        else ref[id] += v;
+        break;
+      }
+      case 5:
+        m = hm::adjust([](std::int64_t y) { return y * 2; }, kk, m);
+        if (auto it = ref.find(id); it != ref.end()) it->second *= 2;
+        break;
+      case 6:
+        m = hm::insertWith([](std::int64_t n, std::int64_t o) { return n - o; }, kk, v, m);
+        if (auto it = ref.find(id); it != ref.end()) it->second = v - it->second;
+        else ref[id] = v;
+        break;
+      case 7:
+        m = hm::unsafeInsert(kk, v, std::move(m));
+        ref[id] = v;
+        break;
+      case 8: {
+        const hm::Hash h = hm::hash(kk);
+        auto f = hm::lookupRecordCollisionU(h, kk, m);
+        if (f.pair) {
+          m = hm::deleteKeyExists(f.position, h, kk, m);
+          ref.erase(id);
+        } else {
+          m = hm::insertNewKey(h, kk, v, m);
+          ref[id] = v;
+        }
+        break;
+      }
+    }
+    check(m, ref);
+    if (step % 100 == 0) kept.emplace_back(m, ref);
+  }
+  for (const auto& [t, r] : kept) check(t, r);
+  // Building the final contents with fromList gives the same bindings in the same trie order.
+  std::vector<std::pair<Key, std::int64_t>> kvs;
+  for (const auto& [id, v] : ref) kvs.push_back({key(fam, id), v});
+  Map b = hm::fromList(kvs);
+  check(b, ref);
+  EXPECT_EQ(hm::keys(b).size(), hm::keys(m).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HashMapModel,
+                         ::testing::Values(Family::Identity, Family::FewHashes, Family::TopBit, Family::Negative,
+                                           Family::Mixed));
+
+TEST(HashMapScale, MillionEntries) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < 1000000; ++i) kvs.push_back({i * 7919, i});
+  IMap m = hm::fromList(kvs);
+  EXPECT_EQ(hm::size(m), 1000000);
+  std::int64_t sum = 0;
+  hm::forEachWithKey(m, [&](std::int64_t, std::int64_t v) { sum += v; });
+  EXPECT_EQ(sum, 999999LL * 1000000 / 2);
+  IMap m2 = m;
+  for (std::int64_t i = 0; i < 1000000; i += 2) m2 = hm::delete_(i * 7919, std::move(m2));
+  EXPECT_EQ(hm::size(m2), 500000);
+  EXPECT_EQ(hm::size(m), 1000000);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "Data/HashMap/Internal/Strict.hpp"
+
+namespace hm = data::hashmap::internal;
+namespace st = data::hashmap::internal::strict;
+using platform::Lazy;
+using LMap = hm::HashMap<std::int64_t, Lazy<int>>;
+
+namespace {
+
+Lazy<int> failing() {
+  return Lazy<int>::defer([]() -> int { throw std::runtime_error("bad value"); });
+}
+
+// The strict interface forces what it stores; the lazy one leaves it for the reader.
+TEST(StrictInterface, ForcesStoredValues) {
+  LMap m = st::singleton(std::int64_t{1}, Lazy<int>(1));
+  EXPECT_THROW((void)st::insert(std::int64_t{1}, failing(), m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::insert(std::int64_t{1}, failing(), m));
+  auto bad = [](const Lazy<int>&, const Lazy<int>&) { return failing(); };
+  EXPECT_THROW((void)st::insertWith(bad, std::int64_t{1}, Lazy<int>(2), m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::insertWith(bad, std::int64_t{1}, Lazy<int>(2), m));
+  auto badAdj = [](const Lazy<int>&) { return failing(); };
+  EXPECT_THROW((void)st::adjust(badAdj, std::int64_t{1}, m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::adjust(badAdj, std::int64_t{1}, m));
+  auto badAlter = [](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(failing()); };
+  EXPECT_THROW((void)st::alter(badAlter, std::int64_t{2}, m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::alter(badAlter, std::int64_t{2}, m));
+  using P = std::pair<std::int64_t, Lazy<int>>;
+  EXPECT_THROW((void)st::fromList(std::vector<P>{{1, failing()}}), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::fromList(std::vector<P>{{1, failing()}}));
+  EXPECT_THROW((void)st::unionWith(bad, m, m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::unionWith(bad, m, m));
+  EXPECT_THROW((void)st::map(badAdj, m), std::runtime_error);
+  EXPECT_NO_THROW((void)hm::map(badAdj, m));
+}
+
+TEST(StrictInterface, SameResultsForPlainValues) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  using P = std::pair<std::int64_t, std::int64_t>;
+  IMap a = st::fromListWith([](std::int64_t n, std::int64_t o) { return n - o; }, std::vector<P>{{1, 1}, {1, 10}});
+  EXPECT_EQ(*st::lookup(std::int64_t{1}, a), 9);
+  EXPECT_TRUE(st::null(st::fromListWithKey([](std::int64_t, std::int64_t n, std::int64_t) { return n; }, std::vector<P>{})));
+  IMap b = st::insertWith([](std::int64_t n, std::int64_t o) { return n * 10 + o; }, std::int64_t{1}, 7, a);
+  EXPECT_EQ(*st::lookup(std::int64_t{1}, b), 79);
+  try {
+    st::impossibleAdjust();
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "Data.HashMap.alterF internal error: impossible adjust");
+  }
+}
+
+}  // namespace
