@@ -1,0 +1,225 @@
+#include "Data/Serialize.hpp"
+
+namespace data::serialize {
+
+namespace {
+
+Get<bool> boolReader() {
+  static const Get<bool> t = get::pure(true), f = get::pure(false);
+  static const Get<bool> g = get::bind(get::getWord8(), [](std::uint8_t b) -> Get<bool> {
+    if (b == 0) return f;
+    if (b == 1) return t;
+    return get::failDesc<bool>("Invalid Bool encoding " + std::to_string(b));
+  });
+  return g;
+}
+
+}  // namespace
+
+Get<bool> SerializeInstance<bool>::get() { return boolReader(); }
+
+Get<platform::Ordering> SerializeInstance<platform::Ordering>::get() {
+  static const Get<platform::Ordering> lt = get::pure(platform::Ordering::LT), eq = get::pure(platform::Ordering::EQ),
+                                       gt = get::pure(platform::Ordering::GT);
+  static const Get<platform::Ordering> g = get::bind(get::getWord8(), [](std::uint8_t b) -> Get<platform::Ordering> {
+    switch (b) {
+      case 0: return lt;
+      case 1: return eq;
+      case 2: return gt;
+      default: return get::failDesc<platform::Ordering>("Invalid Ordering encoding " + std::to_string(b));
+    }
+  });
+  return g;
+}
+
+Get<platform::Unit> SerializeInstance<platform::Unit>::get() {
+  static const Get<platform::Unit> g = get::pure(platform::unit);
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters.
+
+void SerializeInstance<char32_t>::write(platform::ByteBuilder& out, char32_t ch) {
+  const auto c = static_cast<std::uint32_t>(ch);
+  if (c <= 0x7F) {
+    out.append(static_cast<std::uint8_t>(c));
+    return;
+  }
+  std::uint8_t* p;
+  if (c <= 0x7FF) {
+    p = out.reserve(2);
+    p[0] = static_cast<std::uint8_t>(0xC0 | ((c >> 6) & 0x3F));
+    p[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.advance(2);
+  } else if (c <= 0xFFFF) {
+    p = out.reserve(3);
+    p[0] = static_cast<std::uint8_t>(0xE0 | ((c >> 12) & 0x3F));
+    p[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    p[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.advance(3);
+  } else if (c <= 0x10FFFF) {
+    p = out.reserve(4);
+    p[0] = static_cast<std::uint8_t>(0xF0 | ((c >> 18) & 0x07));
+    p[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    p[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    p[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.advance(4);
+  } else {
+    platform::fatal("Not a valid Unicode code point");
+  }
+}
+
+namespace {
+
+// Combines the continuation bytes by exclusive-or, as the wire format's reader does: only the
+// range of the result is checked.
+Get<char32_t> finishChar(std::int64_t v) {
+  if (v > 0x10FFFF) return get::failDesc<char32_t>("bad argument: " + std::to_string(v));
+  return get::pure(static_cast<char32_t>(v));
+}
+
+std::int64_t x80(std::uint8_t b) { return static_cast<std::int64_t>(b ^ 0x80); }
+
+const Get<char32_t>& charReader() {
+  static const Get<char32_t> g = get::bind(get::getWord8(), [](std::uint8_t w) -> Get<char32_t> {
+    if (w < 0x80) return get::pure(static_cast<char32_t>(w));
+    if (w < 0xE0) {
+      return get::bind(get::getWord8(), [w](std::uint8_t b1) {
+        return finishChar(((static_cast<std::int64_t>(w ^ 0xC0)) << 6) | x80(b1));
+      });
+    }
+    if (w < 0xF0) {
+      return get::bind(get::getBytes(2), [w](const ByteString& b) {
+        const std::int64_t v = ((((static_cast<std::int64_t>(w ^ 0xE0)) << 6) | x80(b[0])) << 6) | x80(b[1]);
+        return finishChar(v);
+      });
+    }
+    return get::bind(get::getBytes(3), [w](const ByteString& b) {
+      const std::int64_t v =
+          ((((((static_cast<std::int64_t>(w ^ 0xF0)) << 6) | x80(b[0])) << 6) | x80(b[1])) << 6) | x80(b[2]);
+      return finishChar(v);
+    });
+  });
+  return g;
+}
+
+}  // namespace
+
+Get<char32_t> SerializeInstance<char32_t>::get() { return charReader(); }
+
+// ---------------------------------------------------------------------------------------------
+// Byte strings.
+
+Get<ByteString> SerializeInstance<ByteString>::get() {
+  static const Get<ByteString> g = get::bind(get::getInt64be(), [](std::int64_t n) { return get::getByteString(n); });
+  return g;
+}
+Get<platform::LazyByteString> SerializeInstance<platform::LazyByteString>::get() {
+  static const Get<platform::LazyByteString> g =
+      get::bind(get::getInt64be(), [](std::int64_t n) { return get::getLazyByteString(n); });
+  return g;
+}
+Get<platform::ShortByteString> SerializeInstance<platform::ShortByteString>::get() {
+  static const Get<platform::ShortByteString> g =
+      get::bind(get::getInt64be(), [](std::int64_t n) { return get::getShortByteString(n); });
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character lists.
+
+void SerializeInstance<std::u32string>::write(platform::ByteBuilder& out, const std::u32string& s) {
+  put::writeCount(out, s.size());
+  for (char32_t c : s) SerializeInstance<char32_t>::write(out, c);
+}
+
+Get<std::u32string> SerializeInstance<std::u32string>::get() {
+  static const Get<std::u32string> g = get::fmap(
+      [](std::vector<char32_t> cs) { return std::u32string(cs.begin(), cs.end()); }, get::getListOf(charReader()));
+  return g;
+}
+
+namespace {
+// Strict UTF-8 decoding of a std::string standing for text.
+std::u32string decodeText(const std::string& s) {
+  std::u32string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b0 = p[i];
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    int need;
+    char32_t v;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      need = 1;
+      v = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      need = 2;
+      v = b0 & 0x0F;
+      if (b0 == 0xE0) lo = 0xA0;
+      else if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      need = 3;
+      v = b0 & 0x07;
+      if (b0 == 0xF0) lo = 0x90;
+      else if (b0 == 0xF4) hi = 0x8F;
+    } else {
+      throw platform::UnicodeException(i, b0);
+    }
+    if (i + static_cast<std::size_t>(need) >= n) throw platform::UnicodeException(i, b0);
+    if (p[i + 1] < lo || p[i + 1] > hi) throw platform::UnicodeException(i, b0);
+    v = (v << 6) | (p[i + 1] & 0x3F);
+    for (int k = 2; k <= need; ++k) {
+      if ((p[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) throw platform::UnicodeException(i, b0);
+      v = (v << 6) | (p[i + static_cast<std::size_t>(k)] & 0x3F);
+    }
+    out.push_back(v);
+    i += static_cast<std::size_t>(need) + 1;
+  }
+  return out;
+}
+
+void encodeUtf8(std::string& out, char32_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+  if (c <= 0x7F) {
+    out += static_cast<char>(c);
+  } else if (c <= 0x7FF) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c <= 0xFFFF) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+}  // namespace
+
+void SerializeInstance<std::string>::write(platform::ByteBuilder& out, const std::string& s) {
+  SerializeInstance<std::u32string>::write(out, decodeText(s));
+}
+
+Get<std::string> SerializeInstance<std::string>::get() {
+  static const Get<std::string> g = get::fmap(
+      [](std::vector<char32_t> cs) {
+        std::string out;
+        out.reserve(cs.size());
+        for (char32_t c : cs) encodeUtf8(out, c);
+        return out;
+      },
+      get::getListOf(charReader()));
+  return g;
+}
+
+}  // namespace data::serialize
