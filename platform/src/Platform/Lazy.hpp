@@ -66,16 +66,19 @@ class LazyCellBase {
   void publish(State outcome) noexcept;
 
  protected:
-  explicit LazyCellBase(State initial) noexcept : state_(initial) {}
+  explicit LazyCellBase(State initial) noexcept : owner_(), state_(initial) {}
   virtual ~LazyCellBase() = default;
 
  private:
   friend void destroyLazyCell(LazyCellBase* cell) noexcept;
 
   std::atomic<std::size_t> refs_{1};
-  LazyCellBase* nextDead_ = nullptr;  // link of the per-thread queue of cells to free
+  union {
+    std::atomic<std::thread::id> owner_;  // the evaluating thread, while Running
+    LazyCellBase* nextDead_;              // once unreferenced: the per-thread queue of cells to free
+  };
   std::atomic<std::uint32_t> state_;
-  std::atomic<std::thread::id> owner_{};  // the evaluating thread, while Running
+  // (Derived cells' first small members fill the padding after state_.)
 };
 
 void destroyLazyCell(LazyCellBase* cell) noexcept;
@@ -108,7 +111,7 @@ class LazyCell : public LazyCellBase {
       try {
         ::new (static_cast<void*>(std::addressof(value_))) T(evaluate());
       } catch (...) {
-        error_ = std::current_exception();
+        ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::current_exception());
         dropThunk();
         publish(Failed);
         std::rethrow_exception(error_);
@@ -124,7 +127,11 @@ class LazyCell : public LazyCellBase {
  protected:
   LazyCell() noexcept : LazyCellBase(Pending) {}
   ~LazyCell() override {
-    if (state(std::memory_order_relaxed) == Done) value_.~T();
+    std::uint32_t s = state(std::memory_order_relaxed);
+    if (s == Done)
+      value_.~T();
+    else if (s == Failed)
+      error_.~exception_ptr();
   }
   // Runs the computation; called once, by the thread that claimed the cell.
   virtual T evaluate() { fatal("Lazy: evaluated cell has no computation"); }
@@ -133,9 +140,9 @@ class LazyCell : public LazyCellBase {
 
  private:
   union {
-    T value_;
+    T value_;                   // Done
+    std::exception_ptr error_;  // Failed
   };
-  std::exception_ptr error_;
 };
 
 template <class T, class F>

@@ -77,7 +77,10 @@ class ListCell : public LazyCellBase {
   ListCell() noexcept : LazyCellBase(Pending) {}
   ~ListCell() override {
     if (target_) target_->release();
-    if (hasNode_) node_.~Node();
+    if (hasNode_)
+      node_.~Node();
+    else if (state(std::memory_order_relaxed) == Failed)
+      error_.~exception_ptr();
   }
   virtual ListStep<T> step() { fatal("LazyList: evaluated cell has no computation"); }
   virtual void dropThunk() noexcept {}
@@ -94,14 +97,15 @@ class ListCell : public LazyCellBase {
     std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
     ListCell* cur = first;
     for (;;) {
-      ListStep<T> s;
+      std::optional<ListStep<T>> step;  // built in place: T need not be assignable
       try {
-        s = cur->step();
+        step.emplace(cur->step());
       } catch (...) {
         cur->dropThunk();
         fail(run, cur, std::current_exception());
       }
       cur->dropThunk();
+      ListStep<T>& s = *step;
       if (auto* n = std::get_if<Node>(&s)) {
         try {
           ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
@@ -129,7 +133,7 @@ class ListCell : public LazyCellBase {
         try {
           run.push_back(cur);
         } catch (...) {
-          next->error_ = std::current_exception();
+          next->setError(std::current_exception());
           next->publish(Failed);
           next->release();
           fail(run, cur, std::current_exception());
@@ -163,7 +167,7 @@ class ListCell : public LazyCellBase {
 
   [[noreturn]] static void fail(const std::vector<ListCell*>& run, ListCell* cur, std::exception_ptr e) {
     auto publish = [&e](ListCell* c) {
-      c->error_ = e;
+      c->setError(e);
       c->publish(Failed);
     };
     for (ListCell* c : run) publish(c);
@@ -173,12 +177,16 @@ class ListCell : public LazyCellBase {
     std::rethrow_exception(e);
   }
 
-  ListCell* target_ = nullptr;
+  void setError(std::exception_ptr e) noexcept {
+    ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::move(e));
+  }
+
   bool hasNode_ = false;
+  ListCell* target_ = nullptr;  // Done, forwarding: the cell holding the node
   union {
-    Node node_;
+    Node node_;                 // Done with a node, not forwarding
+    std::exception_ptr error_;  // Failed
   };
-  std::exception_ptr error_;
 };
 
 template <class T, class F>

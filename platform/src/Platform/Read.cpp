@@ -1,0 +1,532 @@
+#include "Platform/Read.hpp"
+
+#include <pthread.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Platform/Show.hpp"
+
+namespace platform {
+
+namespace detail {
+
+void appendUtf8Lossy(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string utf8FromCodePoints(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t c : s) appendUtf8Lossy(out, c);
+  return out;
+}
+
+std::optional<std::size_t> expectTextAt(ReadState& s, std::size_t pos, std::string_view text) {
+  if (text.size() > 2 && text.front() == '`' && text.back() == '`') {
+    const Lexeme* a = s.lexemeAt(pos);
+    if (a == nullptr || !a->isPunc("`")) return std::nullopt;
+    const Lexeme* b = s.lexemeAt(pos + 1);
+    if (b == nullptr || b->text != text.substr(1, text.size() - 2)) return std::nullopt;
+    const Lexeme* c = s.lexemeAt(pos + 2);
+    if (c == nullptr || !c->isPunc("`")) return std::nullopt;
+    return pos + 3;
+  }
+  const Lexeme* l = s.lexemeAt(pos);
+  if (l == nullptr || l->text != text) return std::nullopt;
+  if (l->kind != Lexeme::Kind::Punc && l->kind != Lexeme::Kind::Symbol && l->kind != Lexeme::Kind::Ident) return std::nullopt;
+  return pos + 1;
+}
+
+}  // namespace detail
+
+// ---- Numbers -------------------------------------------------------------------------------
+
+namespace {
+
+int digitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+template <class U>
+std::optional<U> wrappedValue(const Number& n) {
+  if (!n.isInteger()) return std::nullopt;
+  U v = 0;
+  for (char c : n.digits) v = static_cast<U>(v * static_cast<U>(n.base) + static_cast<U>(digitValue(c)));
+  return v;
+}
+
+template <class F>
+F fromChars(const std::string& text, std::chars_format fmt, bool huge) {
+  F v{};
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v, fmt);
+  if (r.ec == std::errc::result_out_of_range) return huge ? std::numeric_limits<F>::infinity() : F(0);
+  return v;
+}
+
+template <class F>
+F numberToFloat(const Number& n) {
+  if (n.base == 16 || n.base == 8) {
+    std::string hex;
+    if (n.base == 16) {
+      hex.assign(n.digits);
+    } else {
+      // Regroup the octal digits' bits into hexadecimal digits.
+      std::string bits;
+      for (char c : n.digits) {
+        const int d = c - '0';
+        bits.push_back(static_cast<char>('0' + ((d >> 2) & 1)));
+        bits.push_back(static_cast<char>('0' + ((d >> 1) & 1)));
+        bits.push_back(static_cast<char>('0' + (d & 1)));
+      }
+      bits.insert(0, (4 - bits.size() % 4) % 4, '0');
+      for (std::size_t i = 0; i < bits.size(); i += 4) {
+        const int d = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
+        hex.push_back("0123456789abcdef"[d]);
+      }
+    }
+    return fromChars<F>(hex, std::chars_format::hex, true);
+  }
+  std::string all;
+  all.reserve(n.digits.size() + n.fraction.size());
+  all.append(n.digits);
+  all.append(n.fraction);
+  const std::size_t nz = all.find_first_not_of('0');
+  if (nz == std::string::npos) return F(0);
+  all.erase(0, nz);
+  // value = all * 10^e, all without leading zeros; its magnitude is 10^(size + e - 1).
+  const std::int64_t e = n.exponent - static_cast<std::int64_t>(n.fraction.size());
+  const std::int64_t magnitude = static_cast<std::int64_t>(all.size()) + e;
+  if (magnitude > 400) return std::numeric_limits<F>::infinity();
+  if (magnitude < -400) return F(0);
+  all.push_back('e');
+  detail::appendDecimal(e, all);
+  return fromChars<F>(all, std::chars_format::scientific, magnitude > 0);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> Number::toWord64() const { return wrappedValue<std::uint64_t>(*this); }
+std::optional<UInt128> Number::toWord128() const { return wrappedValue<UInt128>(*this); }
+double Number::toDouble() const { return numberToFloat<double>(*this); }
+float Number::toFloat() const { return numberToFloat<float>(*this); }
+
+// ---- The lexer -----------------------------------------------------------------------------
+
+namespace {
+
+// Decodes valid UTF-8 at pos, advancing it.
+char32_t decodeAt(std::string_view s, std::size_t& pos) {
+  const unsigned char b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  return detail::decodeUtf8Checked(s, pos);
+}
+
+char32_t peek(std::string_view s, std::size_t pos) {
+  if (pos >= s.size()) return 0xFFFFFFFF;
+  return decodeAt(s, pos);
+}
+
+bool isSpaceChar(char32_t c) {
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0) return true;
+  if (c <= 0xFF) return false;
+  return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isLetter(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER: return true;
+    default: return false;
+  }
+}
+
+bool isAlphaNum(char32_t c) {
+  if (c < 0x80) return isLetter(c) || (c >= '0' && c <= '9');
+  if (isLetter(c)) return true;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER: return true;
+    default: return false;
+  }
+}
+
+bool isPuncChar(char32_t c) {
+  return c == ',' || c == ';' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '`';
+}
+
+bool isSymbolChar(char32_t c) {
+  if (c < 0x80) return c != 0 && std::string_view("!#$%&*+./<=>?@\\^|-~:").find(static_cast<char>(c)) != std::string_view::npos;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+    case U_DASH_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION: return true;
+    default: return false;
+  }
+}
+
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+constexpr std::string_view reservedOps[] = {"..", "::", "=", "\\", "|", "<-", "->", "@", "~", "=>"};
+
+// The ASCII control mnemonics, longest first where one is a prefix of another (SOH, SO).
+struct Mnemonic {
+  std::string_view name;
+  char32_t code;
+};
+constexpr Mnemonic mnemonics[] = {
+    {"NUL", 0},   {"SOH", 1},   {"STX", 2},   {"ETX", 3},   {"EOT", 4},   {"ENQ", 5},   {"ACK", 6},
+    {"BEL", 7},   {"BS", 8},    {"HT", 9},    {"LF", 10},   {"VT", 11},   {"FF", 12},   {"CR", 13},
+    {"SO", 14},   {"SI", 15},   {"DLE", 16},  {"DC1", 17},  {"DC2", 18},  {"DC3", 19},  {"DC4", 20},
+    {"NAK", 21},  {"SYN", 22},  {"ETB", 23},  {"CAN", 24},  {"EM", 25},   {"SUB", 26},  {"ESC", 27},
+    {"FS", 28},   {"GS", 29},   {"RS", 30},   {"US", 31},   {"SP", 32},   {"DEL", 127},
+};
+
+// A numeric escape's digits in a base; nullopt when there are none or the value is above
+// U+10FFFF.
+std::optional<char32_t> escapeNumber(std::string_view s, std::size_t& pos, int base) {
+  const std::size_t start = pos;
+  std::uint32_t v = 0;
+  while (pos < s.size()) {
+    const int d = digitValue(s[pos]);
+    if (d >= base) break;
+    v = v * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
+    if (v > 0x10FFFF) return std::nullopt;
+    ++pos;
+  }
+  if (pos == start) return std::nullopt;
+  return static_cast<char32_t>(v);
+}
+
+// The character of an escape; pos is just after the backslash.
+std::optional<char32_t> lexEscape(std::string_view s, std::size_t& pos) {
+  if (pos >= s.size()) return std::nullopt;
+  const char c = s[pos];
+  switch (c) {
+    case 'a': ++pos; return U'\a';
+    case 'b': ++pos; return U'\b';
+    case 'f': ++pos; return U'\f';
+    case 'n': ++pos; return U'\n';
+    case 'r': ++pos; return U'\r';
+    case 't': ++pos; return U'\t';
+    case 'v': ++pos; return U'\v';
+    case '\\': ++pos; return U'\\';
+    case '"': ++pos; return U'"';
+    case '\'': ++pos; return U'\'';
+    case '^':
+      if (pos + 1 < s.size() && s[pos + 1] >= '@' && s[pos + 1] <= '_') {
+        const char32_t r = static_cast<char32_t>(s[pos + 1] - '@');
+        pos += 2;
+        return r;
+      }
+      return std::nullopt;
+    case 'x': {
+      ++pos;
+      return escapeNumber(s, pos, 16);
+    }
+    case 'o': {
+      ++pos;
+      return escapeNumber(s, pos, 8);
+    }
+    default: break;
+  }
+  if (isDigit(static_cast<unsigned char>(c))) return escapeNumber(s, pos, 10);
+  const Mnemonic* best = nullptr;
+  for (const Mnemonic& m : mnemonics) {
+    if (s.substr(pos, m.name.size()) == m.name && (best == nullptr || m.name.size() > best->name.size())) best = &m;
+  }
+  if (best == nullptr) return std::nullopt;
+  pos += best->name.size();
+  return best->code;
+}
+
+std::optional<std::size_t> lexCharLiteral(std::string_view s, std::size_t pos, Lexeme& out) {
+  // pos is after the opening quote.
+  if (pos >= s.size()) return std::nullopt;
+  char32_t c;
+  if (s[pos] == '\\') {
+    ++pos;
+    auto e = lexEscape(s, pos);
+    if (!e) return std::nullopt;
+    c = *e;
+  } else {
+    c = decodeAt(s, pos);
+    if (c == '\'') return std::nullopt;
+  }
+  if (pos >= s.size() || s[pos] != '\'') return std::nullopt;
+  out.kind = Lexeme::Kind::Char;
+  out.ch = c;
+  return pos + 1;
+}
+
+std::optional<std::size_t> lexStringLiteral(std::string_view s, std::size_t pos, Lexeme& out) {
+  // pos is after the opening quote.
+  std::u32string str;
+  while (true) {
+    if (pos >= s.size()) return std::nullopt;
+    if (s[pos] == '"') break;
+    if (s[pos] != '\\') {
+      str.push_back(decodeAt(s, pos));
+      continue;
+    }
+    ++pos;
+    if (pos < s.size() && s[pos] == '&') {  // the empty escape
+      ++pos;
+      continue;
+    }
+    if (pos < s.size()) {
+      std::size_t q = pos;
+      if (isSpaceChar(peek(s, q))) {  // a gap: white space between two backslashes
+        while (q < s.size() && isSpaceChar(peek(s, q))) decodeAt(s, q);
+        if (q >= s.size() || s[q] != '\\') return std::nullopt;
+        pos = q + 1;
+        continue;
+      }
+    }
+    auto e = lexEscape(s, pos);
+    if (!e) return std::nullopt;
+    str.push_back(*e);
+  }
+  out.kind = Lexeme::Kind::String;
+  out.str = std::move(str);
+  return pos + 1;
+}
+
+std::size_t lexNumber(std::string_view s, std::size_t pos, Lexeme& out) {
+  Number n;
+  const auto isBaseDigit = [&](std::size_t i, int base) { return i < s.size() && digitValue(s[i]) < base; };
+  if (s[pos] == '0' && pos + 1 < s.size()) {
+    const char p = s[pos + 1];
+    const int base = (p == 'x' || p == 'X') ? 16 : (p == 'o' || p == 'O') ? 8 : 0;
+    if (base != 0 && isBaseDigit(pos + 2, base)) {
+      std::size_t q = pos + 2;
+      while (isBaseDigit(q, base)) ++q;
+      n.base = base;
+      n.digits = s.substr(pos + 2, q - (pos + 2));
+      out.kind = Lexeme::Kind::Number;
+      out.number = n;
+      return q;
+    }
+  }
+  std::size_t q = pos;
+  while (isBaseDigit(q, 10)) ++q;
+  n.digits = s.substr(pos, q - pos);
+  if (q + 1 < s.size() && s[q] == '.' && isBaseDigit(q + 1, 10)) {
+    const std::size_t f = q + 1;
+    q = f;
+    while (isBaseDigit(q, 10)) ++q;
+    n.hasFraction = true;
+    n.fraction = s.substr(f, q - f);
+  }
+  if (q < s.size() && (s[q] == 'e' || s[q] == 'E')) {
+    std::size_t e = q + 1;
+    bool negative = false;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) negative = s[e++] == '-';
+    if (isBaseDigit(e, 10)) {
+      constexpr std::int64_t cap = 1'000'000'000'000'000;  // far beyond any exponent that matters
+      std::int64_t v = 0;
+      while (isBaseDigit(e, 10)) {
+        if (v < cap) v = v * 10 + (s[e] - '0');
+        ++e;
+      }
+      n.hasExponent = true;
+      n.exponent = negative ? -v : v;
+      q = e;
+    }
+  }
+  out.kind = Lexeme::Kind::Number;
+  out.number = n;
+  return q;
+}
+
+}  // namespace
+
+std::optional<std::pair<Lexeme, std::size_t>> lexAt(std::string_view s, std::size_t pos) {
+  while (pos < s.size()) {
+    std::size_t q = pos;
+    if (!isSpaceChar(decodeAt(s, q))) break;
+    pos = q;
+  }
+  Lexeme l;
+  if (pos >= s.size()) {
+    l.kind = Lexeme::Kind::EndOfInput;
+    l.text = s.substr(s.size());
+    return std::pair{std::move(l), s.size()};
+  }
+  const std::size_t start = pos;
+  std::size_t q = pos;
+  const char32_t c = decodeAt(s, q);
+  std::optional<std::size_t> end;
+  if (c == '\'') {
+    end = lexCharLiteral(s, q, l);
+  } else if (c == '"') {
+    end = lexStringLiteral(s, q, l);
+  } else if (isPuncChar(c)) {
+    l.kind = Lexeme::Kind::Punc;
+    end = q;
+  } else if (isSymbolChar(c)) {
+    std::size_t r = q;
+    while (r < s.size()) {
+      std::size_t r2 = r;
+      if (!isSymbolChar(decodeAt(s, r2))) break;
+      r = r2;
+    }
+    const std::string_view text = s.substr(start, r - start);
+    l.kind = std::find(std::begin(reservedOps), std::end(reservedOps), text) != std::end(reservedOps) ? Lexeme::Kind::Punc
+                                                                                                      : Lexeme::Kind::Symbol;
+    end = r;
+  } else if (isLetter(c) || c == '_') {
+    std::size_t r = q;
+    while (r < s.size()) {
+      std::size_t r2 = r;
+      const char32_t d = decodeAt(s, r2);
+      if (!isAlphaNum(d) && d != '_' && d != '\'') break;
+      r = r2;
+    }
+    l.kind = Lexeme::Kind::Ident;
+    end = r;
+  } else if (isDigit(c)) {
+    end = lexNumber(s, start, l);
+  }
+  if (!end) return std::nullopt;
+  l.text = s.substr(start, *end - start);
+  return std::pair{std::move(l), *end};
+}
+
+// ---- The parse state -----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uintptr_t stackMargin = 256 * 1024;
+constexpr std::uintptr_t stackBudgetCap = 64 * 1024 * 1024;
+
+std::uintptr_t currentFrame() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+// The lowest frame address the parse may reach: the thread's stack bottom plus a margin,
+// and no more than a fixed budget below the current frame.
+std::uintptr_t stackLimitHere() {
+  const std::uintptr_t here = currentFrame();
+  std::uintptr_t low = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* addr = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
+    pthread_attr_destroy(&attr);
+  }
+  if (low == 0 || low >= here) low = here > (1u << 20) ? here - (1u << 20) : 0;  // unknown: assume 1 MiB
+  std::uintptr_t limit = low + stackMargin;
+  if (here > stackBudgetCap && limit < here - stackBudgetCap) limit = here - stackBudgetCap;
+  return std::min(limit, here);
+}
+
+}  // namespace
+
+ReadState::ReadState(std::string_view input) : input_(input) {
+  for (std::size_t pos = 0; pos < input.size();) {
+    if (static_cast<unsigned char>(input[pos]) < 0x80) ++pos;
+    else detail::decodeUtf8Checked(input, pos);
+  }
+  stackLimit_ = stackLimitHere();
+}
+
+bool ReadState::stackExhausted() const noexcept { return currentFrame() < stackLimit_; }
+
+bool ReadState::extend() {
+  if (finished_) return false;
+  const std::size_t offset = tokens_.empty() ? 0 : tokens_.back().end;
+  auto r = lexAt(input_, offset);
+  if (!r) {
+    finished_ = true;
+    return false;
+  }
+  Lexeme& l = r->first;
+  if (l.kind == Lexeme::Kind::Punc && l.text.size() == 1) {
+    const char c = l.text[0];
+    if (c == '(' || c == '[' || c == '{') {
+      if (++depth_ > maxReadDepth) {
+        finished_ = true;
+        return false;
+      }
+    } else if ((c == ')' || c == ']' || c == '}') && depth_ > 0) {
+      --depth_;
+    }
+  }
+  const bool end = l.kind == Lexeme::Kind::EndOfInput;
+  tokens_.push_back(Token{std::move(l), r->second});
+  if (end) finished_ = true;
+  return true;
+}
+
+const Lexeme* ReadState::lexemeAt(std::size_t pos) {
+  while (tokens_.size() <= pos && extend()) {
+  }
+  if (pos < tokens_.size()) return &tokens_[pos].lexeme;
+  if (!tokens_.empty() && tokens_.back().lexeme.kind == Lexeme::Kind::EndOfInput) return &tokens_.back().lexeme;
+  return nullptr;
+}
+
+std::size_t ReadState::restOffset(std::size_t pos) {
+  if (pos == 0) return 0;
+  lexemeAt(pos - 1);
+  if (tokens_.empty()) return 0;
+  return tokens_[std::min(pos, tokens_.size()) - 1].end;
+}
+
+std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOffset(pos)); }
+
+// ---- Lexeme parsers ------------------------------------------------------------------------
+
+ReadPrec<Lexeme> lexP() {
+  return ReadPrec<Lexeme>(ReadPrec<Lexeme>::Fn([](ReadState& s, int, std::size_t pos) {
+    ReadResults<Lexeme> out;
+    if (const Lexeme* l = s.lexemeAt(pos)) out.emplace_back(*l, pos + 1);
+    return out;
+  }));
+}
+
+ReadPrec<Unit> expectP(Lexeme::Kind kind, std::string text) {
+  return ReadPrec<Unit>(ReadPrec<Unit>::Fn([kind, text = std::move(text)](ReadState& s, int, std::size_t pos) {
+    ReadResults<Unit> out;
+    const Lexeme* l = s.lexemeAt(pos);
+    if (l != nullptr && l->is(kind, text)) out.emplace_back(Unit{}, pos + 1);
+    return out;
+  }));
+}
+ReadPrec<Unit> expectPunc(std::string text) { return expectP(Lexeme::Kind::Punc, std::move(text)); }
+ReadPrec<Unit> expectIdent(std::string text) { return expectP(Lexeme::Kind::Ident, std::move(text)); }
+ReadPrec<Unit> expectSymbol(std::string text) { return expectP(Lexeme::Kind::Symbol, std::move(text)); }
+
+}  // namespace platform

@@ -1,0 +1,734 @@
+#pragma once
+// Read: parsing values from their standard text form (the forms Show writes, and more).
+//
+// A parser `ReadPrec<T>` returns every parse of a prefix of the remaining input, each with
+// the position after it, at a precedence (0 at the top level, 11 for a constructor argument).
+// Positions are lexeme indices of a ReadState (see ReadLex.hpp), so alternatives share the
+// lexemes of a position instead of lexing it again, and `parens` shares the parses inside a
+// run of parentheses (memoised by position) instead of re-running them.
+//
+// An instance specialises `ReadInstance<T>` with
+//   static ReadPrec<T> readPrec();
+// and optionally
+//   static ReadPrec<std::vector<T>> readListPrec();   // default: readListDefault<T>()
+// `platform::readPrec<T>()` is the parser to use inside instances (also for recursive types:
+// it refers to the instance lazily).
+//
+// Limits: brackets nested deeper than maxReadDepth (10,000) are no parse; so is a parse that
+// would exhaust the stack (a deeply nested recursive user type), checked on every entry into
+// a type's parser.
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Platform/Brand.hpp"
+#include "Platform/Core.hpp"
+#include "Platform/Either.hpp"
+#include "Platform/Error.hpp"
+#include "Platform/Functors.hpp"
+#include "Platform/NonEmpty.hpp"
+#include "Platform/ReadLex.hpp"
+
+namespace platform {
+
+template <class T> using ReadResults = std::vector<std::pair<T, std::size_t>>;
+
+template <class T>
+class ReadPrec {
+ public:
+  using value_type = T;
+  using Fn = std::function<ReadResults<T>(ReadState&, int, std::size_t)>;
+
+  // The parser that never succeeds.
+  ReadPrec() : ReadPrec(Fn([](ReadState&, int, std::size_t) { return ReadResults<T>{}; })) {}
+  // A parser from its run function: (state, precedence, position) -> every parse.
+  explicit ReadPrec(Fn f) : fn_(std::make_shared<const Fn>(std::move(f))) {}
+
+  ReadResults<T> run(ReadState& s, int d, std::size_t pos) const { return (*fn_)(s, d, pos); }
+  // Identity of the parser (copies share it); used as a memo key.
+  const void* identity() const noexcept { return fn_.get(); }
+  const std::shared_ptr<const Fn>& impl() const noexcept { return fn_; }
+
+  static ReadPrec pure(T x) {
+    return ReadPrec(Fn([x = std::move(x)](ReadState&, int, std::size_t pos) { return ReadResults<T>{{x, pos}}; }));
+  }
+  static ReadPrec pfail() { return ReadPrec(); }
+
+  template <class F>
+  auto fmap(F f) const {
+    using U = std::decay_t<std::invoke_result_t<F&, T&&>>;
+    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<U> out;
+      for (auto& [x, q] : p.run(s, d, pos)) out.emplace_back(f(std::move(x)), q);
+      return out;
+    }));
+  }
+
+  // bind: f(x) -> ReadPrec<U>, run where this parser stopped, at the same precedence.
+  template <class F>
+  auto bind(F f) const {
+    using Q = std::decay_t<std::invoke_result_t<F&, T&&>>;
+    using U = typename Q::value_type;
+    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<U> out;
+      for (auto& [x, q] : p.run(s, d, pos)) {
+        for (auto& r : f(std::move(x)).run(s, d, q)) out.push_back(std::move(r));
+      }
+      return out;
+    }));
+  }
+
+  // then: this parser, then q; q's results.
+  template <class U>
+  ReadPrec<U> then(ReadPrec<U> q) const {
+    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<U> out;
+      for (auto& r : p.run(s, d, pos)) {
+        for (auto& r2 : q.run(s, d, r.second)) out.push_back(std::move(r2));
+      }
+      return out;
+    }));
+  }
+
+  // alt (+++): the parses of both.
+  ReadPrec alt(ReadPrec q) const {
+    return ReadPrec(Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<T> out = p.run(s, d, pos);
+      for (auto& r : q.run(s, d, pos)) out.push_back(std::move(r));
+      return out;
+    }));
+  }
+  friend ReadPrec operator|(const ReadPrec& p, const ReadPrec& q) { return p.alt(q); }
+
+  // orElse (<++): the parses of this parser, or q's when it has none.
+  ReadPrec orElse(ReadPrec q) const {
+    return ReadPrec(Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<T> out = p.run(s, d, pos);
+      if (out.empty()) out = q.run(s, d, pos);
+      return out;
+    }));
+  }
+
+ private:
+  std::shared_ptr<const Fn> fn_;
+};
+
+// ---- Lexeme parsers ----------------------------------------------------------------------
+
+// Any one lexeme (EndOfInput included).
+ReadPrec<Lexeme> lexP();
+// Exactly this lexeme: its kind and source text.
+ReadPrec<Unit> expectP(Lexeme::Kind kind, std::string text);
+ReadPrec<Unit> expectPunc(std::string text);
+ReadPrec<Unit> expectIdent(std::string text);
+ReadPrec<Unit> expectSymbol(std::string text);
+
+// ---- Precedence --------------------------------------------------------------------------
+
+// prec(n, p): p at precedence n, provided the current precedence is at most n.
+template <class T>
+ReadPrec<T> prec(int n, ReadPrec<T> p) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([n, p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+    if (d > n) return ReadResults<T>{};
+    return p.run(s, n, pos);
+  }));
+}
+// step(p): p one precedence level higher.
+template <class T>
+ReadPrec<T> step(ReadPrec<T> p) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+    return p.run(s, d < std::numeric_limits<int>::max() ? d + 1 : d, pos);
+  }));
+}
+// reset(p): p at precedence 0.
+template <class T>
+ReadPrec<T> reset(ReadPrec<T> p) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int, std::size_t pos) { return p.run(s, 0, pos); }));
+}
+// getPrec: the current precedence, consuming nothing.
+inline ReadPrec<int> getPrec() {
+  return ReadPrec<int>(ReadPrec<int>::Fn([](ReadState&, int d, std::size_t pos) { return ReadResults<int>{{d, pos}}; }));
+}
+
+namespace detail {
+
+inline bool puncAt(ReadState& s, std::size_t pos, std::string_view t) {
+  const Lexeme* l = s.lexemeAt(pos);
+  return l != nullptr && l->isPunc(t);
+}
+
+template <class T>
+struct ParensEntry {
+  std::shared_ptr<const void> keep;  // keeps the parser, and so its identity, alive
+  ReadResults<T> results;
+};
+
+// The parses of p at precedence 0 from pos, each optionally inside any number of balanced
+// parentheses starting at pos. Computed without recursion over a run of "(" and memoised by
+// position, so nested parentheses are parsed once each.
+template <class T>
+std::shared_ptr<ParensEntry<T>> parensInner(ReadState& s, const ReadPrec<T>& p, std::size_t pos) {
+  auto& memo = s.memo();
+  const void* id = p.identity();
+  if (auto it = memo.find({id, pos}); it != memo.end()) return std::static_pointer_cast<ParensEntry<T>>(it->second);
+  std::vector<std::size_t> chain{pos};
+  for (std::size_t j = pos; puncAt(s, j, "(") && !memo.contains({id, j + 1});) chain.push_back(++j);
+  std::shared_ptr<ParensEntry<T>> entry;
+  for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+    entry = std::make_shared<ParensEntry<T>>();
+    entry->keep = p.impl();
+    entry->results = s.stackExhausted() ? ReadResults<T>{} : p.run(s, 0, *c);
+    if (puncAt(s, *c, "(")) {
+      auto it = memo.find({id, *c + 1});
+      if (it != memo.end()) {
+        auto inner = std::static_pointer_cast<ParensEntry<T>>(it->second);
+        for (const auto& [x, q] : inner->results) {
+          if (puncAt(s, q, ")")) entry->results.emplace_back(x, q + 1);
+        }
+      }
+    }
+    memo[{id, *c}] = entry;
+  }
+  return entry;
+}
+
+}  // namespace detail
+
+// parens(p): p, or p inside one or more pairs of parentheses (at precedence 0 inside).
+template <class T>
+ReadPrec<T> parens(ReadPrec<T> p) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+    ReadResults<T> out = p.run(s, d, pos);
+    if (detail::puncAt(s, pos, "(")) {
+      auto inner = detail::parensInner(s, p, pos + 1);
+      for (const auto& [x, q] : inner->results) {
+        if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
+      }
+    }
+    return out;
+  }));
+}
+
+// paren(p): p inside exactly one pair of parentheses, at precedence 0.
+template <class T>
+ReadPrec<T> paren(ReadPrec<T> p) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int, std::size_t pos) {
+    ReadResults<T> out;
+    if (!detail::puncAt(s, pos, "(")) return out;
+    for (auto& [x, q] : p.run(s, 0, pos + 1)) {
+      if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
+    }
+    return out;
+  }));
+}
+
+// choice: the parses of every parser.
+template <class T>
+ReadPrec<T> choice(std::vector<ReadPrec<T>> ps) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([ps = std::move(ps)](ReadState& s, int d, std::size_t pos) {
+    ReadResults<T> out;
+    for (const auto& p : ps) {
+      for (auto& r : p.run(s, d, pos)) out.push_back(std::move(r));
+    }
+    return out;
+  }));
+}
+
+// ---- The class -----------------------------------------------------------------------------
+
+template <class T> struct ReadInstance : NoInstance {};
+
+template <class T>
+concept Read = HasInstance<ReadInstance<T>> && requires {
+  { ReadInstance<T>::readPrec() } -> std::convertible_to<ReadPrec<T>>;
+};
+
+template <class T> ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem);
+
+namespace detail {
+template <class T>
+const ReadPrec<T>& instanceReadPrec() {
+  static const ReadPrec<T> p = ReadInstance<T>::readPrec();
+  return p;
+}
+template <class T> const ReadPrec<T>& lazyReadPrec();
+template <class T>
+const ReadPrec<std::vector<T>>& instanceReadListPrec() {
+  static const ReadPrec<std::vector<T>> p = [] {
+    if constexpr (requires { ReadInstance<T>::readListPrec(); }) return ReadPrec<std::vector<T>>(ReadInstance<T>::readListPrec());
+    else return readListWith(lazyReadPrec<T>());
+  }();
+  return p;
+}
+template <class T>
+const ReadPrec<T>& lazyReadPrec() {
+  static const ReadPrec<T> p(typename ReadPrec<T>::Fn([](ReadState& s, int d, std::size_t pos) {
+    if (s.stackExhausted()) return ReadResults<T>{};
+    return instanceReadPrec<T>().run(s, d, pos);
+  }));
+  return p;
+}
+}  // namespace detail
+
+// The parser of T's instance.
+template <Read T>
+const ReadPrec<T>& readPrec() { return detail::lazyReadPrec<T>(); }
+
+// The parser of a list of T: the instance's readListPrec, else readListDefault<T>().
+template <Read T>
+const ReadPrec<std::vector<T>>& readListPrec() {
+  static const ReadPrec<std::vector<T>> p(typename ReadPrec<std::vector<T>>::Fn([](ReadState& s, int d, std::size_t pos) {
+    if (s.stackExhausted()) return ReadResults<std::vector<T>>{};
+    return detail::instanceReadListPrec<T>().run(s, d, pos);
+  }));
+  return p;
+}
+
+// The list form "[a, b, c]" (white space allowed), elements parsed by elem at precedence 0,
+// optionally in parentheses. Iterative over the elements.
+template <class T>
+ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
+  using V = std::vector<T>;
+  return parens(ReadPrec<V>(typename ReadPrec<V>::Fn([elem = std::move(elem)](ReadState& s, int, std::size_t pos) {
+    ReadResults<V> out;
+    if (!detail::puncAt(s, pos, "[")) return out;
+    // Each state: the elements so far and the position after them.
+    std::vector<std::pair<V, std::size_t>> states;
+    states.emplace_back(V{}, pos + 1);
+    bool started = false;
+    while (!states.empty()) {
+      std::vector<std::pair<V, std::size_t>> next;
+      for (auto& [acc, q] : states) {
+        if (detail::puncAt(s, q, "]")) {
+          // After an element only "," continues, so the elements can move.
+          if (started) {
+            out.emplace_back(std::move(acc), q + 1);
+            continue;
+          }
+          out.emplace_back(acc, q + 1);
+        }
+        std::size_t at = q;
+        if (started) {
+          if (!detail::puncAt(s, q, ",")) continue;
+          at = q + 1;
+        }
+        auto xs = elem.run(s, 0, at);
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+          V grown = i + 1 == xs.size() ? std::move(acc) : acc;
+          grown.push_back(std::move(xs[i].first));
+          next.emplace_back(std::move(grown), xs[i].second);
+        }
+      }
+      states = std::move(next);
+      started = true;
+    }
+    return out;
+  })));
+}
+
+template <Read T>
+ReadPrec<std::vector<T>> readListDefault() { return readListWith(readPrec<T>()); }
+
+// ---- Running a parser --------------------------------------------------------------------
+
+// Every parse of a prefix of s at precedence d, with the rest of the input.
+template <class T>
+std::vector<std::pair<T, std::string_view>> readPrecToS(const ReadPrec<T>& p, int d, std::string_view s) {
+  ReadState st(s);
+  std::vector<std::pair<T, std::string_view>> out;
+  for (auto& [x, q] : p.run(st, d, 0)) out.emplace_back(std::move(x), st.rest(q));
+  return out;
+}
+template <Read T>
+std::vector<std::pair<T, std::string_view>> readsPrec(int d, std::string_view s) { return readPrecToS(readPrec<T>(), d, s); }
+template <Read T>
+std::vector<std::pair<T, std::string_view>> reads(std::string_view s) { return readsPrec<T>(0, s); }
+
+// The whole input (surrounding white space allowed) as one value of p; Left "Prelude.read: no
+// parse" or "Prelude.read: ambiguous parse" otherwise. Invalid UTF-8 throws UnicodeException.
+template <class T>
+Either<std::string, T> readEitherWith(const ReadPrec<T>& p, std::string_view s) {
+  ReadState st(s);
+  std::optional<T> found;
+  bool ambiguous = false;
+  for (auto& [x, q] : p.run(st, 0, 0)) {
+    const Lexeme* l = st.lexemeAt(q);
+    if (l == nullptr || l->kind != Lexeme::Kind::EndOfInput) continue;
+    if (found) {
+      ambiguous = true;
+      break;
+    }
+    found.emplace(std::move(x));
+  }
+  if (ambiguous) return Either<std::string, T>::left("Prelude.read: ambiguous parse");
+  if (!found) return Either<std::string, T>::left("Prelude.read: no parse");
+  return Either<std::string, T>::right(std::move(*found));
+}
+template <Read T>
+Either<std::string, T> readEither(std::string_view s) { return readEitherWith(readPrec<T>(), s); }
+template <Read T>
+std::optional<T> readMaybe(std::string_view s) {
+  auto r = readEither<T>(s);
+  if (r.isLeft()) return std::nullopt;
+  return std::move(r).fromRight();
+}
+// read: the value, or FatalError "Prelude.read: no parse" / "Prelude.read: ambiguous parse".
+template <Read T>
+T read(std::string_view s) {
+  auto r = readEither<T>(s);
+  if (r.isLeft()) fatal(r.fromLeft());
+  return std::move(r).fromRight();
+}
+
+// ---- Helpers for instances -------------------------------------------------------------------
+
+namespace detail {
+
+// Position after the lexemes of `text` at pos: a plain symbol or punctuation ("=", ":|", ","),
+// or a name in backquotes ("`Foo`").
+std::optional<std::size_t> expectTextAt(ReadState& s, std::size_t pos, std::string_view text);
+
+// Runs the parsers (each with its precedence) in sequence. before(s, pos, i) gives the
+// position where parser i starts (after its separator) or nullopt; emit(pos, unique, values)
+// gets each complete sequence, as pointers to the values; unique says that every parser had
+// exactly one parse on the way, so the values may be moved.
+template <std::size_t I, class Ps, class Vals, class Before, class Emit>
+void runSequence(ReadState& s, std::size_t pos, const Ps& ps, Vals& vals, bool unique, const Before& before,
+                 const Emit& emit) {
+  if constexpr (I == std::tuple_size_v<Ps>) {
+    emit(pos, unique, vals);
+  } else {
+    const std::optional<std::size_t> start = before(s, pos, I);
+    if (!start) return;
+    const auto& [p, d] = std::get<I>(ps);
+    auto results = p.run(s, d, *start);
+    const bool u = unique && results.size() == 1;
+    for (auto& [x, q] : results) {
+      std::get<I>(vals) = &x;
+      runSequence<I + 1>(s, q, ps, vals, u, before, emit);
+    }
+  }
+}
+
+template <class R, class F, class Before, class After, class... Ts>
+ReadPrec<R> sequenceParser(F f, Before before, After after, std::tuple<std::pair<ReadPrec<Ts>, int>...> ps) {
+  return ReadPrec<R>(typename ReadPrec<R>::Fn([f = std::move(f), before = std::move(before), after = std::move(after),
+                                               ps = std::move(ps)](ReadState& s, int, std::size_t pos) {
+    ReadResults<R> out;
+    std::tuple<Ts*...> vals;
+    runSequence<0>(s, pos, ps, vals, true, before, [&](std::size_t q, bool unique, const std::tuple<Ts*...>& v) {
+      const std::optional<std::size_t> end = after(s, q);
+      if (!end) return;
+      if (unique) out.emplace_back(std::apply([&](Ts*... xs) { return f(std::move(*xs)...); }, v), *end);
+      else out.emplace_back(std::apply([&](Ts*... xs) { return f(std::as_const(*xs)...); }, v), *end);
+    });
+    return out;
+  }));
+}
+
+inline std::optional<std::size_t> noSeparator(ReadState&, std::size_t pos, std::size_t) { return pos; }
+
+}  // namespace detail
+
+// A prefix constructor: "Name a b" with its arguments at precedence 11, the whole at most 10
+// (or a bare "Name" at any precedence when it has no arguments). f(args...) builds the value.
+// Combine a type's constructors with `|` and wrap them in parens().
+template <class R, Read... Args, class F>
+ReadPrec<R> readConstructor(std::string name, F f) {
+  auto body = detail::sequenceParser<R>(
+      std::move(f),
+      [name](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
+        if (i == 0) return detail::expectTextAt(s, pos, name);
+        return pos;
+      },
+      [name](ReadState& s, std::size_t pos) -> std::optional<std::size_t> {
+        if constexpr (sizeof...(Args) == 0) return detail::expectTextAt(s, pos, name);
+        else return pos;
+      },
+      std::tuple<std::pair<ReadPrec<Args>, int>...>{std::pair<ReadPrec<Args>, int>{readPrec<Args>(), 11}...});
+  if constexpr (sizeof...(Args) == 0) return body;
+  else return prec(10, body);
+}
+
+// An infix constructor of fixity p: "a op b" with both parts at p + 1; `op` is a symbol
+// (":|") or a name in backquotes ("`Foo`").
+template <class R, Read A, Read B, class F>
+ReadPrec<R> readInfix(int p, std::string op, F f) {
+  auto body = detail::sequenceParser<R>(
+      std::move(f),
+      [op](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
+        if (i == 1) return detail::expectTextAt(s, pos, op);
+        return pos;
+      },
+      [](ReadState&, std::size_t pos) -> std::optional<std::size_t> { return pos; },
+      std::tuple<std::pair<ReadPrec<A>, int>, std::pair<ReadPrec<B>, int>>{{readPrec<A>(), p + 1}, {readPrec<B>(), p + 1}});
+  return prec(p, body);
+}
+
+// A record: "Con {f = a, g = b}", fields at precedence 0, the whole at most 11.
+template <class R, Read... Ts, class F>
+ReadPrec<R> readRecord(std::string con, std::vector<std::string> fieldNames, F f) {
+  if (fieldNames.size() != sizeof...(Ts)) fatal("readRecord: one field name per field expected");
+  auto body = detail::sequenceParser<R>(
+      std::move(f),
+      [con, fieldNames](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
+        std::optional<std::size_t> q = pos;
+        if (i == 0) {
+          q = detail::expectTextAt(s, pos, con);
+          if (q) q = detail::expectTextAt(s, *q, "{");
+        } else {
+          q = detail::expectTextAt(s, pos, ",");
+        }
+        if (q) q = detail::expectTextAt(s, *q, fieldNames[i]);
+        if (q) q = detail::expectTextAt(s, *q, "=");
+        return q;
+      },
+      [con](ReadState& s, std::size_t pos) -> std::optional<std::size_t> {
+        if constexpr (sizeof...(Ts) == 0) {
+          auto q = detail::expectTextAt(s, pos, con);
+          if (q) q = detail::expectTextAt(s, *q, "{");
+          if (q) q = detail::expectTextAt(s, *q, "}");
+          return q;
+        } else {
+          return detail::expectTextAt(s, pos, "}");
+        }
+      },
+      std::tuple<std::pair<ReadPrec<Ts>, int>...>{std::pair<ReadPrec<Ts>, int>{readPrec<Ts>(), 0}...});
+  return prec(11, body);
+}
+
+// A number: an optional "-" and a lexeme that convert(lexeme, negative) turns into a value,
+// inside any parentheses.
+template <class T, class Convert>
+ReadPrec<T> readNumber(Convert convert) {
+  return parens(ReadPrec<T>(typename ReadPrec<T>::Fn([convert](ReadState& s, int, std::size_t pos) {
+    ReadResults<T> out;
+    const Lexeme* l = s.lexemeAt(pos);
+    if (l == nullptr) return out;
+    bool negative = false;
+    if (l->isSymbol("-")) {
+      negative = true;
+      l = s.lexemeAt(++pos);
+      if (l == nullptr) return out;
+    }
+    std::optional<T> v = convert(*l, negative);
+    if (v) out.emplace_back(std::move(*v), pos + 1);
+    return out;
+  })));
+}
+
+// ---- Instances -----------------------------------------------------------------------------
+
+namespace detail {
+template <class T>
+inline constexpr bool isReadIntegral =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+template <class T>
+std::optional<T> integralFromLexeme(const Lexeme& l, bool negative) {
+  if (l.kind != Lexeme::Kind::Number) return std::nullopt;
+  using U = std::conditional_t<(sizeof(T) > 8), UInt128, std::uint64_t>;
+  std::optional<U> w;
+  if constexpr (sizeof(T) > 8) w = l.number.toWord128();
+  else w = l.number.toWord64();
+  if (!w) return std::nullopt;
+  U v = negative ? static_cast<U>(U(0) - *w) : *w;
+  return static_cast<T>(v);
+}
+template <class F>
+std::optional<F> floatFromLexeme(const Lexeme& l, bool negative) {
+  F v;
+  if (l.kind == Lexeme::Kind::Number) {
+    if constexpr (std::is_same_v<F, float>) v = l.number.toFloat();
+    else v = l.number.toDouble();
+  } else if (l.isIdent("NaN")) {
+    v = std::numeric_limits<F>::quiet_NaN();
+  } else if (l.isIdent("Infinity")) {
+    v = std::numeric_limits<F>::infinity();
+  } else {
+    return std::nullopt;
+  }
+  return negative ? -v : v;
+}
+// Reads one lexeme of a kind, turned into a value by f(lexeme) -> optional.
+template <class T, class F>
+ReadPrec<T> lexemeParser(F f) {
+  return ReadPrec<T>(typename ReadPrec<T>::Fn([f](ReadState& s, int, std::size_t pos) {
+    ReadResults<T> out;
+    if (const Lexeme* l = s.lexemeAt(pos)) {
+      if (std::optional<T> v = f(*l)) out.emplace_back(std::move(*v), pos + 1);
+    }
+    return out;
+  }));
+}
+std::string utf8FromCodePoints(std::u32string_view s);
+}  // namespace detail
+
+// Fixed-width integers: decimal, hexadecimal (0x) or octal (0o) literals, an optional minus
+// sign; values outside the type's range wrap, as the type's arithmetic does.
+template <class T>
+  requires(detail::isReadIntegral<T> || std::is_same_v<T, Int128> || std::is_same_v<T, UInt128>)
+struct ReadInstance<T> {
+  static ReadPrec<T> readPrec() { return readNumber<T>(&detail::integralFromLexeme<T>); }
+};
+
+// Floating point: any numeric literal (correctly rounded), NaN, Infinity, an optional minus.
+template <class T>
+  requires std::is_same_v<T, double> || std::is_same_v<T, float>
+struct ReadInstance<T> {
+  static ReadPrec<T> readPrec() { return readNumber<T>(&detail::floatFromLexeme<T>); }
+};
+
+template <>
+struct ReadInstance<bool> {
+  static ReadPrec<bool> readPrec() {
+    return parens(detail::lexemeParser<bool>([](const Lexeme& l) -> std::optional<bool> {
+      if (l.isIdent("True")) return true;
+      if (l.isIdent("False")) return false;
+      return std::nullopt;
+    }));
+  }
+};
+
+template <>
+struct ReadInstance<Ordering> {
+  static ReadPrec<Ordering> readPrec() {
+    return parens(detail::lexemeParser<Ordering>([](const Lexeme& l) -> std::optional<Ordering> {
+      if (l.isIdent("LT")) return Ordering::LT;
+      if (l.isIdent("EQ")) return Ordering::EQ;
+      if (l.isIdent("GT")) return Ordering::GT;
+      return std::nullopt;
+    }));
+  }
+};
+
+// "()"
+template <>
+struct ReadInstance<Unit> {
+  static ReadPrec<Unit> readPrec() { return parens(paren(ReadPrec<Unit>::pure(Unit{}))); }
+};
+
+// A character literal; a list of characters is a string literal or the list form ['a','b'].
+template <>
+struct ReadInstance<char32_t> {
+  static ReadPrec<char32_t> readPrec() {
+    return parens(detail::lexemeParser<char32_t>([](const Lexeme& l) -> std::optional<char32_t> {
+      if (l.kind == Lexeme::Kind::Char) return l.ch;
+      return std::nullopt;
+    }));
+  }
+  static ReadPrec<std::vector<char32_t>> readListPrec() {
+    auto literal = parens(detail::lexemeParser<std::vector<char32_t>>([](const Lexeme& l) -> std::optional<std::vector<char32_t>> {
+      if (l.kind == Lexeme::Kind::String) return std::vector<char32_t>(l.str.begin(), l.str.end());
+      return std::nullopt;
+    }));
+    return literal | readListWith(platform::readPrec<char32_t>());
+  }
+};
+
+// The exact code points (surrogates included).
+template <>
+struct ReadInstance<std::u32string> {
+  static ReadPrec<std::u32string> readPrec() {
+    return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& v) { return std::u32string(v.begin(), v.end()); });
+  }
+};
+
+// UTF-8 text: surrogates and code points above U+10FFFF become U+FFFD.
+template <>
+struct ReadInstance<std::string> {
+  static ReadPrec<std::string> readPrec() {
+    return platform::readListPrec<char32_t>().fmap(
+        [](std::vector<char32_t>&& v) { return detail::utf8FromCodePoints(std::u32string_view(v.data(), v.size())); });
+  }
+};
+
+template <Read T>
+struct ReadInstance<std::vector<T>> {
+  static ReadPrec<std::vector<T>> readPrec() { return platform::readListPrec<T>(); }
+};
+
+template <Read T>
+struct ReadInstance<std::optional<T>> {
+  static ReadPrec<std::optional<T>> readPrec() {
+    using O = std::optional<T>;
+    return parens(readConstructor<O>("Nothing", [] { return O{}; }) |
+                  readConstructor<O, T>("Just", [](T x) { return O{std::move(x)}; }));
+  }
+};
+
+template <Read L, Read R>
+struct ReadInstance<Either<L, R>> {
+  static ReadPrec<Either<L, R>> readPrec() {
+    using E = Either<L, R>;
+    return parens(readConstructor<E, L>("Left", [](L x) { return E::left(std::move(x)); }) |
+                  readConstructor<E, R>("Right", [](R x) { return E::right(std::move(x)); }));
+  }
+};
+
+namespace detail {
+template <class R, class... Ts, class F>
+ReadPrec<R> tupleParser(F f) {
+  return parens(sequenceParser<R>(
+      std::move(f),
+      [](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
+        return expectTextAt(s, pos, i == 0 ? "(" : ",");
+      },
+      [](ReadState& s, std::size_t pos) -> std::optional<std::size_t> { return expectTextAt(s, pos, ")"); },
+      std::tuple<std::pair<ReadPrec<Ts>, int>...>{std::pair<ReadPrec<Ts>, int>{platform::readPrec<Ts>(), 0}...}));
+}
+}  // namespace detail
+
+template <Read A, Read B>
+struct ReadInstance<std::pair<A, B>> {
+  static ReadPrec<std::pair<A, B>> readPrec() {
+    return detail::tupleParser<std::pair<A, B>, A, B>([](A a, B b) { return std::pair<A, B>(std::move(a), std::move(b)); });
+  }
+};
+
+template <Read... Ts>
+  requires(sizeof...(Ts) >= 2)
+struct ReadInstance<std::tuple<Ts...>> {
+  static ReadPrec<std::tuple<Ts...>> readPrec() {
+    return detail::tupleParser<std::tuple<Ts...>, Ts...>([](Ts... xs) { return std::tuple<Ts...>(std::move(xs)...); });
+  }
+};
+
+// "a :| [b,c]"
+template <Read T>
+struct ReadInstance<NonEmpty<T>> {
+  static ReadPrec<NonEmpty<T>> readPrec() {
+    return parens(readInfix<NonEmpty<T>, T, std::vector<T>>(
+        5, ":|", [](T h, std::vector<T> t) { return NonEmpty<T>{std::move(h), std::move(t)}; }));
+  }
+};
+
+template <Read A>
+struct ReadInstance<Identity<A>> {
+  static ReadPrec<Identity<A>> readPrec() {
+    return parens(readConstructor<Identity<A>, A>("Identity", [](A x) { return Identity<A>{std::move(x)}; }));
+  }
+};
+template <Read A, class B>
+struct ReadInstance<Const<A, B>> {
+  static ReadPrec<Const<A, B>> readPrec() {
+    return parens(readConstructor<Const<A, B>, A>("Const", [](A x) { return Const<A, B>{std::move(x)}; }));
+  }
+};
+template <class T>
+struct ReadInstance<Proxy<T>> {
+  static ReadPrec<Proxy<T>> readPrec() { return parens(readConstructor<Proxy<T>>("Proxy", [] { return Proxy<T>{}; })); }
+};
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#pragma once
+// The lexemes of the standard text form, and the per-parse table of lexemes that Read's
+// parsers work over.
+//
+// Positions in a parse are lexeme indices: position i is "the first i lexemes consumed".
+// Lexing is deterministic (longest match), so the lexemes of an input form one sequence; a
+// ReadState lexes it on demand, once, and every alternative that reaches a position shares
+// that position's lexeme.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Platform/Core.hpp"
+
+namespace platform {
+
+// Nesting of brackets ( [ { deeper than this is no parse.
+inline constexpr std::size_t maxReadDepth = 10'000;
+
+// A numeric literal: decimal "12", "1.5", "2.5e-3", "7E10", or an integer in hexadecimal
+// ("0x1F", "0X1f") or octal ("0o17").
+struct Number {
+  int base = 10;                // 10, 16 or 8
+  std::string_view digits;      // the integer part's digits (without the 0x/0o prefix)
+  std::string_view fraction;    // the digits after '.', empty when there is no fraction
+  bool hasFraction = false;
+  bool hasExponent = false;
+  std::int64_t exponent = 0;    // saturated far outside any representable range
+
+  // Neither fraction nor exponent: a literal that integer types accept.
+  bool isInteger() const noexcept { return !hasFraction && !hasExponent; }
+  // The integer's value modulo 2^64 (the fixed-width types wrap, as their arithmetic does);
+  // nullopt unless isInteger().
+  std::optional<std::uint64_t> toWord64() const;
+  // Modulo 2^128.
+  std::optional<UInt128> toWord128() const;
+  // The nearest double / float (correctly rounded); huge exponents give Infinity or 0.
+  double toDouble() const;
+  float toFloat() const;
+};
+
+struct Lexeme {
+  enum class Kind : std::uint8_t {
+    Char,        // 'a'
+    String,      // "abc"
+    Punc,        // , ; ( ) [ ] { } ` and the reserved symbols .. :: = \ | <- -> @ ~ =>
+    Ident,       // letter or _ first, then letters, digits, _ and '
+    Symbol,      // a run of symbol characters that is not reserved: + - :| %
+    Number,      // see Number
+    EndOfInput,  // only white space remains
+  };
+  Kind kind = Kind::EndOfInput;
+  std::string_view text;  // the source text of the lexeme (UTF-8)
+  char32_t ch = 0;        // Char: the character
+  std::u32string str;     // String: the code points
+  platform::Number number;
+
+  bool is(Kind k, std::string_view t) const noexcept { return kind == k && text == t; }
+  bool isPunc(std::string_view t) const noexcept { return is(Kind::Punc, t); }
+  bool isIdent(std::string_view t) const noexcept { return is(Kind::Ident, t); }
+  bool isSymbol(std::string_view t) const noexcept { return is(Kind::Symbol, t); }
+};
+
+// The lexeme at byte offset `offset` of `input` (after white space), and the offset after it;
+// nullopt when no lexeme starts there (an unterminated literal, a bad escape, a stray quote,
+// a character that is no lexeme). `input` must be valid UTF-8.
+std::optional<std::pair<Lexeme, std::size_t>> lexAt(std::string_view input, std::size_t offset);
+
+// The lexing state of one parse: the input, its lexemes so far, memo tables and the guard
+// against running out of stack.
+class ReadState {
+ public:
+  // Validates the input as UTF-8 (throws UnicodeException). The input must outlive the state.
+  explicit ReadState(std::string_view input);
+  ReadState(const ReadState&) = delete;
+  ReadState& operator=(const ReadState&) = delete;
+
+  std::string_view input() const noexcept { return input_; }
+  // The lexeme at position pos, or nullptr when the input has no lexeme there (bad input, or
+  // brackets nested deeper than maxReadDepth). Past the end it is EndOfInput.
+  const Lexeme* lexemeAt(std::size_t pos);
+  // The unconsumed input at a position: from the end of the previous lexeme.
+  std::string_view rest(std::size_t pos);
+  std::size_t restOffset(std::size_t pos);
+
+  // True when the parse has used up its stack budget; parsers give no parse then.
+  bool stackExhausted() const noexcept;
+
+  // Memo tables of the parsers, keyed by (parser identity, position).
+  struct Key {
+    const void* id;
+    std::size_t pos;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+      return std::hash<const void*>()(k.id) * 31u + std::hash<std::size_t>()(k.pos);
+    }
+  };
+  std::unordered_map<Key, std::shared_ptr<void>, KeyHash>& memo() noexcept { return memo_; }
+
+ private:
+  struct Token {
+    Lexeme lexeme;
+    std::size_t end;  // offset after the lexeme
+  };
+  bool extend();  // lexes one more token; false at the end or at a lexing error
+
+  std::string_view input_;
+  std::deque<Token> tokens_;  // a deque: lexemes handed out stay in place
+  bool finished_ = false;  // the last token is EndOfInput, or lexing failed after the last one
+  std::size_t depth_ = 0;
+  std::uintptr_t stackLimit_ = 0;
+  std::unordered_map<Key, std::shared_ptr<void>, KeyHash> memo_;
+};
+
+namespace detail {
+// Appends the UTF-8 form of c; surrogates and values above U+10FFFF become U+FFFD.
+void appendUtf8Lossy(std::string& out, char32_t c);
+}  // namespace detail
+
+}  // namespace platform

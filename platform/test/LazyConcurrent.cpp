@@ -1,0 +1,161 @@
+// Lazy<T> and LazyList<T> shared between threads; this file also forms the ThreadSanitizer
+// executable.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Lazy.hpp"
+#include "Platform/LazyList.hpp"
+
+namespace {
+
+using platform::Lazy;
+using platform::LazyList;
+using IntList = LazyList<int>;
+
+constexpr int kThreads = 8;
+
+// Runs body(i) on kThreads threads released together.
+template <class F>
+void together(F body) {
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      body(i);
+    });
+  for (auto& t : threads) t.join();
+}
+
+TEST(LazyConcurrent, ComputesOnceForEightThreads) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> calls{0};
+    auto x = Lazy<std::string>::defer([&] {
+      calls.fetch_add(1);
+      return std::string(1000, 'x');
+    });
+    std::vector<const std::string*> seen(kThreads);
+    together([&](int i) {
+      Lazy<std::string> mine = x;  // a copy per thread, one shared cell
+      seen[i] = &mine.force();
+    });
+    EXPECT_EQ(calls.load(), 1);
+    for (const std::string* p : seen) EXPECT_EQ(p, &x.force());
+    EXPECT_EQ(x->size(), 1000u);
+  }
+}
+
+TEST(LazyConcurrent, SecondThreadWaitsForTheEvaluation) {
+  std::atomic<bool> started{false}, release{false};
+  std::atomic<int> calls{0};
+  auto x = Lazy<int>::defer([&] {
+    calls.fetch_add(1);
+    started.store(true);
+    started.notify_all();
+    release.wait(false);
+    return 99;
+  });
+  std::thread first([&] { EXPECT_EQ(x.force(), 99); });
+  started.wait(false);
+  // x is now under evaluation on `first`; this thread must wait for it, not compute again.
+  std::atomic<bool> secondDone{false};
+  std::thread second([&] {
+    EXPECT_EQ(x.force(), 99);
+    secondDone.store(true);
+  });
+  release.store(true);
+  release.notify_all();
+  first.join();
+  second.join();
+  EXPECT_TRUE(secondDone.load());
+  EXPECT_EQ(calls.load(), 1);
+}
+
+TEST(LazyConcurrent, EveryThreadSeesTheSameFailure) {
+  std::atomic<int> calls{0};
+  auto x = Lazy<int>::defer([&]() -> int {
+    calls.fetch_add(1);
+    throw std::runtime_error("shared failure");
+  });
+  std::vector<const void*> seen(kThreads);
+  together([&](int i) {
+    try {
+      (void)x.force();
+    } catch (const std::runtime_error& e) {
+      seen[i] = &e;
+    }
+  });
+  EXPECT_EQ(calls.load(), 1);
+  for (const void* p : seen) EXPECT_EQ(p, seen[0]);
+  EXPECT_NE(seen[0], nullptr);
+}
+
+TEST(LazyConcurrent, SharedGeneratedListIsWalkedByAllThreads) {
+  constexpr int n = 20000;
+  std::atomic<int> calls{0};
+  int next = 0;  // the generator's state: touched by one thread at a time, in order
+  IntList xs = IntList::generate([&]() -> std::optional<int> {
+    calls.fetch_add(1);
+    if (next == n) return std::nullopt;
+    return next++;
+  });
+  IntList evens = xs.filter([](int x) { return x % 2 == 0; });
+  std::vector<long> sums(kThreads);
+  together([&](int i) {
+    long s = 0;
+    if (i % 2 == 0) {
+      for (int x : xs) s += x;
+    } else {
+      for (int x : evens) s += x;
+    }
+    sums[i] = s;
+  });
+  EXPECT_EQ(calls.load(), n + 1);
+  for (int i = 0; i < kThreads; ++i) {
+    long expected = i % 2 == 0 ? long(n) * (n - 1) / 2 : long(n / 2) * (n / 2 - 1);
+    EXPECT_EQ(sums[i], expected) << i;
+  }
+}
+
+TEST(LazyConcurrent, ForwardingRunsForcedFromManyEntryPoints) {
+  // entries[k] forwards through k pending cells to one cons cell.
+  for (int round = 0; round < 20; ++round) {
+    constexpr int depth = 2000;
+    std::vector<IntList> entries;
+    IntList cur = IntList::cons(42, IntList::cons(43, {}));
+    for (int k = 0; k < depth; ++k) {
+      cur = IntList::defer([cur] { return cur; });
+      entries.push_back(cur);
+    }
+    together([&](int i) {
+      for (int k = depth - 1 - i; k >= 0; k -= kThreads) {
+        EXPECT_EQ(entries[k].head(), 42);
+        EXPECT_EQ(entries[k].tail().head(), 43);
+      }
+    });
+  }
+}
+
+TEST(LazyConcurrent, CopiesDroppedOnManyThreads) {
+  constexpr int n = 100000;
+  IntList xs = IntList::unfold(0, [](int s) -> std::optional<std::pair<int, int>> {
+    if (s == n) return std::nullopt;
+    return std::pair(s, s + 1);
+  });
+  std::vector<IntList> copies(kThreads, xs);
+  xs = {};
+  together([&](int i) {
+    // Each thread forces part of the list, then drops its copy; the last drop frees it.
+    EXPECT_EQ(copies[i].drop(std::size_t(n) * i / kThreads).head(), n * i / kThreads);
+    copies[i] = {};
+  });
+}
+
+}  // namespace
