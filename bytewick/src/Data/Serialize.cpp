@@ -222,4 +222,93 @@ Get<std::string> SerializeInstance<std::string>::get() {
   return g;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Unbounded numbers.
+
+std::size_t nrBits(const platform::Integer& m) {
+  // Doubling, then bisection, over exact powers of two.
+  const auto pow2 = [](std::uint64_t e) { return platform::Integer(1) << static_cast<std::int64_t>(e); };
+  std::uint64_t e = 1;
+  while (pow2(e) <= m) e *= 2;
+  std::uint64_t lo = e / 2, hi = e;
+  for (;;) {
+    const std::uint64_t mid = (lo + hi) / 2;
+    if (mid == lo) return static_cast<std::size_t>(hi);
+    if (pow2(mid) <= m) lo = mid;
+    else hi = mid;
+  }
+}
+
+namespace {
+void writeMagnitude(platform::ByteBuilder& out, const std::vector<std::uint8_t>& le) {
+  std::size_t k = le.size();
+  while (k > 0 && le[k - 1] == 0) --k;
+  out.appendBE64(k);
+  out.append(std::span<const std::uint8_t>(le.data(), k));
+}
+
+Get<std::vector<std::uint8_t>> magnitudeBytes() { return get::getListOf(get::getWord8()); }
+
+template <class T, class F>
+Get<T> build(F f) {
+  try {
+    return get::pure(f());
+  } catch (const std::exception& e) {
+    return get::failDesc<T>(e.what());
+  }
+}
+}  // namespace
+
+void SerializeInstance<platform::Integer>::write(platform::ByteBuilder& out, const platform::Integer& n) {
+  if (auto small = n.toIntegral<std::int32_t>()) {
+    std::uint8_t* p = out.reserve(5);
+    p[0] = 0;
+    const auto v = static_cast<std::uint32_t>(*small);
+    for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    out.advance(5);
+    return;
+  }
+  std::uint8_t* p = out.reserve(2);
+  p[0] = 1;
+  p[1] = n.signum() > 0 ? 0x01 : 0xFF;
+  out.advance(2);
+  writeMagnitude(out, n.magnitudeBytesLE());
+}
+
+Get<platform::Integer> SerializeInstance<platform::Integer>::get() {
+  static const Get<platform::Integer> small =
+      get::fmap([](std::int32_t v) { return platform::Integer(v); }, get::getInt32be());
+  static const Get<platform::Integer> large = get::bind(get::getWord8(), [](std::uint8_t sign) {
+    return get::bind(magnitudeBytes(), [sign](const std::vector<std::uint8_t>& bytes) {
+      return build<platform::Integer>([&] { return platform::Integer::fromMagnitudeBytesLE(bytes, sign != 1); });
+    });
+  });
+  static const Get<platform::Integer> g =
+      get::bind(get::getWord8(), [](std::uint8_t tag) { return tag == 0 ? small : large; });
+  return g;
+}
+
+void SerializeInstance<platform::Natural>::write(platform::ByteBuilder& out, const platform::Natural& n) {
+  if (auto small = n.toInteger().toIntegral<std::uint64_t>()) {
+    std::uint8_t* p = out.reserve(9);
+    p[0] = 0;
+    for (int i = 0; i < 8; ++i) p[1 + i] = static_cast<std::uint8_t>(*small >> (56 - 8 * i));
+    out.advance(9);
+    return;
+  }
+  out.append(std::uint8_t{1});
+  writeMagnitude(out, n.magnitudeBytesLE());
+}
+
+Get<platform::Natural> SerializeInstance<platform::Natural>::get() {
+  static const Get<platform::Natural> small =
+      get::fmap([](std::uint64_t v) { return platform::Natural(v); }, get::getWord64be());
+  static const Get<platform::Natural> large = get::bind(magnitudeBytes(), [](const std::vector<std::uint8_t>& bytes) {
+    return build<platform::Natural>([&] { return platform::Natural::fromMagnitudeBytesLE(bytes); });
+  });
+  static const Get<platform::Natural> g =
+      get::bind(get::getWord8(), [](std::uint8_t tag) { return tag == 0 ? small : large; });
+  return g;
+}
+
 }  // namespace data::serialize

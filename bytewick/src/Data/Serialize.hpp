@@ -23,7 +23,11 @@
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Integer.hpp"
 #include "Platform/LazyByteString.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/Ratio.hpp"
 #include "Platform/ShortByteString.hpp"
 
 namespace data::serialize {
@@ -306,5 +310,78 @@ struct SerializeInstance<std::string> {
   static void write(platform::ByteBuilder& out, const std::string& s);
   static Get<std::string> get();
 };
+
+// ---------------------------------------------------------------------------------------------
+// Unbounded numbers. Integer: 00 and 4 bytes for -2^31 .. 2^31 - 1, else 01, a sign byte (01
+// positive, FF negative), an 8-byte count and the magnitude least significant byte first.
+// Natural: 00 and 8 bytes up to 2^64 - 1, else 01, the count and the magnitude. Readers take any
+// non-zero tag as the large form and any sign byte other than 01 as negative.
+
+template <>
+struct SerializeInstance<platform::Integer> {
+  static void write(platform::ByteBuilder& out, const platform::Integer& n);
+  static Get<platform::Integer> get();
+};
+template <>
+struct SerializeInstance<platform::Natural> {
+  static void write(platform::ByteBuilder& out, const platform::Natural& n);
+  static Get<platform::Natural> get();
+};
+
+// The bit length of m >= 1: the smallest h with 2^h > m.
+std::size_t nrBits(const platform::Integer& m);
+
+// Ratios: the numerator, then the denominator. A zero denominator fails the parse with
+// "Failed reading: Ratio has zero denominator" (the value could not be built).
+template <class T>
+struct SerializeInstance<platform::Ratio<T>> {
+  static void write(platform::ByteBuilder& out, const platform::Ratio<T>& r) {
+    writeTo(out, r.numerator());
+    writeTo(out, r.denominator());
+  }
+  static Get<platform::Ratio<T>> get() {
+    return get::bind(get::getTwoOf(get_<T>(), get_<T>()), [](std::pair<T, T> nd) -> Get<platform::Ratio<T>> {
+      if (nd.second == T(0)) return get::failDesc<platform::Ratio<T>>("Ratio has zero denominator");
+      try {
+        return get::pure(platform::Ratio<T>(std::move(nd.first), std::move(nd.second)));
+      } catch (const platform::ArithException& e) {
+        return get::failDesc<platform::Ratio<T>>(e.what());
+      }
+    });
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Monoid wrappers: the bytes of what they hold.
+
+namespace detail {
+template <class W, class T, auto Field>
+struct WrapperInstance {
+  static void write(platform::ByteBuilder& out, const W& w) { writeTo(out, w.*Field); }
+  static Get<W> get() {
+    return get::fmap([](T x) { return W{std::move(x)}; }, get_<T>());
+  }
+};
+}  // namespace detail
+
+template <Serialize T>
+struct SerializeInstance<platform::Sum<T>> : detail::WrapperInstance<platform::Sum<T>, T, &platform::Sum<T>::getSum> {};
+template <Serialize T>
+struct SerializeInstance<platform::Product<T>>
+    : detail::WrapperInstance<platform::Product<T>, T, &platform::Product<T>::getProduct> {};
+template <Serialize T>
+struct SerializeInstance<platform::Dual<T>> : detail::WrapperInstance<platform::Dual<T>, T, &platform::Dual<T>::getDual> {};
+// First and Last over an optional value.
+template <Serialize T>
+struct SerializeInstance<platform::OptionalFirst<T>>
+    : detail::WrapperInstance<platform::OptionalFirst<T>, std::optional<T>, &platform::OptionalFirst<T>::getFirst> {};
+template <Serialize T>
+struct SerializeInstance<platform::OptionalLast<T>>
+    : detail::WrapperInstance<platform::OptionalLast<T>, std::optional<T>, &platform::OptionalLast<T>::getLast> {};
+// Any and All read through the Bool reader (its failure names Bool).
+template <>
+struct SerializeInstance<platform::Any> : detail::WrapperInstance<platform::Any, bool, &platform::Any::getAny> {};
+template <>
+struct SerializeInstance<platform::All> : detail::WrapperInstance<platform::All, bool, &platform::All::getAll> {};
 
 }  // namespace data::serialize
