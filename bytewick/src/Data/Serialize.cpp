@@ -311,4 +311,33 @@ Get<platform::Natural> SerializeInstance<platform::Natural>::get() {
   return g;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Generic encoding.
+
+namespace detail {
+void writeTag(platform::ByteBuilder& out, std::size_t width, std::uint64_t code) {
+  switch (width) {
+    case 1: out.append(static_cast<std::uint8_t>(code)); break;
+    case 2: out.appendBE16(static_cast<std::uint16_t>(code)); break;
+    case 4: out.appendBE32(static_cast<std::uint32_t>(code)); break;
+    default: out.appendBE64(code); break;
+  }
+}
+Get<std::uint64_t> tagReader(std::size_t width) {
+  static const Get<std::uint64_t> w1 = get::fmap([](std::uint8_t v) { return std::uint64_t{v}; }, get::getWord8());
+  static const Get<std::uint64_t> w2 = get::fmap([](std::uint16_t v) { return std::uint64_t{v}; }, get::getWord16be());
+  static const Get<std::uint64_t> w4 = get::fmap([](std::uint32_t v) { return std::uint64_t{v}; }, get::getWord32be());
+  switch (width) {
+    case 1: return w1;
+    case 2: return w2;
+    case 4: return w4;
+    default: return get::getWord64be();
+  }
+}
+const std::string& unknownConstructor() {
+  static const std::string m = "Failed reading: Unknown encoding for constructor";
+  return m;
+}
+}  // namespace detail
+
 }  // namespace data::serialize

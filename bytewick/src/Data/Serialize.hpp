@@ -23,6 +23,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Generic.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/LazyByteString.hpp"
 #include "Platform/Monoid.hpp"
@@ -383,5 +384,135 @@ template <>
 struct SerializeInstance<platform::Any> : detail::WrapperInstance<platform::Any, bool, &platform::Any::getAny> {};
 template <>
 struct SerializeInstance<platform::All> : detail::WrapperInstance<platform::All, bool, &platform::All::getAll> {};
+
+// ---------------------------------------------------------------------------------------------
+// Containers. IntMap and IntSet are maps and sets keyed by Int, so their keys use the Int codec.
+
+template <Serialize K, Serialize V>
+struct SerializeInstance<platform::Map<K, V>> {
+  static void write(platform::ByteBuilder& out, const platform::Map<K, V>& m) { put::writeMapWith(putFn<K>, putFn<V>, out, m); }
+  static Get<platform::Map<K, V>> get() { return get::getMapOf(get_<K>(), get_<V>()); }
+};
+template <Serialize T>
+struct SerializeInstance<platform::Set<T>> {
+  static void write(platform::ByteBuilder& out, const platform::Set<T>& s) { put::writeElementsWith(putFn<T>, out, s); }
+  static Get<platform::Set<T>> get() { return get::getSetOf(get_<T>()); }
+};
+template <Serialize T>
+struct SerializeInstance<platform::Seq<T>> {
+  static void write(platform::ByteBuilder& out, const platform::Seq<T>& s) { put::writeElementsWith(putFn<T>, out, s); }
+  static Get<platform::Seq<T>> get() { return get::getSeqOf(get_<T>()); }
+};
+template <Serialize T>
+struct SerializeInstance<platform::Tree<T>> {
+  static void write(platform::ByteBuilder& out, const platform::Tree<T>& t) { put::writeTreeWith(putFn<T>, out, t); }
+  static Get<platform::Tree<T>> get() { return get::getTreeOf(get_<T>()); }
+};
+template <Serialize I, Serialize E>
+  requires platform::Ix<I>
+struct SerializeInstance<platform::Array<I, E>> {
+  static void write(platform::ByteBuilder& out, const platform::Array<I, E>& a) {
+    put::writeArrayWith(putFn<I>, putFn<E>, out, a);
+  }
+  static Get<platform::Array<I, E>> get() { return get::getIArrayOf(get_<I>(), get_<E>()); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Generic encoding of user types (the class's default methods): with two constructors or more,
+// the constructor's declaration index from 0 in 1, 2, 4 or 8 big-endian bytes (for up to 256,
+// 65 536, 2^32 or more constructors), then the fields in declaration order.
+//
+//   template <> struct data::serialize::SerializeInstance<MyType> : data::serialize::GenericSerialize<MyType> {};
+//
+// for a type with a platform::Generic instance whose fields are all Serialize.
+
+namespace detail {
+namespace gen = platform::generic;
+
+// The width in bytes of the constructor code for n constructors.
+constexpr std::size_t tagWidth(std::uint64_t n) noexcept {
+  const std::uint64_t top = n == 0 ? 0 : n - 1;
+  return top <= 0xFF ? 1 : top <= 0xFFFF ? 2 : top <= 0xFFFFFFFFu ? 4 : 8;
+}
+void writeTag(platform::ByteBuilder& out, std::size_t width, std::uint64_t code);
+Get<std::uint64_t> tagReader(std::size_t width);
+const std::string& unknownConstructor();
+
+template <class R>
+void gPut(platform::ByteBuilder& out, const R& r) {
+  if constexpr (gen::IsK1<R>::value) {
+    writeTo(out, static_cast<const std::remove_cvref_t<decltype(r.unK1)>&>(r.unK1));
+  } else if constexpr (gen::IsS1<R>::value || gen::IsC1<R>::value) {
+    gPut(out, r.unM1);
+  } else if constexpr (gen::IsD1<R>::value) {
+    using S = std::remove_cvref_t<decltype(r.unM1)>;
+    constexpr std::uint64_t n = gen::constructorCount<S>;
+    if constexpr (n >= 2) {
+      gen::visitConstructor(r.unM1, [&](auto index, const auto& c) {
+        writeTag(out, tagWidth(n), decltype(index)::value);
+        gPut(out, c);
+      });
+    } else if constexpr (n == 1) {
+      gPut(out, r.unM1);
+    }
+  } else if constexpr (gen::IsProduct<R>::value) {
+    gPut(out, r.first);
+    gPut(out, r.second);
+  } else {
+    static_assert(std::is_same_v<R, gen::U1>, "gPut: not a representation type");
+  }
+}
+
+// The fields of a constructor, left subtree first.
+template <class P>
+Get<P> gGetFields() {
+  if constexpr (std::is_same_v<P, gen::U1>) {
+    return get::pure(gen::U1{});
+  } else if constexpr (gen::IsS1<P>::value) {
+    using F = std::remove_cvref_t<decltype(std::declval<P>().unM1.unK1)>;
+    using KF = decltype(std::declval<P>().unM1);
+    return get::fmap([](F x) { return P{KF{std::move(x)}}; }, get_<F>());
+  } else {
+    using L = decltype(std::declval<P>().first);
+    using R = decltype(std::declval<P>().second);
+    return get::liftA2([](L a, R b) { return P{std::move(a), std::move(b)}; }, gGetFields<L>(), gGetFields<R>());
+  }
+}
+
+template <class Rep>
+Get<Rep> gGet() {
+  static_assert(gen::IsD1<Rep>::value, "gGet: expects a data type's representation");
+  using S = decltype(std::declval<Rep>().unM1);
+  constexpr std::uint64_t n = gen::constructorCount<S>;
+  if constexpr (n == 0) {
+    return get::failDesc<Rep>("GSerializeGet.V1");
+  } else if constexpr (n == 1) {
+    using F = decltype(std::declval<S>().unM1);
+    return get::fmap([](F f) { return Rep{S{std::move(f)}}; }, gGetFields<F>());
+  } else {
+    return get::bind(tagReader(tagWidth(n)), [](std::uint64_t t) -> Get<Rep> {
+      if (t >= n) return Get<Rep>(get::detail::failNode(unknownConstructor()));
+      return gen::withConstructor<S>(
+          static_cast<std::size_t>(t),
+          [](auto index) -> Get<Rep> {
+            constexpr std::size_t I = decltype(index)::value;
+            using C = gen::ConstructorAt<S, I>;
+            using F = decltype(std::declval<C>().unM1);
+            return get::fmap([](F f) { return Rep{gen::inject<S, I>(C{std::move(f)})}; }, gGetFields<F>());
+          },
+          []() -> Get<Rep> { return Get<Rep>(get::detail::failNode(unknownConstructor())); });
+    });
+  }
+}
+}  // namespace detail
+
+template <platform::GenericType T>
+struct GenericSerialize {
+  static void write(platform::ByteBuilder& out, const T& x) { detail::gPut(out, platform::genericView(x)); }
+  static Get<T> get() {
+    return get::fmap([](platform::RepOf<T> r) { return platform::Generic<T>::to(std::move(r)); },
+                     detail::gGet<platform::RepOf<T>>());
+  }
+};
 
 }  // namespace data::serialize

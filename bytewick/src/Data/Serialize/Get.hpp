@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Platform/ByteString.hpp"
+#include "Platform/Containers.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/LazyByteString.hpp"
@@ -254,8 +255,8 @@ struct VectorAcc final : Acc {
   void add(std::any&& v) override { items.push_back(std::any_cast<T&&>(std::move(v))); }
   std::any finish() override { return std::any(std::move(items)); }
   bool addFixed(const FixedNode& node, const std::uint8_t* p, std::size_t count) override {
-    if constexpr (std::is_same_v<T, bool>) {
-      return false;  // no packed vector<bool> fast path
+    if constexpr (std::is_same_v<T, bool> || !std::is_default_constructible_v<T>) {
+      return false;  // no fast path for packed vector<bool> or types without a default value
     } else {
     if (*node.type != typeid(T)) return false;
     const auto decode = reinterpret_cast<T (*)(const std::uint8_t*)>(node.typedDecode);
@@ -399,14 +400,14 @@ Get<B> then(const Get<A>& pa, const Get<B>& pb) {
 // liftA2 f pa pb.
 template <class F, class A, class B>
 auto liftA2(F f, const Get<A>& pa, const Get<B>& pb) -> Get<std::decay_t<std::invoke_result_t<F&, A&&, B&&>>> {
-  return bind(pa, [f = std::move(f), pb](A a) mutable {
+  return get::bind(pa, [f = std::move(f), pb](A a) mutable {
     return fmap([f, a = std::move(a)](B b) mutable { return f(std::move(a), std::move(b)); }, pb);
   });
 }
 // pa <* pb (`apLeft`): pa's value, both run.
 template <class A, class B>
 Get<A> apLeft(const Get<A>& pa, const Get<B>& pb) {
-  return bind(pa, [pb](A a) { return replaceAll(std::move(a), pb); });
+  return get::bind(pa, [pb](A a) { return replaceAll(std::move(a), pb); });
 }
 // pf <*> px (`ap`).
 template <class F, class A>
@@ -588,7 +589,7 @@ Get<std::vector<T>> getCount(std::uint64_t n, const Get<T>& elem) {
 template <class T>
 Get<std::vector<T>> getListOf(const Get<T>& elem) {
   const std::size_t minW = detail::minimumWidth(elem.node());
-  return bind(getWord64be(), [e = elem.node(), minW](std::uint64_t n) {
+  return get::bind(getWord64be(), [e = elem.node(), minW](std::uint64_t n) {
     return Get<std::vector<T>>(std::make_shared<detail::CountNode>(e, n, minW, &detail::VectorAcc<T>::make));
   });
 }
@@ -601,7 +602,7 @@ template <class T>
 Get<std::optional<T>> getMaybeOf(const Get<T>& g) {
   auto just = fmap([](T x) { return std::optional<T>(std::move(x)); }, g);
   auto nothing = pure(std::optional<T>());
-  return bind(getWord8(), [just, nothing](std::uint8_t tag) { return tag == 0 ? nothing : just; });
+  return get::bind(getWord8(), [just, nothing](std::uint8_t tag) { return tag == 0 ? nothing : just; });
 }
 // Tag 00: left; any other tag: right.
 template <class A, class B>
@@ -609,12 +610,62 @@ Get<platform::Either<A, B>> getEitherOf(const Get<A>& ga, const Get<B>& gb) {
   using E = platform::Either<A, B>;
   auto left = fmap([](A x) { return E::left(std::move(x)); }, ga);
   auto right = fmap([](B x) { return E::right(std::move(x)); }, gb);
-  return bind(getWord8(), [left, right](std::uint8_t tag) { return tag == 0 ? left : right; });
+  return get::bind(getWord8(), [left, right](std::uint8_t tag) { return tag == 0 ? left : right; });
 }
 // A length (an Int), then the value, isolated to that many bytes.
 template <class T>
 Get<T> getNested(const Get<std::int64_t>& length, const Get<T>& g) {
-  return bind(length, [g](std::int64_t n) { return isolate(n, g); });
+  return get::bind(length, [g](std::int64_t n) { return isolate(n, g); });
+}
+
+// Maps and sets are rebuilt from the list in wire order: later keys replace earlier ones, equal
+// elements collapse; the order is not checked.
+template <class K, class V>
+Get<platform::Map<K, V>> getMapOf(const Get<K>& gk, const Get<V>& gv) {
+  return fmap([](std::vector<std::pair<K, V>> xs) { return platform::Map<K, V>::fromList(std::move(xs)); },
+              getListOf(getTwoOf(gk, gv)));
+}
+template <class V>
+Get<platform::IntMap<V>> getIntMapOf(const Get<std::int64_t>& gk, const Get<V>& gv) {
+  return getMapOf(gk, gv);
+}
+template <class T>
+Get<platform::Set<T>> getSetOf(const Get<T>& g) {
+  return fmap([](std::vector<T> xs) { return platform::Set<T>::fromList(std::move(xs)); }, getListOf(g));
+}
+inline Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getSetOf(g); }
+template <class T>
+Get<platform::Seq<T>> getSeqOf(const Get<T>& g) {
+  return fmap([](std::vector<T> xs) { return platform::Seq<T>::fromList(std::move(xs)); }, getListOf(g));
+}
+// A label, then the children as a list of trees. Subtrees are read through the machine's
+// frames, so depth costs heap, not C++ stack.
+template <class T>
+Get<platform::Tree<T>> getTreeOf(const Get<T>& g) {
+  return get::bind(g, [g](T label) {
+    return fmap([label = std::move(label)](std::vector<platform::Tree<T>> children) mutable {
+      return platform::Tree<T>(std::move(label), std::move(children));
+    }, getListOf(getTreeOf(g)));
+  });
+}
+// The bounds, then the elements as a list; surplus elements are dropped. Fewer elements than
+// the bounds hold fail with "Failed reading: fewer array elements than the bounds hold".
+template <class I, class E>
+Get<platform::Array<I, E>> getIArrayOf(const Get<I>& gi, const Get<E>& ge) {
+  using A = platform::Array<I, E>;
+  return get::bind(getTwoOf(gi, gi), [ge](std::pair<I, I> bounds) {
+    return get::bind(getListOf(ge), [bounds = std::move(bounds)](std::vector<E> elems) -> Get<A> {
+      std::int64_t n = 0;
+      try {
+        n = platform::rangeSize(bounds);
+      } catch (const std::exception& e) {
+        return failDesc<A>(e.what());
+      }
+      if (n < 0) platform::fatal("Negative range size");
+      if (static_cast<std::uint64_t>(n) > elems.size()) return failDesc<A>("fewer array elements than the bounds hold");
+      return pure(A(bounds, std::move(elems)));
+    });
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "Platform/ByteBuilder.hpp"
 #include "Platform/ByteString.hpp"
+#include "Platform/Containers.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/LazyByteString.hpp"
@@ -370,6 +371,74 @@ Put putNested(L lengthWriter, const Put& inner) {
   return tell(Builder::step([lengthWriter = std::move(lengthWriter), n, bytes](platform::ByteBuilder& out) {
     writeWith(lengthWriter, out, n);
     writeByteString(out, bytes);
+  }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps, sets, sequences, trees and arrays: count fields and elements in ascending (or front to
+// back, or index) order; trees in pre-order, each label followed by the count of its children.
+
+template <class FK, class FV, class K, class V>
+void writeMapWith(const FK& fk, const FV& fv, platform::ByteBuilder& out, const platform::Map<K, V>& m) {
+  writeCount(out, m.size());
+  for (const auto& [k, v] : m) {
+    writeWith(fk, out, k);
+    writeWith(fv, out, v);
+  }
+}
+template <class F, class C>
+void writeElementsWith(const F& f, platform::ByteBuilder& out, const C& c) {
+  writeCount(out, c.size());
+  for (const auto& x : c) writeWith(f, out, x);
+}
+template <class F, class T>
+void writeTreeWith(const F& f, platform::ByteBuilder& out, const platform::Tree<T>& t) {
+  std::vector<const platform::Tree<T>*> work{&t};
+  while (!work.empty()) {
+    const platform::Tree<T>* n = work.back();
+    work.pop_back();
+    writeWith(f, out, n->rootLabel);
+    writeCount(out, n->subForest.size());
+    for (auto it = n->subForest.rbegin(); it != n->subForest.rend(); ++it) work.push_back(&*it);
+  }
+}
+template <class FI, class FE, class I, class E>
+void writeArrayWith(const FI& fi, const FE& fe, platform::ByteBuilder& out, const platform::Array<I, E>& a) {
+  writeWith(fi, out, a.bounds().first);
+  writeWith(fi, out, a.bounds().second);
+  writeElementsWith(fe, out, a.elems());
+}
+
+template <class FK, class FV, class K, class V>
+Put putMapOf(FK fk, FV fv, platform::Map<K, V> m) {
+  return tell(Builder::step([fk = std::move(fk), fv = std::move(fv), m = std::move(m)](platform::ByteBuilder& out) {
+    writeMapWith(fk, fv, out, m);
+  }));
+}
+template <class FK, class FV, class V>
+Put putIntMapOf(FK fk, FV fv, platform::IntMap<V> m) {
+  return putMapOf(std::move(fk), std::move(fv), std::move(m));
+}
+template <class F, class T>
+Put putSetOf(F f, platform::Set<T> s) {
+  return tell(Builder::step([f = std::move(f), s = std::move(s)](platform::ByteBuilder& out) { writeElementsWith(f, out, s); }));
+}
+template <class F>
+Put putIntSetOf(F f, platform::IntSet s) {
+  return putSetOf(std::move(f), std::move(s));
+}
+template <class F, class T>
+Put putSeqOf(F f, platform::Seq<T> s) {
+  return tell(Builder::step([f = std::move(f), s = std::move(s)](platform::ByteBuilder& out) { writeElementsWith(f, out, s); }));
+}
+template <class F, class T>
+Put putTreeOf(F f, platform::Tree<T> t) {
+  return tell(Builder::step([f = std::move(f), t = std::move(t)](platform::ByteBuilder& out) { writeTreeWith(f, out, t); }));
+}
+template <class FI, class FE, class I, class E>
+Put putIArrayOf(FI fi, FE fe, platform::Array<I, E> a) {
+  return tell(Builder::step([fi = std::move(fi), fe = std::move(fe), a = std::move(a)](platform::ByteBuilder& out) {
+    writeArrayWith(fi, fe, out, a);
   }));
 }
 
