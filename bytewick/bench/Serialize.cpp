@@ -36,6 +36,14 @@ const std::vector<ByteString>& shortStrings() {
   }();
   return v;
 }
+const std::vector<platform::ShortByteString>& shortShortStrings() {
+  static const std::vector<platform::ShortByteString> v = [] {
+    std::vector<platform::ShortByteString> x;
+    for (const ByteString& b : shortStrings()) x.push_back(platform::ShortByteString::fromByteString(b));
+    return x;
+  }();
+  return v;
+}
 const std::vector<std::string>& shortStdStrings() {
   static const std::vector<std::string> v = [] {
     std::vector<std::string> x;
@@ -87,8 +95,18 @@ void IntsMemcpy(benchmark::State& state) {
   }
   setBytes(state, out.size());
 }
+void IntsMemcpyFresh(benchmark::State& state) {
+  const auto& v = ints();
+  for (auto _ : state) {
+    std::vector<std::uint8_t> out(v.size() * 8);
+    std::memcpy(out.data(), v.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  setBytes(state, v.size() * 8);
+}
 void IntsEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(s::encode(ints()));
+  const auto& v = ints();
+  for (auto _ : state) benchmark::DoNotOptimize(s::encode(v));
   setBytes(state, ints().size() * 8);
 }
 void IntsDecode(benchmark::State& state) {
@@ -97,7 +115,8 @@ void IntsDecode(benchmark::State& state) {
   setBytes(state, ints().size() * 8);
 }
 void IntsBoostEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(boostSave(ints()));
+  const auto& v = ints();
+  for (auto _ : state) benchmark::DoNotOptimize(boostSave(v));
   setBytes(state, ints().size() * 8);
 }
 void IntsBoostDecode(benchmark::State& state) {
@@ -113,7 +132,8 @@ std::size_t stringBytes() {
   return n;
 }
 void StringsEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(s::encode(shortStrings()));
+  const auto& v = shortStrings();
+  for (auto _ : state) benchmark::DoNotOptimize(s::encode(v));
   setBytes(state, stringBytes());
 }
 void StringsDecode(benchmark::State& state) {
@@ -121,8 +141,19 @@ void StringsDecode(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s::decode<std::vector<ByteString>>(bytes));
   setBytes(state, stringBytes());
 }
+void ShortStringsEncode(benchmark::State& state) {
+  const auto& v = shortShortStrings();
+  for (auto _ : state) benchmark::DoNotOptimize(s::encode(v));
+  setBytes(state, stringBytes());
+}
+void ShortStringsDecode(benchmark::State& state) {
+  const ByteString bytes = s::encode(shortShortStrings());
+  for (auto _ : state) benchmark::DoNotOptimize(s::decode<std::vector<platform::ShortByteString>>(bytes));
+  setBytes(state, stringBytes());
+}
 void StringsBoostEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(boostSave(shortStdStrings()));
+  const auto& v = shortStdStrings();
+  for (auto _ : state) benchmark::DoNotOptimize(boostSave(v));
   setBytes(state, stringBytes());
 }
 void StringsBoostDecode(benchmark::State& state) {
@@ -133,7 +164,8 @@ void StringsBoostDecode(benchmark::State& state) {
 
 // ---- a map of a hundred thousand entries ----
 void MapEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(s::encode(intMap()));
+  const auto& m = intMap();
+  for (auto _ : state) benchmark::DoNotOptimize(s::encode(m));
   setBytes(state, intMap().size() * 16);
 }
 void MapDecode(benchmark::State& state) {
@@ -142,7 +174,8 @@ void MapDecode(benchmark::State& state) {
   setBytes(state, intMap().size() * 16);
 }
 void MapBoostEncode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(boostSave(stdMap()));
+  const auto& m = stdMap();
+  for (auto _ : state) benchmark::DoNotOptimize(boostSave(m));
   setBytes(state, intMap().size() * 16);
 }
 void MapBoostDecode(benchmark::State& state) {
@@ -154,12 +187,15 @@ void MapBoostDecode(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(IntsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(IntsMemcpyFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsBoostEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsBoostDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringsEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringsDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShortStringsEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShortStringsDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringsBoostEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringsBoostDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapEncode)->Unit(benchmark::kMillisecond);

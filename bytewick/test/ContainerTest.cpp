@@ -222,19 +222,22 @@ TEST(GenericEncoding, TagsAndFields) {
 }
 
 TEST(GenericEncoding, TagWidthFollowsTheConstructorCount) {
-  using M256 = gt::Many<256>;
-  using M257 = gt::Many<257>;
-  EXPECT_EQ(s::encode(M256{255}), B({0xFF}));
-  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(decoded<M256>(B({static_cast<std::uint8_t>(i)})).index, i);
-  EXPECT_EQ(s::encode(M257{0}), B({0, 0}));
-  EXPECT_EQ(s::encode(M257{256}), B({1, 0}));
-  EXPECT_EQ(decoded<M257>(B({1, 0})).index, 256u);
-  EXPECT_EQ(s::decode<M257>(B({1, 1})).fromLeft(), noLabels("Failed reading: Unknown encoding for constructor"));
-  EXPECT_TRUE(g::runGetPartial(s::get_<M257>(), B({1})).isPartial());
-  EXPECT_EQ(s::decode<M257>(B({1})).fromLeft(), tooFew);
+  using M5 = gt::Many<5>;
+  EXPECT_EQ(s::encode(M5{4}), B({4}));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(decoded<M5>(B({static_cast<std::uint8_t>(i)})).index, i);
+  EXPECT_EQ(s::decode<M5>(B({5})).fromLeft(), noLabels("Failed reading: Unknown encoding for constructor"));
   static_assert(s::detail::tagWidth(256) == 1 && s::detail::tagWidth(257) == 2);
   static_assert(s::detail::tagWidth(65536) == 2 && s::detail::tagWidth(65537) == 4);
   static_assert(s::detail::tagWidth(std::uint64_t{1} << 32) == 4 && s::detail::tagWidth((std::uint64_t{1} << 32) + 1) == 8);
+  // The code in each width: big-endian, read back with the same demand rules.
+  platform::ByteBuilder out;
+  s::detail::writeTag(out, 2, 256);
+  s::detail::writeTag(out, 4, 65536);
+  s::detail::writeTag(out, 8, std::uint64_t{1} << 32);
+  EXPECT_EQ(out.toByteString(), B({1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(g::runGet(s::detail::tagReader(2), B({1, 0})).fromRight(), 256u);
+  EXPECT_TRUE(g::runGetPartial(s::detail::tagReader(2), B({1})).isPartial());
+  EXPECT_EQ(g::runGet(s::detail::tagReader(2), B({1})).fromLeft(), tooFew);
 }
 
 TEST(GenericEncoding, EmptyTypeNeverDecodes) {

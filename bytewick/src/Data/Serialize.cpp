@@ -4,13 +4,60 @@ namespace data::serialize {
 
 namespace {
 
+// Shortcuts for whole values in the bytes at hand (see get::getDirect).
+std::size_t tryBool(const std::uint8_t* p, std::size_t n, bool& out) {
+  if (n == 0 || p[0] > 1) return 0;
+  out = p[0] == 1;
+  return 1;
+}
+std::size_t tryOrdering(const std::uint8_t* p, std::size_t n, platform::Ordering& out) {
+  if (n == 0 || p[0] > 2) return 0;
+  out = static_cast<platform::Ordering>(p[0]);
+  return 1;
+}
+std::size_t tryChar(const std::uint8_t* p, std::size_t n, char32_t& out) {
+  if (n == 0) return 0;
+  const std::uint8_t w = p[0];
+  if (w < 0x80) {
+    out = w;
+    return 1;
+  }
+  const std::size_t extra = w < 0xE0 ? 1 : (w < 0xF0 ? 2 : 3);
+  if (n < 1 + extra) return 0;
+  std::int64_t v = static_cast<std::int64_t>(w ^ (extra == 1 ? 0xC0 : extra == 2 ? 0xE0 : 0xF0));
+  for (std::size_t k = 1; k <= extra; ++k) v = (v << 6) | static_cast<std::int64_t>(p[k] ^ 0x80);
+  if (v > 0x10FFFF) return 0;
+  out = static_cast<char32_t>(v);
+  return 1 + extra;
+}
+// The length field and the bytes, when all are at hand and the length is not negative.
+std::size_t tryLength(const std::uint8_t* p, std::size_t n, std::size_t& len) {
+  if (n < 8) return 0;
+  const auto l = static_cast<std::int64_t>(get::detail::loadBE<std::uint64_t>(p));
+  if (l < 0 || static_cast<std::uint64_t>(l) > n - 8) return 0;
+  len = static_cast<std::size_t>(l);
+  return 8 + len;
+}
+std::size_t tryByteString(const std::uint8_t* p, std::size_t n, ByteString& out) {
+  std::size_t len = 0;
+  const std::size_t used = tryLength(p, n, len);
+  if (used != 0) out = ByteString(std::span<const std::uint8_t>(p + 8, len));
+  return used;
+}
+std::size_t tryShortByteString(const std::uint8_t* p, std::size_t n, platform::ShortByteString& out) {
+  std::size_t len = 0;
+  const std::size_t used = tryLength(p, n, len);
+  if (used != 0) out = platform::ShortByteString(std::span<const std::uint8_t>(p + 8, len));
+  return used;
+}
+
 Get<bool> boolReader() {
   static const Get<bool> t = get::pure(true), f = get::pure(false);
-  static const Get<bool> g = get::bind(get::getWord8(), [](std::uint8_t b) -> Get<bool> {
+  static const Get<bool> g = get::getDirect<bool, &tryBool>(get::bind(get::getWord8(), [](std::uint8_t b) -> Get<bool> {
     if (b == 0) return f;
     if (b == 1) return t;
     return get::failDesc<bool>("Invalid Bool encoding " + std::to_string(b));
-  });
+  }));
   return g;
 }
 
@@ -21,14 +68,15 @@ Get<bool> SerializeInstance<bool>::get() { return boolReader(); }
 Get<platform::Ordering> SerializeInstance<platform::Ordering>::get() {
   static const Get<platform::Ordering> lt = get::pure(platform::Ordering::LT), eq = get::pure(platform::Ordering::EQ),
                                        gt = get::pure(platform::Ordering::GT);
-  static const Get<platform::Ordering> g = get::bind(get::getWord8(), [](std::uint8_t b) -> Get<platform::Ordering> {
-    switch (b) {
-      case 0: return lt;
-      case 1: return eq;
-      case 2: return gt;
-      default: return get::failDesc<platform::Ordering>("Invalid Ordering encoding " + std::to_string(b));
-    }
-  });
+  static const Get<platform::Ordering> g =
+      get::getDirect<platform::Ordering, &tryOrdering>(get::bind(get::getWord8(), [](std::uint8_t b) -> Get<platform::Ordering> {
+        switch (b) {
+          case 0: return lt;
+          case 1: return eq;
+          case 2: return gt;
+          default: return get::failDesc<platform::Ordering>("Invalid Ordering encoding " + std::to_string(b));
+        }
+      }));
   return g;
 }
 
@@ -82,7 +130,7 @@ Get<char32_t> finishChar(std::int64_t v) {
 std::int64_t x80(std::uint8_t b) { return static_cast<std::int64_t>(b ^ 0x80); }
 
 const Get<char32_t>& charReader() {
-  static const Get<char32_t> g = get::bind(get::getWord8(), [](std::uint8_t w) -> Get<char32_t> {
+  static const Get<char32_t> g = get::getDirect<char32_t, &tryChar>(get::bind(get::getWord8(), [](std::uint8_t w) -> Get<char32_t> {
     if (w < 0x80) return get::pure(static_cast<char32_t>(w));
     if (w < 0xE0) {
       return get::bind(get::getWord8(), [w](std::uint8_t b1) {
@@ -100,7 +148,7 @@ const Get<char32_t>& charReader() {
           ((((((static_cast<std::int64_t>(w ^ 0xF0)) << 6) | x80(b[0])) << 6) | x80(b[1])) << 6) | x80(b[2]);
       return finishChar(v);
     });
-  });
+  }));
   return g;
 }
 
@@ -112,7 +160,8 @@ Get<char32_t> SerializeInstance<char32_t>::get() { return charReader(); }
 // Byte strings.
 
 Get<ByteString> SerializeInstance<ByteString>::get() {
-  static const Get<ByteString> g = get::bind(get::getInt64be(), [](std::int64_t n) { return get::getByteString(n); });
+  static const Get<ByteString> g = get::getDirect<ByteString, &tryByteString>(
+      get::bind(get::getInt64be(), [](std::int64_t n) { return get::getByteString(n); }));
   return g;
 }
 Get<platform::LazyByteString> SerializeInstance<platform::LazyByteString>::get() {
@@ -121,8 +170,8 @@ Get<platform::LazyByteString> SerializeInstance<platform::LazyByteString>::get()
   return g;
 }
 Get<platform::ShortByteString> SerializeInstance<platform::ShortByteString>::get() {
-  static const Get<platform::ShortByteString> g =
-      get::bind(get::getInt64be(), [](std::int64_t n) { return get::getShortByteString(n); });
+  static const Get<platform::ShortByteString> g = get::getDirect<platform::ShortByteString, &tryShortByteString>(
+      get::bind(get::getInt64be(), [](std::int64_t n) { return get::getShortByteString(n); }));
   return g;
 }
 

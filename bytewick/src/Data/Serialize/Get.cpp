@@ -72,6 +72,7 @@ std::size_t minimumWidthAt(const Node* n, int depth) {
   if (n == nullptr || depth > 64) return 0;
   switch (n->kind) {
     case Kind::Fixed: return static_cast<const FixedNode*>(n)->width;
+    case Kind::Direct: return minimumWidthAt(static_cast<const DirectNode*>(n)->fallback.get(), depth + 1);
     case Kind::Prim: {
       const auto* p = static_cast<const PrimNode*>(n);
       switch (p->op) {
@@ -366,6 +367,16 @@ void Machine::eval() {
       mode_ = Mode::Return;
       return;
     }
+    case Kind::Direct: {
+      const auto& d = static_cast<const DirectNode&>(n);
+      if (const std::size_t used = d.tryAny(in_.data() + pos_, avail(), value)) {
+        consume(used);
+        mode_ = Mode::Return;
+        return;
+      }
+      cur_ = d.fallback;
+      return;
+    }
     case Kind::Many: {
       const auto& mn = static_cast<const ManyNode&>(n);
       NodePtr next = mn.elem;
@@ -406,6 +417,11 @@ void Machine::eval() {
 
 void Machine::bulk(CountF& f) {
   const auto& cn = static_cast<const CountNode&>(*f.node);
+  if (cn.elem->kind == Kind::Direct) {
+    const std::size_t used = f.acc->addDirect(static_cast<const DirectNode&>(*cn.elem), in_.data() + pos_, avail(), f.remaining);
+    consume(used);
+    return;
+  }
   if (cn.elem->kind != Kind::Fixed) return;
   const auto& fx = static_cast<const FixedNode&>(*cn.elem);
   if (fx.width == 0) return;

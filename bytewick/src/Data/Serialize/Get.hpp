@@ -143,7 +143,7 @@ auto fmap(F f, const Result<R>& r) -> Result<std::invoke_result_t<F&, const R&>>
 namespace detail {
 
 enum class Kind : std::uint8_t {
-  Pure, Fail, Bind, Map, Then, Alt, Label, Prim, Fixed, LookAhead, LookAheadM, Isolate, Many, Count
+  Pure, Fail, Bind, Map, Then, Alt, Label, Prim, Fixed, Direct, LookAhead, LookAheadM, Isolate, Many, Count
 };
 
 struct Node {
@@ -214,6 +214,35 @@ struct FixedNode : Node {
   Erased typedDecode;  // T (*)(const std::uint8_t*), cast back by the accumulator of T
 };
 
+// A parser with a shortcut: when the bytes at hand hold a whole value that `fallback` would
+// accept, `tryAny` decodes it directly (returning the bytes used); otherwise the fallback runs,
+// with its demands and failures.
+struct DirectNode : Node {
+  using AnyTry = std::size_t (*)(const std::uint8_t*, std::size_t, std::any&);
+  using Erased = void (*)();
+  DirectNode(NodePtr fb, const std::type_info& t, AnyTry a, Erased typed) noexcept
+      : Node(Kind::Direct), fallback(std::move(fb)), type(&t), tryAny(a), typedTry(typed) {}
+  NodePtr fallback;
+  const std::type_info* type;
+  AnyTry tryAny;
+  Erased typedTry;  // std::size_t (*)(const std::uint8_t*, std::size_t, T&)
+};
+template <class T>
+struct DirectOf {
+  using Fn = std::size_t (*)(const std::uint8_t*, std::size_t, T&);
+  template <Fn F>
+  static std::size_t tryAny(const std::uint8_t* p, std::size_t n, std::any& out) {
+    if constexpr (std::is_default_constructible_v<T>) {
+      T v;
+      const std::size_t used = F(p, n, v);
+      if (used != 0) out = std::move(v);
+      return used;
+    } else {
+      return 0;
+    }
+  }
+};
+
 template <class T>
 struct FixedOf {
   using Fn = T (*)(const std::uint8_t*);
@@ -245,6 +274,9 @@ struct Acc {
   // Decodes up to `count` elements of `node` from p (p holds count * node.width bytes); returns
   // false when the node is not a fixed reader of this accumulator's type.
   virtual bool addFixed(const FixedNode& node, const std::uint8_t* p, std::size_t count) = 0;
+  // Decodes up to `remaining` elements of `node` directly from p[0..avail); returns the bytes
+  // used and lowers `remaining`.
+  virtual std::size_t addDirect(const DirectNode& node, const std::uint8_t* p, std::size_t avail, std::uint64_t& remaining) = 0;
   virtual void reserve(std::size_t n) = 0;
 };
 using AccMaker = std::unique_ptr<Acc> (*)();
@@ -265,6 +297,24 @@ struct VectorAcc final : Acc {
     T* out = items.data() + old;
     for (std::size_t i = 0; i < count; ++i, p += node.width) out[i] = decode(p);
     return true;
+    }
+  }
+  std::size_t addDirect(const DirectNode& node, const std::uint8_t* p, std::size_t avail, std::uint64_t& remaining) override {
+    if constexpr (!std::is_default_constructible_v<T>) {
+      return 0;
+    } else {
+      if (*node.type != typeid(T)) return 0;
+      const auto decode = reinterpret_cast<std::size_t (*)(const std::uint8_t*, std::size_t, T&)>(node.typedTry);
+      std::size_t total = 0;
+      while (remaining != 0) {
+        T v;
+        const std::size_t used = decode(p + total, avail - total, v);
+        if (used == 0) break;
+        items.push_back(std::move(v));
+        total += used;
+        --remaining;
+      }
+      return total;
     }
   }
   void reserve(std::size_t n) override { items.reserve(items.size() + n); }
@@ -484,6 +534,15 @@ template <class T, T (*F)(const std::uint8_t*)>
 Get<T> getWith(std::size_t width) {
   return Get<T>(std::make_shared<detail::FixedNode>(width, typeid(T), &detail::FixedOf<T>::template decodeAny<F>,
                                                     reinterpret_cast<detail::FixedNode::Erased>(F)));
+}
+
+// getDirect<T, F>(fallback): `fallback` with a shortcut F(p, avail, out) that decodes a whole
+// value from contiguous bytes (returning the bytes used, or 0 to leave it to the fallback). F
+// must succeed only where the fallback succeeds with the same value and consumption.
+template <class T, std::size_t (*F)(const std::uint8_t*, std::size_t, T&)>
+Get<T> getDirect(const Get<T>& fallback) {
+  return Get<T>(std::make_shared<detail::DirectNode>(fallback.node(), typeid(T), &detail::DirectOf<T>::template tryAny<F>,
+                                                     reinterpret_cast<detail::DirectNode::Erased>(F)));
 }
 
 namespace detail {
