@@ -54,6 +54,15 @@ ByteBuilder& ByteBuilder::flush() {
   return *this;
 }
 
+ByteBuilder& ByteBuilder::insertChunk(const ByteString& bytes) {
+  flush();
+  if (!bytes.empty()) {
+    done_.push_back(bytes);
+    doneBytes_ += bytes.size();
+  }
+  return *this;
+}
+
 void ByteBuilder::nextBuffer(std::size_t n) {
   const std::size_t size = std::max(n, buffer_ ? chunkSize_ : firstChunkSize_);
   auto fresh = detail::allocateBytes(size);  // may throw: leave the builder as it was

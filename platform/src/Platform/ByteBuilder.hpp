@@ -84,6 +84,9 @@ class ByteBuilder {
   // Ends the current chunk here: the bytes written since the last chunk become a chunk of their
   // own; writing continues in the rest of the same buffer.
   ByteBuilder& flush();
+  // Ends the current chunk and adds `bytes` as a chunk of its own, shared, not copied; writing
+  // continues after it. An empty string adds nothing (but still ends the current chunk).
+  ByteBuilder& insertChunk(const ByteString& bytes);
 
   // Bytes written so far.
   std::size_t size() const noexcept { return doneBytes_ + static_cast<std::size_t>(pos_ - start_); }

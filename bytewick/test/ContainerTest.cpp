@@ -1,0 +1,247 @@
+// Maps, sets, sequences, trees, arrays, and the generic encoding of user types.
+#include "Helpers.hpp"
+
+using namespace bwtest;
+namespace s = data::serialize;
+namespace p = data::serialize::put;
+using platform::Array;
+using platform::IntMap;
+using platform::IntSet;
+using platform::Map;
+using platform::Seq;
+using platform::Set;
+using platform::Tree;
+
+namespace {
+ByteString be64(std::uint64_t n) { return s::encode(n); }
+ByteString i64(std::int64_t n) { return s::encode(n); }
+template <class T>
+T decoded(const ByteString& bytes) {
+  auto r = s::decode<T>(bytes);
+  if (r.isLeft()) throw std::runtime_error("decode failed: " + r.fromLeft());
+  return r.fromRight();
+}
+template <class T>
+void roundTrip(const T& v) {
+  const ByteString bytes = s::encode(v);
+  auto st = g::runGetState(s::get_<T>(), bytes + B({0xEE}), 0);
+  ASSERT_TRUE(st.isRight()) << st.fromLeft();
+  EXPECT_TRUE(st.fromRight().first == v);
+  EXPECT_EQ(st.fromRight().second, B({0xEE}));
+}
+}  // namespace
+
+TEST(ContainerEncoding, CombinatorLayouts) {
+  const Map<std::uint8_t, std::uint8_t> m{{2, 9}, {1, 8}};
+  EXPECT_EQ(p::runPut(p::putMapOf(p::putWord8, p::putWord8, m)), be64(2) + B({1, 8, 2, 9}));
+  auto gm = g::getMapOf(g::getWord8(), g::getWord8());
+  EXPECT_EQ(g::runGet(gm, be64(2) + B({2, 9, 1, 8})).fromRight(), m);
+  const Map<std::uint8_t, std::uint8_t> one{{1, 9}};
+  EXPECT_EQ(g::runGet(gm, be64(2) + B({1, 8, 1, 9})).fromRight(), one);
+  EXPECT_EQ(g::runGet(g::getSetOf(g::getWord8()), be64(3) + B({5, 5, 4})).fromRight(), (Set<std::uint8_t>{4, 5}));
+  EXPECT_EQ(p::runPut(p::putSetOf(p::putWord8, Set<std::uint8_t>{})), rep(8, 0));
+  EXPECT_EQ(p::runPut(p::putSeqOf(p::putWord8, Seq<std::uint8_t>{})), rep(8, 0));
+  EXPECT_EQ(p::runPut(p::putIntMapOf(p::putInt64be, p::putWord8, IntMap<std::uint8_t>{{3, 1}, {-1, 2}})),
+            be64(2) + i64(-1) + B({2}) + i64(3) + B({1}));
+  EXPECT_EQ(p::runPut(p::putIntSetOf(p::putInt64be, IntSet{})), rep(8, 0));
+  EXPECT_EQ(g::runGet(g::getIntSetOf(g::getInt64be()), be64(1) + i64(-4)).fromRight(), IntSet{-4});
+  const IntMap<std::uint8_t> seven{{7, 1}};
+  EXPECT_EQ(g::runGet(g::getIntMapOf(g::getInt64be(), g::getWord8()), be64(1) + i64(7) + B({1})).fromRight(), seven);
+
+  EXPECT_EQ(p::runPut(p::putTreeOf(p::putWord8, Tree<std::uint8_t>(5))), B({5}) + be64(0));
+  const Tree<std::uint8_t> t(1, {Tree<std::uint8_t>(2), Tree<std::uint8_t>(3)});
+  const ByteString tb = B({1}) + be64(2) + B({2}) + be64(0) + B({3}) + be64(0);
+  EXPECT_EQ(p::runPut(p::putTreeOf(p::putWord8, t)), tb);
+  EXPECT_EQ(g::runGet(g::getTreeOf(g::getWord8()), tb).fromRight(), t);
+
+  using A = Array<std::uint8_t, std::uint8_t>;
+  const A a({0, 2}, {7, 8, 9});
+  EXPECT_EQ(p::runPut(p::putIArrayOf(p::putWord8, p::putWord8, a)), B({0, 2}) + be64(3) + B({7, 8, 9}));
+  auto ga = g::getIArrayOf(g::getWord8(), g::getWord8());
+  // A surplus element is read and dropped.
+  auto st = g::runGetState(ga, B({0, 2}) + be64(4) + B({7, 8, 9, 10, 11}), 0).fromRight();
+  EXPECT_EQ(st.first, a);
+  EXPECT_EQ(st.second, B({11}));
+  EXPECT_EQ(g::runGet(ga, B({5, 4}) + be64(0)).fromRight().numElements(), 0u);
+  EXPECT_EQ(g::runGet(ga, B({0, 2}) + be64(2) + B({7, 8})).fromLeft(),
+            noLabels("Failed reading: fewer array elements than the bounds hold"));
+}
+
+TEST(ContainerInstances, ExactBytes) {
+  EXPECT_EQ(s::encode(Set<std::int64_t>{3, 1, 2}), be64(3) + i64(1) + i64(2) + i64(3));
+  EXPECT_EQ(s::encode(IntSet{-1, 5}), be64(2) + rep(8, 0xFF) + i64(5));
+  EXPECT_EQ(s::encode(Map<std::int64_t, char32_t>{{1, U'a'}}), be64(1) + i64(1) + B({0x61}));
+  EXPECT_EQ(s::encode(Seq<char32_t>{U'a', U'b'}), be64(2) + B({0x61, 0x62}));
+  EXPECT_EQ(s::encode(Tree<char32_t>(U'x', {Tree<char32_t>(U'y')})), B({0x78}) + be64(1) + B({0x79}) + be64(0));
+  EXPECT_EQ(s::encode(Array<std::int64_t, char32_t>({0, 2}, {U'x', U'y', U'z'})), i64(0) + i64(2) + be64(3) + B({0x78, 0x79, 0x7A}));
+  for (const ByteString& e : {s::encode(Map<std::int64_t, std::int64_t>{}), s::encode(IntMap<bool>{}), s::encode(Set<bool>{}),
+                              s::encode(IntSet{}), s::encode(Seq<bool>{})})
+    EXPECT_EQ(e, rep(8, 0));
+  EXPECT_EQ(s::encode(Array<std::int64_t, bool>({1, 0}, {})), i64(1) + i64(0) + be64(0));
+
+  roundTrip(Map<std::string, std::vector<std::int32_t>>{{"b", {1, 2}}, {"a", {}}});
+  roundTrip(Set<std::int16_t>{-5, 0, 9});
+  roundTrip(IntMap<std::string>{{-9, "x"}, {4, "y"}});
+  roundTrip(Seq<std::optional<bool>>{true, std::nullopt});
+  roundTrip(Tree<std::int64_t>(1, {Tree<std::int64_t>(2, {Tree<std::int64_t>(4)}), Tree<std::int64_t>(3)}));
+  roundTrip(Array<std::int64_t, std::string>({-1, 1}, {"a", "b", "c"}));
+  roundTrip(Array<std::pair<std::int64_t, std::int64_t>, bool>({{0, 0}, {1, 1}}, {true, false, false, true}));
+}
+
+TEST(ContainerSafety, MillionDeepTreesEncodeDecodeAndFree) {
+  constexpr int depth = 1'000'000;
+  Tree<std::uint8_t> t(0);
+  for (int i = 1; i < depth; ++i) {
+    std::vector<Tree<std::uint8_t>> kids;
+    kids.push_back(std::move(t));
+    t = Tree<std::uint8_t>(static_cast<std::uint8_t>(i), std::move(kids));
+  }
+  const ByteString bytes = s::encode(t);
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(depth) * 9);
+  auto back = s::decode<Tree<std::uint8_t>>(bytes);
+  ASSERT_TRUE(back.isRight());
+  EXPECT_TRUE(back.fromRight() == t);
+  Tree<std::uint8_t> copy = t;
+  EXPECT_TRUE(copy == t);
+  // A wide tree too.
+  std::vector<Tree<std::uint8_t>> kids(depth, Tree<std::uint8_t>(1));
+  Tree<std::uint8_t> wide(0, std::move(kids));
+  EXPECT_TRUE(decoded<Tree<std::uint8_t>>(s::encode(wide)) == wide);
+}
+
+TEST(ContainerSafety, HugeCountsFailQuickly) {
+  const ByteString huge = B({0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+  EXPECT_EQ((s::decode<Map<std::uint8_t, std::uint8_t>>(huge).fromLeft()), tooFew);
+  EXPECT_EQ(s::decode<Set<std::int64_t>>(huge).fromLeft(), tooFew);
+  EXPECT_EQ(s::decode<Seq<ByteString>>(huge).fromLeft(), tooFew);
+  EXPECT_EQ(s::decode<Tree<std::uint8_t>>(B({1}) + huge).fromLeft(), tooFew);
+  EXPECT_EQ(s::decode<std::vector<platform::Unit>>(huge).fromLeft(), noLabels("Failed reading: count too large"));
+  EXPECT_EQ((s::decode<Array<std::int64_t, std::uint8_t>>(i64(0) + i64(INT64_MAX) + huge).fromLeft()), tooFew);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic encoding.
+
+namespace gt {
+struct Off {
+  bool operator==(const Off&) const = default;
+};
+struct On {
+  bool operator==(const On&) const = default;
+};
+using Switch = std::variant<Off, On>;
+struct A {};
+struct Bb {};
+struct C {};
+using Three = std::variant<A, Bb, C>;
+struct Rec {
+  std::int64_t n;
+  bool flag;
+  bool operator==(const Rec&) const = default;
+};
+struct Circle {
+  double r;
+  bool operator==(const Circle&) const = default;
+};
+struct Rect {
+  double w, h;
+  bool operator==(const Rect&) const = default;
+};
+using Shape = std::variant<Circle, Rect, Off>;
+// n constructors without fields, chosen by index.
+template <std::size_t N>
+struct Many {
+  std::size_t index;
+  bool operator==(const Many&) const = default;
+};
+struct Never {};
+}  // namespace gt
+
+PLATFORM_GENERIC_PREFIX(gt::Off, "Gt")
+PLATFORM_GENERIC_PREFIX(gt::On, "Gt")
+PLATFORM_GENERIC_VARIANT(gt::Switch, "Gt")
+PLATFORM_GENERIC_PREFIX(gt::A, "Gt")
+PLATFORM_GENERIC_PREFIX(gt::Bb, "Gt")
+PLATFORM_GENERIC_PREFIX(gt::C, "Gt")
+PLATFORM_GENERIC_VARIANT(gt::Three, "Gt")
+PLATFORM_GENERIC_RECORD(gt::Rec, "Gt", n, flag)
+PLATFORM_GENERIC_RECORD(gt::Circle, "Gt", r)
+PLATFORM_GENERIC_RECORD(gt::Rect, "Gt", w, h)
+PLATFORM_GENERIC_VARIANT(gt::Shape, "Gt")
+
+namespace platform {
+template <std::size_t N>
+struct Generic<gt::Many<N>> {
+  template <std::size_t... Is>
+  static auto sumOf(std::index_sequence<Is...>)
+      -> generic::BalancedSum<std::conditional_t<Is == 0 || true, generic::C1<generic::ConMeta<"K">, generic::U1>, void>...>;
+  using S = decltype(sumOf(std::make_index_sequence<N>{}));
+  using Rep = generic::D1<generic::DataMeta<"Many", "Gt">, S>;
+  static Rep from(const gt::Many<N>& m) {
+    return generic::withConstructor<S>(
+        m.index, [](auto i) { return Rep{generic::inject<S, decltype(i)::value>(generic::ConstructorAt<S, decltype(i)::value>{})}; },
+        []() -> Rep { fatal("Many: bad index"); });
+  }
+  static gt::Many<N> to(Rep r) { return gt::Many<N>{generic::constructorIndex(r.unM1)}; }
+};
+template <>
+struct Generic<gt::Never> {
+  using Rep = generic::D1<generic::DataMeta<"Never", "Gt">, generic::V1>;
+  static Rep from(const gt::Never&) { fatal("no value"); }
+  static gt::Never to(Rep) { fatal("no value"); }
+};
+}  // namespace platform
+
+namespace data::serialize {
+template <> struct SerializeInstance<gt::Switch> : GenericSerialize<gt::Switch> {};
+template <> struct SerializeInstance<gt::Three> : GenericSerialize<gt::Three> {};
+template <> struct SerializeInstance<gt::Rec> : GenericSerialize<gt::Rec> {};
+template <> struct SerializeInstance<gt::Shape> : GenericSerialize<gt::Shape> {};
+template <std::size_t N> struct SerializeInstance<gt::Many<N>> : GenericSerialize<gt::Many<N>> {};
+template <> struct SerializeInstance<gt::Never> : GenericSerialize<gt::Never> {};
+}  // namespace data::serialize
+
+TEST(GenericEncoding, TagsAndFields) {
+  EXPECT_EQ(s::encode(gt::Switch(gt::Off{})), B({0}));
+  EXPECT_EQ(s::encode(gt::Switch(gt::On{})), B({1}));
+  EXPECT_EQ(decoded<gt::Switch>(B({1})).index(), 1u);
+  EXPECT_EQ(s::decode<gt::Switch>(B({2})).fromLeft(), noLabels("Failed reading: Unknown encoding for constructor"));
+  auto after = g::runGetPartial(s::get_<gt::Switch>(), B({2, 9}));
+  EXPECT_EQ(failed(after).rest, B({9}));
+  EXPECT_EQ(s::encode(gt::Three(gt::A{})), B({0}));
+  EXPECT_EQ(s::encode(gt::Three(gt::Bb{})), B({1}));
+  EXPECT_EQ(s::encode(gt::Three(gt::C{})), B({2}));
+  for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(decoded<gt::Three>(B({i})).index(), i);
+  EXPECT_EQ(s::encode(gt::Rec{1, true}), i64(1) + B({1}));
+  EXPECT_EQ(decoded<gt::Rec>(i64(-4) + B({0})), (gt::Rec{-4, false}));
+  const gt::Shape sh = gt::Rect{1.5, -2.0};
+  EXPECT_EQ(s::encode(sh), B({1}) + s::encode(1.5) + s::encode(-2.0));
+  EXPECT_EQ(decoded<gt::Shape>(s::encode(sh)), sh);
+  EXPECT_EQ(s::encode(gt::Shape(gt::Off{})), B({2}));
+  EXPECT_EQ(s::decode<gt::Rec>(i64(1) + B({5})).fromLeft(), noLabels("Failed reading: Invalid Bool encoding 5"));
+}
+
+TEST(GenericEncoding, TagWidthFollowsTheConstructorCount) {
+  using M5 = gt::Many<5>;
+  EXPECT_EQ(s::encode(M5{4}), B({4}));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(decoded<M5>(B({static_cast<std::uint8_t>(i)})).index, i);
+  EXPECT_EQ(s::decode<M5>(B({5})).fromLeft(), noLabels("Failed reading: Unknown encoding for constructor"));
+  static_assert(s::detail::tagWidth(256) == 1 && s::detail::tagWidth(257) == 2);
+  static_assert(s::detail::tagWidth(65536) == 2 && s::detail::tagWidth(65537) == 4);
+  static_assert(s::detail::tagWidth(std::uint64_t{1} << 32) == 4 && s::detail::tagWidth((std::uint64_t{1} << 32) + 1) == 8);
+  // The code in each width: big-endian, read back with the same demand rules.
+  platform::ByteBuilder out;
+  s::detail::writeTag(out, 2, 256);
+  s::detail::writeTag(out, 4, 65536);
+  s::detail::writeTag(out, 8, std::uint64_t{1} << 32);
+  EXPECT_EQ(out.toByteString(), B({1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(g::runGet(s::detail::tagReader(2), B({1, 0})).fromRight(), 256u);
+  EXPECT_TRUE(g::runGetPartial(s::detail::tagReader(2), B({1})).isPartial());
+  EXPECT_EQ(g::runGet(s::detail::tagReader(2), B({1})).fromLeft(), tooFew);
+}
+
+TEST(GenericEncoding, EmptyTypeNeverDecodes) {
+  auto r = g::runGetPartial(s::get_<gt::Never>(), B({1, 2}));
+  EXPECT_EQ(failed(r).message, noLabels("Failed reading: GSerializeGet.V1"));
+  EXPECT_EQ(failed(r).rest, B({1, 2}));
+}
