@@ -8,6 +8,7 @@
 
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/PrimVar.hpp"
+#include "Data/Primitive.hpp"
 #include "Platform/Error.hpp"
 
 namespace pv = data::primitive::primvar;
