@@ -1,0 +1,25 @@
+// Data.Primitive: the byte arrays, typed arrays, pointers and variables of this library.
+#pragma once
+
+#include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/MVar.hpp"
+#include "Data/Primitive/MutVar.hpp"
+#include "Data/Primitive/PrimArray.hpp"
+#include "Data/Primitive/PrimVar.hpp"
+#include "Data/Primitive/Ptr.hpp"
+#include "Data/Primitive/Types.hpp"
+
+namespace data::primitive {
+
+using bytearray::ByteArray;
+using bytearray::MutableByteArray;
+using mutvar::MutVar;
+using mvar::MVar;
+using primarray::MutablePrimArray;
+using primarray::PrimArray;
+using primvar::PrimVar;
+using types::Prim;
+using types::PrimInstance;
+using types::Ptr;
+
+}  // namespace data::primitive
