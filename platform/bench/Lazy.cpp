@@ -52,7 +52,9 @@ using platform::LazyList;
 bool allocationCounting() {
   static const bool live = [] {
     std::size_t before = lazyBenchAllocations.load();
-    delete new int(1);
+    static void* volatile probe;  // an explicit call kept through a volatile: never elided
+    probe = ::operator new(sizeof(int));
+    ::operator delete(probe);
     return lazyBenchAllocations.load() != before;
   }();
   return live;

@@ -418,22 +418,31 @@ struct Tracked {
   ~Tracked() { --live; }
 };
 
-TEST(LazyList, WalkThroughAnIteratorFreesTheCellsBehindIt) {
+LazyList<Tracked> trackedStream(int n) {
+  return LazyList<Tracked>::unfold(0, [n](int s) -> std::optional<std::pair<Tracked, int>> {
+    if (s == n) return std::nullopt;
+    return std::pair(Tracked(s), s + 1);
+  });
+}
+
+TEST(LazyList, ConsumingWalkFreesTheCellsBehindIt) {
+  static_assert(std::ranges::input_range<LazyList<Tracked>::ConsumingRange>);
   int maxLive = 0;
-  {
-    auto it = LazyList<Tracked>::unfold(0, [](int s) -> std::optional<std::pair<Tracked, int>> {
-                if (s == 100000) return std::nullopt;
-                return std::pair(Tracked(s), s + 1);
-              }).begin();
-    long sum = 0;
-    for (; it != std::default_sentinel; ++it) {
-      sum += it->v;
-      maxLive = std::max(maxLive, Tracked::live);
-    }
-    EXPECT_EQ(sum, 100000L * 99999 / 2);
+  long sum = 0;
+  for (const Tracked& t : trackedStream(100000).consume()) {
+    sum += t.v;
+    maxLive = std::max(maxLive, Tracked::live);
   }
+  EXPECT_EQ(sum, 100000L * 99999 / 2);
   EXPECT_LE(maxLive, 3);
   EXPECT_EQ(Tracked::live, 0);
+
+  // A plain iterator holds its whole list: it stays valid when the handle is gone.
+  auto it = trackedStream(3).begin();
+  ++it;
+  EXPECT_EQ(it->v, 1);
+  EXPECT_EQ((++it)->v, 2);
+  EXPECT_EQ(++it, std::default_sentinel);
 }
 
 // ---- A million cells, constant stack --------------------------------------------------------

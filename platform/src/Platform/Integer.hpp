@@ -115,10 +115,6 @@ class Integer {
 
   // Representation access, for hashing, serialization and GMP interoperation.
   bool isSmall() const noexcept { return big_ == nullptr; }
-  // Both inline: one test on the fast paths.
-  static bool bothSmall(const Integer& a, const Integer& b) noexcept {
-    return (reinterpret_cast<std::uintptr_t>(a.big_) | reinterpret_cast<std::uintptr_t>(b.big_)) == 0;
-  }
   // The inline value; precondition isSmall().
   std::int64_t smallValue() const noexcept { return small_; }
   // The GMP number; precondition !isSmall().
@@ -286,6 +282,10 @@ class Integer {
   friend class IntegerAccess;
 
   explicit Integer(detail::BigInteger* b) noexcept : big_(b) {}
+  // Both inline: one test on the fast paths.
+  static bool bothSmall(const Integer& a, const Integer& b) noexcept {
+    return (reinterpret_cast<std::uintptr_t>(a.big_) | reinterpret_cast<std::uintptr_t>(b.big_)) == 0;
+  }
   // The two words of a result, returned in registers by the out-of-line paths so that the
   // inline paths keep their results out of memory.
   struct Raw {

@@ -401,8 +401,8 @@ class LazyList {
   }
 
   // Iteration: a forward iterator over const T&. begin() forces the first cell and ++ the next
-  // one. An iterator keeps its current cell alive, so a list walked only through iterators is
-  // freed as it is walked.
+  // one. An iterator holds the list it was taken from (so it stays valid when every other
+  // handle is gone) and steps through the cells without reference-count traffic.
   class iterator {
    public:
     using iterator_concept = std::forward_iterator_tag;
@@ -413,10 +413,10 @@ class LazyList {
     using pointer = const T*;
 
     iterator() noexcept = default;
-    const T& operator*() const noexcept { return cell_->node()->head; }
-    const T* operator->() const noexcept { return std::addressof(cell_->node()->head); }
+    const T& operator*() const noexcept { return cur_->node()->head; }
+    const T* operator->() const noexcept { return std::addressof(cur_->node()->head); }
     iterator& operator++() {
-      cell_ = at(cell_->node()->tail);
+      cur_ = nodeCell(cur_->node()->tail);
       return *this;
     }
     iterator operator++(int) {
@@ -424,39 +424,61 @@ class LazyList {
       ++*this;
       return old;
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept {
-      return a.cell_.cell_ == b.cell_.cell_;
-    }
-    friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return !a.cell_.cell_; }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.cur_ == b.cur_; }
+    friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return !a.cur_; }
 
    private:
     friend class LazyList;
-    // Holds a reference to the cell with the current node (null at the end).
-    struct Ref {
-      Cell* cell_ = nullptr;
-      Ref() noexcept = default;
-      explicit Ref(Cell* c) noexcept : cell_(c) {
-        if (c) c->retain();
-      }
-      Ref(const Ref& o) noexcept : Ref(o.cell_) {}
-      Ref& operator=(Ref o) noexcept {
-        std::swap(cell_, o.cell_);
+    explicit iterator(const LazyList& xs) : anchor_(xs), cur_(nodeCell(anchor_)) {}
+    LazyList anchor_;      // keeps every cell from the first one on alive
+    Cell* cur_ = nullptr;  // the cell holding the current node; null at the end
+  };
+  iterator begin() const { return iterator(*this); }
+  std::default_sentinel_t end() const noexcept { return {}; }
+
+  // An input range that owns its list and lets go of each cell as it moves past it, so a list
+  // reached only through it is freed as it is walked: `for (x : makeStream().consume())` runs
+  // an infinite stream in constant memory. begin() may be called once.
+  class ConsumingRange {
+   public:
+    class iterator {
+     public:
+      using iterator_concept = std::input_iterator_tag;
+      using iterator_category = std::input_iterator_tag;
+      using value_type = T;
+      using difference_type = std::ptrdiff_t;
+      using reference = const T&;
+
+      iterator() noexcept = default;
+      const T& operator*() const noexcept { return cur_.cell_->node()->head; }
+      const T* operator->() const noexcept { return std::addressof(cur_.cell_->node()->head); }
+      iterator& operator++() {
+        cur_ = handle(nodeCell(cur_.cell_->node()->tail));
         return *this;
       }
-      ~Ref() {
-        if (cell_) cell_->release();
+      void operator++(int) { ++*this; }
+      friend bool operator==(const iterator& a, std::default_sentinel_t) noexcept { return a.atEnd(); }
+
+     private:
+      friend class ConsumingRange;
+      bool atEnd() const noexcept { return !cur_.cell_; }
+      explicit iterator(LazyList xs) : cur_(handle(nodeCell(xs))) {}
+      static LazyList handle(Cell* c) noexcept {
+        if (c) c->retain();
+        return LazyList(c);
       }
-      Cell* operator->() const noexcept { return cell_; }
+      LazyList cur_;  // the cell holding the current node; empty at the end
     };
-    static Ref at(const LazyList& xs) {
-      if (!xs.cell_ || !xs.cell_->force()) return Ref();
-      return Ref(xs.cell_->resolved());
-    }
-    explicit iterator(Ref r) noexcept : cell_(std::move(r)) {}
-    Ref cell_;
+    iterator begin() { return iterator(std::move(list_)); }
+    std::default_sentinel_t end() const noexcept { return {}; }
+
+   private:
+    friend class LazyList;
+    explicit ConsumingRange(LazyList xs) noexcept : list_(std::move(xs)) {}
+    LazyList list_;
   };
-  iterator begin() const { return iterator(iterator::at(*this)); }
-  std::default_sentinel_t end() const noexcept { return {}; }
+  ConsumingRange consume() const& { return ConsumingRange(*this); }
+  ConsumingRange consume() && { return ConsumingRange(std::move(*this)); }
 
   // Element-wise; forces both lists as far as they agree (so at least one must be finite or
   // the lists must differ).
@@ -489,6 +511,11 @@ class LazyList {
   explicit LazyList(Cell* c) noexcept : cell_(c) {}
 
   const Node* forceNode() const { return cell_ ? cell_->force() : nullptr; }
+  // Forces xs's first cell; the cell holding its node, null at the end.
+  static Cell* nodeCell(const LazyList& xs) {
+    if (!xs.cell_ || !xs.cell_->force()) return nullptr;
+    return xs.cell_->resolved();
+  }
 
   // A list whose first cell evaluates to f().
   template <class F>

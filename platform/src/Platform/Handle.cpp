@@ -1,0 +1,234 @@
+#include "Platform/Handle.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
+#endif
+
+#include "Platform/Error.hpp"
+#include "Platform/Text.hpp"
+#include "Platform/Utf8.hpp"
+
+namespace platform {
+
+struct Handle::State {
+  std::FILE* fp = nullptr;  // nullptr: a memory handle
+  bool own = false;
+  bool terminal = false;    // memory handles only
+  std::string name;
+  std::mutex mutex;         // memory handles only; a stream has its own lock
+  std::vector<std::string> writes;
+  std::size_t flushes = 0;
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (fp != nullptr && own) std::fclose(fp);
+  }
+};
+
+namespace {
+
+[[noreturn]] void throwIoError(const std::string& name, const char* operation) {
+  const int e = errno != 0 ? errno : EIO;
+  throw std::system_error(e, std::generic_category(), name + ": " + operation);
+}
+
+#if defined(__GLIBC__)
+// glibc's stream flags (stable ABI): the stream was opened without write access, and
+// pushed-back characters live in the backup area.
+constexpr int kStreamNoWrites = 0x0008;
+constexpr int kStreamInBackup = 0x0100;
+
+// Unconsumed bytes of the stream's get area; the caller holds the stream's lock.
+std::size_t bufferedInput(std::FILE* fp) noexcept {
+  if (fp->_IO_write_ptr > fp->_IO_write_base) return 0;  // writing: no get area
+  std::size_t n = 0;
+  if (fp->_IO_read_end > fp->_IO_read_ptr) n = static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_read_ptr);
+  // While reading pushed-back characters, the rest of the main get area is saved aside.
+  if ((fp->_flags & kStreamInBackup) != 0 && fp->_IO_save_end > fp->_IO_save_base)
+    n += static_cast<std::size_t>(fp->_IO_save_end - fp->_IO_save_base);
+  return n;
+}
+#endif
+
+// Holds a stream's lock for one operation.
+class StreamLock {
+ public:
+  explicit StreamLock(std::FILE* fp) noexcept : fp_(fp) { flockfile(fp_); }
+  ~StreamLock() { funlockfile(fp_); }
+  StreamLock(const StreamLock&) = delete;
+  StreamLock& operator=(const StreamLock&) = delete;
+
+ private:
+  std::FILE* fp_;
+};
+
+}  // namespace
+
+Handle Handle::fromFile(std::FILE* fp, bool own, std::string name) {
+  if (fp == nullptr) fatal("Handle.fromFile: null stream");
+  auto s = std::make_shared<State>();
+  s->fp = fp;
+  s->own = own;
+  if (name.empty()) {
+    const int fd = ::fileno(fp);
+    name = fd >= 0 ? "<file descriptor: " + std::to_string(fd) + ">" : "<stream>";
+  }
+  s->name = std::move(name);
+  return Handle(std::move(s));
+}
+
+Handle Handle::memory(bool terminal) {
+  auto s = std::make_shared<State>();
+  s->terminal = terminal;
+  s->name = "<memory>";
+  return Handle(std::move(s));
+}
+
+void Handle::write(std::string_view bytes, const char* operation) const {
+  State& s = *state_;
+  if (s.fp == nullptr) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.writes.emplace_back(bytes);
+    return;
+  }
+  if (bytes.empty()) return;
+  // One fwrite: the stream's lock makes it atomic against other writers.
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), s.fp) != bytes.size()) {
+    const int e = errno;
+    std::clearerr(s.fp);  // report this failure once; later calls report their own
+    errno = e;
+    throwIoError(s.name, operation);
+  }
+}
+
+void Handle::putChar(char32_t c) const {
+  char buf[4];
+  const char* end = encodeUtf8(c, buf);
+  write(std::string_view(buf, static_cast<std::size_t>(end - buf)), "putChar");
+}
+
+void Handle::putStr(std::string_view utf8) const {
+  validateUtf8(utf8);
+  write(utf8, "putStr");
+}
+
+void Handle::putText(const Text& text) const { write(text.utf8(), "putText"); }
+
+void Handle::flush() const {
+  State& s = *state_;
+  if (s.fp == nullptr) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.flushes;
+    return;
+  }
+  errno = 0;
+  if (std::fflush(s.fp) != 0) {
+    const int e = errno;
+    std::clearerr(s.fp);
+    errno = e;
+    throwIoError(s.name, "flush");
+  }
+}
+
+bool Handle::isTerminalDevice() const {
+  const State& s = *state_;
+  if (s.fp == nullptr) return s.terminal;
+  const int fd = ::fileno(s.fp);
+  return fd >= 0 && ::isatty(fd) == 1;
+}
+
+bool Handle::isWritable() const {
+  const State& s = *state_;
+  if (s.fp == nullptr) return true;
+#if defined(__GLIBC__)
+  if ((s.fp->_flags & kStreamNoWrites) != 0) return false;
+#endif
+  const int fd = ::fileno(s.fp);
+  if (fd < 0) return true;  // a stream without a descriptor (fmemopen): its own mode decides
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  const int mode = flags & O_ACCMODE;
+  return mode == O_WRONLY || mode == O_RDWR;
+}
+
+std::size_t Handle::waitingInput() const {
+  const State& s = *state_;
+  if (s.fp == nullptr) return 0;
+#if defined(__GLIBC__)
+  StreamLock lock(s.fp);
+  return bufferedInput(s.fp);
+#else
+  return 0;
+#endif
+}
+
+void Handle::discardBufferedInput() const {
+  const State& s = *state_;
+  if (s.fp == nullptr) return;
+#if defined(__GLIBC__)
+  StreamLock lock(s.fp);
+  if (__fpending(s.fp) == 0) __fpurge(s.fp);
+#endif
+}
+
+std::FILE* Handle::file() const noexcept { return state_->fp; }
+bool Handle::isMemory() const noexcept { return state_->fp == nullptr; }
+const std::string& Handle::name() const noexcept { return state_->name; }
+
+std::vector<std::string> Handle::writes() const {
+  State& s = *state_;
+  if (s.fp != nullptr) fatal("Handle.writes: not a memory handle");
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.writes;
+}
+
+std::string Handle::contents() const {
+  State& s = *state_;
+  if (s.fp != nullptr) fatal("Handle.contents: not a memory handle");
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::size_t n = 0;
+  for (const auto& w : s.writes) n += w.size();
+  std::string out;
+  out.reserve(n);
+  for (const auto& w : s.writes) out += w;
+  return out;
+}
+
+std::size_t Handle::flushCount() const {
+  State& s = *state_;
+  if (s.fp != nullptr) fatal("Handle.flushCount: not a memory handle");
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.flushes;
+}
+
+namespace {
+// Never destroyed, so that output during static destruction still works.
+const Handle& standardHandle(std::FILE* fp, const char* name) {
+  return *new Handle(Handle::fromFile(fp, false, name));
+}
+}  // namespace
+
+const Handle& stdIn() {
+  static const Handle& h = standardHandle(stdin, "<stdin>");
+  return h;
+}
+const Handle& stdOut() {
+  static const Handle& h = standardHandle(stdout, "<stdout>");
+  return h;
+}
+const Handle& stdErr() {
+  static const Handle& h = standardHandle(stderr, "<stderr>");
+  return h;
+}
+
+}  // namespace platform

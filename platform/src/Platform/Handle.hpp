@@ -1,0 +1,85 @@
+#pragma once
+// Handle: a copyable shared reference to a text handle. Copies denote one handle (they compare
+// equal and share buffering, ownership and records). Two kinds:
+//
+// - over a C `FILE*`: output goes through the stream's own buffer, so it stays in order with
+//   other C and C++ output on the same stream; `stdIn()`, `stdOut()` and `stdErr()` are the
+//   process-wide handles over stdin, stdout and stderr;
+// - in memory (`Handle::memory()`): every write call is recorded as one entry, for tests.
+//
+// Text is written as UTF-8. A character that is a surrogate or above U+10FFFF is written as
+// U+FFFD; a UTF-8 argument is validated first and invalid input throws UnicodeException with
+// nothing written. Nothing flushes implicitly: output reaches the device when the stream's
+// own buffering sends it or `flush()` is called. I/O errors throw std::system_error with the
+// errno. Each write call is atomic with respect to the others on the same handle, from any
+// thread.
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Text;
+
+class Handle {
+ public:
+  // A handle over `fp`. With `own`, the stream is closed (fclose) when the last copy goes;
+  // errors of that close are lost, so flush first where they matter. `name` appears in error
+  // messages; by default "<file descriptor: N>".
+  static Handle fromFile(std::FILE* fp, bool own, std::string name = {});
+  // An in-memory output handle. `terminal` is what isTerminalDevice() reports, so that code
+  // that styles terminal output can be tested against it.
+  static Handle memory(bool terminal = false);
+
+  // One character as UTF-8, U+FFFD for a surrogate or a value above U+10FFFF.
+  void putChar(char32_t c) const;
+  // UTF-8 text, validated before anything is written.
+  void putStr(std::string_view utf8) const;
+  // A Text (already well-formed).
+  void putText(const Text& text) const;
+  // The stream's buffered output to its device (a memory handle counts the call).
+  void flush() const;
+
+  // Whether the stream's descriptor is a terminal.
+  bool isTerminalDevice() const;
+  // Whether the handle is open for writing.
+  bool isWritable() const;
+
+  // The number of input bytes already read from the descriptor into the stream's buffer and
+  // not yet consumed (pushed-back characters included). Terminal queries count these as
+  // waiting input. 0 for a memory handle, and for a stream in the middle of writing.
+  std::size_t waitingInput() const;
+  // Drops the input bytes of waitingInput(). Buffered output is never dropped: a stream
+  // with pending output is left unchanged.
+  void discardBufferedInput() const;
+
+  // The stream; nullptr for a memory handle.
+  std::FILE* file() const noexcept;
+  bool isMemory() const noexcept;
+  const std::string& name() const noexcept;
+
+  // Memory handles only (FatalError otherwise): each write call's bytes, in order; their
+  // concatenation; and the number of flush() calls.
+  std::vector<std::string> writes() const;
+  std::string contents() const;
+  std::size_t flushCount() const;
+
+  // Same handle.
+  bool operator==(const Handle& o) const noexcept { return state_ == o.state_; }
+
+ private:
+  struct State;
+  explicit Handle(std::shared_ptr<State> s) noexcept : state_(std::move(s)) {}
+  void write(std::string_view bytes, const char* operation) const;
+  std::shared_ptr<State> state_;
+};
+
+// The process-wide handles: the same object on every call, never closed.
+const Handle& stdIn();
+const Handle& stdOut();
+const Handle& stdErr();
+
+}  // namespace platform
