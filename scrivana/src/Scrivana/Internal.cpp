@@ -1,6 +1,9 @@
 #include "Scrivana/Internal.hpp"
 
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "Platform/Utf8.hpp"
 
@@ -133,5 +136,239 @@ Doc<> textDoc(platform::Text t) {
 }
 
 Doc<> fromString(std::string_view utf8) { return textDoc(platform::Text::fromUtf8(utf8)); }
+
+
+// ---- Flattening ----
+
+namespace detail {
+namespace {
+// Column and Nesting over a function whose results are flattened when it is called.
+class FlatIntFn final : public IntFnNode {
+ public:
+  FlatIntFn(DocKind k, NodeRef orig) : IntFnNode(k), orig_(std::move(orig)) {}
+  NodeRef call(std::int64_t x) const override {
+    return flatForm(static_cast<const IntFnNode*>(resolve(orig_.get()))->call(x));
+  }
+
+ private:
+  NodeRef orig_;
+};
+class FlatPageWidthFn final : public PageWidthFnNode {
+ public:
+  explicit FlatPageWidthFn(NodeRef orig) : orig_(std::move(orig)) {}
+  NodeRef call(const PageWidth& w) const override {
+    return flatForm(static_cast<const PageWidthFnNode*>(resolve(orig_.get()))->call(w));
+  }
+
+ private:
+  NodeRef orig_;
+};
+
+bool isLeaf(DocKind k) {
+  return k == DocKind::Fail || k == DocKind::Empty || k == DocKind::Char || k == DocKind::Text;
+}
+
+// The flat form of a field, computed when first inspected (at once for evaluated leaves).
+NodeRef flatLater(const NodeRef& d) {
+  const Node* n = d.get();
+  if (!n) return NodeRef();
+  if (!n->isDeferred()) {
+    if (isLeaf(n->kind())) return d;
+    if (n->kind() == DocKind::Line) return ref(failDoc);
+  }
+  return make<DeferredNodeOf<std::function<NodeRef()>>>(std::function<NodeRef()>([d] { return flatForm(d); }));
+}
+
+// The function nodes with their results flattened (the node itself is the result's source).
+NodeRef flatFunction(const Node* n) {
+  NodeRef self(n);
+  switch (n->kind()) {
+    case DocKind::Column:
+    case DocKind::Nesting:
+      return make<FlatIntFn>(n->kind(), std::move(self));
+    default:
+      return make<FlatPageWidthFn>(std::move(self));
+  }
+}
+}  // namespace
+
+NodeRef flatForm(const NodeRef& d) {
+  const Node* n = resolve(d.get());
+  for (;;) {
+    switch (n->kind()) {
+      case DocKind::Fail:
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+        return NodeRef(n);
+      case DocKind::Line:
+        return ref(failDoc);
+      case DocKind::FlatAlt:
+        n = resolve(static_cast<const PairNode*>(n)->b.get());
+        continue;
+      case DocKind::Union:
+        n = resolve(static_cast<const PairNode*>(n)->a.get());
+        continue;
+      case DocKind::Cat: {
+        auto* p = static_cast<const PairNode*>(n);
+        return make<PairNode>(DocKind::Cat, flatLater(p->a), flatLater(p->b));
+      }
+      case DocKind::Nest: {
+        auto* p = static_cast<const NestNode*>(n);
+        return make<NestNode>(p->i, flatLater(p->d));
+      }
+      case DocKind::Column:
+      case DocKind::WithPageWidth:
+      case DocKind::Nesting:
+        return flatFunction(n);
+      case DocKind::Annotated: {
+        auto* p = static_cast<const AnnotatedNodeBase*>(n);
+        return p->withDocument(flatLater(p->d));
+      }
+    }
+    platform::fatal("flatten: unknown node kind");
+  }
+}
+
+FlatRes changesUponFlattening(const NodeRef& root) {
+  // Post-order walk through Cat, Nest and Annotated with an explicit stack.
+  struct Frame {
+    const Node* node;  // Cat, Nest or Annotated
+    bool right;        // Cat: the first side is done
+    FlatRes left;
+  };
+  std::vector<Frame> stack;
+  const Node* cur = resolve(root.get());
+  FlatRes r;
+  for (;;) {
+    // Descend.
+    for (;;) {
+      DocKind k = cur->kind();
+      if (k == DocKind::Cat) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const PairNode*>(cur)->a.get());
+      } else if (k == DocKind::Nest) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const NestNode*>(cur)->d.get());
+      } else if (k == DocKind::Annotated) {
+        stack.push_back({cur, false, {}});
+        cur = resolve(static_cast<const AnnotatedNodeBase*>(cur)->d.get());
+      } else {
+        break;
+      }
+    }
+    switch (cur->kind()) {
+      case DocKind::Fail:
+      case DocKind::Line:
+        r = {FlatTag::NeverFlat, {}};
+        break;
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+        r = {FlatTag::AlreadyFlat, {}};
+        break;
+      case DocKind::FlatAlt:
+        r = {FlatTag::Flattened, flatLater(static_cast<const PairNode*>(cur)->b)};
+        break;
+      case DocKind::Union:
+        r = {FlatTag::Flattened, static_cast<const PairNode*>(cur)->a};
+        break;
+      default:  // Column, WithPageWidth, Nesting
+        r = {FlatTag::Flattened, flatFunction(cur)};
+        break;
+    }
+    // Unwind until a Cat needs its second side analysed.
+    bool descend = false;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      DocKind k = f.node->kind();
+      if (k == DocKind::Cat) {
+        auto* p = static_cast<const PairNode*>(f.node);
+        if (!f.right) {
+          if (r.tag == FlatTag::NeverFlat) {
+            stack.pop_back();
+            continue;
+          }
+          f.right = true;
+          f.left = std::move(r);
+          cur = resolve(p->b.get());
+          descend = true;
+          break;
+        }
+        if (r.tag != FlatTag::NeverFlat) {
+          if (f.left.tag == FlatTag::AlreadyFlat && r.tag == FlatTag::AlreadyFlat) {
+            // stays AlreadyFlat
+          } else {
+            NodeRef x = f.left.tag == FlatTag::Flattened ? std::move(f.left.doc) : p->a;
+            NodeRef y = r.tag == FlatTag::Flattened ? std::move(r.doc) : p->b;
+            r = {FlatTag::Flattened, make<PairNode>(DocKind::Cat, std::move(x), std::move(y))};
+          }
+        }
+      } else if (r.tag == FlatTag::Flattened) {
+        if (k == DocKind::Nest)
+          r.doc = make<NestNode>(static_cast<const NestNode*>(f.node)->i, std::move(r.doc));
+        else
+          r.doc = static_cast<const AnnotatedNodeBase*>(f.node)->withDocument(std::move(r.doc));
+      }
+      stack.pop_back();
+    }
+    if (!descend) return r;
+  }
+}
+
+NodeRef group(const NodeRef& d) {
+  const Node* n = resolve(d.get());
+  if (n->kind() == DocKind::Union) return d;
+  if (n->kind() == DocKind::FlatAlt) {
+    auto* p = static_cast<const PairNode*>(n);
+    FlatRes r = changesUponFlattening(p->b);
+    switch (r.tag) {
+      case FlatTag::Flattened:
+        return make<PairNode>(DocKind::Union, std::move(r.doc), p->a);
+      case FlatTag::AlreadyFlat:
+        return make<PairNode>(DocKind::Union, p->b, p->a);
+      case FlatTag::NeverFlat:
+        return p->a;
+    }
+  }
+  FlatRes r = changesUponFlattening(d);
+  if (r.tag == FlatTag::Flattened) return make<PairNode>(DocKind::Union, std::move(r.doc), d);
+  return d;
+}
+
+NodeRef spaceRun(std::int64_t n) {
+  if (n <= 0) return NodeRef();
+  if (n == 1) return ref(oneSpace);
+  return make<TextNode>(n, platform::Text::replicateChar(n, U' '));
+}
+
+// ---- Constant documents ----
+
+const Doc<>& constDoc(Const c) {
+  static constexpr const char* texts[] = {", ", "[ ", "[", " ]", "]", "( ", "(", " )", ")", "True", "False", "()"};
+  // Each computed on first use, then shared; never destroyed.
+  static const Doc<>* docs[12] = {};
+  static std::once_flag once[12];
+  const auto i = static_cast<std::size_t>(c);
+  std::call_once(once[i], [i] { docs[i] = new Doc<>(textDoc(platform::Text(texts[i]))); });
+  return *docs[i];
+}
+const Doc<>& openBracket() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::LBracketSpace), constDoc(Const::LBracket)));
+  return *d;
+}
+const Doc<>& closeBracket() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::SpaceRBracket), constDoc(Const::RBracket)));
+  return *d;
+}
+const Doc<>& openParen() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::LParenSpace), constDoc(Const::LParen)));
+  return *d;
+}
+const Doc<>& closeParen() {
+  static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::SpaceRParen), constDoc(Const::RParen)));
+  return *d;
+}
+}  // namespace detail
 
 }  // namespace scrivana::internal

@@ -200,6 +200,8 @@ class PageWidthFnNodeOf final : public PageWidthFnNode {
 // Annotated: the document here, the annotation in the typed subclasses.
 class AnnotatedNodeBase : public Node {
  public:
+  // The same annotation (deferred or not) around another document.
+  virtual NodeRef withDocument(NodeRef d) const = 0;
   NodeRef d;
 
  protected:
