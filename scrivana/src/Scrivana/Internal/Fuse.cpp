@@ -13,7 +13,6 @@ namespace {
 
 struct Fuser {
   FusionDepth depth;
-  RebuildAnnotated rebuild;
 };
 
 bool isCharOrText(const Node* n) { return n->kind() == DocKind::Char || n->kind() == DocKind::Text; }
@@ -120,7 +119,10 @@ NodeRef fuseNode(const Fuser& f, NodeRef d) {
         return detail::make<detail::PairNode>(n->kind(), later(f, pn->a), later(f, pn->b));
       }
       case DocKind::Annotated:
-        return f.rebuild(n, later(f, static_cast<const detail::AnnotatedNodeBase*>(n)->d));
+        {
+        const auto* an = static_cast<const detail::AnnotatedNodeBase*>(n);
+        return an->withDocument(later(f, an->d));
+      }
       case DocKind::Column:
       case DocKind::Nesting: {
         if (f.depth == FusionDepth::Shallow) return NodeRef(n);
@@ -144,6 +146,6 @@ NodeRef fuseNode(const Fuser& f, NodeRef d) {
 
 }  // namespace
 
-NodeRef fuse(FusionDepth depth, NodeRef doc, RebuildAnnotated rebuild) { return fuseNode(Fuser{depth, rebuild}, std::move(doc)); }
+NodeRef fuse(FusionDepth depth, NodeRef doc) { return fuseNode(Fuser{depth}, std::move(doc)); }
 
 }  // namespace scrivana::internal::sdetail

@@ -262,6 +262,14 @@ Raw layoutCompact(detail::NodeRef doc);
 // The first non-annotation element's indentation when it is an SLine.
 std::optional<std::int64_t> initialIndentation(const Raw& s);
 
+// The node of a document handle, taken from it: a document passed by value to a layout is not
+// kept alive by the caller's parameter while the stream is consumed.
+template <class A>
+detail::NodeRef takeRef(Doc<A>& d) {
+  Doc<A> own(std::move(d));
+  return detail::DocAccess::ref(own);
+}
+
 template <class A>
 class UserFitter final : public Fitter {
  public:
@@ -285,22 +293,22 @@ std::int64_t remainingWidth(std::int64_t lineLength, double ribbonFraction, std:
 template <class A>
 SimpleDocStream<A> layoutWadlerLeijen(FittingPredicate<A> p, const LayoutOptions& o, Doc<A> d) {
   return sdetail::StreamAccess::wrap<A>(sdetail::layoutWL(std::make_shared<sdetail::UserFitter<A>>(std::move(p)),
-                                                          o.layoutPageWidth, detail::DocAccess::ref(d)));
+                                                          o.layoutPageWidth, sdetail::takeRef(d)));
 }
 // Best fit looking at the rest of the current line only.
 template <class A>
 SimpleDocStream<A> layoutPretty(const LayoutOptions& o, Doc<A> d) {
-  return sdetail::StreamAccess::wrap<A>(sdetail::layoutPretty(o, detail::DocAccess::ref(d)));
+  return sdetail::StreamAccess::wrap<A>(sdetail::layoutPretty(o, sdetail::takeRef(d)));
 }
 // Best fit that also follows the lines indented deeper than the point of choice.
 template <class A>
 SimpleDocStream<A> layoutSmart(const LayoutOptions& o, Doc<A> d) {
-  return sdetail::StreamAccess::wrap<A>(sdetail::layoutSmart(o, detail::DocAccess::ref(d)));
+  return sdetail::StreamAccess::wrap<A>(sdetail::layoutSmart(o, sdetail::takeRef(d)));
 }
 // No width: the second alternative of every Union, no indentation, no annotations.
 template <class A>
 SimpleDocStream<> layoutCompact(Doc<A> d) {
-  return sdetail::StreamAccess::wrap<platform::Void>(sdetail::layoutCompact(detail::DocAccess::ref(d)));
+  return sdetail::StreamAccess::wrap<platform::Void>(sdetail::layoutCompact(sdetail::takeRef(d)));
 }
 
 // ---- Fusion -----------------------------------------------------------------------------------
@@ -311,34 +319,7 @@ enum class FusionDepth : std::uint8_t { Shallow, Deep };
 inline platform::Ordering compare(FusionDepth a, FusionDepth b) noexcept { return platform::toOrdering(a <=> b); }
 
 namespace sdetail {
-using RebuildAnnotated = detail::NodeRef (*)(const detail::Node* annotated, detail::NodeRef doc);
-detail::NodeRef fuse(FusionDepth depth, detail::NodeRef doc, RebuildAnnotated rebuild);
-
-// An Annotated node carrying the annotation of another one, read from it on demand.
-template <class A>
-class SharedAnnotationNode final : public detail::AnnotatedNode<A> {
- public:
-  SharedAnnotationNode(detail::NodeRef from, detail::NodeRef d)
-      : detail::AnnotatedNode<A>(std::move(d)), from_(std::move(from)) {}
-  const A& annotation() const override { return origin()->annotation(); }
-  bool annotationEvaluated() const noexcept override { return origin()->annotationEvaluated(); }
-
- private:
-  const detail::AnnotatedNode<A>* origin() const noexcept {
-    return static_cast<const detail::AnnotatedNode<A>*>(from_.get());
-  }
-  detail::NodeRef from_;
-};
-template <class A>
-detail::NodeRef rebuildAnnotated(const detail::Node* annotated, detail::NodeRef doc) {
-  if constexpr (std::is_same_v<A, platform::Void>) {
-    (void)annotated;
-    (void)doc;
-    platform::fatal("fuse: an annotation-free document holds an Annotated node");
-  } else {
-    return detail::make<SharedAnnotationNode<A>>(detail::NodeRef(annotated), std::move(doc));
-  }
-}
+detail::NodeRef fuse(FusionDepth depth, detail::NodeRef doc);
 }  // namespace sdetail
 
 // A document laid out to the same characters with fewer nodes: adjacent characters and texts
@@ -346,7 +327,7 @@ detail::NodeRef rebuildAnnotated(const detail::Node* annotated, detail::NodeRef 
 // fused when first inspected.
 template <class A>
 Doc<A> fuse(FusionDepth depth, const Doc<A>& d) {
-  return detail::DocAccess::wrap<A>(sdetail::fuse(depth, detail::DocAccess::ref(d), &sdetail::rebuildAnnotated<A>));
+  return detail::DocAccess::wrap<A>(sdetail::fuse(depth, detail::DocAccess::ref(d)));
 }
 
 // ---- Stream passes ----------------------------------------------------------------------------
