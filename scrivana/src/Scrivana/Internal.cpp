@@ -176,7 +176,8 @@ NodeRef flatLater(const NodeRef& d) {
     if (isLeaf(n->kind())) return d;
     if (n->kind() == DocKind::Line) return ref(failDoc);
   }
-  return make<DeferredNodeOf<std::function<NodeRef()>>>(std::function<NodeRef()>([d] { return flatForm(d); }));
+  auto later = [d] { return flatForm(d); };
+  return make<DeferredNodeOf<decltype(later)>>(std::move(later));
 }
 
 // The function nodes with their results flattened (the node itself is the result's source).
@@ -368,6 +369,52 @@ const Doc<>& openParen() {
 const Doc<>& closeParen() {
   static const Doc<>* d = new Doc<>(Doc<>::FlatAlt(constDoc(Const::SpaceRParen), constDoc(Const::RParen)));
   return *d;
+}
+}  // namespace detail
+
+// ---- Repetition ----
+
+namespace detail {
+std::int64_t repeatCount(const platform::Integer& n) {
+  if (auto v = n.toInt64()) return *v;
+  auto limbs = n.magnitudeLimbs();
+  std::uint64_t low = limbs.empty() ? 0 : limbs[0];
+  if (n < platform::Integer(0)) low = std::uint64_t(0) - low;
+  return static_cast<std::int64_t>(low);
+}
+std::int64_t repeatCount(const platform::Natural& n) { return repeatCount(n.toInteger()); }
+
+NodeRef repeatChain(NodeRef x, std::int64_t n) {
+  if (n <= 1) return n == 1 ? x : NodeRef();
+  auto rest = [x, n]() { return repeatChain(x, n - 1); };
+  return make<PairNode>(DocKind::Cat, x, make<DeferredNodeOf<decltype(rest)>>(std::move(rest)));
+}
+
+NodeRef repeatLeaf(const Node* x, std::int64_t c) {
+  if (x->kind() == DocKind::Char) {
+    char32_t ch = static_cast<const CharNode*>(x)->c;
+    const std::int64_t w = ch < 0x80 ? 1 : ch < 0x800 ? 2 : (ch < 0x10000 || ch > 0x10FFFF) ? 3 : 4;
+    std::int64_t bytes;
+    if (__builtin_mul_overflow(c, w, &bytes)) platform::fatal("overflow");
+    return make<TextNode>(c, platform::Text::replicateChar(c, ch));
+  }
+  auto* t = static_cast<const TextNode*>(x);
+  std::int64_t bytes;
+  if (__builtin_mul_overflow(c, static_cast<std::int64_t>(t->text.sizeBytes()), &bytes)) platform::fatal("overflow");
+  return make<TextNode>(platform::wrapMul(t->length, c), platform::Text::replicate(c, t->text));
+}
+}  // namespace detail
+
+namespace detail {
+Doc<> decimalDoc(std::int64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+}
+Doc<> decimalDoc(std::uint64_t x) {
+  std::string s;
+  platform::detail::appendDecimal(x, s);
+  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
 }
 }  // namespace detail
 

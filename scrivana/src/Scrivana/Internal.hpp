@@ -2,6 +2,8 @@
 // Scrivana.Internal: the document tree, its primitive documents, the page width, and the
 // combinators that build documents.
 #include <concepts>
+#include <optional>
+#include <tuple>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +17,10 @@
 #include <variant>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functors.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/NonEmpty.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/LazyText.hpp"
@@ -209,7 +215,10 @@ class Doc {
   const detail::Node* node() const { return detail::resolve(ref_.get()); }
   // The identity of the outermost node (computed first): equal for the same shared node.
   const void* identity() const { return node(); }
-  bool sameNode(const Doc& o) const { return node() == o.node(); }
+  template <class B>
+  bool sameNode(const Doc<B>& o) const {
+    return node() == o.node();
+  }
 
   // Char
   char32_t charValue() const { return as<detail::CharNode>(DocKind::Char, "charValue")->c; }
@@ -477,8 +486,8 @@ NodeRef chainFrom(Src s, const Node* sep) {
   NodeRef x = s.head();
   Src r = s.next();
   if (r.empty()) return x;
-  NodeRef rest = make<DeferredNodeOf<std::function<NodeRef()>>>(
-      std::function<NodeRef()>([r = std::move(r), sep]() { return chainFrom(r, sep); }));
+  auto more = [r = std::move(r), sep]() { return chainFrom(r, sep); };
+  NodeRef rest = make<DeferredNodeOf<decltype(more)>>(std::move(more));
   if (!sep) return make<PairNode>(DocKind::Cat, std::move(x), std::move(rest));
   return make<PairNode>(DocKind::Cat, std::move(x), make<PairNode>(DocKind::Cat, NodeRef(sep), std::move(rest)));
 }
@@ -802,5 +811,429 @@ template <class T, class N>
 const T& plural(const T& one, const T& many, const N& n) {
   return n == static_cast<N>(1) ? one : many;
 }
+
+
+// ---- Annotations ------------------------------------------------------------------------------
+
+namespace detail {
+// A rewrite of a whole document, node by node: every document field of the result is walked
+// when first inspected; function nodes get functions that walk their results. The handler
+// decides for Annotated nodes: it returns the replacement node, or null to drop the
+// annotation (the walk then continues with the annotated document).
+template <class H>
+NodeRef walk(const std::shared_ptr<const H>& h, const NodeRef& d);
+
+template <class H>
+NodeRef walkLater(const std::shared_ptr<const H>& h, const NodeRef& d) {
+  const Node* n = d.get();
+  if (!n) return NodeRef();
+  if (!n->isDeferred()) {
+    DocKind k = n->kind();
+    if (k == DocKind::Fail || k == DocKind::Empty || k == DocKind::Char || k == DocKind::Text || k == DocKind::Line)
+      return d;
+  }
+  auto f = [h, d]() { return walk(h, d); };
+  return make<DeferredNodeOf<decltype(f)>>(std::move(f));
+}
+
+template <class H>
+NodeRef walk(const std::shared_ptr<const H>& h, const NodeRef& d) {
+  const Node* n = resolve(d.get());
+  for (;;) {
+    switch (n->kind()) {
+      case DocKind::Fail:
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+      case DocKind::Line:
+        return NodeRef(n);
+      case DocKind::FlatAlt:
+      case DocKind::Cat:
+      case DocKind::Union: {
+        auto* p = static_cast<const PairNode*>(n);
+        return make<PairNode>(n->kind(), walkLater(h, p->a), walkLater(h, p->b));
+      }
+      case DocKind::Nest: {
+        auto* p = static_cast<const NestNode*>(n);
+        return make<NestNode>(p->i, walkLater(h, p->d));
+      }
+      case DocKind::Column:
+      case DocKind::Nesting: {
+        auto g = [h, orig = NodeRef(n)](std::int64_t x) {
+          return walk(h, static_cast<const IntFnNode*>(orig.get())->call(x));
+        };
+        return make<IntFnNodeOf<decltype(g)>>(n->kind(), std::move(g));
+      }
+      case DocKind::WithPageWidth: {
+        auto g = [h, orig = NodeRef(n)](const PageWidth& w) {
+          return walk(h, static_cast<const PageWidthFnNode*>(orig.get())->call(w));
+        };
+        return make<PageWidthFnNodeOf<decltype(g)>>(std::move(g));
+      }
+      case DocKind::Annotated: {
+        auto* p = static_cast<const AnnotatedNodeBase*>(n);
+        NodeRef r = h->annotated(p, h);
+        if (r) return r;
+        n = resolve(p->d.get());
+        continue;
+      }
+    }
+    platform::fatal("walk: unknown node kind");
+  }
+}
+
+template <class B>
+platform::LazyList<B> annotationList(platform::LazyList<B> l) {
+  return l;
+}
+template <class B, std::ranges::input_range R>
+platform::LazyList<B> annotationList(R&& r) {
+  return platform::LazyList<B>::fromRange(std::forward<R>(r));
+}
+
+// The annotations of `l`, outermost first, around w.
+template <class B>
+NodeRef annotationChain(platform::LazyList<B> l, NodeRef w) {
+  auto cell = l.uncons();
+  if (!cell) return w;
+  auto rest = [tail = std::move(cell->second), w]() { return annotationChain(tail, w); };
+  return make<AnnotatedValueNode<B>>(std::move(cell->first), make<DeferredNodeOf<decltype(rest)>>(std::move(rest)));
+}
+
+template <class A, class B, class F>
+struct AlterHandler {
+  F f;
+  NodeRef annotated(const AnnotatedNodeBase* n, const std::shared_ptr<const AlterHandler>& self) const {
+    platform::LazyList<B> l = annotationList<B>(std::invoke(f, static_cast<const AnnotatedNode<A>*>(n)->annotation()));
+    if (l.empty()) return NodeRef();
+    return annotationChain(std::move(l), walkLater(self, n->d));
+  }
+};
+template <class A, class B, class G>
+struct ReAnnotateHandler {
+  G g;
+  NodeRef annotated(const AnnotatedNodeBase* n, const std::shared_ptr<const ReAnnotateHandler>& self) const {
+    auto value = [self, orig = NodeRef(n)]() -> B {
+      return std::invoke(self->g, static_cast<const AnnotatedNode<A>*>(orig.get())->annotation());
+    };
+    return make<AnnotatedLazyNode<B>>(platform::Lazy<B>::defer(std::move(value)), walkLater(self, n->d));
+  }
+};
+struct UnAnnotateHandler {
+  NodeRef annotated(const AnnotatedNodeBase*, const std::shared_ptr<const UnAnnotateHandler>&) const {
+    return NodeRef();
+  }
+};
+template <class A, class F>
+using RewriteTarget = std::ranges::range_value_t<std::remove_cvref_t<std::invoke_result_t<const F&, const A&>>>;
+}  // namespace detail
+
+// annotate(a, d): Annotated(a, d); nothing is inspected.
+template <class A, class X>
+  requires std::same_as<detail::AnnOfT<X>, A> || std::same_as<detail::AnnOfT<X>, platform::Void>
+Doc<A> annotate(A a, const X& d) {
+  return Doc<A>::Annotated(std::move(a), Doc<A>(d));
+}
+
+// alterAnnotations(f, d): every annotation a replaced by the annotations of f(a) (a range or a
+// lazy list, outermost first; none drops it). The result is built as it is inspected.
+template <class F, class A, class B = detail::RewriteTarget<A, F>>
+Doc<B> alterAnnotations(F f, const Doc<A>& d) {
+  if constexpr (std::is_same_v<A, platform::Void>) {
+    return detail::wrap<B>(detail::ref(d));
+  } else {
+    auto h = std::make_shared<const detail::AlterHandler<A, B, F>>(detail::AlterHandler<A, B, F>{std::move(f)});
+    return detail::wrap<B>(detail::walk(h, detail::ref(d)));
+  }
+}
+
+// reAnnotate(g, d): every annotation a replaced by g(a), computed when the annotation is read.
+template <class G, class A, class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
+Doc<B> reAnnotate(G g, const Doc<A>& d) {
+  if constexpr (std::is_same_v<A, platform::Void>) {
+    return detail::wrap<B>(detail::ref(d));
+  } else {
+    auto h = std::make_shared<const detail::ReAnnotateHandler<A, B, G>>(detail::ReAnnotateHandler<A, B, G>{std::move(g)});
+    return detail::wrap<B>(detail::walk(h, detail::ref(d)));
+  }
+}
+
+// unAnnotate(d): d without its annotations, usable at every annotation type.
+template <class A>
+Doc<> unAnnotate(const Doc<A>& d) {
+  static const auto h = std::make_shared<const detail::UnAnnotateHandler>();
+  return detail::wrap<platform::Void>(detail::walk(h, detail::ref(d)));
+}
+
+// fmap over a document's annotations: reAnnotate.
+template <class G, class A, class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
+Doc<B> fmap(G g, const Doc<A>& d) {
+  return reAnnotate(std::move(g), d);
+}
+// `<$`: every annotation replaced by x.
+template <class B, class A>
+Doc<B> replaceAll(const B& x, const Doc<A>& d) {
+  return alterAnnotations([x](const A&) { return std::vector<B>{x}; }, d);
+}
+
+// ---- Repetition -------------------------------------------------------------------------------
+
+namespace detail {
+// The repeat count of stimes as a signed 64-bit value (a wider count keeps its low 64 bits).
+template <class N>
+  requires std::integral<N>
+std::int64_t repeatCount(const N& n) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(n));
+}
+std::int64_t repeatCount(const platform::Integer& n);
+std::int64_t repeatCount(const platform::Natural& n);
+// n copies of x, right-nested, each rest built when first inspected.
+NodeRef repeatChain(NodeRef x, std::int64_t n);
+// Char or Text repeated into one Text node; "overflow" when the byte size overflows.
+NodeRef repeatLeaf(const Node* x, std::int64_t c);
+}  // namespace detail
+
+// stimes(n, x): Empty for n <= 0, x for n = 1, else x repeated n times (a character or text in
+// one Text node).
+template <class N, class A>
+Doc<A> stimes(const N& n, const Doc<A>& x) {
+  if (n <= N(0)) return Doc<A>();
+  if (n == N(1)) return x;
+  const detail::Node* node = x.node();
+  const std::int64_t c = detail::repeatCount(n);
+  switch (node->kind()) {
+    case DocKind::Fail:
+    case DocKind::Empty:
+      return x;
+    case DocKind::Char:
+    case DocKind::Text:
+      return detail::wrap<A>(detail::repeatLeaf(node, c));
+    default:
+      return detail::wrap<A>(detail::repeatChain(detail::ref(x), c));
+  }
+}
+
+// sconcat: the documents of a non-empty list side by side (hcat).
+template <class A>
+Doc<A> sconcat(const platform::NonEmpty<Doc<A>>& docs) {
+  return hcat(docs.toVector());
+}
+// mconcat: hcat.
+template <std::ranges::input_range R>
+Doc<detail::RangeAnn<R>> mconcat(R&& docs) {
+  return hcat(std::forward<R>(docs));
+}
+// mappend: `<>`.
+template <class X, class Y>
+detail::Joined<X, Y> mappend(const X& x, const Y& y) {
+  using D = detail::Joined<X, Y>;
+  return D::Cat(D(x), D(y));
+}
+
+
+// ---- Shown values -----------------------------------------------------------------------------
+
+// viaShow(x): the text form of x (platform::show), converted as text (line feeds become `line`).
+template <platform::Show T>
+Doc<> viaShow(const T& x) {
+  return textDoc(platform::Text::fromUtf8(platform::show(x)));
+}
+// unsafeViaShow(x): the text form of x in one piece; it must hold no line feed.
+template <platform::Show T>
+Doc<> unsafeViaShow(const T& x) {
+  return unsafeTextWithoutNewlines(platform::Text::fromUtf8(platform::show(x)));
+}
+
+// ---- The Pretty class ---------------------------------------------------------------------------
+//
+// A type has a document form when PrettyInstance<T> is specialised. The specialisation may
+// define
+//   static Doc<> pretty(const T& x);
+//   static Doc<> prettyList(const platform::LazyList<T>& xs);
+// and gets the defaults for what it leaves out: `pretty` is viaShow (which needs Show T), and
+// `prettyList` is the aligned bracketed list of the elements' `pretty`. Results hold no
+// annotation, so they serve every annotation type.
+
+template <class T>
+struct PrettyInstance : platform::NoInstance {};
+
+template <class T>
+concept Pretty = platform::HasInstance<PrettyInstance<std::remove_cvref_t<T>>>;
+
+namespace detail {
+template <class T, std::ranges::input_range R>
+platform::LazyList<T> lazyListOf(R&& xs) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<R>, platform::LazyList<T>>)
+    return xs;
+  else
+    return platform::LazyList<T>::fromRange(std::forward<R>(xs));
+}
+}  // namespace detail
+
+struct PrettyFn {
+  template <Pretty T>
+  Doc<> operator()(const T& x) const {
+    using I = PrettyInstance<std::remove_cvref_t<T>>;
+    if constexpr (requires { I::pretty(x); }) {
+      return I::pretty(x);
+    } else {
+      static_assert(platform::Show<T>, "a Pretty instance without pretty needs Show for the default (viaShow)");
+      return viaShow(x);
+    }
+  }
+};
+// pretty(x): the document of x.
+inline constexpr PrettyFn pretty{};
+
+// The default of prettyList: align of list of the elements' documents; returns a Column node
+// at once, and builds the list document once, when a layout first needs it.
+template <Pretty T>
+Doc<> defaultPrettyList(platform::LazyList<T> xs) {
+  Doc<> d = Doc<>::defer([xs = std::move(xs)] { return list(xs.map([](const T& x) { return pretty(x); })); });
+  return align(d);
+}
+
+struct PrettyListFn {
+  template <std::ranges::input_range R>
+    requires Pretty<std::ranges::range_value_t<R>>
+  Doc<> operator()(R&& xs) const {
+    using T = std::remove_cvref_t<std::ranges::range_value_t<R>>;
+    using I = PrettyInstance<T>;
+    auto l = detail::lazyListOf<T>(std::forward<R>(xs));
+    if constexpr (requires { I::prettyList(l); })
+      return I::prettyList(l);
+    else
+      return defaultPrettyList<T>(std::move(l));
+  }
+};
+// prettyList(xs): the document of a list of values.
+inline constexpr PrettyListFn prettyList{};
+
+// The structural instances.
+template <>
+struct PrettyInstance<platform::Unit> {
+  static Doc<> pretty(const platform::Unit&) { return detail::constDoc(detail::Const::Unit); }
+};
+template <>
+struct PrettyInstance<bool> {
+  static Doc<> pretty(bool b) { return detail::constDoc(b ? detail::Const::True : detail::Const::False); }
+};
+template <Pretty T>
+struct PrettyInstance<std::optional<T>> {
+  static Doc<> pretty(const std::optional<T>& x) { return x ? scrivana::internal::pretty(*x) : Doc<>(); }
+  // The element type's prettyList of the present values.
+  static Doc<> prettyList(const platform::LazyList<std::optional<T>>& xs) {
+    return scrivana::internal::prettyList(xs.filter([](const std::optional<T>& x) { return x.has_value(); })
+                                              .map([](const std::optional<T>& x) { return *x; }));
+  }
+};
+template <Pretty T>
+struct PrettyInstance<std::vector<T>> {
+  static Doc<> pretty(const std::vector<T>& xs) { return scrivana::internal::prettyList(xs); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::LazyList<T>> {
+  static Doc<> pretty(const platform::LazyList<T>& xs) { return scrivana::internal::prettyList(xs); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::NonEmpty<T>> {
+  static Doc<> pretty(const platform::NonEmpty<T>& xs) { return scrivana::internal::prettyList(xs.toVector()); }
+};
+template <Pretty T>
+struct PrettyInstance<platform::Identity<T>> {
+  static Doc<> pretty(const platform::Identity<T>& x) { return scrivana::internal::pretty(x.runIdentity); }
+};
+template <Pretty T, class B>
+struct PrettyInstance<platform::Const<T, B>> {
+  static Doc<> pretty(const platform::Const<T, B>& x) { return scrivana::internal::pretty(x.getConst); }
+};
+template <>
+struct PrettyInstance<platform::Void> {
+  static Doc<> pretty(const platform::Void& v) { return platform::absurd<Doc<>>(v); }
+};
+template <Pretty A, Pretty B>
+struct PrettyInstance<std::pair<A, B>> {
+  static Doc<> pretty(const std::pair<A, B>& p) {
+    return tupled({scrivana::internal::pretty(p.first), scrivana::internal::pretty(p.second)});
+  }
+};
+template <Pretty A, Pretty B, Pretty C>
+struct PrettyInstance<std::tuple<A, B, C>> {
+  static Doc<> pretty(const std::tuple<A, B, C>& t) {
+    return tupled({scrivana::internal::pretty(std::get<0>(t)), scrivana::internal::pretty(std::get<1>(t)),
+                   scrivana::internal::pretty(std::get<2>(t))});
+  }
+};
+
+// Characters and texts.
+template <>
+struct PrettyInstance<char32_t> {
+  // A line feed is `line`; any other character c is Char(c).
+  static Doc<> pretty(char32_t c) { return c == U'\n' ? line : Doc<>::Char(c); }
+  // A list of characters is shown as its text.
+  static Doc<> prettyList(const platform::LazyList<char32_t>& cs) {
+    std::u32string s;
+    for (char32_t c : cs) s.push_back(c);
+    return textDoc(platform::Text::pack(std::u32string_view(s)));
+  }
+};
+// std::string is the list of characters (UTF-8): its document is the text conversion.
+template <>
+struct PrettyInstance<std::string> {
+  static Doc<> pretty(const std::string& s) { return fromString(s); }
+};
+template <>
+struct PrettyInstance<std::u32string> {
+  static Doc<> pretty(const std::u32string& s) { return textDoc(platform::Text::pack(std::u32string_view(s))); }
+};
+template <>
+struct PrettyInstance<platform::Text> {
+  static Doc<> pretty(const platform::Text& t) { return textDoc(t); }
+};
+template <>
+struct PrettyInstance<platform::LazyText> {
+  static Doc<> pretty(const platform::LazyText& t) { return textDoc(t); }
+};
+
+// Numbers: the text form in one piece (a number's text form holds no line feed).
+namespace detail {
+template <class T>
+inline constexpr bool isPrettyIntegral =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+Doc<> decimalDoc(std::int64_t x);
+Doc<> decimalDoc(std::uint64_t x);
+}  // namespace detail
+template <class T>
+  requires detail::isPrettyIntegral<T>
+struct PrettyInstance<T> {
+  static Doc<> pretty(T x) {
+    if constexpr (std::is_signed_v<T>)
+      return detail::decimalDoc(static_cast<std::int64_t>(x));
+    else
+      return detail::decimalDoc(static_cast<std::uint64_t>(x));
+  }
+};
+template <class T>
+  requires std::is_same_v<T, float> || std::is_same_v<T, double>
+struct PrettyInstance<T> {
+  static Doc<> pretty(T x) {
+    std::string s;
+    platform::showFloat(x, s);
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  }
+};
+template <>
+struct PrettyInstance<platform::Integer> {
+  static Doc<> pretty(const platform::Integer& x) {
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(x.toString()));
+  }
+};
+template <>
+struct PrettyInstance<platform::Natural> {
+  static Doc<> pretty(const platform::Natural& x) {
+    return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(x.toInteger().toString()));
+  }
+};
 
 }  // namespace scrivana::internal

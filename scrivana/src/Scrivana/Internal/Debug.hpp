@@ -161,27 +161,53 @@ namespace detail {
 // Text form, without recursion: a stack of pending pieces.
 template <class A>
 void showsDiag(int prec, const Diag<A>& root, std::string& out) {
+  using IntList = platform::LazyList<std::pair<std::int64_t, platform::Lazy<Diag<A>>>>;
+  using WidthList = platform::LazyList<std::pair<PageWidth, platform::Lazy<Diag<A>>>>;
   struct Item {
-    enum Kind { Str, Node, List } kind;
-    const char* s = nullptr;
+    enum Kind : std::uint8_t { Str, Node, Ints, Widths } kind;
+    bool first = false;
     int prec = 0;
+    const char* s = nullptr;
     const Diag<A>* node = nullptr;
-    std::function<void(std::vector<Item>&, std::string&)> list;  // walks a sample list
+    IntList ints;
+    WidthList widths;
   };
   std::vector<Item> stack;
-  stack.push_back({Item::Node, nullptr, prec, &root, {}});
-  auto push = [&](const char* str) { stack.push_back({Item::Str, str, 0, nullptr, {}}); };
-  auto pushNode = [&](int p, const platform::Lazy<Diag<A>>& x) { stack.push_back({Item::Node, nullptr, p, &x.force(), {}}); };
+  stack.push_back({Item::Node, false, prec, nullptr, &root, {}, {}});
+  auto push = [&](const char* str) { stack.push_back({Item::Str, false, 0, str, nullptr, {}, {}}); };
+  auto pushNode = [&](int p, const Diag<A>& x) { stack.push_back({Item::Node, false, p, nullptr, &x, {}, {}}); };
+  // One element of a sample list per step: "(sample,diag)", then "," and the rest, then "]".
+  auto listStep = [&](auto rest, bool first, auto again) {
+    auto cell = rest.uncons();
+    if (!cell) {
+      out.push_back(']');
+      return;
+    }
+    if (!first) out.push_back(',');
+    out.push_back('(');
+    platform::showsPrec(0, cell->first.first, out);
+    out.push_back(',');
+    again(std::move(cell->second));
+    push(")");
+    pushNode(0, cell->first.second.force());
+  };
   while (!stack.empty()) {
     Item it = std::move(stack.back());
     stack.pop_back();
-    if (it.kind == Item::Str) {
-      out.append(it.s);
-      continue;
-    }
-    if (it.kind == Item::List) {
-      it.list(stack, out);
-      continue;
+    switch (it.kind) {
+      case Item::Str:
+        out.append(it.s);
+        continue;
+      case Item::Ints:
+        listStep(std::move(it.ints), it.first,
+                 [&](IntList l) { stack.push_back({Item::Ints, false, 0, nullptr, nullptr, std::move(l), {}}); });
+        continue;
+      case Item::Widths:
+        listStep(std::move(it.widths), it.first,
+                 [&](WidthList l) { stack.push_back({Item::Widths, false, 0, nullptr, nullptr, {}, std::move(l)}); });
+        continue;
+      case Item::Node:
+        break;
     }
     const bool paren = it.prec >= 11;
     std::visit(
@@ -206,49 +232,30 @@ void showsDiag(int prec, const Diag<A>& root, std::string& out) {
               platform::showStringLiteralUtf8(n.text.utf8(), out);
             } else if constexpr (std::is_same_v<N, FlatAlt<A>>) {
               out.append("FlatAlt ");
-              pushNode(11, n.flattenedForm);
+              pushNode(11, n.flattenedForm.force());
               push(" ");
-              pushNode(11, n.defaultForm);
+              pushNode(11, n.defaultForm.force());
             } else if constexpr (std::is_same_v<N, Cat<A>> || std::is_same_v<N, Union<A>>) {
               out.append(std::is_same_v<N, Cat<A>> ? "Cat " : "Union ");
-              pushNode(11, n.second);
+              pushNode(11, n.second.force());
               push(" ");
-              pushNode(11, n.first);
+              pushNode(11, n.first.force());
             } else if constexpr (std::is_same_v<N, Nest<A>>) {
               out.append("Nest ");
               platform::showsPrec(11, n.increment, out);
               out.push_back(' ');
-              pushNode(11, n.document);
+              pushNode(11, n.document.force());
             } else if constexpr (std::is_same_v<N, Annotated<A>>) {
               out.append("Annotated ");
               if constexpr (!std::is_same_v<A, platform::Void>) platform::showsPrec(11, n.annotation, out);
               out.push_back(' ');
-              pushNode(11, n.document);
+              pushNode(11, n.document.force());
+            } else if constexpr (std::is_same_v<N, WithPageWidth<A>>) {
+              out.append("WithPageWidth [");
+              stack.push_back({Item::Widths, true, 0, nullptr, nullptr, {}, n.samples});
             } else {
-              out.append(std::is_same_v<N, Column<A>>          ? "Column ["
-                         : std::is_same_v<N, WithPageWidth<A>> ? "WithPageWidth ["
-                                                               : "Nesting [");
-              // One element per step: "(sample,diag)" then "," and the rest, then "]".
-              using L = decltype(n.samples);
-              struct Walk {
-                L rest;
-                bool first;
-                void operator()(std::vector<Item>& st, std::string& o) const {
-                  auto cell = rest.uncons();
-                  if (!cell) {
-                    o.push_back(']');
-                    return;
-                  }
-                  if (!first) o.push_back(',');
-                  o.push_back('(');
-                  platform::showsPrec(0, cell->first.first, o);
-                  o.push_back(',');
-                  st.push_back({Item::List, nullptr, 0, nullptr, Walk{cell->second, false}});
-                  st.push_back({Item::Str, ")", 0, nullptr, {}});
-                  st.push_back({Item::Node, nullptr, 0, &cell->first.second.force(), {}});
-                }
-              };
-              stack.push_back({Item::List, nullptr, 0, nullptr, Walk{n.samples, true}});
+              out.append(std::is_same_v<N, Column<A>> ? "Column [" : "Nesting [");
+              stack.push_back({Item::Ints, true, 0, nullptr, nullptr, n.samples, {}});
             }
           }
         },

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Support.hpp"
+
+namespace {
+using namespace scrivana::internal;
+using D = Doc<>;
+constexpr int N = 1000000;
+
+// Runs f on a thread with a 256 KiB stack, so that recursion per element would overflow it.
+void onSmallStack(std::function<void()> f) {
+  struct Job {
+    std::function<void()> f;
+    std::exception_ptr e;
+  } job{std::move(f), nullptr};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t th;
+  auto run = [](void* p) -> void* {
+    auto* j = static_cast<Job*>(p);
+    try {
+      j->f();
+    } catch (...) {
+      j->e = std::current_exception();
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&th, &attr, run, &job), 0);
+  pthread_join(th, nullptr);
+  pthread_attr_destroy(&attr);
+  if (job.e) std::rethrow_exception(job.e);
+}
+
+// Walks the right spine of Cat nodes and counts the leaves of kind k.
+std::size_t countSpine(D d, DocKind k) {
+  std::size_t n = 0;
+  for (;;) {
+    if (d.kind() != DocKind::Cat) return n + (d.kind() == k);
+    D l = d.first();
+    if (l.kind() == k) ++n;
+    d = d.second();
+  }
+}
+
+TEST(StackSafety, MillionHardlines) {
+  onSmallStack([] {
+    std::vector<D> v(N, hardline);
+    D d = hcat(v);
+    EXPECT_EQ(countSpine(d, DocKind::Line), static_cast<std::size_t>(N));
+    D g = group(d);  // NeverFlat: the chain itself
+    EXPECT_TRUE(g.sameNode(d));
+  });
+}
+
+TEST(StackSafety, MillionElementJoins) {
+  onSmallStack([] {
+    std::vector<D> v;
+    v.reserve(N);
+    for (int i = 0; i < N; ++i) v.push_back(D::Char(static_cast<char32_t>('a' + i % 26)));
+    D s = sep(v);
+    ASSERT_EQ(s.kind(), DocKind::Union);
+    EXPECT_EQ(countSpine(s.second(), DocKind::Char), static_cast<std::size_t>(N));
+    EXPECT_EQ(countSpine(s.first(), DocKind::Char), static_cast<std::size_t>(2 * N - 1));  // spaces too
+    D l = list(v);
+    EXPECT_EQ(l.kind(), DocKind::Union);
+    D vs = vsep(v);
+    EXPECT_EQ(countSpine(vs, DocKind::Char), static_cast<std::size_t>(N));
+    // Printing the mirror and removing annotations walk without recursion.
+    std::string text = platform::show(debug::diag(vs));
+    EXPECT_GT(text.size(), static_cast<std::size_t>(N));
+    D u = unAnnotate(vs);
+    EXPECT_EQ(countSpine(u, DocKind::Char), static_cast<std::size_t>(N));
+  });
+}
+
+TEST(StackSafety, MillionDeepChains) {
+  onSmallStack([] {
+    D right;
+    for (int i = 0; i < N; ++i) right = D::Cat(D::Char('x'), right);
+    D left;
+    for (int i = 0; i < N; ++i) left = D::Cat(left, D::Char('x'));
+    EXPECT_EQ(changesUponFlattening(left).index(), 1u);
+    D nested;
+    for (int i = 0; i < N; ++i) nested = D::Nest(1, nested + line);
+    EXPECT_EQ(group(nested).kind(), DocKind::Union);
+    Doc<int> ann = D::Char('x');
+    for (int i = 0; i < N; ++i) ann = annotate(i, ann);
+    EXPECT_EQ(unAnnotate(ann).kind(), DocKind::Char);
+    EXPECT_GT(platform::show(debug::diag(ann)).size(), static_cast<std::size_t>(N));
+  });
+}
+
+}  // namespace
