@@ -78,6 +78,17 @@ void checkPair(const Integer& a, const Integer& b, unsigned extra) {
   same("~", ~a, ~za, a, b);
   same("negate", -a, -za, a, b);
   if ((a < b) != (za < zb) || (a == b) != (za == zb)) fail("compare", a, b);
+  {
+    Integer shared = a, unique = a + 0;  // the compound forms, on a shared and an own number
+    shared += b;
+    unique += b;
+    same("+=", shared, za + zb, a, b);
+    same("+= (own)", unique, za + zb, a, b);
+    unique -= b;
+    same("-= (own)", unique, za, a, b);
+    unique *= b;
+    same("*=", unique, za * zb, a, b);
+  }
   if (!b.isZero()) {
     mpz_tdiv_q(r.get_mpz_t(), za.get_mpz_t(), zb.get_mpz_t());
     same("quot", quot(a, b), r, a, b);

@@ -396,6 +396,8 @@ TEST(Integer, MagnitudeBytes) {
   EXPECT_EQ(Integer::fromMagnitudeBytesLE(std::vector<std::uint8_t>(20, 0), true), 0);
   EXPECT_EQ(I("-18446744073709551617").magnitudeLimbs(), (std::vector<std::uint64_t>{1, 1}));
   EXPECT_EQ(Integer(-3).magnitudeLimbs(), (std::vector<std::uint64_t>{3}));
+  const Integer big = I("-18446744073709551617");
+  EXPECT_EQ(std::vector<std::uint64_t>(big.bigLimbs().begin(), big.bigLimbs().end()), big.magnitudeLimbs());
   EXPECT_TRUE(Integer(0).magnitudeLimbs().empty());
 }
 
@@ -533,6 +535,31 @@ TEST(Integer, CopiesAndMovesShareTheValue) {
   d += 1;
   EXPECT_EQ(c.toString(), "123456789012345678901234567890");
   EXPECT_EQ(d.toString(), "123456789012345678901234567891");
+}
+
+TEST(Integer, CompoundAssignmentUpdatesOnlyUnsharedNumbers) {
+  const Integer big = I("123456789012345678901234567890");
+  Integer unique = big + 0;  // a number of its own
+  Integer shared = unique;
+  unique += 5;
+  EXPECT_EQ(unique.toString(), "123456789012345678901234567895");
+  EXPECT_EQ(shared, big);  // the copy kept its value
+  unique -= big;
+  EXPECT_EQ(unique, 5);
+  EXPECT_TRUE(unique.isSmall());
+  Integer twice = big + 0;
+  twice += twice;  // aliased operands
+  EXPECT_EQ(twice.toString(), "246913578024691357802469135780");
+  twice -= twice;
+  EXPECT_EQ(twice, 0);
+  EXPECT_TRUE(twice.isSmall());
+  Integer acc = kMax;
+  acc += 1;
+  EXPECT_FALSE(acc.isSmall());
+  acc *= acc;
+  EXPECT_EQ(acc.toString(), "85070591730234615865843651857942052864");
+  acc -= acc;
+  EXPECT_TRUE(acc.isSmall());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <optional>
 #include <stdexcept>
@@ -70,6 +71,10 @@ TEST(LazyConcurrent, SecondThreadWaitsForTheEvaluation) {
     EXPECT_EQ(x.force(), 99);
     secondDone.store(true);
   });
+  // Give `second` time to reach the force (the check holds however the threads are scheduled):
+  // it cannot return before `first` publishes the value.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(secondDone.load());
   release.store(true);
   release.notify_all();
   first.join();
@@ -95,6 +100,25 @@ TEST(LazyConcurrent, EveryThreadSeesTheSameFailure) {
   EXPECT_EQ(calls.load(), 1);
   for (const void* p : seen) EXPECT_EQ(p, seen[0]);
   EXPECT_NE(seen[0], nullptr);
+}
+
+TEST(LazyConcurrent, MapChainForcedAtManyLinks) {
+  for (int round = 0; round < 10; ++round) {
+    constexpr int depth = 3000;
+    std::atomic<int> calls{0};
+    std::vector<Lazy<int>> links;
+    Lazy<int> x = Lazy<int>::defer([] { return 0; });
+    for (int k = 0; k < depth; ++k) {
+      x = platform::lazyMap([&calls](int v) { return calls.fetch_add(1), v + 1; }, x);
+      links.push_back(x);
+    }
+    together([&](int i) {
+      for (int k = depth - 1 - i * 13; k >= 0; k -= 500) EXPECT_EQ(*links[k], k + 1);
+    });
+    EXPECT_LE(calls.load(), depth);
+    EXPECT_EQ(*links.back(), depth);
+    EXPECT_EQ(calls.load(), depth);  // every map ran exactly once
+  }
 }
 
 TEST(LazyConcurrent, SharedGeneratedListIsWalkedByAllThreads) {
@@ -141,6 +165,24 @@ TEST(LazyConcurrent, ForwardingRunsForcedFromManyEntryPoints) {
       }
     });
   }
+}
+
+TEST(LazyConcurrent, NestedAppendsForcedFromManyPrefixes) {
+  // prefixes[k] = ((p0 ++ [0]) ++ [1]) ++ ... ++ [k]; threads walk different ones at once.
+  constexpr int depth = 3000;
+  std::vector<IntList> prefixes;
+  IntList acc;
+  for (int i = 0; i < depth; ++i) {
+    acc = acc.append(IntList::cons(i, {}));
+    prefixes.push_back(acc);
+  }
+  together([&](int i) {
+    for (int k = depth - 1 - i * 37; k >= 0; k -= 401) {
+      std::size_t n = 0;
+      for (int x : prefixes[k]) EXPECT_EQ(x, int(n++));
+      EXPECT_EQ(n, std::size_t(k + 1));
+    }
+  });
 }
 
 TEST(LazyConcurrent, CopiesDroppedOnManyThreads) {

@@ -161,13 +161,58 @@ TEST(Lazy, EqualityForcesBoth) {
   EXPECT_FALSE(a == Lazy<int>(4));
 }
 
-TEST(Lazy, MillionDeepChainOfThunksIsFreedIteratively) {
+TEST(Lazy, MillionDeepMapChainsAreForcedAndFreedInConstantStack) {
   onSmallStack([] {
-    Lazy<int> x = 0;
-    for (int i = 0; i < 1000000; ++i) x = platform::lazyMap([](int v) { return v + 1; }, std::move(x));
-    EXPECT_FALSE(x.isEvaluated());
-    // Dropping x frees a million cells, each reached only through the previous one's thunk.
+    auto chain = [](Lazy<int> x) {
+      for (int i = 0; i < 1000000; ++i) x = platform::lazyMap([](int v) { return v + 1; }, std::move(x));
+      return x;
+    };
+    Lazy<int> unforced = chain(0);
+    EXPECT_FALSE(unforced.isEvaluated());
+    // Dropping it frees a million cells, each reached only through the next one's computation.
+    unforced = 0;
+
+    Lazy<int> forced = chain(Lazy<int>::defer([] { return 1; }));
+    EXPECT_EQ(*forced, 1000001);
+    // A million defers that each force the previous one would be forced by recursion (only
+    // map chains are evaluated in a loop); built and dropped unforced, they are freed in a loop.
+    Lazy<int> deferred = 0;
+    for (int i = 0; i < 1000000; ++i) deferred = Lazy<int>::defer([d = deferred] { return *d + 1; });
   });
+}
+
+TEST(Lazy, MapChainsKeepTypesFailuresAndEvaluatedCells) {
+  int calls = 0;
+  Lazy<int> base = Lazy<int>::defer([] { return 41; });
+  Lazy<std::string> s = platform::lazyMap([&](int v) { return ++calls, std::to_string(v + 1); }, base);
+  Lazy<std::size_t> n = platform::lazyMap([&](const std::string& t) { return ++calls, t.size(); }, s);
+  Lazy<std::size_t> m = platform::lazyMap([&](std::size_t k) { return ++calls, k * 10; }, n);
+  EXPECT_EQ(*n, 2u);  // forces base, s, n; m stays pending
+  EXPECT_FALSE(m.isEvaluated());
+  EXPECT_EQ(*m, 20u);
+  EXPECT_EQ(*s, "42");
+  EXPECT_EQ(calls, 3);
+
+  int after = 0;
+  auto bad = Lazy<int>::defer([]() -> int { throw std::length_error("bad source"); });
+  auto top = platform::lazyMap([&](int v) { return ++after, v; }, platform::lazyMap([&](int v) { return ++after, v; }, bad));
+  const void* first = nullptr;
+  try {
+    (void)top.force();
+  } catch (const std::length_error& e) {
+    first = &e;
+  }
+  try {
+    (void)bad.force();
+  } catch (const std::length_error& e) {
+    EXPECT_EQ(&e, first);  // every cell of the chain holds the source's exception
+  }
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(after, 0);
+
+  Lazy<int> self = 0;
+  self = platform::lazyMap([](int v) { return v; }, Lazy<int>::defer([&self] { return *self; }));
+  EXPECT_EQ(fatalText([&] { (void)self.force(); }), "<<loop>>");
 }
 
 // ---- LazyList<T>: construction --------------------------------------------------------------
@@ -194,6 +239,7 @@ TEST(LazyList, Construction) {
       {"fromRange rvalue", [] { return IntList::fromRange(std::vector<int>{7, 8}); }, {7, 8}},
       {"fromRange view", [] { return IntList::fromRange(std::views::iota(0, 4)); }, {0, 1, 2, 3}},
       {"fromRange list", [] { return IntList::fromRange(std::list<int>{9}); }, {9}},
+      {"fromRange braces", [] { return IntList::fromRange({3, 1}); }, {3, 1}},
       {"fromRange empty", [] { return IntList::fromRange(std::vector<int>{}); }, {}},
       {"unfold",
        [] {
@@ -484,6 +530,31 @@ TEST(LazyList, MillionForwardingCellsForceInALoop) {
     IntList ys = IntList::cons(7, {});
     for (int i = 0; i < kMillion; ++i) ys = IntList().append(ys);
     EXPECT_EQ(ys.toVector(), (std::vector<int>{7}));
+  });
+}
+
+TEST(LazyList, MillionLeftNestedAppendsForceInALoop) {
+  onSmallStack([] {
+    // ((([] ++ [0]) ++ [1]) ++ [2]) ++ ..., the shape a loop of appends builds.
+    IntList acc;
+    for (int i = 0; i < kMillion; ++i) acc = acc.append(IntList::cons(i, {}));
+    EXPECT_FALSE(acc.isEvaluated());
+    long sum = 0;
+    int expected = 0;
+    bool inOrder = true;
+    for (int x : acc) {
+      inOrder = inOrder && x == expected++;
+      sum += x;
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, kMillion);
+    EXPECT_EQ(sum, long(kMillion) * (kMillion - 1) / 2);
+    // Appends whose left side is partly evaluated, and empty parts in between.
+    IntList mixed = IntList::fromRange(std::vector<int>{1, 2});
+    (void)mixed.append(IntList::cons(3, {})).toVector();
+    for (int i = 0; i < 1000; ++i) mixed = mixed.append(i % 2 ? IntList() : IntList::cons(i, {})).append(IntList());
+    EXPECT_EQ(mixed.take(5).toVector(), (std::vector<int>{1, 2, 0, 2, 4}));
+    EXPECT_EQ(mixed.length(), 502u);
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <limits>
 
@@ -277,7 +279,7 @@ template <>
 struct platform::ReadInstance<Tree> {
   static ReadPrec<Tree> readPrec() {
     return parens(readConstructor<Tree>("Leaf", [] { return Tree{}; }) |
-                  readConstructor<Tree, int, Tree>("Node", [](int l, Tree t) { return Tree{{std::move(t)}, l}; }));
+                  readConstructor<Tree, int, Tree>("Node", [](int l, Tree t) { Tree r{{}, l}; r.kids.push_back(std::move(t)); return r; }));
   }
 };
 template <>
@@ -333,6 +335,43 @@ TEST(Read, DeepRecursiveValueIsNoParseNotACrash) {
     }
   }
   SUCCEED();
+}
+
+TEST(Read, SmallThreadStackIsNoParseNotACrash) {
+  // 2,000 levels of a recursive type on a 512 KiB stack: the parse runs out of stack budget
+  // long before the thread runs out of stack.
+  struct Job {
+    std::string text;
+    bool parsed = true;
+  } job;
+  for (int i = 0; i < 2'000; ++i) job.text += "Node 0 (";
+  job.text += "Leaf" + std::string(2'000, ')');
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(
+                &t, &attr,
+                [](void* p) -> void* {
+                  auto* j = static_cast<Job*>(p);
+                  auto r = readMaybe<Tree>(j->text);
+                  j->parsed = r.has_value();
+                  if (r) {  // release level by level
+                    std::vector<Tree> stack{std::move(*r)};
+                    while (!stack.empty()) {
+                      Tree x = std::move(stack.back());
+                      stack.pop_back();
+                      for (auto& k : x.kids) stack.push_back(std::move(k));
+                    }
+                  }
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_FALSE(job.parsed);
+  // A shallow value still reads on such a thread.
 }
 
 }  // namespace

@@ -257,6 +257,27 @@ Integer Integer::fromDouble(double d) {
 
 // ---- arithmetic ----
 
+void Integer::assignSlow(Integer& a, const Integer& b, char op) {
+  // A GMP number that no other Integer holds may be updated in place (GMP allows the
+  // result to alias the operands, so a += a works too).
+  if (!a.isSmall() && a.big_->refs.load(std::memory_order_acquire) == 1 && op != '*') {
+    View vb(b);
+    mpz_ptr z = a.big_->z;
+    if (op == '+') mpz_add(z, z, vb);
+    else mpz_sub(z, z, vb);
+    if (mpz_fits_slong_p(z)) {
+      std::int64_t v = mpz_get_si(z);
+      detail::destroyBig(a.big_);
+      a.big_ = nullptr;
+      a.small_ = v;
+    }
+    return;
+  }
+  if (op == '+') a = Integer(addSlow(a, b));
+  else if (op == '-') a = Integer(subSlow(a, b));
+  else a = Integer(mulSlow(a, b));
+}
+
 Integer::Raw Integer::addSlow(const Integer& a, const Integer& b) {
   View va(a), vb(b);
   return detach(IntegerAccess::build([&](mpz_ptr z) { mpz_add(z, va, vb); }));

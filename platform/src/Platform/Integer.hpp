@@ -1,7 +1,8 @@
 #pragma once
 // Unbounded integers. A value in the signed 64-bit range is held inline and computed on
-// without GMP; any other value is a shared, immutable GMP number. The representation is
-// canonical: a value that fits in 64 bits is always held inline.
+// without GMP; any other value is a GMP number shared by reference count and never changed
+// while shared. The representation is canonical: a value that fits in 64 bits is always
+// held inline.
 #include <gmpxx.h>
 
 #include <atomic>
@@ -46,7 +47,8 @@ struct IntRange {
   static constexpr UInt128 minMagnitude = isSigned ? (UInt128(1) << (bits - 1)) : 0;
 };
 
-// A GMP number shared by the Integer values that hold it; never modified after it is built.
+// A GMP number shared by the Integer values that hold it; changed in place only while a
+// single Integer holds it (compound assignment).
 struct BigInteger {
   std::atomic<std::size_t> refs{1};
   mpz_t z;
@@ -119,6 +121,12 @@ class Integer {
   std::int64_t smallValue() const noexcept { return small_; }
   // The GMP number; precondition !isSmall().
   mpz_srcptr bigValue() const noexcept { return big_->z; }
+  // The GMP number's magnitude limbs, least significant first, without copying; precondition
+  // !isSmall().
+  std::span<const std::uint64_t> bigLimbs() const noexcept {
+    static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t) && std::is_same_v<mp_limb_t, unsigned long>);
+    return {reinterpret_cast<const std::uint64_t*>(mpz_limbs_read(big_->z)), mpz_size(big_->z)};
+  }
   mpz_class toMpz() const;
   static Integer fromMpz(const mpz_class& z);
   static Integer fromMpz(mpz_srcptr z);
@@ -214,9 +222,31 @@ class Integer {
       return Integer(-a.small_);
     return Integer(negSlow(a));
   }
-  Integer& operator+=(const Integer& b) { return *this = *this + b; }
-  Integer& operator-=(const Integer& b) { return *this = *this - b; }
-  Integer& operator*=(const Integer& b) { return *this = *this * b; }
+  // In place when the result fits in 64 bits, or when this value's GMP number is not shared.
+  Integer& operator+=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_add_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '+');
+    return *this;
+  }
+  Integer& operator-=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_sub_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '-');
+    return *this;
+  }
+  Integer& operator*=(const Integer& b) {
+    std::int64_t r;
+    if (bothSmall(*this, b) && !__builtin_mul_overflow(small_, b.small_, &r)) [[likely]]
+      small_ = r;
+    else
+      assignSlow(*this, b, '*');
+    return *this;
+  }
   Integer& operator++() { return *this += 1; }
   Integer& operator--() { return *this -= 1; }
 
@@ -305,6 +335,7 @@ class Integer {
   static Integer fromMagnitude128(UInt128 mag, bool negative);
   bool bigMagnitude128(UInt128& mag, bool& negative) const noexcept;
   UInt128 lowBits128() const noexcept;
+  [[gnu::cold]] static void assignSlow(Integer& a, const Integer& b, char op);
   [[gnu::cold]] static Raw addSlow(const Integer& a, const Integer& b);
   [[gnu::cold]] static Raw subSlow(const Integer& a, const Integer& b);
   [[gnu::cold]] static Raw mulSlow(const Integer& a, const Integer& b);

@@ -1,5 +1,7 @@
 #include "Platform/Lazy.hpp"
 
+#include <vector>
+
 namespace platform::detail {
 
 bool LazyCellBase::claim() {
@@ -30,6 +32,48 @@ bool LazyCellBase::claim() {
 void LazyCellBase::publish(State outcome) noexcept {
   state_.store(outcome, std::memory_order_release);
   state_.notify_all();
+}
+
+void LazyCellBase::runChain(LazyCellBase* top) noexcept {
+  // Claimed sources below `top`, innermost last; the first few need no allocation.
+  constexpr std::size_t inlineCount = 16;
+  LazyCellBase* inlineCells[inlineCount];
+  std::vector<LazyCellBase*> more;
+  std::size_t count = 0;
+  auto at = [&](std::size_t i) -> LazyCellBase*& { return i < inlineCount ? inlineCells[i] : more[i - inlineCount]; };
+  for (LazyCellBase* cur = top;;) {
+    LazyCellBase* src = cur->mapSource();
+    if (!src || src->state() != Pending) break;
+    // A pending source is not under evaluation on this thread (those are Running), so claim()
+    // either succeeds or waits for another thread and reports the source evaluated.
+    bool mine = false;
+    try {
+      mine = src->claim();
+    } catch (...) {
+    }
+    if (!mine) break;
+    src->retain();
+    if (count >= inlineCount) {
+      try {
+        more.push_back(src);
+      } catch (...) {
+        // No room to go deeper: evaluate this source here (its own chain recurses into runChain).
+        src->runClaimed();
+        src->release();
+        break;
+      }
+    } else {
+      inlineCells[count] = src;
+    }
+    ++count;
+    cur = src;
+  }
+  while (count > 0) {
+    LazyCellBase* c = at(--count);
+    c->runClaimed();
+    c->release();
+  }
+  top->runClaimed();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 //     exception object;
 //   - a computation that forces its own cell throws FatalError("<<loop>>").
 //
+// A chain of lazyMap cells is forced in a loop (LazyCellBase::runChain), not by recursion.
 // Cells are freed through a per-thread queue (see LazyCellBase::release), so dropping the last
 // reference to a long chain of cells, each holding the next through its value or through a
 // computation's captures, takes no stack per cell.
@@ -65,7 +66,18 @@ class LazyCellBase {
   // Publishes Done or Failed (the outcome is written before) and wakes every waiting thread.
   void publish(State outcome) noexcept;
 
+  // Evaluates `top`, which the calling thread has claimed. While the cell being evaluated is a
+  // map of a pending source (lazyMap), the source is claimed too, and so on down the chain;
+  // then the chain is evaluated from its innermost cell outwards, each cell finding its source
+  // evaluated. A chain of maps of any length is forced in constant stack.
+  static void runChain(LazyCellBase* top) noexcept;
+
  protected:
+  // For a claimed map cell: the cell of its source. Null for other cells.
+  virtual LazyCellBase* mapSource() const noexcept { return nullptr; }
+  // Runs the computation of a claimed cell and publishes its value or failure.
+  virtual void runClaimed() noexcept {}
+
   explicit LazyCellBase(State initial) noexcept : owner_(), state_(initial) {}
   virtual ~LazyCellBase() = default;
 
@@ -104,21 +116,8 @@ class LazyCell : public LazyCellBase {
     if (claim()) {
       // Keep the cell alive while its computation runs, even if that drops the last handle.
       retain();
-      struct Keep {
-        LazyCell* c;
-        ~Keep() { c->release(); }
-      } keep{this};
-      try {
-        ::new (static_cast<void*>(std::addressof(value_))) T(evaluate());
-      } catch (...) {
-        ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::current_exception());
-        dropThunk();
-        publish(Failed);
-        std::rethrow_exception(error_);
-      }
-      dropThunk();
-      publish(Done);
-      return value_;
+      runChain(this);
+      release();
     }
     if (state() == Done) return value_;
     std::rethrow_exception(error_);
@@ -137,6 +136,19 @@ class LazyCell : public LazyCellBase {
   virtual T evaluate() { fatal("Lazy: evaluated cell has no computation"); }
   // Destroys the computation (and what it captured) once it has run.
   virtual void dropThunk() noexcept {}
+
+  void runClaimed() noexcept final {
+    try {
+      ::new (static_cast<void*>(std::addressof(value_))) T(evaluate());
+    } catch (...) {
+      ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::current_exception());
+      dropThunk();
+      publish(Failed);
+      return;
+    }
+    dropThunk();
+    publish(Done);
+  }
 
  private:
   union {
@@ -162,6 +174,9 @@ class ThunkCell final : public LazyCell<T> {
   };
 };
 
+template <class B, class A, class F>
+class MapCell;
+
 }  // namespace detail
 
 template <class T>
@@ -170,7 +185,8 @@ class Lazy {
   using value_type = T;
 
   // An evaluated Lazy: one cell allocation holding the value, nothing else.
-  Lazy(T value) : cell_(new detail::LazyCell<T>(std::in_place, std::move(value))) {}  // NOLINT: implicit by design
+  // Implicit: a T is an evaluated Lazy<T>.
+  Lazy(T value) : cell_(new detail::LazyCell<T>(std::in_place, std::move(value))) {}
   static Lazy value(T value) { return Lazy(std::move(value)); }
   // An evaluated Lazy whose value is built in place from `args`.
   template <class... Args>
@@ -225,6 +241,12 @@ class Lazy {
   }
 
  private:
+  template <class B, class A, class F>
+  friend class detail::MapCell;
+  template <class F, class A>
+    requires std::invocable<std::decay_t<F>&, const A&>
+  friend auto lazyMap(F&& f, Lazy<A> x) -> Lazy<std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>>;
+
   struct Adopt {};
   Lazy(detail::LazyCell<T>* c, Adopt) noexcept : cell_(c) {}
 
@@ -236,14 +258,43 @@ class Lazy {
   detail::LazyCell<T>* cell_;
 };
 
-// lazyMap(f, x): a Lazy whose value is f(*x), computed (and x forced) on demand.
+namespace detail {
+
+// The cell of lazyMap(f, source): f(*source).
+template <class B, class A, class F>
+class MapCell final : public LazyCell<B> {
+ public:
+  MapCell(F f, Lazy<A> source) : f_(std::move(f)), source_(std::move(source)) {}
+  ~MapCell() override {
+    if (this->state(std::memory_order_relaxed) == LazyCellBase::Pending) destroyParts();
+  }
+
+ private:
+  LazyCellBase* mapSource() const noexcept override { return source_.cell_; }
+  B evaluate() override { return std::invoke(f_, source_.force()); }
+  void dropThunk() noexcept override { destroyParts(); }
+  void destroyParts() noexcept {
+    f_.~F();
+    source_.~Lazy<A>();
+  }
+
+  union {
+    F f_;
+  };
+  union {
+    Lazy<A> source_;
+  };
+};
+
+}  // namespace detail
+
+// lazyMap(f, x): a Lazy whose value is f(*x), computed (and x forced) on demand. Forcing the
+// last of a chain of lazyMaps takes constant stack (LazyCellBase::runChain).
 template <class F, class A>
   requires std::invocable<std::decay_t<F>&, const A&>
 auto lazyMap(F&& f, Lazy<A> x) -> Lazy<std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>> {
   using B = std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>;
-  return Lazy<B>::defer([f = std::forward<F>(f), x = std::move(x)]() mutable -> B {
-    return std::invoke(f, x.force());
-  });
+  return Lazy<B>(new detail::MapCell<B, A, std::decay_t<F>>(std::forward<F>(f), std::move(x)), typename Lazy<B>::Adopt{});
 }
 
 }  // namespace platform

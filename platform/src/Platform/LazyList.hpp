@@ -16,6 +16,7 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -84,6 +85,10 @@ class ListCell : public LazyCellBase {
   }
   virtual ListStep<T> step() { fatal("LazyList: evaluated cell has no computation"); }
   virtual void dropThunk() noexcept {}
+
+ public:
+  // For a cell made by append: its two lists (kept for the cell's lifetime, never changed).
+  virtual const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept { return nullptr; }
 
  private:
   // Evaluates `first`. When its step forwards to a pending cell, that cell is claimed and
@@ -206,6 +211,22 @@ class ListStepCell final : public ListCell<T> {
   };
 };
 
+// left ++ right. The two lists stay in the cell after it is evaluated (instead of being
+// dropped with the computation), so that an append whose left side is a pending append can
+// read that side's parts without forcing it: a left-nested chain of appends is reassociated in
+// a loop instead of being forced by recursion (see LazyList::appendStep).
+template <class T>
+class AppendCell final : public ListCell<T> {
+ public:
+  AppendCell(LazyList<T> left, LazyList<T> right) : parts_(std::move(left), std::move(right)) {}
+  const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept override { return &parts_; }
+
+ private:
+  ListStep<T> step() override { return LazyList<T>::appendStep(parts_.first, parts_.second); }
+
+  std::pair<LazyList<T>, LazyList<T>> parts_;
+};
+
 }  // namespace detail
 
 template <class T>
@@ -277,9 +298,9 @@ class LazyList {
   static LazyList generate(F f) {
     return generateFrom(std::make_shared<F>(std::move(f)));
   }
-  // The elements of a range, read as far as the list is forced. A view or an rvalue range is
-  // kept (moved) and read in place; the elements of an lvalue container are copied first, so
-  // the list never refers to the caller's container.
+  // The elements of a range, read as far as the list is forced. A view (copied) or an rvalue
+  // range (moved) is kept and read in place; the elements of an lvalue container are copied
+  // first, so the list never refers to the caller's container.
   template <std::ranges::input_range R>
     requires std::convertible_to<std::ranges::range_reference_t<R>, T>
   static LazyList fromRange(R&& r) {
@@ -293,6 +314,7 @@ class LazyList {
       return fromRange(std::move(copy));
     }
   }
+  static LazyList fromRange(std::initializer_list<T> xs) { return fromRange(std::vector<T>(xs)); }
   // x, x, x, ... (cells made as forced).
   static LazyList repeat(T x) {
     return generate([x = std::move(x)]() -> std::optional<T> { return x; });
@@ -517,6 +539,7 @@ class LazyList {
   template <class>
   friend class LazyList;
   friend class detail::ListCell<T>;
+  friend class detail::AppendCell<T>;
 
   explicit LazyList(Cell* c) noexcept : cell_(c) {}
 
@@ -610,11 +633,26 @@ class LazyList {
   }
   static LazyList appendFrom(LazyList xs, LazyList ys) {
     if (!ys.cell_) return xs;
-    return fromStep([xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
-      const Node* node = xs.forceNode();
-      if (!node) return std::move(ys);
-      return Node{node->head, appendFrom(node->tail, std::move(ys))};
-    });
+    if (!xs.cell_) return ys;
+    return LazyList(new detail::AppendCell<T>(std::move(xs), std::move(ys)));
+  }
+  // The first cell of xs ++ ys. While xs is a pending append (l ++ r), (l ++ r) ++ ys is read
+  // as l ++ (r ++ ys); a chain of appends cannot be cyclic (each refers to older lists only),
+  // and stopping at cells under evaluation leaves a real loop to the <<loop>> check.
+  static Step appendStep(const LazyList& xs, const LazyList& ys) {
+    LazyList left = xs;
+    std::vector<LazyList> rights;  // r1 of xs = x1 ++ r1, then r2 of x1 = x2 ++ r2, ...
+    while (left.cell_ && left.cell_->state() == detail::LazyCellBase::Pending) {
+      const auto* parts = left.cell_->appendParts();
+      if (!parts) break;
+      rights.push_back(parts->second);
+      left = parts->first;
+    }
+    LazyList right = ys;
+    for (LazyList& r : rights) right = appendFrom(std::move(r), std::move(right));
+    const Node* node = left.forceNode();
+    if (!node) return right;
+    return Node{node->head, appendFrom(node->tail, std::move(right))};
   }
   template <class F, class A, class B>
   static LazyList zipFrom(std::shared_ptr<const F> f, LazyList<A> xs, LazyList<B> ys) {

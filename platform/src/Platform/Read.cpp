@@ -55,6 +55,31 @@ std::optional<std::size_t> expectTextAt(ReadState& s, std::size_t pos, std::stri
   return pos + 1;
 }
 
+std::optional<Integer> integerFromLexeme(const Lexeme& l, bool negative) {
+  if (l.kind != Lexeme::Kind::Number || !l.number.isInteger()) return std::nullopt;
+  const Number& n = l.number;
+  try {
+    std::optional<Integer> v;
+    if (n.base == 10) {
+      v = Integer::parse(n.digits);
+    } else {
+      const int bitsPerDigit = n.base == 16 ? 4 : 3;
+      if (n.digits.size() > Integer::maxBits / static_cast<std::uint64_t>(bitsPerDigit)) return std::nullopt;
+      v = Integer::fromMpz(mpz_class(std::string(n.digits), n.base));
+    }
+    if (v && negative) v = -*v;
+    return v;
+  } catch (const ArithException&) {
+    return std::nullopt;  // too many digits
+  }
+}
+
+std::optional<Natural> naturalFromLexeme(const Lexeme& l, bool negative) {
+  std::optional<Integer> v = integerFromLexeme(l, negative);
+  if (!v || v->signum() < 0) return std::nullopt;
+  return Natural::fromInteger(std::move(*v));
+}
+
 }  // namespace detail
 
 // ---- Numbers -------------------------------------------------------------------------------
@@ -438,14 +463,20 @@ std::uintptr_t currentFrame() { return reinterpret_cast<std::uintptr_t>(__builti
 // and no more than a fixed budget below the current frame.
 std::uintptr_t stackLimitHere() {
   const std::uintptr_t here = currentFrame();
-  std::uintptr_t low = 0;
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    void* addr = nullptr;
-    std::size_t size = 0;
-    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
-    pthread_attr_destroy(&attr);
-  }
+  // The thread's stack bottom, looked up once per thread (for the main thread the lookup
+  // reads the process's memory map).
+  thread_local const std::uintptr_t threadStackLow = [] {
+    std::uintptr_t low = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      std::size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
+      pthread_attr_destroy(&attr);
+    }
+    return low;
+  }();
+  std::uintptr_t low = threadStackLow;
   if (low == 0 || low >= here) low = here > (1u << 20) ? here - (1u << 20) : 0;  // unknown: assume 1 MiB
   std::uintptr_t limit = low + stackMargin;
   if (here > stackBudgetCap && limit < here - stackBudgetCap) limit = here - stackBudgetCap;
@@ -466,7 +497,7 @@ bool ReadState::stackExhausted() const noexcept { return currentFrame() < stackL
 
 bool ReadState::extend() {
   if (finished_) return false;
-  const std::size_t offset = tokens_.empty() ? 0 : tokens_.back().end;
+  const std::size_t offset = ends_.empty() ? 0 : ends_.back();
   auto r = lexAt(input_, offset);
   if (!r) {
     finished_ = true;
@@ -484,25 +515,37 @@ bool ReadState::extend() {
       --depth_;
     }
   }
-  const bool end = l.kind == Lexeme::Kind::EndOfInput;
-  tokens_.push_back(Token{std::move(l), r->second});
-  if (end) finished_ = true;
+  if (l.kind == Lexeme::Kind::EndOfInput) finished_ = endOfInput_ = true;
+  const std::size_t pos = ends_.size();
+  ends_.push_back(r->second);
+  Cached& c = cache_[pos % cacheSize];
+  c.pos = pos;
+  c.lexeme = std::move(l);
   return true;
 }
 
 const Lexeme* ReadState::lexemeAt(std::size_t pos) {
-  while (tokens_.size() <= pos && extend()) {
+  while (ends_.size() <= pos && extend()) {
   }
-  if (pos < tokens_.size()) return &tokens_[pos].lexeme;
-  if (!tokens_.empty() && tokens_.back().lexeme.kind == Lexeme::Kind::EndOfInput) return &tokens_.back().lexeme;
-  return nullptr;
+  if (pos >= ends_.size()) {
+    if (!endOfInput_) return nullptr;
+    pos = ends_.size() - 1;
+  }
+  Cached& c = cache_[pos % cacheSize];
+  if (c.pos != pos) {
+    auto r = lexAt(input_, pos == 0 ? 0 : ends_[pos - 1]);
+    if (!r) return nullptr;  // cannot happen: this lexeme was lexed before
+    c.pos = pos;
+    c.lexeme = std::move(r->first);
+  }
+  return &c.lexeme;
 }
 
 std::size_t ReadState::restOffset(std::size_t pos) {
   if (pos == 0) return 0;
   lexemeAt(pos - 1);
-  if (tokens_.empty()) return 0;
-  return tokens_[std::min(pos, tokens_.size()) - 1].end;
+  if (ends_.empty()) return 0;
+  return ends_[std::min(pos, ends_.size()) - 1];
 }
 
 std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOffset(pos)); }

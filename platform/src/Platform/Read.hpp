@@ -32,12 +32,20 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
+#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
+#include "Platform/Ratio.hpp"
 #include "Platform/ReadLex.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 namespace platform {
 
@@ -70,6 +78,19 @@ class ReadPrec {
     return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
       for (auto& [x, q] : p.run(s, d, pos)) out.emplace_back(f(std::move(x)), q);
+      return out;
+    }));
+  }
+
+  // mapMaybe: f(x) -> std::optional<U>; the parses where f gives a value.
+  template <class F>
+  auto mapMaybe(F f) const {
+    using U = typename std::decay_t<std::invoke_result_t<F&, T&&>>::value_type;
+    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+      ReadResults<U> out;
+      for (auto& [x, q] : p.run(s, d, pos)) {
+        if (auto y = f(std::move(x))) out.emplace_back(std::move(*y), q);
+      }
       return out;
     }));
   }
@@ -209,11 +230,18 @@ template <class T>
 ReadPrec<T> parens(ReadPrec<T> p) {
   return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
     ReadResults<T> out = p.run(s, d, pos);
-    if (detail::puncAt(s, pos, "(")) {
-      auto inner = detail::parensInner(s, p, pos + 1);
-      for (const auto& [x, q] : inner->results) {
-        if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
+    if (!detail::puncAt(s, pos, "(")) return out;
+    if (!detail::puncAt(s, pos + 1, "(") && !s.memo().contains({p.identity(), pos + 1})) {
+      // One pair of parentheses: nothing to share, so the parses move out.
+      if (s.stackExhausted()) return out;
+      for (auto& [x, q] : p.run(s, 0, pos + 1)) {
+        if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
       }
+      return out;
+    }
+    auto inner = detail::parensInner(s, p, pos + 1);
+    for (const auto& [x, q] : inner->results) {
+      if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
     }
     return out;
   }));
@@ -303,11 +331,11 @@ ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
     ReadResults<V> out;
     if (!detail::puncAt(s, pos, "[")) return out;
     // Each state: the elements so far and the position after them.
-    std::vector<std::pair<V, std::size_t>> states;
+    std::vector<std::pair<V, std::size_t>> states, next;
     states.emplace_back(V{}, pos + 1);
     bool started = false;
     while (!states.empty()) {
-      std::vector<std::pair<V, std::size_t>> next;
+      next.clear();
       for (auto& [acc, q] : states) {
         if (detail::puncAt(s, q, "]")) {
           // After an element only "," continues, so the elements can move.
@@ -329,7 +357,7 @@ ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
           next.emplace_back(std::move(grown), xs[i].second);
         }
       }
-      states = std::move(next);
+      std::swap(states, next);
       started = true;
     }
     return out;
@@ -729,6 +757,77 @@ struct ReadInstance<Const<A, B>> {
 template <class T>
 struct ReadInstance<Proxy<T>> {
   static ReadPrec<Proxy<T>> readPrec() { return parens(readConstructor<Proxy<T>>("Proxy", [] { return Proxy<T>{}; })); }
+};
+
+namespace detail {
+std::optional<Integer> integerFromLexeme(const Lexeme& l, bool negative);
+std::optional<Natural> naturalFromLexeme(const Lexeme& l, bool negative);
+}  // namespace detail
+
+// Unbounded integers: integer literals (decimal, 0x, 0o) with an optional minus sign.
+template <>
+struct ReadInstance<Integer> {
+  static ReadPrec<Integer> readPrec() { return readNumber<Integer>(&detail::integerFromLexeme); }
+};
+// A negative literal is no parse ("-0" is 0).
+template <>
+struct ReadInstance<Natural> {
+  static ReadPrec<Natural> readPrec() { return readNumber<Natural>(&detail::naturalFromLexeme); }
+};
+
+// "n % d" at precedence 7, the parts at 8; a zero denominator (or a ratio that leaves the
+// 64-bit range) is no parse.
+template <Read T>
+struct ReadInstance<Ratio<T>> {
+  static ReadPrec<Ratio<T>> readPrec() {
+    using O = std::optional<Ratio<T>>;
+    return parens(readInfix<O, T, T>(7, "%", [](T n, T d) -> O {
+                    if (d == T(0)) return std::nullopt;
+                    try {
+                      return Ratio<T>(std::move(n), std::move(d));
+                    } catch (const ArithException&) {
+                      return std::nullopt;
+                    }
+                  }).mapMaybe([](O r) { return r; }));
+  }
+};
+
+// Byte strings: a string literal (or list of characters); each character keeps its low 8 bits.
+template <>
+struct ReadInstance<ByteString> {
+  static ReadPrec<ByteString> readPrec() {
+    return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& cs) {
+      std::vector<std::uint8_t> bytes(cs.size());
+      for (std::size_t i = 0; i < cs.size(); ++i) bytes[i] = static_cast<std::uint8_t>(cs[i]);
+      return ByteString::fromVector(std::move(bytes));
+    });
+  }
+};
+template <>
+struct ReadInstance<LazyByteString> {
+  static ReadPrec<LazyByteString> readPrec() {
+    return platform::readPrec<ByteString>().fmap([](ByteString b) { return LazyByteString::fromStrict(std::move(b)); });
+  }
+};
+template <>
+struct ReadInstance<ShortByteString> {
+  static ReadPrec<ShortByteString> readPrec() {
+    return platform::readPrec<ByteString>().fmap([](ByteString b) { return ShortByteString::fromByteString(b); });
+  }
+};
+
+// Text: a string literal; surrogates become U+FFFD.
+template <>
+struct ReadInstance<Text> {
+  static ReadPrec<Text> readPrec() {
+    return platform::readPrec<std::string>().fmap([](std::string s) { return Text::unsafeFromUtf8(s); });
+  }
+};
+template <>
+struct ReadInstance<LazyText> {
+  static ReadPrec<LazyText> readPrec() {
+    return platform::readPrec<Text>().fmap([](Text t) { return LazyText::fromStrict(std::move(t)); });
+  }
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 // that position's lexeme.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,7 +84,8 @@ class ReadState {
 
   std::string_view input() const noexcept { return input_; }
   // The lexeme at position pos, or nullptr when the input has no lexeme there (bad input, or
-  // brackets nested deeper than maxReadDepth). Past the end it is EndOfInput.
+  // brackets nested deeper than maxReadDepth). Past the end it is EndOfInput. The pointer
+  // stays valid until lexemeAt is called for 64 other positions (or a parser is run).
   const Lexeme* lexemeAt(std::size_t pos);
   // The unconsumed input at a position: from the end of the previous lexeme.
   std::string_view rest(std::size_t pos);
@@ -107,16 +108,22 @@ class ReadState {
   std::unordered_map<Key, std::shared_ptr<void>, KeyHash>& memo() noexcept { return memo_; }
 
  private:
-  struct Token {
+  struct Cached {
+    std::size_t pos = static_cast<std::size_t>(-1);
     Lexeme lexeme;
-    std::size_t end;  // offset after the lexeme
   };
-  bool extend();  // lexes one more token; false at the end or at a lexing error
+  static constexpr std::size_t cacheSize = 64;
+  bool extend();  // lexes one more lexeme; false at the end or at a lexing error
 
   std::string_view input_;
-  std::deque<Token> tokens_;  // a deque: lexemes handed out stay in place
-  bool finished_ = false;  // the last token is EndOfInput, or lexing failed after the last one
+  // ends_[i] is the offset after lexeme i. Lexing is deterministic, so a lexeme that has left
+  // the cache is lexed again from the end of the one before it; memory stays one offset per
+  // lexeme however long the input.
+  std::vector<std::size_t> ends_;
+  bool finished_ = false;    // no more lexemes: the end of input, or a lexing error
+  bool endOfInput_ = false;  // the last lexeme is EndOfInput
   std::size_t depth_ = 0;
+  std::array<Cached, cacheSize> cache_;  // by position modulo cacheSize
   std::uintptr_t stackLimit_ = 0;
   std::unordered_map<Key, std::shared_ptr<void>, KeyHash> memo_;
 };

@@ -25,10 +25,18 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
+#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
+#include "Platform/Ratio.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 namespace platform {
 
@@ -400,6 +408,55 @@ struct ShowInstance<Const<A, B>> {
 template <class T>
 struct ShowInstance<Proxy<T>> {
   static void showsPrec(int, const Proxy<T>&, std::string& out) { out.append("Proxy"); }
+};
+
+// Unbounded integers: decimal, a negative value in parentheses above precedence 6.
+template <>
+struct ShowInstance<Integer> {
+  static void showsPrec(int d, const Integer& x, std::string& out) {
+    const bool paren = x.signum() < 0 && d > 6;
+    if (paren) out.push_back('(');
+    out.append(x.toString());
+    if (paren) out.push_back(')');
+  }
+};
+template <>
+struct ShowInstance<Natural> {
+  static void showsPrec(int, const Natural& x, std::string& out) { out.append(x.toString()); }
+};
+
+// "n % d", in parentheses above precedence 7, both parts at 8.
+template <class T>
+struct ShowInstance<Ratio<T>> {
+  static void showsPrec(int d, const Ratio<T>& r, std::string& out) {
+    showInfix(d, 7, "%", r.numerator(), r.denominator(), out);
+  }
+};
+
+// Byte strings: a string literal of their bytes as the characters U+0000..U+00FF.
+template <>
+struct ShowInstance<ByteString> {
+  static void showsPrec(int, const ByteString& b, std::string& out) { showStringLiteralBytes(b.view(), out); }
+};
+template <>
+struct ShowInstance<LazyByteString> {
+  static void showsPrec(int, const LazyByteString& b, std::string& out) {
+    showStringLiteralBytes(b.toStrict().view(), out);
+  }
+};
+template <>
+struct ShowInstance<ShortByteString> {
+  static void showsPrec(int, const ShortByteString& b, std::string& out) { showStringLiteralBytes(b.view(), out); }
+};
+
+// Text: a string literal of its code points.
+template <>
+struct ShowInstance<Text> {
+  static void showsPrec(int, const Text& t, std::string& out) { showStringLiteralUtf8(t.utf8(), out); }
+};
+template <>
+struct ShowInstance<LazyText> {
+  static void showsPrec(int, const LazyText& t, std::string& out) { showStringLiteralUtf8(t.toStrict().utf8(), out); }
 };
 
 }  // namespace platform
