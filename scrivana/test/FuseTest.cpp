@@ -82,7 +82,7 @@ TEST(Fuse, PartsAreFusedOnDemand) {
   // The rule for a Cat looks at the outermost nodes of its parts only.
   D f = fuse(FusionDepth::Shallow, D::Cat(hardline, D::Nest(1, later)));
   EXPECT_EQ(built, 0);
-  EXPECT_EQ(pretty(80, f), "\nab");
+  EXPECT_EQ(prettyAt(80, f), "\nab");
   EXPECT_EQ(built, 1);
   EXPECT_EQ(dg(f), "Cat Line (Nest 1 (Text 2 \"ab\"))");
   FusionDepth depth = FusionDepth::Deep;
@@ -96,6 +96,6 @@ TEST(Fuse, LongRunsAndChains) {
   D f = fuse(FusionDepth::Shallow, run);
   ASSERT_EQ(f.kind(), DocKind::Text);
   EXPECT_EQ(f.textLength(), 2000);
-  EXPECT_EQ(pretty(80, f), pretty(80, run));
+  EXPECT_EQ(prettyAt(80, f), prettyAt(80, run));
 }
 }  // namespace

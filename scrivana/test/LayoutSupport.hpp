@@ -26,7 +26,7 @@ std::string text(const SimpleDocStream<A>& s) {
   return out;
 }
 template <class A>
-std::string pretty(std::int64_t w, const Doc<A>& d) {
+std::string prettyAt(std::int64_t w, const Doc<A>& d) {
   return text(layoutPretty(opts(w), d));
 }
 template <class A>

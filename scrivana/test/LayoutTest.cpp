@@ -52,7 +52,7 @@ TEST(LayoutPretty, CombinatorTable) {
       {emptyDoc, 80, ""},
       {T("two\nlines"), 80, "two\nlines"},
   };
-  for (const auto& k : cases) EXPECT_EQ(pretty(k.width, k.doc), k.out) << k.out;
+  for (const auto& k : cases) EXPECT_EQ(prettyAt(k.width, k.doc), k.out) << k.out;
 }
 
 // Layout streams, element by element, for the line-break and annotation edge cases.
@@ -126,7 +126,7 @@ TEST(LayoutSmart, LooksPastTheFirstLine) {
   const D b = D::Char('b');
   // A deeper later line that overflows: smart refuses, pretty accepts.
   D deep = D::Union(T("a") + D::Nest(4, hardline + T("0123456789AB")), b);
-  EXPECT_EQ(pretty(10, deep), "a\n    0123456789AB");
+  EXPECT_EQ(prettyAt(10, deep), "a\n    0123456789AB");
   EXPECT_EQ(smart(10, deep), "b");
   // The look-ahead stops at a line that comes back to the level of the choice.
   D back = D::Union(T("a") + hardline + T("0123456789AB"), b);
@@ -168,7 +168,7 @@ TEST(Layout, FunctionNodesSeeTheirContext) {
   EXPECT_EQ(cols, (std::vector<std::int64_t>{3}));
   cols.clear();
   D e = T("ab") + D::Nest(6, D::Column(rec(cols)) + D::Nesting(rec(nests)));
-  EXPECT_EQ(pretty(80, e), "ab");
+  EXPECT_EQ(prettyAt(80, e), "ab");
   EXPECT_EQ(cols, (std::vector<std::int64_t>{2}));
   EXPECT_EQ(nests, (std::vector<std::int64_t>{6}));
   // A function in both alternatives of a choice is called once per candidate reaching it.
@@ -177,9 +177,9 @@ TEST(Layout, FunctionNodesSeeTheirContext) {
     ++calls;
     return D::Char('f');
   });
-  EXPECT_EQ(pretty(80, D::Union(f + T("x"), f)), "fx");
+  EXPECT_EQ(prettyAt(80, D::Union(f + T("x"), f)), "fx");
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(pretty(1, D::Union(f + T("x"), f)), "f");
+  EXPECT_EQ(prettyAt(1, D::Union(f + T("x"), f)), "f");
   EXPECT_EQ(calls, 3);
 }
 
