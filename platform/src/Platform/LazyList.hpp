@@ -232,11 +232,13 @@ class AppendCell final : public ListCell<T> {
 template <class T>
 class LazyList {
   using Cell = detail::ListCell<T>;
-  using Node = detail::ListNode<T>;
-  using Step = detail::ListStep<T>;
 
  public:
   using value_type = T;
+  // A cell's outcome for fromStep: the end (std::monostate), a node {head, tail}, or another
+  // list whose first cell it forwards to.
+  using Node = detail::ListNode<T>;
+  using Step = detail::ListStep<T>;
   class iterator;
 
   // The empty list (no allocation).
@@ -273,6 +275,14 @@ class LazyList {
              std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, LazyList>
   static LazyList defer(F&& f) {
     return fromStep([f = std::forward<F>(f)]() mutable -> Step { return LazyList(std::invoke(f)); });
+  }
+  // A list whose first cell evaluates to f() (a Step), once, when first forced: the building
+  // block of producers that emit an element or forward to another list at each step. f is
+  // called as non-const and may move its captures out.
+  template <class F>
+    requires std::invocable<std::decay_t<F>&> && std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, Step>
+  static LazyList fromStep(F&& f) {
+    return LazyList(new detail::ListStepCell<T, std::decay_t<F>>(std::forward<F>(f)));
   }
   // The elements step(seed), step(seed'), ... until step returns nullopt.
   template <class S, class F>
@@ -540,11 +550,6 @@ class LazyList {
     return xs.cell_->resolved();
   }
 
-  // A list whose first cell evaluates to f().
-  template <class F>
-  static LazyList fromStep(F&& f) {
-    return LazyList(new detail::ListStepCell<T, std::decay_t<F>>(std::forward<F>(f)));
-  }
 
   template <class S, class F>
   static LazyList unfoldFrom(S seed, std::shared_ptr<const F> step) {

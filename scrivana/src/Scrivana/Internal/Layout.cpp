@@ -1,0 +1,637 @@
+#include "Scrivana/Internal/Layout.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "Platform/TextBuilder.hpp"
+#include "Platform/Utf8.hpp"
+#include "Scrivana/Render/Util/Panic.hpp"
+
+namespace scrivana::internal {
+
+using detail::Node;
+using detail::NodeRef;
+using Kind = SimpleDocStreamKind;
+
+// ---- Page width order ----
+
+platform::Ordering compare(const PageWidth& a, const PageWidth& b) noexcept {
+  const auto* x = std::get_if<AvailablePerLine>(&a);
+  const auto* y = std::get_if<AvailablePerLine>(&b);
+  if (!x) return y ? platform::Ordering::GT : platform::Ordering::EQ;
+  if (!y) return platform::Ordering::LT;
+  if (x->lineLength != y->lineLength) return x->lineLength < y->lineLength ? platform::Ordering::LT : platform::Ordering::GT;
+  if (x->ribbonFraction < y->ribbonFraction) return platform::Ordering::LT;
+  if (x->ribbonFraction == y->ribbonFraction) return platform::Ordering::EQ;
+  return platform::Ordering::GT;
+}
+bool operator<(const PageWidth& a, const PageWidth& b) noexcept {
+  const auto* x = std::get_if<AvailablePerLine>(&a);
+  const auto* y = std::get_if<AvailablePerLine>(&b);
+  if (!x) return false;
+  if (!y) return true;
+  return x->lineLength < y->lineLength || (x->lineLength == y->lineLength && x->ribbonFraction < y->ribbonFraction);
+}
+
+const char* simpleDocStreamKindName(SimpleDocStreamKind k) noexcept {
+  static constexpr const char* names[] = {"SFail", "SEmpty", "SChar", "SText", "SLine", "SAnnPush", "SAnnPop"};
+  auto i = static_cast<std::size_t>(k);
+  return i < 7 ? names[i] : "?";
+}
+
+namespace sdetail {
+
+void wrongStreamKind(const char* field, SimpleDocStreamKind k) {
+  platform::fatal(std::string("SimpleDocStream.") + field + ": not defined for " + simpleDocStreamKindName(k));
+}
+
+Raw failStream() { return Raw::cons(Elem{Kind::SFail, 0, 0, {}, {}}, Raw()); }
+
+namespace {
+using RNode = Raw::Node;
+using Step = Raw::Step;
+
+Elem charElem(char32_t c) { return Elem{Kind::SChar, c, 0, {}, {}}; }
+Elem textElem(std::int64_t n, platform::Text t) { return Elem{Kind::SText, 0, n, std::move(t), {}}; }
+Elem lineElem(std::int64_t i) { return Elem{Kind::SLine, 0, i, {}, {}}; }
+Elem popElem() { return Elem{Kind::SAnnPop, 0, 0, {}, {}}; }
+Step failStep() { return RNode{Elem{Kind::SFail, 0, 0, {}, {}}, Raw()}; }
+
+// ---- The work list of the best-fit engine: a persistent list of (indentation, document)
+// entries and annotation ends, freed iteratively.
+struct Pipe {
+  std::atomic<std::size_t> refs{1};
+  bool undo;
+  std::int64_t i;
+  NodeRef doc;
+  Pipe* rest;  // owned reference
+};
+class PipeRef {
+ public:
+  PipeRef() noexcept = default;
+  explicit PipeRef(Pipe* p) noexcept : p_(p) {}  // adopts
+  PipeRef(const PipeRef& o) noexcept : p_(o.p_) {
+    if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  PipeRef(PipeRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  PipeRef& operator=(PipeRef o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~PipeRef() { release(p_); }
+  Pipe* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  // The entry after the head, shared.
+  PipeRef restRef() const noexcept {
+    Pipe* r = p_->rest;
+    if (r) r->refs.fetch_add(1, std::memory_order_relaxed);
+    return PipeRef(r);
+  }
+  static PipeRef cons(std::int64_t i, NodeRef d, PipeRef rest) {
+    return PipeRef(new Pipe{{1}, false, i, std::move(d), std::exchange(rest.p_, nullptr)});
+  }
+  static PipeRef undo(PipeRef rest) { return PipeRef(new Pipe{{1}, true, 0, NodeRef(), std::exchange(rest.p_, nullptr)}); }
+
+ private:
+  static void release(Pipe* p) noexcept {
+    while (p && p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      Pipe* next = p->rest;
+      delete p;
+      p = next;
+    }
+  }
+  Pipe* p_ = nullptr;
+};
+
+struct Ctx {
+  PageWidth pw;
+  std::shared_ptr<const Fitter> fit;
+};
+
+// The engine's state: line indentation, column, the document at the head (when `hasCur`) at
+// indentation `ci`, then the work list.
+struct St {
+  std::shared_ptr<const Ctx> ctx;
+  std::int64_t n = 0, c = 0;
+  bool hasCur = false;
+  std::int64_t ci = 0;
+  NodeRef cur;
+  PipeRef p;
+};
+
+Step run(St& s);
+Raw cell(St s) {
+  return Raw::fromStep([s = std::move(s)]() mutable -> Step { return run(s); });
+}
+Step emit(Elem e, St& s) { return RNode{std::move(e), cell(std::move(s))}; }
+
+enum class Head { End, Undo, Doc };
+
+// Takes the silent steps (Empty, FlatAlt, Cat, Nest and the function nodes) until the head
+// emits something or needs a choice; the node at the head is then `nd`, held by s.cur.
+Head advance(St& s, const Node*& nd) {
+  for (;;) {
+    if (!s.hasCur) {
+      Pipe* h = s.p.get();
+      if (!h) return Head::End;
+      if (h->undo) return Head::Undo;
+      s.ci = h->i;
+      s.cur = h->doc;
+      s.hasCur = true;
+      s.p = s.p.restRef();
+    }
+    nd = detail::resolve(s.cur.get());
+    switch (nd->kind()) {
+      case DocKind::Empty:
+        s.hasCur = false;
+        s.cur = NodeRef();
+        continue;
+      case DocKind::FlatAlt: {
+        NodeRef x = static_cast<const detail::PairNode*>(nd)->a;
+        s.cur = std::move(x);
+        continue;
+      }
+      case DocKind::Cat: {
+        const auto* pn = static_cast<const detail::PairNode*>(nd);
+        NodeRef x = pn->a;
+        s.p = PipeRef::cons(s.ci, pn->b, std::move(s.p));
+        s.cur = std::move(x);
+        continue;
+      }
+      case DocKind::Nest: {
+        const auto* nn = static_cast<const detail::NestNode*>(nd);
+        s.ci = platform::wrapAdd(s.ci, nn->i);
+        NodeRef x = nn->d;
+        s.cur = std::move(x);
+        continue;
+      }
+      case DocKind::Column: {
+        NodeRef x = static_cast<const detail::IntFnNode*>(nd)->call(s.c);
+        s.cur = std::move(x);
+        continue;
+      }
+      case DocKind::Nesting: {
+        NodeRef x = static_cast<const detail::IntFnNode*>(nd)->call(s.ci);
+        s.cur = std::move(x);
+        continue;
+      }
+      case DocKind::WithPageWidth: {
+        NodeRef x = static_cast<const detail::PageWidthFnNode*>(nd)->call(s.ctx->pw);
+        s.cur = std::move(x);
+        continue;
+      }
+      default:
+        return Head::Doc;
+    }
+  }
+}
+
+// The two candidates of a Union at the head of `s`, decided by the predicate.
+Raw choose(const St& s, const detail::PairNode* u) {
+  St sx = s, sy = s;
+  sx.cur = u->a;
+  sy.cur = u->b;
+  Raw x = cell(std::move(sx));
+  Raw y = cell(std::move(sy));
+  return s.ctx->fit->fits(s.n, s.c, y, x) ? x : y;
+}
+
+// A line break at indentation i: the state after it is laid out as far as its first element,
+// which decides whether the break carries its indentation.
+Step lineStep(St& s) {
+  const std::int64_t i = s.ci;
+  s.n = i;
+  s.c = i;
+  s.hasCur = false;
+  s.cur = NodeRef();
+  const Node* nd = nullptr;
+  Head h = advance(s, nd);
+  if (h == Head::End) return RNode{lineElem(0), cell(std::move(s))};
+  if (h == Head::Doc && nd->kind() == DocKind::Line) return RNode{lineElem(0), cell(std::move(s))};
+  if (h == Head::Doc && nd->kind() == DocKind::Union) {
+    Raw chosen = choose(s, static_cast<const detail::PairNode*>(nd));
+    bool blank = chosen.empty() || chosen.head().kind == Kind::SLine;
+    return RNode{lineElem(blank ? 0 : i), std::move(chosen)};
+  }
+  return RNode{lineElem(i), cell(std::move(s))};
+}
+
+Step run(St& s) {
+  const Node* nd = nullptr;
+  switch (advance(s, nd)) {
+    case Head::End:
+      return std::monostate{};
+    case Head::Undo:
+      s.p = s.p.restRef();
+      return emit(popElem(), s);
+    case Head::Doc:
+      break;
+  }
+  switch (nd->kind()) {
+    case DocKind::Fail:
+      return failStep();
+    case DocKind::Char: {
+      Elem e = charElem(static_cast<const detail::CharNode*>(nd)->c);
+      s.c = platform::wrapAdd<std::int64_t>(s.c, 1);
+      s.hasCur = false;
+      s.cur = NodeRef();
+      return emit(std::move(e), s);
+    }
+    case DocKind::Text: {
+      const auto* t = static_cast<const detail::TextNode*>(nd);
+      Elem e = textElem(t->length, t->text);
+      s.c = platform::wrapAdd(s.c, t->length);
+      s.hasCur = false;
+      s.cur = NodeRef();
+      return emit(std::move(e), s);
+    }
+    case DocKind::Line:
+      return lineStep(s);
+    case DocKind::Union:
+      return choose(s, static_cast<const detail::PairNode*>(nd));
+    case DocKind::Annotated: {
+      Elem e{Kind::SAnnPush, 0, 0, {}, NodeRef(nd)};
+      NodeRef x = static_cast<const detail::AnnotatedNodeBase*>(nd)->d;
+      s.p = PipeRef::cons(s.ci, std::move(x), PipeRef::undo(std::move(s.p)));
+      s.hasCur = false;
+      s.cur = NodeRef();
+      return emit(std::move(e), s);
+    }
+    default:
+      platform::fatal("layoutWadlerLeijen: unexpected node");
+  }
+}
+
+// ---- The predicates of layoutPretty and layoutSmart.
+
+// `fits`: whether the rest of the first line of `s` stays within w and holds no SFail.
+bool fitsLine(std::int64_t w, const Raw& s) {
+  auto it = s.begin();
+  for (;;) {
+    if (w < 0) return false;
+    if (it == s.end()) return true;
+    const Elem& e = *it;
+    switch (e.kind) {
+      case Kind::SFail:
+        return false;
+      case Kind::SEmpty:
+      case Kind::SLine:
+        return true;
+      case Kind::SChar:
+        w = platform::wrapSub<std::int64_t>(w, 1);
+        break;
+      case Kind::SText:
+        w = platform::wrapSub(w, e.n);
+        break;
+      case Kind::SAnnPush:
+      case Kind::SAnnPop:
+        break;
+    }
+    ++it;
+  }
+}
+
+class PrettyFitter final : public Fitter {
+ public:
+  PrettyFitter(std::int64_t w, double r) : w_(w), r_(r) {}
+  bool fits(std::int64_t n, std::int64_t c, const Raw&, const Raw& first) const override {
+    return fitsLine(remainingWidth(w_, r_, n, c), first);
+  }
+
+ private:
+  std::int64_t w_;
+  double r_;
+};
+
+// Unbounded: the first line must hold no SFail.
+class UnboundedFitter final : public Fitter {
+ public:
+  bool fits(std::int64_t, std::int64_t, const Raw&, const Raw& first) const override {
+    for (const Elem& e : first) {
+      if (e.kind == Kind::SFail) return false;
+      if (e.kind == Kind::SLine) return true;
+    }
+    return true;
+  }
+};
+
+class SmartFitter final : public Fitter {
+ public:
+  SmartFitter(std::int64_t w, double r) : w_(w), r_(r) {}
+  bool fits(std::int64_t n, std::int64_t c, const Raw& second, const Raw& first) const override {
+    std::int64_t width = remainingWidth(w_, r_, n, c);
+    std::optional<std::int64_t> m;  // the minimum nesting level, computed at the first line break
+    auto it = first.begin();
+    for (;;) {
+      if (width < 0) return false;
+      if (it == first.end()) return true;
+      const Elem& e = *it;
+      switch (e.kind) {
+        case Kind::SFail:
+          return false;
+        case Kind::SEmpty:
+          return true;
+        case Kind::SChar:
+          width = platform::wrapSub<std::int64_t>(width, 1);
+          break;
+        case Kind::SText:
+          width = platform::wrapSub(width, e.n);
+          break;
+        case Kind::SAnnPush:
+        case Kind::SAnnPop:
+          break;
+        case Kind::SLine:
+          if (!m) {
+            std::optional<std::int64_t> k = initialIndentation(second);
+            m = k ? std::min(*k, c) : c;
+          }
+          if (*m >= e.n) return true;
+          width = platform::wrapSub(w_, e.n);
+          break;
+      }
+      ++it;
+    }
+  }
+
+ private:
+  std::int64_t w_;
+  double r_;
+};
+
+// ---- layoutCompact: a stack of pending documents, moved from each element to the next.
+struct CompactSt {
+  std::int64_t col = 0;
+  std::vector<NodeRef> stack;
+};
+Step compactRun(CompactSt& s);
+Raw compactCell(CompactSt s) {
+  return Raw::fromStep([s = std::move(s)]() mutable -> Step { return compactRun(s); });
+}
+Step compactRun(CompactSt& s) {
+  static const PageWidth unbounded{Unbounded{}};
+  while (!s.stack.empty()) {
+    NodeRef d = std::move(s.stack.back());
+    s.stack.pop_back();
+    const Node* nd = detail::resolve(d.get());
+    switch (nd->kind()) {
+      case DocKind::Fail:
+        return failStep();
+      case DocKind::Empty:
+        break;
+      case DocKind::Char:
+        s.col = platform::wrapAdd<std::int64_t>(s.col, 1);
+        return RNode{charElem(static_cast<const detail::CharNode*>(nd)->c), compactCell(std::move(s))};
+      case DocKind::Text: {
+        const auto* t = static_cast<const detail::TextNode*>(nd);
+        s.col = platform::wrapAdd(s.col, t->length);
+        return RNode{textElem(t->length, t->text), compactCell(std::move(s))};
+      }
+      case DocKind::Line:
+        s.col = 0;
+        return RNode{lineElem(0), compactCell(std::move(s))};
+      case DocKind::FlatAlt:
+        s.stack.push_back(static_cast<const detail::PairNode*>(nd)->a);
+        break;
+      case DocKind::Cat: {
+        const auto* pn = static_cast<const detail::PairNode*>(nd);
+        s.stack.push_back(pn->b);
+        s.stack.push_back(pn->a);
+        break;
+      }
+      case DocKind::Nest:
+        s.stack.push_back(static_cast<const detail::NestNode*>(nd)->d);
+        break;
+      case DocKind::Union:
+        s.stack.push_back(static_cast<const detail::PairNode*>(nd)->b);
+        break;
+      case DocKind::Column:
+        s.stack.push_back(static_cast<const detail::IntFnNode*>(nd)->call(s.col));
+        break;
+      case DocKind::Nesting:
+        s.stack.push_back(static_cast<const detail::IntFnNode*>(nd)->call(0));
+        break;
+      case DocKind::WithPageWidth:
+        s.stack.push_back(static_cast<const detail::PageWidthFnNode*>(nd)->call(unbounded));
+        break;
+      case DocKind::Annotated:
+        s.stack.push_back(static_cast<const detail::AnnotatedNodeBase*>(nd)->d);
+        break;
+    }
+  }
+  return std::monostate{};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> initialIndentation(const Raw& s) {
+  for (const Elem& e : s) {
+    if (e.kind == Kind::SAnnPush || e.kind == Kind::SAnnPop) continue;
+    if (e.kind == Kind::SLine) return e.n;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Raw layoutWL(std::shared_ptr<const Fitter> fit, const PageWidth& pw, NodeRef doc) {
+  detail::resolve(doc.get());  // the outermost constructor is evaluated at once
+  St s;
+  s.ctx = std::make_shared<const Ctx>(Ctx{pw, std::move(fit)});
+  s.hasCur = true;
+  s.cur = std::move(doc);
+  return cell(std::move(s));
+}
+
+Raw layoutPretty(const LayoutOptions& o, NodeRef doc) {
+  if (const auto* a = std::get_if<AvailablePerLine>(&o.layoutPageWidth))
+    return layoutWL(std::make_shared<PrettyFitter>(a->lineLength, a->ribbonFraction), o.layoutPageWidth, std::move(doc));
+  return layoutWL(std::make_shared<UnboundedFitter>(), o.layoutPageWidth, std::move(doc));
+}
+
+Raw layoutSmart(const LayoutOptions& o, NodeRef doc) {
+  if (const auto* a = std::get_if<AvailablePerLine>(&o.layoutPageWidth))
+    return layoutWL(std::make_shared<SmartFitter>(a->lineLength, a->ribbonFraction), o.layoutPageWidth, std::move(doc));
+  return layoutWL(std::make_shared<UnboundedFitter>(), o.layoutPageWidth, std::move(doc));
+}
+
+Raw layoutCompact(NodeRef doc) {
+  detail::resolve(doc.get());
+  CompactSt s;
+  s.stack.push_back(std::move(doc));
+  return compactCell(std::move(s));
+}
+
+}  // namespace sdetail
+
+std::int64_t remainingWidth(std::int64_t w, double r, std::int64_t n, std::int64_t c) noexcept {
+  const double prod = std::floor(static_cast<double>(w) * r);
+  std::int64_t ribbon;
+  if (std::isnan(prod)) ribbon = 0;
+  else if (prod >= 9223372036854775807.0) ribbon = std::numeric_limits<std::int64_t>::max();
+  else if (prod <= -9223372036854775808.0) ribbon = std::numeric_limits<std::int64_t>::min();
+  else ribbon = static_cast<std::int64_t>(prod);
+  if (ribbon > w) ribbon = w;
+  if (ribbon < 0) ribbon = 0;
+  const std::int64_t page = platform::wrapSub(w, c);
+  const std::int64_t rib = platform::wrapSub(platform::wrapAdd(n, ribbon), c);
+  return std::min(page, rib);
+}
+
+// ---- textSpaces and rendering ----
+
+namespace {
+// Indentation of up to this many columns is a slice of one shared run of spaces.
+constexpr std::int64_t kSharedSpaces = 512;
+const platform::Text& sharedSpaces() {
+  static const platform::Text t = platform::Text::replicateChar(kSharedSpaces, U' ');
+  return t;
+}
+}  // namespace
+
+platform::Text textSpaces(std::int64_t n) {
+  if (n <= 0) return platform::Text();
+  if (n <= kSharedSpaces) return sharedSpaces().unsafeSlice(0, static_cast<std::size_t>(n));
+  return platform::Text::replicateChar(n, U' ');
+}
+
+namespace sdetail {
+
+void renderAppend(Raw s, std::string& out) {
+  for (const Elem& e : std::move(s).consume()) {
+    switch (e.kind) {
+      case Kind::SFail:
+        render::util::panic::panicUncaughtFail();
+      case Kind::SEmpty:
+        return;
+      case Kind::SChar:
+        platform::appendUtf8(out, e.c);
+        break;
+      case Kind::SText:
+        out.append(e.t.utf8());
+        break;
+      case Kind::SLine:
+        out.push_back('\n');
+        if (e.n > 0) out.append(static_cast<std::size_t>(e.n), ' ');
+        break;
+      case Kind::SAnnPush:
+      case Kind::SAnnPop:
+        break;
+    }
+  }
+}
+
+void showStream(int d, const Raw& s, std::string& out,
+                const std::function<void(const NodeRef&, std::string&)>& showAnn) {
+  std::size_t open = 0;
+  bool paren = d >= 11;
+  for (const Elem& e : s) {
+    if (e.kind == Kind::SFail) {
+      out.append("SFail");
+      out.append(open, ')');
+      return;
+    }
+    if (paren) {
+      out.push_back('(');
+      ++open;
+    }
+    paren = true;
+    out.append(simpleDocStreamKindName(e.kind));
+    out.push_back(' ');
+    switch (e.kind) {
+      case Kind::SChar:
+        platform::showsPrec(11, e.c, out);
+        out.push_back(' ');
+        break;
+      case Kind::SText:
+        platform::showsPrec(11, e.n, out);
+        out.push_back(' ');
+        platform::showStringLiteralUtf8(e.t.utf8(), out);
+        out.push_back(' ');
+        break;
+      case Kind::SLine:
+        platform::showsPrec(11, e.n, out);
+        out.push_back(' ');
+        break;
+      case Kind::SAnnPush:
+        showAnn(e.ann, out);
+        out.push_back(' ');
+        break;
+      default:
+        break;
+    }
+  }
+  out.append("SEmpty");
+  out.append(open, ')');
+}
+
+namespace {
+platform::Ordering cmpInt(std::int64_t a, std::int64_t b) {
+  return a < b ? platform::Ordering::LT : (a == b ? platform::Ordering::EQ : platform::Ordering::GT);
+}
+}  // namespace
+
+platform::Ordering compareRaw(const Raw& a, const Raw& b,
+                              const std::function<platform::Ordering(const NodeRef&, const NodeRef&)>& cmpAnn) {
+  auto x = a.begin();
+  auto y = b.begin();
+  for (;;) {
+    // SEmpty is constructor 1: after SFail (0), before the rest.
+    auto kindOf = [](auto& it, const Raw& r) { return it == r.end() ? Kind::SEmpty : it->kind; };
+    Kind kx = kindOf(x, a), ky = kindOf(y, b);
+    if (kx != ky) return kx < ky ? platform::Ordering::LT : platform::Ordering::GT;
+    if (kx == Kind::SEmpty || kx == Kind::SFail) return platform::Ordering::EQ;
+    platform::Ordering o = platform::Ordering::EQ;
+    switch (kx) {
+      case Kind::SChar:
+        o = x->c < y->c ? platform::Ordering::LT : (x->c == y->c ? platform::Ordering::EQ : platform::Ordering::GT);
+        break;
+      case Kind::SText:
+        o = platform::thenCompare(cmpInt(x->n, y->n), platform::toOrdering(x->t <=> y->t));
+        break;
+      case Kind::SLine:
+        o = cmpInt(x->n, y->n);
+        break;
+      case Kind::SAnnPush:
+        o = cmpAnn(x->ann, y->ann);
+        break;
+      default:
+        break;
+    }
+    if (o != platform::Ordering::EQ) return o;
+    ++x;
+    ++y;
+  }
+}
+
+bool equalRaw(const Raw& a, const Raw& b, const std::function<bool(const NodeRef&, const NodeRef&)>& eqAnn) {
+  auto x = a.begin();
+  auto y = b.begin();
+  for (;;) {
+    bool ex = x == a.end(), ey = y == b.end();
+    if (ex || ey) return ex && ey;
+    if (x->kind != y->kind) return false;
+    switch (x->kind) {
+      case Kind::SFail:
+        return true;
+      case Kind::SChar:
+        if (x->c != y->c) return false;
+        break;
+      case Kind::SText:
+        if (x->n != y->n || !(x->t == y->t)) return false;
+        break;
+      case Kind::SLine:
+        if (x->n != y->n) return false;
+        break;
+      case Kind::SAnnPush:
+        if (!eqAnn(x->ann, y->ann)) return false;
+        break;
+      default:
+        break;
+    }
+    ++x;
+    ++y;
+  }
+}
+
+}  // namespace sdetail
+}  // namespace scrivana::internal

@@ -1,0 +1,46 @@
+#pragma once
+// Scrivana.Render.Text: a laid-out stream as text or written to a handle, and the
+// convenience operations that lay a document out first.
+#include "Platform/Handle.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Text.hpp"
+#include "Scrivana/Internal.hpp"
+#include "Scrivana/Internal/Layout.hpp"
+
+namespace scrivana::render::text {
+
+namespace detail {
+platform::LazyText renderLazy(internal::sdetail::Raw s);
+platform::Text renderStrict(internal::sdetail::Raw s);
+void renderIO(const platform::Handle& h, internal::sdetail::Raw s);
+}  // namespace detail
+
+// The stream's text as lazy text, its chunks produced as they are read.
+template <class A>
+platform::LazyText renderLazy(internal::SimpleDocStream<A> s) {
+  return detail::renderLazy(internal::sdetail::StreamAccess::raw(std::move(s)));
+}
+// The stream's text as one text (the whole stream is consumed first).
+template <class A>
+platform::Text renderStrict(internal::SimpleDocStream<A> s) {
+  return detail::renderStrict(internal::sdetail::StreamAccess::raw(std::move(s)));
+}
+// Writes the stream's text to `h` as it is laid out: one call per character or text, and
+// per line break a newline then its indentation. Nothing is flushed. The stream is consumed:
+// elements already written are let go, so memory does not grow with the document.
+template <class A>
+void renderIO(const platform::Handle& h, internal::SimpleDocStream<A> s) {
+  detail::renderIO(h, internal::sdetail::StreamAccess::raw(std::move(s)));
+}
+// Lays `d` out with layoutPretty under defaultLayoutOptions and writes it to `h`.
+template <class A>
+void hPutDoc(const platform::Handle& h, internal::Doc<A> d) {
+  renderIO(h, internal::layoutPretty(internal::defaultLayoutOptions, std::move(d)));
+}
+// hPutDoc on standard output.
+template <class A>
+void putDoc(internal::Doc<A> d) {
+  hPutDoc(platform::stdOut(), std::move(d));
+}
+
+}  // namespace scrivana::render::text

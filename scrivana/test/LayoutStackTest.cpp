@@ -1,0 +1,105 @@
+// Documents and streams of a million elements: built, laid out, rendered and freed without
+// stack growth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "LayoutSupport.hpp"
+#include "Platform/Handle.hpp"
+#include "Scrivana/Render/String.hpp"
+#include "Scrivana/Render/Text.hpp"
+
+namespace {
+using namespace scrivana_layout_test;
+using scrivana::render::string::renderString;
+using D = Doc<>;
+constexpr int kMillion = 1000000;
+
+TEST(LayoutStack, MillionHardlines) {
+  D d = hcat(std::vector<D>(kMillion, hardline));
+  const std::string want(kMillion, '\n');
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, d)), want);
+  EXPECT_EQ(renderString(layoutCompact(d)), want);
+  EXPECT_EQ(renderString(removeTrailingWhitespace(layoutPretty(defaultLayoutOptions, d))), want);
+  D indented = D::Nest(4, d + D::Char('x'));
+  std::string s = renderString(layoutPretty(defaultLayoutOptions, indented));
+  EXPECT_EQ(s.size(), static_cast<std::size_t>(kMillion) + 5);
+  EXPECT_EQ(s.substr(s.size() - 6), "\n    x");
+}
+
+TEST(LayoutStack, MillionElementSequences) {
+  const std::vector<D> xs(kMillion, D::Char('x'));
+  std::string lines;
+  lines.reserve(2 * kMillion);
+  for (int i = 0; i < kMillion; ++i) lines += i ? "\nx" : "x";
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, vsep(xs))), lines);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, sep(xs))), lines);
+  std::string l = renderString(layoutPretty(defaultLayoutOptions, list(xs)));
+  EXPECT_EQ(l.size(), 4u * kMillion + 1);
+  EXPECT_EQ(l.substr(0, 8), "[ x\n, x\n");
+  // fillSep puts 40 on a line.
+  std::string f = renderString(layoutPretty(defaultLayoutOptions, fillSep(xs)));
+  EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), kMillion / 40 - 1);
+  // Fused, the same text.
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, fuse(FusionDepth::Deep, vsep(xs)))), lines);
+}
+
+TEST(LayoutStack, MillionLineText) {
+  std::string t;
+  t.reserve(3 * kMillion);
+  for (int i = 0; i < kMillion; ++i) t += "ab\n";
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, D(t))), t);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, group(D(t)))), t);
+}
+
+TEST(LayoutStack, DeepChains) {
+  // Right-nested concatenation.
+  D right = emptyDoc;
+  for (int i = 0; i < kMillion; ++i) right = D::Cat(D::Char('r'), right);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, right)), std::string(kMillion, 'r'));
+  // Left-nested concatenation.
+  D left = emptyDoc;
+  for (int i = 0; i < kMillion; ++i) left = D::Cat(left, D::Char('l'));
+  EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, left)), std::string(kMillion, 'l'));
+  // Nesting a million deep.
+  D nested = hardline + D::Char('n');
+  for (int i = 0; i < kMillion; ++i) nested = D::Nest(1, nested);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, nested)), "\n" + std::string(kMillion, ' ') + "n");
+  EXPECT_EQ(fuse(FusionDepth::Shallow, nested).nestIncrement(), kMillion);
+  // Annotations a million deep: a million starts, then a million ends.
+  Doc<int> ann = Doc<int>::Char('a');
+  for (int i = 0; i < kMillion; ++i) ann = Doc<int>::Annotated(i, ann);
+  SimpleDocStream<int> s = layoutPretty(defaultLayoutOptions, ann);
+  EXPECT_EQ(length(s), static_cast<std::size_t>(kMillion));
+  EXPECT_EQ(renderString(s), "a");
+  EXPECT_EQ(renderString(removeTrailingWhitespace(s)), "a");
+  EXPECT_EQ(renderString(alterAnnotationsS([](int i) -> std::optional<int> { return i; }, s)), "a");
+  EXPECT_EQ(renderString(reAnnotateS([](int i) { return i + 1; }, s)), "a");
+}
+
+// A document produced while it is written, whose annotations count how many are alive at once.
+struct Counted {
+  static inline int live = 0, peak = 0;
+  Counted() { bump(); }
+  Counted(const Counted&) { bump(); }
+  ~Counted() { --live; }
+  static void bump() { peak = std::max(peak, ++live); }
+};
+
+TEST(LayoutStack, RenderingHoldsBoundedMemory) {
+  std::FILE* f = std::fopen("/dev/null", "w");
+  ASSERT_NE(f, nullptr);
+  platform::Handle h = platform::Handle::fromFile(f, true);
+  Counted::live = Counted::peak = 0;
+  std::function<Doc<Counted>(int)> gen = [&](int k) -> Doc<Counted> {
+    if (k == 200000) return emptyDoc;
+    return Doc<Counted>::Annotated(Counted{}, D("item")) + D::Nest(2, hardline) + Doc<Counted>::defer([&, k] { return gen(k + 1); });
+  };
+  scrivana::render::text::hPutDoc(h, gen(0));
+  EXPECT_LT(Counted::peak, 100);
+  EXPECT_EQ(Counted::live, 0);
+}
+}  // namespace

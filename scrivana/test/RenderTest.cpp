@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LayoutSupport.hpp"
+#include "Platform/Handle.hpp"
+#include "Scrivana/Render/PutDocW.hpp"
+#include "Scrivana/Render/String.hpp"
+#include "Scrivana/Render/Text.hpp"
+#include "Scrivana/Render/Util/Panic.hpp"
+
+namespace {
+using namespace scrivana_layout_test;
+using scrivana::render::string::renderString;
+using scrivana::render::text::hPutDoc;
+using scrivana::render::text::renderIO;
+using scrivana::render::text::renderLazy;
+using scrivana::render::text::renderStrict;
+using S = SimpleDocStream<int>;
+using D = Doc<>;
+using platform::Text;
+
+// Every plain renderer gives the same text for a stream.
+struct Rendered {
+  std::string str, lazy, strict, io;
+};
+Rendered renderAll(const S& s) {
+  platform::Handle h = platform::Handle::memory();
+  renderIO(h, s);
+  return {renderString(s), renderLazy(s).toString(), renderStrict(s).toString(), h.contents()};
+}
+
+TEST(RenderPlain, StreamTable) {
+  struct Case {
+    S stream;
+    std::string out;
+  } cases[] = {
+      {S::SEmpty(), ""},
+      {S::SChar('a', S::SLine(2, S::SChar('b', S()))), "a\n  b"},
+      {S::SChar('a', S::SLine(0, S::SChar('b', S()))), "a\nb"},
+      {S::SChar('a', S::SLine(-3, S::SChar('b', S()))), "a\nb"},
+      {S::SAnnPush(1, S::SChar('a', S::SAnnPop(S::SLine(1, S::SChar('b', S()))))), "a\n b"},
+      {S::SText(7, Text("ab"), S()), "ab"},
+      {S::SChar(0xD800, S()), "\xEF\xBF\xBD"},
+      {S::SChar(U'\u00e9', S::SText(1, Text("\u4e16"), S())), "\u00e9\u4e16"},
+  };
+  for (const auto& k : cases) {
+    Rendered r = renderAll(k.stream);
+    EXPECT_EQ(r.str, k.out);
+    EXPECT_EQ(r.lazy, k.out);
+    EXPECT_EQ(r.strict, k.out);
+    EXPECT_EQ(r.io, k.out);
+  }
+  EXPECT_TRUE(renderLazy(S()).empty());
+}
+
+TEST(RenderPlain, RenderIOWritesOneCallPerPiece) {
+  platform::Handle h = platform::Handle::memory();
+  renderIO(h, S::SChar('a', S::SText(2, Text("bc"), S::SLine(0, S::SLine(3, S::SChar('d', S()))))));
+  EXPECT_EQ(h.writes(), (std::vector<std::string>{"a", "bc", "\n", "", "\n", "   ", "d"}));
+  EXPECT_EQ(h.flushCount(), 0u);
+}
+
+TEST(RenderPlain, FailAfterText) {
+  S s = S::SText(3, Text("abc"), S::SFail());
+  std::string out;
+  EXPECT_THROW(renderShowS(s, out), platform::FatalError);
+  EXPECT_EQ(out, "abc");
+  EXPECT_THROW(renderString(s), platform::FatalError);
+  EXPECT_THROW(renderStrict(s), platform::FatalError);
+  platform::Handle h = platform::Handle::memory();
+  try {
+    renderIO(h, s);
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_EQ(e.callStack().entries().at(0).line, 13);
+  }
+  EXPECT_EQ(h.contents(), "abc");
+  // renderLazy gives the chunks completed before the failure.
+  S many = S::SFail();
+  for (int i = 0; i < 200; ++i) many = S::SChar('a', many);
+  platform::LazyText lt = renderLazy(many);
+  auto chunks = lt.chunks();
+  EXPECT_EQ(chunks.head().toString(), std::string(109, 'a'));  // a character needs 4 free bytes
+  EXPECT_THROW(chunks.tail().empty(), platform::FatalError);
+}
+
+TEST(RenderPlain, LazyChunks) {
+  // A long text is passed on as a chunk of its own, sharing its storage.
+  Text big = Text::replicateChar(300, U'z');
+  platform::LazyText lt = renderLazy(S::SChar('a', S::SText(300, big, S::SChar('b', S()))));
+  std::vector<Text> cs = lt.chunks().toVector();
+  ASSERT_EQ(cs.size(), 3u);
+  EXPECT_EQ(cs[0].toString(), "a");
+  EXPECT_TRUE(cs[1].sharesStorageWith(big));
+  EXPECT_EQ(cs[2].toString(), "b");
+  // Reading the first chunk lays out only what fills it.
+  int calls = 0;
+  std::function<D(int)> gen = [&](int k) -> D {
+    ++calls;
+    return D::Char('x') + hardline + D::defer([&, k] { return gen(k + 1); });
+  };
+  platform::LazyText endless = renderLazy(layoutPretty(defaultLayoutOptions, gen(0)));
+  EXPECT_LE(endless.chunks().head().sizeBytes(), 112u);
+  EXPECT_LT(calls, 100);
+}
+
+TEST(RenderPlain, TextSpaces) {
+  EXPECT_EQ(textSpaces(0).toString(), "");
+  EXPECT_EQ(textSpaces(-1).toString(), "");
+  EXPECT_EQ(textSpaces(3).toString(), "   ");
+  EXPECT_EQ(textSpaces(2000).toString(), std::string(2000, ' '));
+}
+
+TEST(RenderPlain, ShowOfDocuments) {
+  Doc<int> d = group(vsep(std::vector<Doc<int>>{Doc<int>::Annotated(1, "a"), "b"})) + hardline + "c";
+  EXPECT_EQ(platform::show(d), renderString(layoutPretty(defaultLayoutOptions, d)));
+  EXPECT_EQ(platform::show(d), "a b\nc");
+  std::string out = "<";
+  platform::showsPrec(11, D("x y"), out);
+  EXPECT_EQ(out, "<x y");
+  std::string l;
+  platform::showList(std::vector<D>{D("a b"), D("c")}, l);
+  EXPECT_EQ(l, "[a b,c]");
+  l.clear();
+  platform::showList(std::vector<D>{}, l);
+  EXPECT_EQ(l, "[]");
+  std::ostringstream os;
+  os << d << '|' << layoutPretty(defaultLayoutOptions, D("q"));
+  EXPECT_EQ(os.str(), "a b\nc|SChar 'q' SEmpty");
+}
+
+TEST(RenderPlain, HandleOutput) {
+  platform::Handle h = platform::Handle::memory();
+  hPutDoc(h, group(vsep(std::vector<D>(30, D("word")))));
+  EXPECT_EQ(h.contents().find('\n'), 4u);  // 30 words do not fit in 80 columns
+  testing::internal::CaptureStdout();
+  scrivana::util::putDocW(20, Doc<int>::Annotated(5, fillSep(std::vector<D>(6, D("abcd")))));
+  scrivana::render::text::putDoc(D("!"));
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "abcd abcd abcd abcd\nabcd abcd!");
+}
+
+TEST(RenderPanic, ExactTextsAndSites) {
+  namespace p = scrivana::render::util::panic;
+  struct Case {
+    void (*raise)();
+    std::string text;
+    int line, from, to;
+  } cases[] = {
+      {p::panicUncaughtFail,
+       "\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB. This is a bug in the layout "
+       "algorithm! Please report this as a bug",
+       13, 21, 26},
+      {p::panicUnpairedPop,
+       "An unpaired style terminator was encountered. This is a bug in the layout algorithm! Please report this as a bug",
+       18, 20, 25},
+      {p::panicSimpleDocTreeConversionFailed,
+       "Conversion from SimpleDocStream to SimpleDocTree failed! Please report this as a bug", 24, 38, 43},
+      {p::panicInputNotFullyConsumed,
+       "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this as a bug", 30, 30, 35},
+      {p::panicPeekedEmpty, "Peeked an empty style stack! Please report this as a bug.", 38, 15, 20},
+      {p::panicPoppedEmpty, "Popped an empty style stack! Please report this as a bug.", 38, 15, 20},
+  };
+  for (const auto& k : cases) {
+    for (int twice = 0; twice < 2; ++twice) {
+      try {
+        k.raise();
+        FAIL() << k.text;
+      } catch (const platform::FatalError& e) {
+        EXPECT_EQ(std::string(e.what()), k.text);
+        ASSERT_EQ(e.callStack().entries().size(), 1u);
+        const platform::SrcLoc& at = e.callStack().entries()[0];
+        EXPECT_EQ(at, (platform::SrcLoc{"error", "scrivana", "Scrivana.Render.Util.Panic", "src/Scrivana/Render/Util/Panic",
+                                        k.line, k.from, k.to}));
+      }
+    }
+  }
+}
+}  // namespace
