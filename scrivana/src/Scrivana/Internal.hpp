@@ -1238,3 +1238,6 @@ struct PrettyInstance<platform::Natural> {
 };
 
 }  // namespace scrivana::internal
+
+// The layouts, streams and text forms of documents belong to this module too.
+#include "Scrivana/Internal/Layout.hpp"
