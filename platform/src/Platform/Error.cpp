@@ -21,7 +21,7 @@ CallStack CallStack::freeze() const {
 
 std::string CallStack::prettyCallStack() const {
   if (entries_.empty()) return {};
-  std::string out = "CallStack (from HasCallStack):";
+  std::string out = "Call stack:";
   for (const SrcLoc& e : entries_) {
     out += "\n  " + e.function + ", called at " + e.file + ":" + std::to_string(e.line) + ":" +
            std::to_string(e.startColumn) + " in " + e.package + ":" + e.module;

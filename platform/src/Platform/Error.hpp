@@ -34,7 +34,7 @@ class CallStack {
   CallStack push(SrcLoc loc) const;
   // The same entries, frozen: later pushes leave it unchanged.
   CallStack freeze() const;
-  // "CallStack (from HasCallStack):\n  f, called at file:line:col in package:Module" lines.
+  // "Call stack:" then a line "  f, called at file:line:col in package:Module" per entry.
   std::string prettyCallStack() const;
   bool operator==(const CallStack&) const = default;
 
