@@ -355,6 +355,13 @@ TEST(RenderTerminalDoc, LaysOutAtEightyColumns) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), k.out);
   }
+  // The plain renderer ignores the styles of the same document.
+  platform::Handle plainOfStyled = platform::Handle::memory();
+  scrivana::render::text::hPutDoc(plainOfStyled, cases[0].doc);
+  EXPECT_EQ(plainOfStyled.contents(), "x " + join(15, " "));
+  EXPECT_EQ(scrivana::render::text::renderStrict(scrivana::internal::layoutPretty(scrivana::internal::defaultLayoutOptions,
+                                                                                  cases[2].doc)).toString(),
+            "a\n  b");
   // Without annotations the output is the plain renderer's.
   platform::Handle plain = platform::Handle::memory(), styled = platform::Handle::memory();
   D d = words(40) + D::Nest(3, scrivana::internal::hardline + words(3));

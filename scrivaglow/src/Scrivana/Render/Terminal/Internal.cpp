@@ -237,7 +237,7 @@ void putSpaces(const platform::Handle& h, std::int64_t n) {
 
 platform::Text styleToRawText(const AnsiStyle& style) { return codeTable().code(style); }
 
-void renderIO(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) {
+void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) const {
   const CodeTable& table = codeTable();
   Raw raw = StreamAccess::raw(std::move(s));
   (void)raw.empty();  // the first element is computed before the stack exists
@@ -270,18 +270,18 @@ void renderIO(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) {
   if (stack.size() > 1) detail::panicStylesLeft(stack.size());
 }
 
-void hPutDoc(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) {
+void HPutDocFn::operator()(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) const {
   renderIO(h, scrivana::internal::layoutPretty(scrivana::internal::defaultLayoutOptions, std::move(d)));
 }
 
-void putDoc(scrivana::internal::Doc<AnsiStyle> d) { hPutDoc(platform::stdOut(), std::move(d)); }
+void PutDocFn::operator()(scrivana::internal::Doc<AnsiStyle> d) const { hPutDoc(platform::stdOut(), std::move(d)); }
 
-platform::LazyText renderLazy(SimpleDocStream<AnsiStyle> s) {
+platform::LazyText RenderLazyFn::operator()(SimpleDocStream<AnsiStyle> s) const {
   return platform::LazyText::unsafeFromChunks(
       platform::LazyList<platform::Text>::generate(Chunker{StreamAccess::raw(std::move(s)), &codeTable(), {}, 0, {}, false}));
 }
 
-platform::Text renderStrict(SimpleDocStream<AnsiStyle> s) {
+platform::Text RenderStrictFn::operator()(SimpleDocStream<AnsiStyle> s) const {
   const CodeTable& table = codeTable();
   StyleStack stack;
   platform::TextBuilder b;

@@ -132,29 +132,45 @@ constexpr T min(const T& a, const T& b) noexcept {
 // position. Every code is one of a fixed set shared by all calls.
 platform::Text styleToRawText(const AnsiStyle& style);
 
-// Writes the stream to `h` as it is laid out: characters and texts one write each, a line
-// break as a newline and then its indentation, and at each annotation start and end the code
-// of the style then in force. The stream is consumed: elements already written are let go,
-// so memory does not grow with the document. Nothing is flushed.
-//
-// Failures (platform::FatalError; everything before stays written): SFail gives
-// panicUncaughtFail; an end without a start gives panicPeekedEmpty; a start without an end
-// gives, at the end, "There are <n> styles left at theend of rendering (there should be only
-// 1). Please report this as a bug." with n the number of styles left.
-void renderIO(const platform::Handle& h, scrivana::internal::SimpleDocStream<AnsiStyle> s);
-// Lays `d` out with layoutPretty under defaultLayoutOptions (80 columns, whatever the
-// handle) and writes it to `h`.
-void hPutDoc(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d);
-// hPutDoc on standard output.
-void putDoc(scrivana::internal::Doc<AnsiStyle> d);
-
-// The styled text of the stream as lazy text, each chunk produced when it is read. A failure
-// is raised when the chunk that holds it is read; earlier chunks stay readable. Annotations
-// left open at the end are not an error here: the text ends in the innermost open style.
-// A surrogate character becomes U+FFFD.
-platform::LazyText renderLazy(scrivana::internal::SimpleDocStream<AnsiStyle> s);
-// The chunks of renderLazy as one text.
-platform::Text renderStrict(scrivana::internal::SimpleDocStream<AnsiStyle> s);
+// The renderers are function objects: argument-dependent lookup does not find them, so a call
+// through the plain renderer of Scrivana.Render.Text on a Doc<AnsiStyle> stays plain.
+struct RenderIOFn {
+  // Writes the stream to `h` as it is laid out: characters and texts one write each, a line
+  // break as a newline and then its indentation, and at each annotation start and end the code
+  // of the style then in force. The stream is consumed: elements already written are let go,
+  // so memory does not grow with the document. Nothing is flushed.
+  //
+  // Failures (platform::FatalError; everything before stays written): SFail gives
+  // panicUncaughtFail; an end without a start gives panicPeekedEmpty; a start without an end
+  // gives, at the end, "There are <n> styles left at theend of rendering (there should be
+  // only 1). Please report this as a bug." with n the number of styles left.
+  void operator()(const platform::Handle& h, scrivana::internal::SimpleDocStream<AnsiStyle> s) const;
+};
+struct HPutDocFn {
+  // Lays `d` out with layoutPretty under defaultLayoutOptions (80 columns, whatever the
+  // handle) and writes it to `h`.
+  void operator()(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) const;
+};
+struct PutDocFn {
+  // hPutDoc on standard output.
+  void operator()(scrivana::internal::Doc<AnsiStyle> d) const;
+};
+struct RenderLazyFn {
+  // The styled text of the stream as lazy text, each chunk produced when it is read. A
+  // failure is raised when the chunk that holds it is read; earlier chunks stay readable.
+  // Annotations left open at the end are not an error here: the text ends in the innermost
+  // open style. A surrogate character becomes U+FFFD.
+  platform::LazyText operator()(scrivana::internal::SimpleDocStream<AnsiStyle> s) const;
+};
+struct RenderStrictFn {
+  // The chunks of renderLazy as one text.
+  platform::Text operator()(scrivana::internal::SimpleDocStream<AnsiStyle> s) const;
+};
+inline constexpr RenderIOFn renderIO{};
+inline constexpr HPutDocFn hPutDoc{};
+inline constexpr PutDocFn putDoc{};
+inline constexpr RenderLazyFn renderLazy{};
+inline constexpr RenderStrictFn renderStrict{};
 
 // "There is no empty style left at the end of rendering (but there should be). Please report
 // this as a bug."
