@@ -13,8 +13,8 @@ namespace {
 // The README example: a coloured document on standard output.
 void readmeExample() {
   using namespace scrivana::render::terminal;
-  using scrivana::Doc;
-  Doc<AnsiStyle> d = scrivana::annotate(color(Color::Red) + bold, Doc<>("error:")) + Doc<>(" file not found");
+  scrivana::Doc<AnsiStyle> d =
+      scrivana::annotate(color(Color::Red) + bold, scrivana::Doc<>("error:")) + scrivana::Doc<>(" file not found");
   putDoc(d + scrivana::hardline);
 }
 
