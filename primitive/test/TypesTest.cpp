@@ -176,6 +176,29 @@ TEST(PrimFills, RangesBitPatternsAndCounts) {
   EXPECT_EQ(ba::readByteArray<std::uint16_t>(a, 3), 0x7FC0);
 }
 
+// Long fills take the block path; every element and nothing around it must be written.
+template <class T> void checkLongFill(std::int64_t off, std::int64_t n, T x) {
+  const std::int64_t total = off + n + 3;
+  auto a = ba::newByteArray(total * static_cast<std::int64_t>(sizeof(T)));
+  ba::setByteArray<std::uint8_t>(a, 0, ba::sizeofMutableByteArray(a), 0x5A);
+  ty::setByteArrayU<T>(a, off, n, x);
+  T guard;
+  std::memset(&guard, 0x5A, sizeof guard);
+  for (std::int64_t i = 0; i < total; ++i) {
+    T want = (i >= off && i < off + n) ? x : guard;
+    ASSERT_EQ(ty::readByteArrayU<T>(a, i), want) << sizeof(T) << "-byte element " << i << " of fill " << n;
+  }
+}
+TEST(PrimFills, LongRunsAndTails) {
+  for (std::int64_t n : {255, 256, 257, 1001}) {
+    checkLongFill<std::uint16_t>(3, n, 0xA1B2);
+    checkLongFill<std::uint32_t>(1, n, 0xA1B2C3D4u);
+    checkLongFill<std::uint64_t>(2, n, 0x0102030405060708ull);
+    checkLongFill<float>(5, n, -1.25f);
+    checkLongFill<char32_t>(1, n, U'\u00E9');
+  }
+}
+
 TEST(PrimByteArrayForms, RangesAreChecked) {
   auto m = ba::newByteArray(8);
   auto f = ba::unsafeFreezeByteArray(m);

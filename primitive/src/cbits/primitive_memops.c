@@ -1,4 +1,5 @@
-/* Fills store a pattern in 16-byte blocks with unaligned stores (memcpy of a block), then the
+/* Fills store a pattern in 16-byte blocks with unaligned stores (memcpy of a block), or on
+   x86-64 for runs of 512 bytes and more with one string store of the 8-byte pattern, then the
    tail element by element; a zero pattern always goes through memset. */
 #include "primitive_memops.h"
 
@@ -28,6 +29,19 @@ static void fill_pattern(unsigned char* q, size_t n, const unsigned char* pat, s
   unsigned char block[16];
   size_t i;
   for (i = 0; i < per; ++i) memcpy(block + i * w, pat, w);
+#if defined(__x86_64__)
+  /* Long runs: one string store of the 8-byte pattern, which the processor performs in wide
+     blocks (as fast as the byte fill), then the tail. */
+  if (n * w >= 512) {
+    uint64_t word;
+    size_t words = (n * w) / 8;
+    memcpy(&word, block, 8);
+    __asm__ volatile("rep stosq" : "+D"(q), "+c"(words) : "a"(word) : "memory");
+    n -= ((n * w) / 8) * 8 / w;
+    for (i = 0; i < n; ++i) memcpy(q + i * w, pat, w);
+    return;
+  }
+#endif
   if (n >= per) {
     size_t blocks = n / per;
     for (i = 0; i < blocks; ++i) memcpy(q + i * 16, block, 16);
