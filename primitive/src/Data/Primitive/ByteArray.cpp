@@ -126,27 +126,13 @@ void writeCharArray(const MutableByteArray& a, std::int64_t i, char32_t c) {
   a.data()[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(c) & 0xFFu);
 }
 
-namespace {
-void copyBytes(const char* op, unsigned char* dst, std::int64_t dstSize, std::int64_t dstOff, const unsigned char* src,
-               std::int64_t srcSize, std::int64_t srcOff, std::int64_t n) {
-  detail::checkRange(op, dstSize, dstOff, n, 1);
-  detail::checkRange(op, srcSize, srcOff, n, 1);
-  if (n > 0) lmprimitive_memmove(dst, dstOff, src, srcOff, static_cast<std::size_t>(n));
-}
-}  // namespace
-
-void copyByteArray(const MutableByteArray& dst, std::int64_t dstOff, const ByteArray& src, std::int64_t srcOff,
-                   std::int64_t n) {
-  // A frozen view of the destination's own storage may overlap; memmove keeps that defined.
-  copyBytes("copyByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
-}
 void copyMutableByteArray(const MutableByteArray& dst, std::int64_t dstOff, const MutableByteArray& src,
                           std::int64_t srcOff, std::int64_t n) {
-  copyBytes("copyMutableByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
+  detail::copyBytes("copyMutableByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
 }
 void moveByteArray(const MutableByteArray& dst, std::int64_t dstOff, const MutableByteArray& src, std::int64_t srcOff,
                    std::int64_t n) {
-  copyBytes("moveByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
+  detail::copyBytes("moveByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
 }
 void copyByteArrayToAddr(Ptr<std::uint8_t> dst, const ByteArray& src, std::int64_t srcOff, std::int64_t n) {
   detail::checkRange("copyByteArrayToAddr", src.size(), srcOff, n, 1);

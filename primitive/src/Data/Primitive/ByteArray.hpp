@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -94,8 +95,24 @@ inline void fillByteArray(const MutableByteArray& a, std::int64_t off, std::int6
 
 // Byte offsets and counts. Overlapping ranges (one storage seen through a frozen view, or the
 // same mutable array) are copied as by memmove.
-void copyByteArray(const MutableByteArray& dst, std::int64_t dstOff, const ByteArray& src, std::int64_t srcOff,
-                   std::int64_t n);
+namespace detail {
+// Both ranges checked, then one block copy: memcpy when the ranges are apart, else memmove.
+inline void copyBytes(const char* op, unsigned char* dst, std::int64_t dstSize, std::int64_t dstOff,
+                      const unsigned char* src, std::int64_t srcSize, std::int64_t srcOff, std::int64_t n) {
+  if (dstOff < 0 || srcOff < 0 || n < 0 || dstOff > dstSize - n || srcOff > srcSize - n) die(op, "index out of bounds");
+  if (n == 0) return;
+  unsigned char* d = dst + dstOff;
+  const unsigned char* s = src + srcOff;
+  auto da = reinterpret_cast<std::uintptr_t>(d), sa = reinterpret_cast<std::uintptr_t>(s);
+  auto len = static_cast<std::uintptr_t>(n);
+  if (da + len <= sa || sa + len <= da) std::memcpy(d, s, static_cast<std::size_t>(n));
+  else std::memmove(d, s, static_cast<std::size_t>(n));
+}
+}  // namespace detail
+inline void copyByteArray(const MutableByteArray& dst, std::int64_t dstOff, const ByteArray& src, std::int64_t srcOff,
+                          std::int64_t n) {
+  detail::copyBytes("copyByteArray", dst.data(), dst.size(), dstOff, src.data(), src.size(), srcOff, n);
+}
 void copyMutableByteArray(const MutableByteArray& dst, std::int64_t dstOff, const MutableByteArray& src,
                           std::int64_t srcOff, std::int64_t n);
 void moveByteArray(const MutableByteArray& dst, std::int64_t dstOff, const MutableByteArray& src, std::int64_t srcOff,
