@@ -16,6 +16,7 @@
 #include "Platform/Complex.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/ForeignTypes.hpp"
+#include "Platform/TypeName.hpp"
 
 namespace ty = data::primitive::types;
 namespace ba = data::primitive::bytearray;
@@ -237,6 +238,7 @@ TEST(PrimStorable, ByteOffsetsAgainstElementOffsets) {
   ty::poke(p, S{0});
   EXPECT_EQ(buf[0], 0);
   EXPECT_EQ(ty::sizeOf(S{}), 4);
+  EXPECT_EQ(platform::typeName<S>(), "Data.Primitive.Types.PrimStorable");
   EXPECT_EQ(ty::alignment(ty::PrimStorable<platform::Complex<double>>{}), 8);
 }
 

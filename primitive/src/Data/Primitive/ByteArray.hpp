@@ -157,7 +157,8 @@ template <class F> decltype(auto) withMutableByteArrayContents(const MutableByte
 
 // foldrByteArray f z a: f(e0, f(e1, ... f(e_{k-1}, z))) over the k whole elements of T (a
 // trailing partial element is not visited), computed from the last element down.
-template <Prim T, class F, class B> B foldrByteArray(F&& f, B z, const ByteArray& a) {
+template <Prim T, class F, class B> B foldrByteArray(F&& f, B z, const ByteArray& arr) {
+  const ByteArray a = arr;  // held while the caller's code runs
   std::int64_t count = a.size() / PrimInstance<T>::sizeOfType;
   for (std::int64_t i = count; i-- > 0;) z = f(PrimInstance<T>::index(a.data(), i), std::move(z));
   return z;

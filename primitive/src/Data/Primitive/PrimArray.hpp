@@ -71,7 +71,8 @@ template <Prim T> class PrimArray {
   const ByteArray& byteArray() const noexcept { return a_; }
   std::int64_t size() const noexcept { return a_.size() / PrimInstance<T>::sizeOfType; }
   const unsigned char* bytes() const noexcept { return a_.data(); }
-  T operator[](std::int64_t i) const { return PrimInstance<T>::index(a_.data(), i); }
+  // Element i without the index check: the caller guarantees 0 <= i < size().
+  T unsafeIndex(std::int64_t i) const { return PrimInstance<T>::index(a_.data(), i); }
 
   // Equal when both hold one storage; else when their byte counts agree and every element is
   // equal, compared from the last element down.
@@ -79,7 +80,7 @@ template <Prim T> class PrimArray {
     if (x.a_.storage() == y.a_.storage()) return true;
     if (x.a_.size() != y.a_.size()) return false;
     for (std::int64_t i = x.size(); i-- > 0;)
-      if (!(x[i] == y[i])) return false;
+      if (!(x.unsafeIndex(i) == y.unsafeIndex(i))) return false;
     return true;
   }
 
@@ -296,13 +297,14 @@ template <Prim T> PrimArray<T> primArrayFromList(std::initializer_list<T> xs) {
 template <Prim T> std::vector<T> primArrayToList(const PrimArray<T>& a) {
   std::vector<T> out;
   out.reserve(static_cast<std::size_t>(a.size()));
-  for (std::int64_t i = 0; i < a.size(); ++i) out.push_back(a[i]);
+  for (std::int64_t i = 0; i < a.size(); ++i) out.push_back(a.unsafeIndex(i));
   return out;
 }
 
 // Right fold: f(e0, f(e1, ... f(e_{n-1}, z))), computed from the last element down.
-template <Prim T, class F, class B> B foldrPrimArray(F&& f, B z, const PrimArray<T>& a) {
-  for (std::int64_t i = a.size(); i-- > 0;) z = f(a[i], std::move(z));
+template <Prim T, class F, class B> B foldrPrimArray(F&& f, B z, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
+  for (std::int64_t i = a.size(); i-- > 0;) z = f(a.unsafeIndex(i), std::move(z));
   return z;
 }
 
@@ -346,12 +348,14 @@ PrimArray<detail::GenElem<T, F>> replicatePrimArrayP(std::int64_t n, F&& act) {
 // ---- Folds and result-discarding traversals ---------------------------------------------------
 
 // foldrPrimArray': the accumulator after element 0, computed from the last element down.
-template <Prim T, class F, class B> B foldrPrimArray_(F&& f, B z, const PrimArray<T>& a) {
-  for (std::int64_t i = a.size(); i-- > 0;) z = f(a[i], std::move(z));
+template <Prim T, class F, class B> B foldrPrimArray_(F&& f, B z, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
+  for (std::int64_t i = a.size(); i-- > 0;) z = f(a.unsafeIndex(i), std::move(z));
   return z;
 }
 // foldlPrimArray / foldlPrimArray': f(... f(f(z, e0), e1) ..., e_{n-1}) from element 0 up.
-template <Prim T, class F, class B> B foldlPrimArray_(F&& f, B z, const PrimArray<T>& a) {
+template <Prim T, class F, class B> B foldlPrimArray_(F&& f, B z, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
   const unsigned char* p = a.bytes();
   const std::int64_t n = a.size();
   for (std::int64_t i = 0; i < n; ++i) z = f(std::move(z), PrimInstance<T>::index(p, i));
@@ -362,12 +366,13 @@ template <Prim T, class F, class B> B foldlPrimArray(F&& f, B z, const PrimArray
 }
 // foldlPrimArrayM': f(acc, e) is an action of a platform monad, bound from element 0 up; the
 // result is the action yielding the last accumulator (pure z for an empty array).
-template <Prim T, class F, class B> auto foldlPrimArrayM_(F&& f, B z, const PrimArray<T>& a) {
+template <Prim T, class F, class B> auto foldlPrimArrayM_(F&& f, B z, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
   using M = std::decay_t<std::invoke_result_t<F&, const B&, T>>;
   using G = platform::Brand1<M>;
   M acc = platform::pure<G>(std::move(z));
   for (std::int64_t i = 0; i < a.size(); ++i) {
-    T x = a[i];
+    T x = a.unsafeIndex(i);
     acc = platform::bind(std::move(acc), [&f, x](const B& b) -> M { return f(b, x); });
   }
   return acc;
@@ -377,28 +382,31 @@ template <Prim T, class F, class B> auto foldlPrimArrayM_(F&& f, B z, const Prim
 template <Prim T, class F> auto traversePrimArray_(F&& f, const PrimArray<T>& a) {
   return platform::traverse_(std::forward<F>(f), primArrayToList(a));
 }
-template <Prim T, class F> auto itraversePrimArray_(F&& f, const PrimArray<T>& a) {
+template <Prim T, class F> auto itraversePrimArray_(F&& f, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
   std::vector<std::int64_t> idx(static_cast<std::size_t>(a.size()));
   for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<std::int64_t>(i);
-  return platform::traverse_([&f, &a](std::int64_t i) { return f(i, a[i]); }, idx);
+  return platform::traverse_([&f, &a](std::int64_t i) { return f(i, a.unsafeIndex(i)); }, idx);
 }
 
 // ---- Pure and effectful builders --------------------------------------------------------------
 
 namespace detail {
-template <class T, class B, class F> PrimArray<B> mapImpl(const char* op, F& f, const PrimArray<T>& a) {
+template <class T, class B, class F> PrimArray<B> mapImpl(const char* op, F& f, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
   const std::int64_t n = a.size();
   auto m = fresh<B>(op, n);
-  for (std::int64_t i = 0; i < n; ++i) PrimInstance<B>::write(m.bytes(), i, static_cast<B>(f(i, a[i])));
+  for (std::int64_t i = 0; i < n; ++i) PrimInstance<B>::write(m.bytes(), i, static_cast<B>(f(i, a.unsafeIndex(i))));
   return unsafeFreezePrimArray(m);
 }
 // Keeps what pick(i, x) returns a value for; allocates the source count and shrinks once.
-template <class T, class B, class F> PrimArray<B> pickImpl(const char* op, F& pick, const PrimArray<T>& a) {
+template <class T, class B, class F> PrimArray<B> pickImpl(const char* op, F& pick, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
   const std::int64_t n = a.size();
   auto m = fresh<B>(op, n);
   std::int64_t d = 0;
   for (std::int64_t s = 0; s < n; ++s) {
-    std::optional<B> y = pick(a[s]);
+    std::optional<B> y = pick(a.unsafeIndex(s));
     if (y) PrimInstance<B>::write(m.bytes(), d++, *y);
   }
   shrinkMutablePrimArray(m, d);
@@ -491,8 +499,9 @@ auto traversePrimArray(F&& f, const PrimArray<T>& a) {
 template <Prim T, class F,
           class B = platform::ElementType<std::decay_t<std::invoke_result_t<F&, std::int64_t, T>>>>
   requires Prim<B>
-auto itraversePrimArray(F&& f, const PrimArray<T>& a) {
-  return detail::collect<B>([&f, &a](std::int64_t i) { return f(i, a[i]); },
+auto itraversePrimArray(F&& f, const PrimArray<T>& arr) {
+  const PrimArray<T> a = arr;  // held while the caller's code runs
+  return detail::collect<B>([&f, &a](std::int64_t i) { return f(i, a.unsafeIndex(i)); },
                             detail::indices("itraversePrimArray", a.size()),
                             [](const auto& v) { return detail::fromValues<B>("itraversePrimArray", v); });
 }
@@ -544,7 +553,7 @@ template <Prim T> platform::Ordering compare(const PrimArray<T>& a, const PrimAr
   if (a.byteArray().storage() == b.byteArray().storage()) return platform::Ordering::EQ;
   std::int64_t n = std::min(a.byteArray().size(), b.byteArray().size()) / PrimInstance<T>::sizeOfType;
   for (std::int64_t i = 0; i < n; ++i) {
-    platform::Ordering o = detail::compareElem(a[i], b[i]);
+    platform::Ordering o = detail::compareElem(a.unsafeIndex(i), b.unsafeIndex(i));
     if (o != platform::Ordering::EQ) return o;
   }
   std::int64_t x = a.byteArray().size(), y = b.byteArray().size();
@@ -554,7 +563,7 @@ template <Prim T> bool operator<=(const PrimArray<T>& a, const PrimArray<T>& b) 
   if (a.byteArray().storage() == b.byteArray().storage()) return true;
   std::int64_t n = std::min(a.byteArray().size(), b.byteArray().size()) / PrimInstance<T>::sizeOfType;
   for (std::int64_t i = 0; i < n; ++i) {
-    platform::Ordering o = detail::compareElem(a[i], b[i]);
+    platform::Ordering o = detail::compareElem(a.unsafeIndex(i), b.unsafeIndex(i));
     if (o == platform::Ordering::LT) return true;
     if (o == platform::Ordering::GT) return false;
   }

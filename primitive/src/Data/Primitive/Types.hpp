@@ -21,6 +21,7 @@
 #include "Platform/ForeignTypes.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
+#include "Platform/TypeName.hpp"
 #include "cbits/primitive_memops.h"
 
 namespace data::primitive::types {
@@ -245,3 +246,12 @@ template <Prim T> void poke(Ptr<PrimStorable<T>> p, const PrimStorable<T>& x) {
 }
 
 }  // namespace data::primitive::types
+
+namespace platform {
+template <class T> struct TypeName<data::primitive::types::PrimStorable<T>> {
+  static constexpr std::string_view package = "primitive";
+  static constexpr std::string_view module = "Data.Primitive.Types";
+  static constexpr std::string_view name = "PrimStorable";
+  using arguments = TypeList<T>;
+};
+}  // namespace platform
