@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/Primitive.hpp"
 #include "Data/Primitive/PrimArray.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
@@ -37,7 +38,7 @@ template <class F> std::string failureOf(F f) {
 
 template <class T> std::vector<T> listOf(const pa::PrimArray<T>& a) { return pa::primArrayToList(a); }
 using I32 = std::int32_t;
-using Ints = pa::PrimArray<I32>;
+using Ints = data::primitive::PrimArray<I32>;
 Ints ints(std::vector<I32> v) { return pa::primArrayFromList(v); }
 
 TEST(PrimArrayCreate, SizesResizeShrinkAndIdentity) {
