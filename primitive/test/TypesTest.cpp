@@ -171,6 +171,7 @@ TEST(PrimFills, RangesBitPatternsAndCounts) {
   ty::setByteArrayU<std::uint64_t>(a, 4, 0, 1);
   ty::defaultSetByteArrayU<std::uint64_t>(a, 4, -3, 1);
   ty::setOffAddr<std::uint32_t>(a.data(), 0, -1, 1);
+  ty::setOffAddrU<std::uint32_t>(a.data(), 0, 0, 1);
   EXPECT_EQ(ba::freezeByteArray(a, 0, 32), before);
   ty::defaultSetByteArrayU<std::uint16_t>(a, 1, 2, 0xBEEF);
   EXPECT_EQ(ba::readByteArray<std::uint16_t>(a, 2), 0xBEEF);
@@ -230,6 +231,9 @@ TEST(PrimStorable, ByteOffsetsAgainstElementOffsets) {
   EXPECT_EQ(ty::peekByteOff<std::uint32_t>(p, 1).getPrimStorable, 0x04030201u);
   EXPECT_EQ(ty::peekElemOff(p, 1).getPrimStorable, 0x07060504u);
   EXPECT_EQ(ty::peek(p).getPrimStorable, 0x03020100u);
+  EXPECT_EQ(ty::indexOffAddrU<std::uint16_t>(buf.data(), 3), 0x0706);
+  ty::writeOffAddrU<std::uint8_t>(buf.data(), 23, 0xEE);
+  EXPECT_EQ(ty::readOffAddrU<std::uint8_t>(buf.data(), 23), 0xEE);
   ty::pokeByteOff(p, 3, S{0xAABBCCDDu});
   EXPECT_EQ(buf[3], 0xDD);
   EXPECT_EQ(buf[6], 0xAA);

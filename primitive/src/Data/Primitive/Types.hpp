@@ -145,6 +145,12 @@ template <Prim T> void setOffAddr(void* addr, std::int64_t off, std::int64_t n, 
     defaultSetOffAddrU<T>(addr, off, n, x);
 }
 
+// The same under their documented spellings (indexOffAddr# and so on).
+template <Prim T> T indexOffAddrU(const void* addr, std::int64_t i) { return indexOffAddr<T>(addr, i); }
+template <Prim T> T readOffAddrU(const void* addr, std::int64_t i) { return readOffAddr<T>(addr, i); }
+template <Prim T> void writeOffAddrU(void* addr, std::int64_t i, T x) { writeOffAddr<T>(addr, i, x); }
+template <Prim T> void setOffAddrU(void* addr, std::int64_t off, std::int64_t n, T x) { setOffAddr<T>(addr, off, n, x); }
+
 // The byte-array forms of the class (indexByteArray#, readByteArray#, writeByteArray#,
 // setByteArray#, defaultSetByteArray#). Unlike the address forms they check the element range
 // against the array: "Data.Primitive.ByteArray.<op>#: index out of bounds".
