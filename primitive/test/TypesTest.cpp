@@ -199,6 +199,8 @@ TEST(PrimFills, LongRunsAndTails) {
     checkLongFill<float>(5, n, -1.25f);
     checkLongFill<char32_t>(1, n, U'\u00E9');
   }
+  checkLongFill<std::uint32_t>(1, 300001, 0xA1B2C3D4u);  // above a megabyte
+  checkLongFill<std::uint16_t>(1, 600001, 0xA1B2);
 }
 
 TEST(PrimByteArrayForms, RangesAreChecked) {
