@@ -1,5 +1,8 @@
 // The element class: sizes, stored forms, fills, the parametric instances and PrimStorable.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <termios.h>
 
 #include <array>
 #include <cmath>
@@ -31,6 +34,11 @@ template <class F> std::string failureOf(F f) {
   }
   return "no failure";
 }
+
+// The spelled-out C types are the system's.
+static_assert(std::is_same_v<platform::CCc, cc_t> && std::is_same_v<platform::CSpeed, speed_t> &&
+              std::is_same_v<platform::CTcflag, tcflag_t> && std::is_same_v<platform::CRLim, rlim_t> &&
+              std::is_same_v<platform::CFsBlkCnt, fsblkcnt_t> && std::is_same_v<platform::CFsFilCnt, fsfilcnt_t>);
 
 // Each C type sits in the row of its stored form: size and signedness.
 template <class T, std::size_t Size, bool Signed> constexpr bool row() {

@@ -3,14 +3,13 @@
 // hold them on Linux x86-64 (LP64). Where the C type is a pointer or a structure that the
 // documented type stores as a number (`timer_t`), the alias is the fixed-width integer.
 // `CBool` holds its value as an unsigned byte, so any stored byte reads back as a value.
+// The terminal, resource-limit and file-system types are spelled out rather than taken from
+// their headers, whose macros (ECHO, B0, ...) would leak into every user.
 #include <cstddef>
 #include <cstdint>
 #include <csignal>
 #include <ctime>
-#include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/types.h>
-#include <termios.h>
 
 namespace platform {
 
@@ -49,15 +48,15 @@ using CPid = ::pid_t;
 using CGid = ::gid_t;
 using CUid = ::uid_t;
 using CNlink = ::nlink_t;
-using CCc = ::cc_t;
-using CSpeed = ::speed_t;
-using CTcflag = ::tcflag_t;
-using CRLim = ::rlim_t;
+using CCc = unsigned char;          // cc_t
+using CSpeed = unsigned int;        // speed_t
+using CTcflag = unsigned int;       // tcflag_t
+using CRLim = unsigned long;        // rlim_t
 using CBlkSize = ::blksize_t;
 using CBlkCnt = ::blkcnt_t;
 using CClockId = ::clockid_t;
-using CFsBlkCnt = ::fsblkcnt_t;
-using CFsFilCnt = ::fsfilcnt_t;
+using CFsBlkCnt = unsigned long;    // fsblkcnt_t
+using CFsFilCnt = unsigned long;    // fsfilcnt_t
 using CId = ::id_t;
 using CKey = ::key_t;
 using CTimer = std::uint64_t;
