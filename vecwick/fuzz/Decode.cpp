@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as vectors of each kind and in the raw storable form, whole and fed in
 // chunks whose sizes come from the input itself, and checks that both runs agree (the value's
-// bytes or the failure message) and that what decodes re-encodes to a prefix of the input.
+// bytes or the failure message) and that what decodes re-encodes to as many bytes as it took.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,9 +38,9 @@ void check(const g::Get<T>& p, Enc encodeValue, const ByteString& input, const s
   if (whole.isRight()) {
     const ByteString bytes = encodeValue(whole.fromRight().first);
     if (!r.isDone() || encodeValue(std::get<2>(r).value) != bytes) std::abort();
-    // Where every input byte pattern re-encodes as itself, the value was read from exactly the
-    // bytes before the rest.
-    if (exact && bytes.size() + whole.fromRight().second.size() != input.size() || !input.startsWith(bytes)) std::abort();
+    // Where every element re-encodes at the width it was read with, the value took exactly the
+    // bytes before the rest (a negative count re-encodes as 0, also 8 bytes).
+    if (exact && bytes.size() + whole.fromRight().second.size() != input.size()) std::abort();
   } else {
     if (!r.isFail() || std::get<0>(r).message != whole.fromLeft()) std::abort();
   }

@@ -90,7 +90,8 @@ template <class V>
 class EveryKind : public ::testing::Test {};
 using Kinds = ::testing::Types<Vector<std::int32_t>, UnboxedVector<std::int32_t>, StorableVector<std::int32_t>,
                                PrimVector<std::int32_t>, Vector<double>, UnboxedVector<std::uint8_t>,
-                               StorableVector<double>, PrimVector<std::uint64_t>>;
+                               StorableVector<double>, PrimVector<std::uint64_t>, UnboxedVector<bool>,
+                               Vector<bool>>;
 TYPED_TEST_SUITE(EveryKind, Kinds);
 
 TYPED_TEST(EveryKind, RoundTripWholeAndChunked) {
@@ -116,10 +117,12 @@ TYPED_TEST(EveryKind, RoundTripWholeAndChunked) {
   // Other kinds read the same bytes.
   const auto asBoxed = runGet(data::serialize::get_<Vector<T>>(), bytes);
   const auto asStorable = runGet(data::serialize::get_<StorableVector<T>>(), bytes);
-  const auto asPrim = runGet(data::serialize::get_<PrimVector<T>>(), bytes);
   EXPECT_EQ(asBoxed.fromRight(), Vector<T>(xs));
   EXPECT_EQ(asStorable.fromRight(), StorableVector<T>(xs));
-  EXPECT_EQ(asPrim.fromRight(), PrimVector<T>(xs));
+  if constexpr (data::primitive::types::Prim<T>) {
+    const auto asPrim = runGet(data::serialize::get_<PrimVector<T>>(), bytes);
+    EXPECT_EQ(asPrim.fromRight(), PrimVector<T>(xs));
+  }
 }
 
 // Decoded storage is fresh and exactly sized, aligned for the element type, and shares nothing
@@ -184,6 +187,20 @@ TEST(VectorSerializeTest, ShortInput) {
   ASSERT_TRUE(partial.isPartial());
   auto full = std::get<1>(partial)(B({0, 3}));
   EXPECT_EQ(done(full).value, (V{1, 2, 3}));
+}
+
+// A huge count with little input reserves nothing beyond what the input backs; elements that
+// take no input stop at bytewick's count limit.
+TEST(VectorSerializeTest, HugeCounts) {
+  const ByteString huge = B({0x40, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(runGet(data::serialize::get_<UnboxedVector<std::int64_t>>(), huge).fromLeft(), tooFew);
+  EXPECT_EQ(runGet(data::serialize::get_<StorableVector<std::int64_t>>(), huge).fromLeft(), tooFew);
+  EXPECT_EQ(runGet(data::serialize::get_<PrimVector<std::int64_t>>(), huge).fromLeft(), tooFew);
+  EXPECT_EQ(runGet(data::serialize::get_<Vector<std::string>>(), huge).fromLeft(), tooFew);
+  EXPECT_EQ(runGet(data::serialize::get_<Vector<platform::Unit>>(), huge).fromLeft(),
+            noLabels("Failed reading: count too large"));
+  const auto units = runGet(data::serialize::get_<UnboxedVector<platform::Unit>>(), B({0, 0, 0, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(units.fromRight().size(), 3u);
 }
 
 // The With forms take the element writer and parser from the caller; the count is unchanged,

@@ -154,7 +154,7 @@ struct UnboxedLayout {
   static constexpr std::size_t alignment = alignof(T);
   static T read(const std::byte* base, std::size_t i) noexcept { return StorableByCopy<T>::peekElemOff(base, i); }
   static void write(std::byte* base, std::size_t i, const T& x) noexcept { StorableByCopy<T>::pokeElemOff(base, i, x); }
-  static constexpr bool adoptsVectors = true;
+  static constexpr bool adoptsVectors = !std::is_same_v<T, bool>;  // std::vector<bool> is packed
 };
 template <class T>
 struct StorableLayout {
@@ -177,7 +177,7 @@ struct PrimLayout {
   static constexpr std::size_t alignment = alignof(T);
   static T read(const std::byte* base, std::size_t i) noexcept { return StorableByCopy<T>::peekElemOff(base, i); }
   static void write(std::byte* base, std::size_t i, const T& x) noexcept { StorableByCopy<T>::pokeElemOff(base, i, x); }
-  static constexpr bool adoptsVectors = true;
+  static constexpr bool adoptsVectors = !std::is_same_v<T, bool>;  // std::vector<bool> is packed
 };
 
 template <class T, class L>
