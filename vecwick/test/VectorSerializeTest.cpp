@@ -258,6 +258,29 @@ TEST(VectorSerializeTest, GenericInterfaceOnly) {
   EXPECT_EQ(done(runChunks(genericGetVector<Slots>(), pieces(bytes, 3))).value, s);
 }
 
+// Boxed vectors hold element types without a default value: decoding never needs empty slots.
+struct Tagged {
+  explicit Tagged(std::uint8_t v) : value(v) {}
+  std::uint8_t value;
+  bool operator==(const Tagged&) const = default;
+};
+}  // namespace
+
+template <>
+struct data::serialize::SerializeInstance<Tagged> {
+  static void write(platform::ByteBuilder& out, const Tagged& t) { out.append(t.value); }
+  static Get<Tagged> get() { return g::fmap([](std::uint8_t v) { return Tagged(v); }, g::getWord8()); }
+};
+
+namespace {
+TEST(VectorSerializeTest, BoxedWithoutDefaultValue) {
+  const Vector<Tagged> v{Tagged(4), Tagged(5)};
+  const ByteString bytes = encode(v);
+  EXPECT_EQ(bytes, B({0, 0, 0, 0, 0, 0, 0, 2, 4, 5}));
+  EXPECT_EQ(runGet(data::serialize::get_<Vector<Tagged>>(), bytes).fromRight(), v);
+  EXPECT_TRUE(runGet(data::serialize::get_<Vector<Tagged>>(), B({0, 0, 0, 0, 0, 0, 0, 0})).fromRight().empty());
+}
+
 // A million elements through one-at-a-time demand of 4 KiB chunks.
 TEST(VectorSerializeTest, MillionElementsChunked) {
   std::vector<std::int64_t> xs(1000000);
