@@ -46,6 +46,10 @@ TYPED_TEST(ContiguousKinds, BuildSliceIterateCompare) {
   EXPECT_EQ(V(xs), (V{7, 8}));
   EXPECT_EQ(V(std::views::iota(0, 3)), (V{0, 1, 2}));
   static_assert(std::ranges::random_access_range<V>);
+  // Bools from a range without a size.
+  std::list<bool> flags{true, false, true};
+  EXPECT_EQ(UnboxedVector<bool>(flags | std::views::filter([](bool) { return true; })),
+            (UnboxedVector<bool>{true, false, true}));
 }
 
 TYPED_TEST(ContiguousKinds, CheckedAccess) {

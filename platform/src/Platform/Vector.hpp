@@ -253,9 +253,12 @@ class FlatVector {
       for (auto&& x : xs) L::write(m.bytes(), i++, static_cast<T>(x));
       *this = std::move(m).freeze();
     } else {
-      std::vector<T> tmp;
+      // Collected first (bools one per byte: std::vector<bool> is packed), then stored.
+      std::vector<std::conditional_t<std::is_same_v<T, bool>, unsigned char, T>> tmp;
       for (auto&& x : xs) tmp.push_back(static_cast<T>(x));
-      *this = FlatVector(std::span<const T>(tmp.data(), tmp.size()));
+      FlatMVector<T, L> m(tmp.size());
+      for (std::size_t i = 0; i < tmp.size(); ++i) L::write(m.bytes(), i, static_cast<T>(tmp[i]));
+      *this = std::move(m).freeze();
     }
   }
 
