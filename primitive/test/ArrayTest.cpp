@@ -215,6 +215,11 @@ TEST(Array, CreateRunMapAndTraverseP) {
   auto traversed = pa::traverseArrayP([&](std::int64_t x) { order.push_back(x); return x * 10; }, ints({3, 1, 2}));
   EXPECT_EQ(order, (std::vector<std::int64_t>{3, 1, 2}));
   EXPECT_EQ(elems(traversed), (std::vector<std::int64_t>{30, 10, 20}));
+  bool called = false;
+  auto none2 = pa::traverseArrayP([&](std::int64_t x) { called = true; return x; }, pa::emptyArray<std::int64_t>());
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(none2.empty());
+  EXPECT_FALSE(isShared(none2));
 }
 
 TEST(Array, EqualityAndOrder) {

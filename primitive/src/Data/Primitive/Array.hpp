@@ -200,10 +200,13 @@ template <class F, class T> auto mapArray_(F&& f, const Array<T>& a) {
   auto r = detail::Ops::mapStrict(f, a.rep());
   return Array<typename decltype(r)::value_type>(std::move(r));
 }
-// traverseArrayP: f on the elements in index order (direct effects), the results collected.
+// traverseArrayP: f on the elements in index order (direct effects), the results collected in
+// a fresh array (also when empty).
 template <class F, class T> auto traverseArrayP(F&& f, const Array<T>& a) {
-  auto r = detail::Ops::map(f, a.rep());
-  return Array<typename decltype(r)::value_type>(std::move(r));
+  using B = internal::boxed::Result<F, const T&>;
+  auto m = detail::Ops::template fresh<B>(a.size());
+  for (const T& x : a) m.construct(std::invoke(f, x));
+  return Array<B>(detail::Ops::done(std::move(m)));
 }
 // traverseArray: the traversal in the applicative of f's result, effects in index order.
 template <class F, class T> auto traverseArray(F&& f, const Array<T>& a) {
