@@ -563,6 +563,12 @@ TEST(Array, Reflection) {
   EXPECT_TRUE(MI::gmapQ([](const auto&) { return 1; }, mut).empty());
   EXPECT_TRUE(MI::gmapT([](const auto& x) { return x; }, mut) == mut);
   EXPECT_EQ(MI::gmapQl([](int, int) { return 0; }, 5, [](const auto&) { return 1; }, mut), 5);
+  auto kept = MI::gmapM<pa::ArrayBrand>([](const auto& x) { return x; }, mut);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(pa::indexArray(kept, 0) == mut);
+  EXPECT_TRUE(MI::gmapMp<pa::ArrayBrand>([](const auto& x) { return x; }, mut).empty());
+  auto none = I::gmapMp([](const std::vector<std::int64_t>&) { return std::optional<std::vector<std::int64_t>>(); }, a);
+  EXPECT_FALSE(none.has_value());
 
   EXPECT_EQ(platform::typeName<Array<std::int64_t>>(), "Data.Primitive.Array.Array");
   EXPECT_EQ(platform::showTypeRep<Array<std::int64_t>>(), "Array Int");

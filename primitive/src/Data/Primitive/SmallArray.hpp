@@ -418,6 +418,9 @@ template <class T> struct DataInstance<data::primitive::smallarray::SmallArray<T
     return platform::fmap([](const std::vector<T>& xs) { return data::primitive::smallarray::smallArrayFromList(xs); },
                           std::invoke(f, std::vector<T>(a.begin(), a.end())));
   }
+  // In a monad with a choice: the same; a failure of f is the whole result.
+  template <class F> static auto gmapMp(F&& f, const A& a) { return gmapM(std::forward<F>(f), a); }
+  template <class F> static auto gmapMo(F&& f, const A& a) { return gmapM(std::forward<F>(f), a); }
 };
 // A mutable array reflects as an opaque value: no constructor, no fields.
 template <class T> struct DataInstance<data::primitive::smallarray::SmallMutableArray<T>> {
@@ -433,6 +436,10 @@ template <class T> struct DataInstance<data::primitive::smallarray::SmallMutable
   template <class Op, class R, class F> static R gmapQl(Op&&, R r, F&&, const M&) { return r; }
   template <class Op, class R, class F> static R gmapQr(Op&&, R r, F&&, const M&) { return r; }
   template <class F> [[noreturn]] static Unit gmapQi(std::int64_t, F&&, const M&) { fatal("Maybe.fromJust: Nothing"); }
+  // In the monad G: the array itself; with a choice, always G's mzero.
+  template <class G, class F> static auto gmapM(F&&, const M& m) { return platform::pure<G>(m); }
+  template <class G, class F> static auto gmapMp(F&&, const M&) { return platform::mzero<G, M>(); }
+  template <class G, class F> static auto gmapMo(F&&, const M&) { return platform::mzero<G, M>(); }
 };
 
 template <class T> struct TypeName<data::primitive::smallarray::SmallArray<T>> {

@@ -245,8 +245,6 @@ template <class P> struct Boxed {
   template <class A> static Rep<A> alt(const Rep<A>& xs, const Rep<A>& ys) {
     const std::size_t n = sum<A>("<|>", xs.size(), ys.size());
     if (n == 0) return Rep<A>();
-    if (ys.empty()) return xs;
-    if (xs.empty()) return ys;
     auto m = fresh<A>(n);
     append(m, xs);
     append(m, ys);
@@ -281,15 +279,13 @@ template <class P> struct Boxed {
     return done(std::move(m));
   }
   template <class N, class A> static Rep<A> stimes(N k, const Rep<A>& x) {
-    if (k < N(0)) P::die("stimes", "negative multiplier");
-    if (k == N(0)) return Rep<A>();
-    std::size_t c = 0;
     if constexpr (std::is_signed_v<N>) {
-      if (static_cast<std::uintmax_t>(k) > SIZE_MAX) P::die("stimes", "size too large");
-    } else if (k > SIZE_MAX) {
-      P::die("stimes", "size too large");
+      if (k < 0) P::die("stimes", "negative multiplier");
     }
-    c = static_cast<std::size_t>(k);
+    if (k == N(0)) return Rep<A>();
+    // A non-negative integer of at most 64 bits fits the machine's sizes.
+    static_assert(sizeof(N) <= sizeof(std::size_t));
+    const auto c = static_cast<std::size_t>(k);
     const std::size_t n = product<A>("stimes", c, x.size());
     if (n == 0) return Rep<A>();
     auto m = fresh<A>(n);
