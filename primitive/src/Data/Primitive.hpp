@@ -1,4 +1,5 @@
-// Data.Primitive: the byte arrays, typed arrays, pointers and variables of this library.
+// Data.Primitive: the byte arrays, typed arrays, pointers, variables and element types of this
+// library, re-exported by using-declarations.
 #pragma once
 
 #include "Data/Primitive/ByteArray.hpp"
@@ -18,8 +19,15 @@ using mvar::MVar;
 using primarray::MutablePrimArray;
 using primarray::PrimArray;
 using primvar::PrimVar;
+using types::FunPtr;
 using types::Prim;
 using types::PrimInstance;
+using types::PrimStorable;
 using types::Ptr;
+using types::StablePtr;
+using types::alignment;
+using types::alignmentOfType;
+using types::sizeOf;
+using types::sizeOfType;
 
 }  // namespace data::primitive
