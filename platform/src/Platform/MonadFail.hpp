@@ -1,6 +1,5 @@
 #pragma once
-// The MonadFail class: fail<Brand, A>(message), the failure of a monad (a pattern that did not
-// match, in the documented language).
+// The MonadFail class: fail<Brand, A>(message), the failure of a monad with a message.
 //
 // An instance specialises MonadFailInstance<Brand> (the brand must be a Monad) with
 //   template <class A> static Apply<Brand, A> fail(std::string_view message)
