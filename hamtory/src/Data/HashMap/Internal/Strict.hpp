@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Ops.hpp"
 
 namespace data::hashmap::internal::strict {
 
@@ -50,7 +51,24 @@ using internal::Present;
 using internal::size;
 using internal::toList;
 using internal::union_;
-using internal::unions;
+using internal::ops::unions;
+using internal::ops::intersection;
+using internal::ops::isSubmapOf;
+using internal::ops::isSubmapOfBy;
+using internal::ops::filter;
+using internal::ops::filterWithKey;
+using internal::difference;
+using internal::compose;
+using internal::mapKeys;
+using internal::equal1;
+using internal::foldMapWithKey;
+using internal::foldr1;
+using internal::foldl1;
+using internal::replaceAll;
+using internal::lookupResToMaybe;
+using internal::insertNewKey;
+using internal::insertKeyExists;
+using internal::updateOrConcatWithKey;
 using internal::bogusU;
 using internal::test_bottom;
 
@@ -150,13 +168,71 @@ inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(con
   return fromListWithKey([&g](const auto&, const V& nv, const V& ov) { return g(nv, ov); }, std::forward<R>(pairs));
 };
 
-// The value-strict collision update: f(k, v, stored) evaluated for an equal key, else (k, v)
-// appended with v evaluated.
+// The value-strict collision update: for the first pair whose key equals k (k on the left),
+// f(k, v, stored value) evaluated, stored under k; else (k, v) appended with v evaluated. v
+// itself is evaluated only when it is appended.
 inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
                                                                           const internal::Id<V>& v, const Array<Leaf<K, V>>& a) {
+  for (std::int64_t i = 0; i < a.length(); ++i) {
+    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
+  }
   internal::detail::forceValue(v);
-  return internal::Ops<K, V>::updateOrSnocWithKey(
-      [&f](const K& kk, const V& nv, const V& ov) { return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); }); }, k, v, a);
+  return internal::array::snoc(a, Leaf<K, V>{k, v});
+};
+// `updateWith`: f(stored value) evaluated for the first pair whose key equals k, stored under
+// k in a copy; without such a pair the array itself, f not called.
+inline constexpr auto updateWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const Array<Leaf<K, V>>& a) {
+  for (std::int64_t i = 0; i < a.length(); ++i) {
+    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(a[i].value); })});
+  }
+  return a;
+};
+
+// f(first value, second value) for the keys of both: empty drops the key; every stored value
+// is evaluated, those carried over from the first map too.
+inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
+                                                                              const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  internal::forEachWithKey(a, [&](const K& k, const V& v) {
+    const W* w = internal::lookupU(k, b);
+    if (!w) {
+      internal::detail::forceValue(v);
+      acc = internal::unsafeInsert(k, v, std::move(acc));
+    } else if (std::optional<V> r = f(v, *w)) {
+      internal::detail::forceValue(*r);
+      acc = internal::unsafeInsert(k, *r, std::move(acc));
+    }
+  });
+  return acc;
+};
+
+// The intersection walk with f called once per common key while the result is built, in trie
+// order, its result evaluated before it is stored.
+inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                     const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  return internal::walk::intersect<W, false>(
+      [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
+};
+inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                  const HashMap<K, V2>& b) {
+  return intersectionWithKey([&f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
+};
+
+// The filtering rebuild with each new value evaluated before its Leaf or pair is built.
+inline constexpr auto mapMaybeWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
+  return internal::walk::mapMaybeGo<W>(f, [](W w) {
+    internal::detail::forceValue(w);
+    return w;
+  }, m);
+};
+inline constexpr auto mapMaybe = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
+};
+// The traversal with every new value evaluated before it is stored.
+inline constexpr auto traverseWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  return internal::walk::traverseGo<true>(f, m);
 };
 
 // Mapping with every new value evaluated.
