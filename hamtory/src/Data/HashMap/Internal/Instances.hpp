@@ -167,8 +167,10 @@ struct FoldableInstance<data::hashmap::internal::HashMapBrand<K>> {
 
 template <class K>
 struct TraversableInstance<data::hashmap::internal::HashMapBrand<K>> {
-  template <class F, class V>
-  static auto traverse(F&& f, const data::hashmap::internal::HashMap<K, V>& m) {
+  // The result type is spelled out, so that checking the class does not instantiate the walk.
+  template <class F, class V, class R = std::decay_t<std::invoke_result_t<F&, const V&>>>
+  static Apply<Brand1<R>, data::hashmap::internal::HashMap<K, ElementType<R>>> traverse(
+      F&& f, const data::hashmap::internal::HashMap<K, V>& m) {
     return data::hashmap::internal::traverseWithKey([&f](const K&, const V& v) { return f(v); }, m);
   }
 };
