@@ -3,6 +3,8 @@
 // evaluated first. For plain C++ values (always evaluated) it behaves as the lazy interface;
 // the two differ where values are platform::Lazy<T>, which this interface forces before
 // storing. Operations that store no values are the lazy module's, re-exported.
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -86,15 +88,6 @@ inline constexpr auto insert = []<class K, class V>(const internal::Id<K>& k, co
 inline constexpr auto unsafeInsert = []<class K, class V>(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V> m) {
   internal::detail::forceValue(v);
   return internal::unsafeInsert(k, v, std::move(m));
-};
-// f(new value, stored value), evaluated; x evaluated when it is stored.
-inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
-                                                                 const HashMap<K, V>& m) {
-  internal::detail::forceValue(x);
-  return internal::insertModifying(x, [&f, &x](const V& ov) { return internal::detail::strictValue<V>([&] { return f(x, ov); }); }, k, m);
-};
-inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
-  return internal::adjustU([&g](const V& y) { return internal::detail::strictValue<V>([&] { return g(y); }); }, k, m);
 };
 inline constexpr auto alter = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) {
   return internal::alter([&f](const std::optional<V>& y) {
@@ -367,6 +360,103 @@ inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, c
 };
 inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   return unionWithKey([&f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+};
+
+namespace detail {
+
+// The persistent point walks of insertWith and adjust: every node on the search path is a new
+// copy; values are evaluated where they are stored.
+template <class K, class V>
+struct PointWalks {
+  using Map = HashMap<K, V>;
+  using Pair = Leaf<K, V>;
+
+  // f(new, stored) for a present key, evaluated; x evaluated where it is stored.
+  template <class F>
+  static Map insertWith(const F& f, Hash h, const K& k, const V& x, const Map& t, Shift s) {
+    auto newLeaf = [&] {
+      internal::detail::forceValue(x);
+      return Map::Leaf(h, Pair{k, x});
+    };
+    switch (t.kind()) {
+      case Kind::Empty: return newLeaf();
+      case Kind::Leaf: {
+        const Pair& p = t.leaf();
+        if (t.hash() == h) {
+          if (p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return f(x, p.value); })});
+          internal::detail::forceValue(x);
+          return Map::Collision(h, internal::array::pair(p, Pair{k, x}));
+        }
+        internal::detail::forceValue(x);
+        return internal::two(s, h, k, x, t.hash(), t);
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap b = t.bitmap(), m = mask(h, s);
+        const std::int64_t i = sparseIndex(b, m);
+        if ((b & m) == 0) return internal::bitmapIndexedOrFull(b | m, internal::array::insert(t.children(), i, newLeaf()));
+        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return Map::Full(internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
+      }
+      case Kind::Collision: {
+        if (t.hash() == h)
+          return Map::Collision(h, strict::updateOrSnocWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, t.pairs()));
+        // As the only child of a BitmapIndexed node at this level.
+        const Bitmap bc = mask(t.hash(), s), m = mask(h, s);
+        if (bc != m) {
+          Map l = newLeaf();
+          return Map::BitmapIndexed(bc | m, index(h, s) < index(t.hash(), s) ? internal::array::pair(std::move(l), t)
+                                                                               : internal::array::pair(t, std::move(l)));
+        }
+        return Map::BitmapIndexed(bc, internal::array::singleton(insertWith(f, h, k, x, t, nextShift(s))));
+      }
+    }
+    return t;
+  }
+
+  // g(stored) evaluated for a present key; an absent key returns the node where the search
+  // ends, the nodes above it copied.
+  template <class G>
+  static Map adjust(const G& g, Hash h, const K& k, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return t;
+      case Kind::Leaf: {
+        const Pair& p = t.leaf();
+        if (t.hash() == h && p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return g(p.value); })});
+        return t;
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap b = t.bitmap(), m = mask(h, s);
+        if ((b & m) == 0) return t;
+        const std::int64_t i = sparseIndex(b, m);
+        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return Map::Full(internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
+      }
+      case Kind::Collision:
+        if (t.hash() != h) return t;
+        return Map::Collision(h, strict::updateWith(g, k, t.pairs()));
+    }
+    return t;
+  }
+};
+
+}  // namespace detail
+
+// f(new value, stored value) for a present key, evaluated, under the given key; otherwise x,
+// evaluated. Every node on the path is new.
+inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
+                                                                 const HashMap<K, V>& m) {
+  return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
+};
+// g(stored value), evaluated, under the given key. For an absent key the map itself only when
+// the search ends at the root; otherwise the nodes on the path are new copies.
+inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
+  return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
 };
 
 }  // namespace data::hashmap::internal::strict
