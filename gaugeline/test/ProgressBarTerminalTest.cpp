@@ -34,7 +34,13 @@ std::string capture(const std::string& command) {
 class TmuxServer {
  public:
   TmuxServer() : socket_("gaugeline-test-" + std::to_string(::getpid())) {}
-  ~TmuxServer() { (void)std::system((tmux() + " kill-server >/dev/null 2>&1").c_str()); }
+  ~TmuxServer() {
+    // The server leaves its socket file behind; take its path while the server runs.
+    std::string path = capture(tmux() + " display-message -p '#{socket_path}' 2>/dev/null");
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    (void)std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+    if (!path.empty()) ::unlink(path.c_str());
+  }
   TmuxServer(const TmuxServer&) = delete;
   TmuxServer& operator=(const TmuxServer&) = delete;
   std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
