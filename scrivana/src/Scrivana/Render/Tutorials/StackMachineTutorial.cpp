@@ -99,7 +99,7 @@ std::pair<TextBuilder, TextBuilder> htmlTag(const SimpleHtml& a) {
 Machine renderStackMachine(internal::SimpleDocStream<SimpleHtml> stream) {
   return Machine([stream = std::move(stream)](util::stackmachine::StyleStack<SimpleHtml> styles) {
     using internal::SimpleDocStreamKind;
-    TextBuilder out;
+    TextBuilder out(112);  // the text builder's first buffer
     internal::sdetail::Raw s = internal::sdetail::StreamAccess::raw(stream);
     while (!s.empty()) {
       const internal::sdetail::Elem& e = s.head();

@@ -73,7 +73,7 @@ TextBuilder renderTree(const Tree& tree) {
     const Tree* tree;           // a tree to write
     const SimpleHtml* closing;  // or the closing text of an annotation
   };
-  TextBuilder out;
+  TextBuilder out(112);  // the text builder's first buffer
   std::vector<Step> steps{{&tree, nullptr}};
   while (!steps.empty()) {
     Step st = steps.back();
