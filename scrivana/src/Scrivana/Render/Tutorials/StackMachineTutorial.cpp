@@ -1,5 +1,6 @@
 #include "Scrivana/Render/Tutorials/StackMachineTutorial.hpp"
 
+#include <cstddef>
 #include <string>
 #include <tuple>
 
@@ -26,16 +27,12 @@ const Tags& tags() {
   return t;
 }
 
-const char* colorCode(Color c) {
-  switch (c) {
-    case Color::Red:
-      return "#f00";
-    case Color::Green:
-      return "#0f0";
-    case Color::Blue:
-      return "#00f";
-  }
-  return "";
+// The opening text of a colour span, made once per colour.
+const Text& spanOpen(Color c) {
+  static const Text opens[] = {Text::fromUtf8("<span style=\"color: #f00\">"),
+                               Text::fromUtf8("<span style=\"color: #0f0\">"),
+                               Text::fromUtf8("<span style=\"color: #00f\">")};
+  return opens[static_cast<std::size_t>(c) < 3 ? static_cast<std::size_t>(c) : 0];
 }
 
 void addOpening(TextBuilder& b, const SimpleHtml& a) {
@@ -48,7 +45,7 @@ void addOpening(TextBuilder& b, const SimpleHtml& a) {
       b.add(t.italicsOpen);
       break;
     case 2:
-      b.add("<span style=\"color: ").add(colorCode(std::get<Color_>(a).color)).add("\">");
+      b.add(spanOpen(std::get<Color_>(a).color));
       break;
     case 3:
       b.add(t.paragraphOpen);

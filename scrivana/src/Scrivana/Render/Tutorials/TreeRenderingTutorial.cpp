@@ -1,5 +1,6 @@
 #include "Scrivana/Render/Tutorials/TreeRenderingTutorial.hpp"
 
+#include <cstddef>
 #include <vector>
 
 #include "Platform/Text.hpp"
@@ -11,21 +12,16 @@ using platform::Text;
 using platform::TextBuilder;
 using Tree = util::simpledoctree::SimpleDocTree<SimpleHtml>;
 
-const char* colorCode(Color c) {
-  switch (c) {
-    case Color::Red:
-      return "#f00";
-    case Color::Green:
-      return "#0f0";
-    case Color::Blue:
-      return "#00f";
-  }
-  return "";
+// The colour's code.
+const Text& colorCode(Color c) {
+  static const Text codes[] = {Text::fromUtf8("#f00"), Text::fromUtf8("#0f0"), Text::fromUtf8("#00f")};
+  return codes[static_cast<std::size_t>(c) < 3 ? static_cast<std::size_t>(c) : 0];
 }
 
 void addOpening(TextBuilder& b, const SimpleHtml& a) {
   static const Text strong = Text::fromUtf8("<strong>"), em = Text::fromUtf8("<em>"), p = Text::fromUtf8("<p>"),
-                    h1 = Text::fromUtf8("<h1>"), span = Text::fromUtf8("<span style=\"color: ");
+                    h1 = Text::fromUtf8("<h1>"), span = Text::fromUtf8("<span style=\"color: "),
+                    spanEnd = Text::fromUtf8("\">");
   switch (a.index()) {
     case 0:
       b.add(strong);
@@ -34,7 +30,7 @@ void addOpening(TextBuilder& b, const SimpleHtml& a) {
       b.add(em);
       break;
     case 2:
-      b.add(span).add(colorCode(std::get<Color_>(a).color)).add("\">");
+      b.add(span).add(colorCode(std::get<Color_>(a).color)).add(spanEnd);
       break;
     case 3:
       b.add(p);

@@ -193,12 +193,20 @@ namespace tdetail {
 // Frees the nodes only `first` holds in a loop: children are moved out of a node before it
 // is destroyed, so no destructor recurses into a subtree.
 template <class A>
-void dismantle(Ref<A> first);
+void dismantle(std::vector<Ref<A>> stack);
 
+// Whether destroying t would destroy a node that holds other trees.
 template <class A>
 bool uniquelyHeld(const SimpleDocTree<A>& t) noexcept {
   const Ref<A>& r = TreeAccess::ref(t);
-  return r && r.use_count() == 1;
+  return r && r.use_count() == 1 &&
+         (r->kind == NodeKind::STAnn || r->kind == NodeKind::STConcat || r->kind == NodeKind::Deferred);
+}
+template <class A>
+void dismantle(SimpleDocTree<A>& t) {
+  std::vector<Ref<A>> stack;
+  stack.push_back(std::move(TreeAccess::ref(t)));
+  dismantle(std::move(stack));
 }
 
 template <class A>
@@ -222,7 +230,7 @@ template <class A>
 struct AnnNode final : Node<A> {
   AnnNode(platform::Lazy<A> a, SimpleDocTree<A> s) : Node<A>(NodeKind::STAnn), ann(std::move(a)), sub(std::move(s)) {}
   ~AnnNode() override {
-    if (uniquelyHeld(sub)) dismantle(std::move(TreeAccess::ref(sub)));
+    if (uniquelyHeld(sub)) dismantle(sub);
   }
   platform::Lazy<A> ann;
   mutable SimpleDocTree<A> sub;  // mutable only for dismantling
@@ -231,8 +239,10 @@ template <class A>
 struct ConcatNode final : Node<A> {
   explicit ConcatNode(std::vector<SimpleDocTree<A>> cs) : Node<A>(NodeKind::STConcat), children(std::move(cs)) {}
   ~ConcatNode() override {
+    std::vector<Ref<A>> stack;
     for (SimpleDocTree<A>& c : children)
-      if (uniquelyHeld(c)) dismantle(std::move(TreeAccess::ref(c)));
+      if (uniquelyHeld(c)) stack.push_back(std::move(TreeAccess::ref(c)));
+    if (!stack.empty()) dismantle(std::move(stack));
   }
   mutable std::vector<SimpleDocTree<A>> children;
 };
@@ -243,7 +253,7 @@ template <class A>
 struct DeferredNode final : Node<A> {
   explicit DeferredNode(std::function<SimpleDocTree<A>()> f) : Node<A>(NodeKind::Deferred), thunk(std::move(f)) {}
   ~DeferredNode() override {
-    if (uniquelyHeld(value)) dismantle(std::move(TreeAccess::ref(value)));
+    if (uniquelyHeld(value)) dismantle(value);
   }
 
   enum class State : std::uint8_t { Pending, Running, Done, Failed };
@@ -302,9 +312,7 @@ struct DeferredNode final : Node<A> {
 };
 
 template <class A>
-void dismantle(Ref<A> first) {
-  std::vector<Ref<A>> stack;
-  stack.push_back(std::move(first));
+void dismantle(std::vector<Ref<A>> stack) {
   while (!stack.empty()) {
     Ref<A> r = std::move(stack.back());
     stack.pop_back();
@@ -317,7 +325,8 @@ void dismantle(Ref<A> first) {
       }
       case NodeKind::STConcat: {
         auto* n = static_cast<const ConcatNode<A>*>(r.get());
-        for (SimpleDocTree<A>& c : n->children) stack.push_back(std::move(TreeAccess::ref(c)));
+        for (SimpleDocTree<A>& c : n->children)
+          if (uniquelyHeld(c)) stack.push_back(std::move(TreeAccess::ref(c)));
         n->children.clear();
         break;
       }
