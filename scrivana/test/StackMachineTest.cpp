@@ -133,6 +133,42 @@ TEST(StackMachineRenderers, NewlinePieceMadeOncePerApplication) {
   EXPECT_EQ(newlines, 2);
 }
 
+TEST(StackMachineRenderers, LazyListOutputIsProducedAsItIsConsumed) {
+  using L = platform::LazyList<std::string>;
+  auto one = [](std::string x) { return L::cons(std::move(x), L()); };
+  auto text = [&](const Text& t) { return one(utf8(t)); };
+  auto start = [&](char32_t a) { return one("<" + ann(a)); };
+  auto end = [&](char32_t a) { return one(ann(a) + ">"); };
+  // The pieces before an SFail are there; the fatal error comes when the consumer reaches it.
+  L out = sm::renderSimplyDecorated(text, start, end, ch('a', ln(1, push('x', pop(S::SFail())))));
+  std::vector<std::string> seen;
+  L cur = out;
+  for (int i = 0; i < 5; ++i) {
+    seen.push_back(cur.head());
+    cur = cur.tail();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "\n", " ", "<x", "x>"}));
+  EXPECT_EQ(fatalText([&] { cur.empty(); }), uncaughtFail);
+  // The same pieces as the strict form, for a balanced stream; nothing is rendered until read.
+  int calls = 0;
+  auto counted = [&](const Text& t) {
+    ++calls;
+    return one(utf8(t));
+  };
+  S s = push('p', ch('a', ln(0, pop(S::SText(2, Text("bc"), E)))));
+  L lazy = sm::renderSimplyDecorated(counted, start, end, s);
+  EXPECT_EQ(calls, 1);  // the newline piece only
+  std::vector<std::string> all;
+  for (const std::string& piece : lazy) all.push_back(piece);
+  EXPECT_EQ(all, (std::vector<std::string>{"<p", "a", "\n", "", "p>", "bc"}));
+  // A long stream is consumed in constant stack.
+  S longer = E;
+  for (int i = 0; i < 200000; ++i) longer = ch('z', longer);
+  std::size_t n = 0;
+  for (const std::string& piece : sm::renderSimplyDecorated(text, start, end, longer)) n += piece.size();
+  EXPECT_EQ(n, 200000U);
+}
+
 TEST(StackMachineRenderers, FatalErrors) {
   struct Case {
     S in;

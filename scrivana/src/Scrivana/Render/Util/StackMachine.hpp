@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/Text.hpp"
 #include "Scrivana/Internal/Layout.hpp"
 #include "Scrivana/Render/Util/Panic.hpp"
@@ -170,6 +172,61 @@ inline const platform::Text& newlineText() {
   static const platform::Text t = platform::Text::singleton(U'\n');
   return t;
 }
+
+template <class W>
+struct IsLazyList : std::false_type {};
+template <class X>
+struct IsLazyList<platform::LazyList<X>> : std::true_type {};
+
+// The callbacks of a lazily produced rendering, shared by its steps.
+template <class X, class A>
+struct LazyRender {
+  std::function<platform::LazyList<X>(const platform::Text&)> text;
+  std::function<platform::LazyList<X>(const A&)> start, end;
+  platform::LazyList<X> newline;
+};
+
+// The output from `s` on, with the open annotations `open` (a persistent stack, top first):
+// each element's pieces, then the rest, computed when the consumer reaches it.
+template <class X, class A>
+platform::LazyList<X> renderFrom(std::shared_ptr<const LazyRender<X, A>> r, internal::sdetail::Raw s,
+                                 platform::LazyList<A> open) {
+  using L = platform::LazyList<X>;
+  if (s.empty()) {
+    if (!open.empty()) panic::panicInputNotFullyConsumed();
+    return L();
+  }
+  const internal::sdetail::Elem& e = s.head();
+  L piece;
+  platform::LazyList<A> next = open;
+  switch (e.kind) {
+    case SimpleDocStreamKind::SFail:
+      panic::panicUncaughtFail();
+    case SimpleDocStreamKind::SEmpty:
+      break;
+    case SimpleDocStreamKind::SChar:
+      piece = r->text(platform::Text::singleton(e.c));
+      break;
+    case SimpleDocStreamKind::SText:
+      piece = r->text(e.t);
+      break;
+    case SimpleDocStreamKind::SLine:
+      piece = r->newline.append(r->text(internal::textSpaces(e.n)));
+      break;
+    case SimpleDocStreamKind::SAnnPush: {
+      const A& a = internal::sdetail::annotationOf<A>(e.ann);
+      piece = r->start(a);
+      next = platform::LazyList<A>::cons(a, open);
+      break;
+    }
+    case SimpleDocStreamKind::SAnnPop:
+      if (open.empty()) panic::panicUnpairedPop();
+      piece = r->end(open.head());
+      next = open.tail();
+      break;
+  }
+  return piece.append(L::defer([r, rest = s.tail(), next = std::move(next)] { return renderFrom<X, A>(r, rest, next); }));
+}
 }  // namespace mdetail
 
 // The stream rendered through callbacks: text (Text -> W) for every character, text and line
@@ -181,6 +238,19 @@ inline const platform::Text& newlineText() {
 template <class T, class St, class En, class A, class W = std::decay_t<std::invoke_result_t<T&, const platform::Text&>>>
   requires output::OutputMonoid<W>
 W renderSimplyDecorated(T&& text, St&& start, En&& end, const SimpleDocStream<A>& stream) {
+  if constexpr (mdetail::IsLazyList<W>::value) {
+    // A lazy list is produced as it is consumed: the pieces before a fatal error are there.
+    using X = typename W::value_type;
+    auto r = std::make_shared<mdetail::LazyRender<X, A>>();
+    r->text = [text](const platform::Text& t) { return W(std::invoke(text, t)); };
+    r->start = [start](const A& a) { return W(std::invoke(start, a)); };
+    r->end = [end](const A& a) { return W(std::invoke(end, a)); };
+    r->newline = r->text(mdetail::newlineText());
+    std::shared_ptr<const mdetail::LazyRender<X, A>> shared = std::move(r);
+    return W::defer([shared, s = internal::sdetail::StreamAccess::raw(stream)] {
+      return mdetail::renderFrom<X, A>(shared, s, platform::LazyList<A>());
+    });
+  }
   const W newline(std::invoke(text, mdetail::newlineText()));
   std::vector<A> open;  // the open annotations, innermost last
   W out = output::empty<W>();
