@@ -316,6 +316,28 @@ TEST(SimpleDocTree, NullStopsAtTheFirstAnnotation) {
   EXPECT_TRUE(computed);
 }
 
+TEST(SimpleDocTree, LazyFoldrStopsEarly) {
+  int calls = 0;
+  T t = T::STConcat({T::STAnn('a', T()), T::STAnn('b', T::STAnn('c', T())), T::STAnn('d', T())});
+  // The third annotation fails when computed; a fold that stops at 'b' never computes it.
+  TI r = sd::reAnnotateST(
+      [&calls](char32_t a) -> std::int64_t {
+        ++calls;
+        if (a == 'c') throw std::runtime_error("computed");
+        return a;
+      },
+      t);
+  platform::Lazy<bool> found = platform::foldr([](std::int64_t a, platform::Lazy<bool> rest) { return a == 'b' || *rest; },
+                                               platform::Lazy<bool>(false), r);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(found.force());
+  EXPECT_EQ(calls, 2);
+  platform::Lazy<std::int64_t> total = platform::foldr(
+      [](std::int64_t a, platform::Lazy<std::int64_t> rest) { return a + *rest; }, platform::Lazy<std::int64_t>(0),
+      sd::reAnnotateST([](char32_t a) { return std::int64_t(a); }, t));
+  EXPECT_EQ(total.force(), 'a' + 'b' + 'c' + 'd');
+}
+
 TEST(SimpleDocTree, Traverse) {
   TI t = TI::STConcat({TI::STAnn(1, TI::STChar('x')), TI::STLine(2), TI::STAnn(2, TI::STAnn(3, TI()))});
   // With optional: all present, or absent at the first failure.

@@ -416,18 +416,18 @@ const ConcatNode<A>* concatNode(const Node<A>* n) noexcept {
   return static_cast<const ConcatNode<A>*>(n);
 }
 
-// Calls visit(annNode) for every STAnn node in document order until it returns false.
+// Continues a document-order walk whose pending trees are `stack`: calls visit(annNode) for
+// each STAnn node until it returns false (the walk can be resumed from `stack`).
 template <class A, class V>
-void forEachAnn(const SimpleDocTree<A>& t, V&& visit) {
-  std::vector<const SimpleDocTree<A>*> stack{&t};
+void walkAnn(std::vector<const SimpleDocTree<A>*>& stack, V&& visit) {
   while (!stack.empty()) {
     const SimpleDocTree<A>* cur = stack.back();
     stack.pop_back();
     const Node<A>* n = cur->node();
     switch (SimpleDocTree<A>::kindOf(n)) {
       case NodeKind::STAnn:
-        if (!visit(annNode(n))) return;
         stack.push_back(&annNode(n)->sub);
+        if (!visit(annNode(n))) return;
         break;
       case NodeKind::STConcat: {
         const auto& cs = concatNode(n)->children;
@@ -438,6 +438,12 @@ void forEachAnn(const SimpleDocTree<A>& t, V&& visit) {
         break;
     }
   }
+}
+// Calls visit(annNode) for every STAnn node of t in document order until it returns false.
+template <class A, class V>
+void forEachAnn(const SimpleDocTree<A>& t, V&& visit) {
+  std::vector<const SimpleDocTree<A>*> stack{&t};
+  walkAnn(stack, visit);
 }
 
 // Leaf rebuilt at another annotation type (leaves hold no annotation).
@@ -1348,6 +1354,30 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
       return true;
     });
     return out;
+  }
+  // The annotations in document order as a lazy list: the walk goes as far as the list is read.
+  template <class A>
+  static LazyList<A> annotations(const Tree<A>& t) {
+    struct Walk {
+      Tree<A> root;  // keeps the nodes the stack points into
+      std::vector<const Tree<A>*> stack;
+    };
+    auto w = std::make_shared<Walk>();
+    w->root = t;
+    w->stack.push_back(&w->root);
+    return LazyList<A>::generate([w]() -> std::optional<A> {
+      std::optional<A> found;
+      scrivana::render::util::simpledoctree::tdetail::walkAnn(w->stack, [&](const AnnNode<A>* n) {
+        found.emplace(n->ann.force());
+        return false;
+      });
+      return found;
+    });
+  }
+  // foldr with a lazy accumulator: the annotations are reached only as far as f forces the rest.
+  template <class F, class B, class A>
+  static Lazy<B> foldrLazy(std::shared_ptr<const F> f, Lazy<B> z, const Tree<A>& t) {
+    return FoldableInstance<LazyListBrand>::foldrLazy(std::move(f), std::move(z), annotations(t));
   }
   template <class F, class B, class A>
   static B foldr(F&& f, B z, const Tree<A>& t) {
