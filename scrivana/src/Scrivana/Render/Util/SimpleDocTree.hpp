@@ -480,13 +480,20 @@ SimpleDocTree<B> alterLazily(const std::shared_ptr<const F>& f, const SimpleDocT
 
 template <class B, class A, class F>
 SimpleDocTree<B> alterNode(const std::shared_ptr<const F>& f, const SimpleDocTree<A>& t) {
-  const Node<A>* n = t.node();
+  // Annotations that f drops are passed over in a loop: the result is the first node inside
+  // them that stays (the nodes `cur` points into are held by t).
+  const SimpleDocTree<A>* cur = &t;
+  const Node<A>* n = cur->node();
+  std::vector<B> bs;
+  while (SimpleDocTree<A>::kindOf(n) == NodeKind::STAnn) {
+    for (auto&& b : std::invoke(*f, annNode(n)->ann.force())) bs.push_back(B(std::forward<decltype(b)>(b)));
+    if (!bs.empty()) break;
+    cur = &annNode(n)->sub;
+    n = cur->node();
+  }
   switch (SimpleDocTree<A>::kindOf(n)) {
     case NodeKind::STAnn: {
-      const AnnNode<A>* a = annNode(n);
-      SimpleDocTree<B> sub = alterLazily<B>(f, a->sub);
-      std::vector<B> bs;
-      for (auto&& b : std::invoke(*f, a->ann.force())) bs.push_back(B(std::forward<decltype(b)>(b)));
+      SimpleDocTree<B> sub = alterLazily<B>(f, annNode(n)->sub);
       for (auto it = bs.rbegin(); it != bs.rend(); ++it) sub = SimpleDocTree<B>::STAnn(std::move(*it), std::move(sub));
       return sub;
     }
