@@ -234,6 +234,19 @@ TEST(SimpleDocTreeStackSafety, MillionDeepTreesCompareTraverseAndFree) {
   auto r = platform::traverse([](char32_t a) { return std::optional<char32_t>(a); }, t);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(platform::length(*r), static_cast<std::size_t>(million));
+  // Deferred trees computing deferred trees: followed in a loop when inspected, and freed in a
+  // loop whether they were computed or not.
+  {
+    auto chain = [] {
+      T t = T::STChar('y');
+      for (int i = 0; i < million; ++i) t = T::defer([inner = t] { return inner; });
+      return t;
+    };
+    T pending = chain();
+    T computed = chain();
+    EXPECT_EQ(computed.charValue(), U'y');
+    EXPECT_FALSE(pending.isEvaluated());
+  }
   // Nested concatenations are freed in a loop too.
   T c = T::STChar('x');
   for (int i = 0; i < million; ++i) c = T::STConcat({T::STLine(i), std::move(c)});

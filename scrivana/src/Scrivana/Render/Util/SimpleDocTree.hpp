@@ -70,6 +70,31 @@ enum class NodeKind : std::uint8_t { STEmpty, STChar, STText, STLine, STAnn, STC
 [[noreturn]] void wrongKind(const char* field, SimpleDocTreeKind k);
 [[noreturn]] void selfDependent();
 
+// Pending computations are freed one at a time: while one is being destroyed on this thread,
+// the computations its destruction releases (a deferred tree capturing a deferred tree ...) are
+// queued and destroyed after it, in a loop.
+bool graveyardBusy() noexcept;
+void buryLater(std::shared_ptr<void> p);
+void enterGraveyard() noexcept;
+void leaveGraveyard() noexcept;  // destroys what was queued meanwhile
+
+template <class Fn>
+void destroyPending(Fn& f) noexcept {
+  if (!f) return;
+  if (graveyardBusy()) {
+    try {
+      buryLater(std::make_shared<Fn>(std::move(f)));
+      return;
+    } catch (...) {
+      // Out of memory for the queue: destroy it here.
+    }
+  }
+  enterGraveyard();
+  { Fn dead = std::move(f); }
+  f = nullptr;
+  leaveGraveyard();
+}
+
 template <class A>
 struct Node {
   explicit Node(NodeKind k) noexcept : kind(k) {}
@@ -253,6 +278,7 @@ template <class A>
 struct DeferredNode final : Node<A> {
   explicit DeferredNode(std::function<SimpleDocTree<A>()> f) : Node<A>(NodeKind::Deferred), thunk(std::move(f)) {}
   ~DeferredNode() override {
+    destroyPending(thunk);
     if (uniquelyHeld(value)) dismantle(value);
   }
 
@@ -290,6 +316,9 @@ struct DeferredNode final : Node<A> {
         state = State::Failed;
       }
       cv.notify_all();
+      lock.unlock();
+      destroyPending(f);
+      lock.lock();
     }
   }
   // Replaces a computed value by the node it finally resolves to.
