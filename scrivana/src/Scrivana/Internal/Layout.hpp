@@ -618,3 +618,6 @@ struct ShowInstance<scrivana::internal::FusionDepth> {
   }
 };
 }  // namespace platform
+
+// The class instances, generic representations and type descriptions of the module's types.
+#include "Scrivana/Internal/Classes.hpp"
