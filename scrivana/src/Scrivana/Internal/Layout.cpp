@@ -1,11 +1,13 @@
 #include "Scrivana/Internal/Layout.hpp"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "Platform/TextBuilder.hpp"
 #include "Platform/Utf8.hpp"
+#include "Scrivana/Internal/PlainRender.hpp"
 #include "Scrivana/Render/Util/Panic.hpp"
 
 namespace scrivana::internal {
@@ -58,8 +60,10 @@ Elem lineElem(std::int64_t i) { return Elem{Kind::SLine, 0, i, {}, {}}; }
 Elem popElem() { return Elem{Kind::SAnnPop, 0, 0, {}, {}}; }
 Step failStep() { return RNode{Elem{Kind::SFail, 0, 0, {}, {}}, Raw()}; }
 
-// ---- The work list of the best-fit engine: a persistent list of (indentation, document)
-// entries and annotation ends, freed iteratively.
+// ---- The work list of the best-fit engine: (indentation, document) entries and annotation
+// ends. Its innermost entries are held in the engine's state itself (moved from one element's
+// state to the next, so a Cat costs no allocation); below them is a persistent list shared by
+// both candidates of a choice and freed iteratively.
 struct Pipe {
   std::atomic<std::size_t> refs{1};
   bool undo;
@@ -82,16 +86,25 @@ class PipeRef {
   ~PipeRef() { release(p_); }
   Pipe* get() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  // The entry after the head, shared.
-  PipeRef restRef() const noexcept {
-    Pipe* r = p_->rest;
+  static PipeRef cons(bool undo, std::int64_t i, NodeRef d, PipeRef rest) {
+    return PipeRef(new Pipe{{1}, undo, i, std::move(d), std::exchange(rest.p_, nullptr)});
+  }
+  // Drops the head entry, handing its document to `doc`: taken from the entry when this is its
+  // only holder (no reference-count traffic), shared otherwise.
+  void popHead(NodeRef& doc) noexcept {
+    Pipe* h = p_;
+    if (h->refs.load(std::memory_order_acquire) == 1) {
+      doc = std::move(h->doc);
+      p_ = h->rest;
+      delete h;
+      return;
+    }
+    doc = h->doc;
+    Pipe* r = h->rest;
     if (r) r->refs.fetch_add(1, std::memory_order_relaxed);
-    return PipeRef(r);
+    p_ = r;
+    release(h);
   }
-  static PipeRef cons(std::int64_t i, NodeRef d, PipeRef rest) {
-    return PipeRef(new Pipe{{1}, false, i, std::move(d), std::exchange(rest.p_, nullptr)});
-  }
-  static PipeRef undo(PipeRef rest) { return PipeRef(new Pipe{{1}, true, 0, NodeRef(), std::exchange(rest.p_, nullptr)}); }
 
  private:
   static void release(Pipe* p) noexcept {
@@ -109,16 +122,40 @@ struct Ctx {
   std::shared_ptr<const Fitter> fit;
 };
 
+struct Entry {
+  bool undo = false;
+  std::int64_t i = 0;
+  NodeRef doc;
+};
+// The number of work-list entries held in the state before they move to the shared list.
+constexpr std::uint8_t kInlineEntries = 8;
+
 // The engine's state: line indentation, column, the document at the head (when `hasCur`) at
-// indentation `ci`, then the work list.
+// indentation `ci`, then the work list: top[depth - 1] ... top[0], then p.
 struct St {
   std::shared_ptr<const Ctx> ctx;
   std::int64_t n = 0, c = 0;
   bool hasCur = false;
+  std::uint8_t depth = 0;
   std::int64_t ci = 0;
   NodeRef cur;
+  std::array<Entry, kInlineEntries> top;
   PipeRef p;
 };
+
+void push(St& s, bool undo, std::int64_t i, NodeRef d) {
+  if (s.depth == kInlineEntries) {
+    for (std::uint8_t k = 0; k < kInlineEntries; ++k) {
+      Entry& e = s.top[k];
+      s.p = PipeRef::cons(e.undo, e.i, std::move(e.doc), std::move(s.p));
+    }
+    s.depth = 0;
+  }
+  Entry& e = s.top[s.depth++];
+  e.undo = undo;
+  e.i = i;
+  e.doc = std::move(d);
+}
 
 Step run(St& s);
 Raw cell(St s) {
@@ -129,17 +166,25 @@ Step emit(Elem e, St& s) { return RNode{std::move(e), cell(std::move(s))}; }
 enum class Head { End, Undo, Doc };
 
 // Takes the silent steps (Empty, FlatAlt, Cat, Nest and the function nodes) until the head
-// emits something or needs a choice; the node at the head is then `nd`, held by s.cur.
+// emits something or needs a choice; the node at the head is then `nd`, held by s.cur. At an
+// annotation end the entry stays in the work list.
 Head advance(St& s, const Node*& nd) {
   for (;;) {
     if (!s.hasCur) {
-      Pipe* h = s.p.get();
-      if (!h) return Head::End;
-      if (h->undo) return Head::Undo;
-      s.ci = h->i;
-      s.cur = h->doc;
+      if (s.depth > 0) {
+        Entry& e = s.top[s.depth - 1];
+        if (e.undo) return Head::Undo;
+        s.ci = e.i;
+        s.cur = std::move(e.doc);
+        --s.depth;
+      } else {
+        Pipe* h = s.p.get();
+        if (!h) return Head::End;
+        if (h->undo) return Head::Undo;
+        s.ci = h->i;
+        s.p.popHead(s.cur);
+      }
       s.hasCur = true;
-      s.p = s.p.restRef();
     }
     nd = detail::resolve(s.cur.get());
     switch (nd->kind()) {
@@ -155,7 +200,7 @@ Head advance(St& s, const Node*& nd) {
       case DocKind::Cat: {
         const auto* pn = static_cast<const detail::PairNode*>(nd);
         NodeRef x = pn->a;
-        s.p = PipeRef::cons(s.ci, pn->b, std::move(s.p));
+        push(s, false, s.ci, pn->b);
         s.cur = std::move(x);
         continue;
       }
@@ -185,6 +230,16 @@ Head advance(St& s, const Node*& nd) {
         return Head::Doc;
     }
   }
+}
+
+// Removes the annotation end at the head of the work list.
+void popUndo(St& s) {
+  if (s.depth > 0) {
+    --s.depth;
+    return;
+  }
+  NodeRef none;
+  s.p.popHead(none);
 }
 
 // The two candidates of a Union at the head of `s`, decided by the predicate.
@@ -223,7 +278,7 @@ Step run(St& s) {
     case Head::End:
       return std::monostate{};
     case Head::Undo:
-      s.p = s.p.restRef();
+      popUndo(s);
       return emit(popElem(), s);
     case Head::Doc:
       break;
@@ -253,7 +308,8 @@ Step run(St& s) {
     case DocKind::Annotated: {
       Elem e{Kind::SAnnPush, 0, 0, {}, NodeRef(nd)};
       NodeRef x = static_cast<const detail::AnnotatedNodeBase*>(nd)->d;
-      s.p = PipeRef::cons(s.ci, std::move(x), PipeRef::undo(std::move(s.p)));
+      push(s, true, 0, NodeRef());
+      push(s, false, s.ci, std::move(x));
       s.hasCur = false;
       s.cur = NodeRef();
       return emit(std::move(e), s);
@@ -497,27 +553,16 @@ platform::Text textSpaces(std::int64_t n) {
 namespace sdetail {
 
 void renderAppend(Raw s, std::string& out) {
-  for (const Elem& e : std::move(s).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        render::util::panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        return;
-      case Kind::SChar:
-        platform::appendUtf8(out, e.c);
-        break;
-      case Kind::SText:
-        out.append(e.t.utf8());
-        break;
-      case Kind::SLine:
-        out.push_back('\n');
-        if (e.n > 0) out.append(static_cast<std::size_t>(e.n), ' ');
-        break;
-      case Kind::SAnnPush:
-      case Kind::SAnnPop:
-        break;
+  struct Sink {
+    std::string& out;
+    void putChar(char32_t c) { platform::appendUtf8(out, c); }
+    void putText(const platform::Text& t) { out.append(t.utf8()); }
+    void putLine(std::int64_t i) {
+      out.push_back('\n');
+      if (i > 0) out.append(static_cast<std::size_t>(i), ' ');
     }
-  }
+  } sink{out};
+  renderPlain(std::move(s), sink);
 }
 
 void showStream(int d, const Raw& s, std::string& out,
