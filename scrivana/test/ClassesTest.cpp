@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -279,6 +280,49 @@ TEST(GenericStream, ShapeIsBalancedInDeclarationOrder) {
   auto rep = platform::Generic<Sm>::from(lazy);
   EXPECT_FALSE(forced);
   (void)rep;
+}
+
+// ---- Order helpers and the work-list value -------------------------------------------------------
+
+TEST(OrderHelpers, MaxAndMinFollowTheDocumentedTies) {
+  // A fraction that is not a number makes both orders "<=": max then takes the second
+  // argument and min the first, in either order.
+  PageWidth nan{AvailablePerLine{80, std::numeric_limits<double>::quiet_NaN()}};
+  PageWidth half{AvailablePerLine{80, 0.5}};
+  EXPECT_EQ(platform::show(max(nan, half)), "AvailablePerLine 80 0.5");
+  EXPECT_EQ(platform::show(max(half, nan)), "AvailablePerLine 80 NaN");
+  EXPECT_EQ(platform::show(min(nan, half)), "AvailablePerLine 80 NaN");
+  EXPECT_EQ(platform::show(max(LayoutOptions{PageWidth{Unbounded{}}}, defaultLayoutOptions)),
+            "LayoutOptions {layoutPageWidth = Unbounded}");
+
+  S a = S::SChar(U'a', S::SEmpty()), b = S::SChar(U'b', S::SEmpty());
+  EXPECT_EQ(platform::show(max(a, b)), "SChar 'b' SEmpty");
+  EXPECT_EQ(platform::show(min(a, b)), "SChar 'a' SEmpty");
+  EXPECT_EQ(platform::show(max(b, a)), "SChar 'b' SEmpty");
+}
+
+TEST(Pipeline, BuildsAndInspectsTheWorkList) {
+  using P = LayoutPipeline<int>;
+  P p = P::Cons(4, Doc<int>("x"), P::UndoAnn(P::Nil()));
+  EXPECT_EQ(p.kind(), LayoutPipelineKind::Cons);
+  EXPECT_EQ(p.indentation(), 4);
+  EXPECT_EQ(dg(p.document()), "Char 'x'");
+  EXPECT_EQ(p.rest().kind(), LayoutPipelineKind::UndoAnn);
+  EXPECT_EQ(p.rest().rest().kind(), LayoutPipelineKind::Nil);
+  try {
+    (void)p.rest().indentation();
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "LayoutPipeline.indentation: not defined for UndoAnn");
+  }
+  // A million entries are freed without deep recursion, also through assignment.
+  P longer;
+  for (int i = 0; i < 1000000; ++i) longer = P::UndoAnn(std::move(longer));
+  P copy = longer;
+  longer = P::Nil();
+  copy = P::Nil();
+  EXPECT_EQ(copy.kind(), LayoutPipelineKind::Nil);
+  EXPECT_EQ(platform::typeName<P>(), "Scrivana.Internal.LayoutPipeline");
 }
 
 // ---- Reflection descriptors and type names -------------------------------------------------------

@@ -132,6 +132,7 @@ SCRIVANA_DETAIL_TYPENAME(scrivana::internal::FusionDepth, "FusionDepth")
 SCRIVANA_DETAIL_TYPENAME1(scrivana::internal::Doc, "Doc")
 SCRIVANA_DETAIL_TYPENAME1(scrivana::internal::SimpleDocStream, "SimpleDocStream")
 SCRIVANA_DETAIL_TYPENAME1(scrivana::internal::FittingPredicate, "FittingPredicate")
+SCRIVANA_DETAIL_TYPENAME1(scrivana::internal::LayoutPipeline, "LayoutPipeline")
 #undef SCRIVANA_DETAIL_TYPENAME1
 
 // ---- Doc: Semigroup, Monoid, Functor ------------------------------------------------------------
