@@ -108,15 +108,8 @@ class ListCell : public LazyCellBase {
     std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
     ListCell* cur = first;
     for (;;) {
-      std::optional<ListStep<T>> step;  // built in place: T need not be assignable
-      try {
-        step.emplace(cur->step());
-      } catch (...) {
-        cur->dropThunk();
-        fail(run, cur, std::current_exception());
-      }
+      ListStep<T> s = evaluateStep(run, cur);  // built in place: T need not be assignable
       cur->dropThunk();
-      ListStep<T>& s = *step;
       if (auto* n = std::get_if<Node>(&s)) {
         try {
           ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
@@ -156,6 +149,16 @@ class ListCell : public LazyCellBase {
       ListCell* target = next->resolved();
       finish(run, cur, target->hasNode_ ? target : nullptr);
       return;
+    }
+  }
+
+  // The step of `cur`; a failure is published for the run and rethrown.
+  static ListStep<T> evaluateStep(const std::vector<ListCell*>& run, ListCell* cur) {
+    try {
+      return cur->step();
+    } catch (...) {
+      cur->dropThunk();
+      fail(run, cur, std::current_exception());
     }
   }
 
