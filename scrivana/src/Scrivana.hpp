@@ -80,4 +80,48 @@ using internal::Pretty;
 using internal::pretty;
 using internal::PrettyInstance;
 using internal::prettyList;
+// The laid-out stream and the layouts.
+using internal::FittingPredicate;
+using internal::InitialIndentation;
+using internal::layoutCompact;
+using internal::LayoutPipeline;
+using internal::LayoutPipelineKind;
+using internal::layoutPretty;
+using internal::layoutSmart;
+using internal::layoutWadlerLeijen;
+using internal::remainingWidth;
+using internal::SimpleDocStream;
+using internal::SimpleDocStreamKind;
+using internal::simpleDocStreamKindName;
+// Fusion and the stream passes.
+using internal::alterAnnotationsS;
+using internal::fuse;
+using internal::FusionDepth;
+using internal::reAnnotateS;
+using internal::removeTrailingWhitespace;
+using internal::unAnnotateS;
+// Plain rendering helpers.
+using internal::renderShowS;
+using internal::textSpaces;
+// Order, and the folds over the annotations of a stream.
+using internal::compare;
+using internal::elem;
+using internal::foldl;
+using internal::foldl1;
+using internal::foldl_;
+using internal::foldr;
+using internal::foldr1;
+using internal::length;
+using internal::max;
+using internal::maximum;
+using internal::min;
+using internal::minimum;
+using internal::null;
+using internal::product;
+using internal::sum;
+using internal::toList;
+// The brands of the class instances, and the function field of the generic form.
+using internal::DocBrand;
+using internal::DocFunction;
+using internal::SimpleDocStreamBrand;
 }  // namespace scrivana

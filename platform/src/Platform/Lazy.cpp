@@ -1,6 +1,19 @@
 #include "Platform/Lazy.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A cached block is poisoned, so that a use after free is still reported.
+#define PLATFORM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define PLATFORM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define PLATFORM_POISON(p, n) ((void)(p), (void)(n))
+#define PLATFORM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace platform::detail {
 
@@ -77,10 +90,95 @@ void LazyCellBase::runChain(LazyCellBase* top) noexcept {
 }
 
 namespace {
+// The thread-local state below is read on every cell release. The platform library is loaded
+// with the program (never opened later), so its thread-local data can live in the static
+// block, which is read without a call.
+#define PLATFORM_FAST_TLS __attribute__((tls_model("initial-exec")))
 // Cells whose last reference went while this thread was freeing another cell.
-thread_local LazyCellBase* deadCells = nullptr;
-thread_local bool freeing = false;
+PLATFORM_FAST_TLS thread_local LazyCellBase* deadCells = nullptr;
+PLATFORM_FAST_TLS thread_local bool freeing = false;
+
+// The per-thread cache of cell storage: a free list per size class (multiples of 32 bytes up
+// to 512), each holding at most kCachedBlocks blocks. The lists are plain thread-local data
+// (no constructor); a guard object with a destructor, registered on the thread's first cached
+// free, empties them when the thread ends, after which blocks go to operator delete at once.
+constexpr std::size_t kClassBytes = 32;
+constexpr std::size_t kClasses = 16;
+constexpr std::size_t kCachedBlocks = 128;
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct CellCache {
+  FreeBlock* heads[kClasses];
+  std::uint32_t counts[kClasses];
+  bool registered;
+  bool finished;
+};
+PLATFORM_FAST_TLS thread_local CellCache cellCache{};
+
+void releaseCachedBlocks() noexcept {
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    while (FreeBlock* b = cellCache.heads[c]) {
+      PLATFORM_UNPOISON(b, (c + 1) * kClassBytes);
+      cellCache.heads[c] = b->next;
+      ::operator delete(static_cast<void*>(b), (c + 1) * kClassBytes);
+    }
+    cellCache.counts[c] = 0;
+  }
+}
+struct CellCacheGuard {
+  ~CellCacheGuard() {
+    cellCache.finished = true;
+    releaseCachedBlocks();
+  }
+};
+void registerCellCache() {
+  thread_local CellCacheGuard guard;
+  (void)guard;
+  cellCache.registered = true;
+}
+// The size class of a block of `size` bytes; kClasses when it is not cached.
+std::size_t sizeClass(std::size_t size) noexcept {
+  return size == 0 || size > kClasses * kClassBytes ? kClasses : (size - 1) / kClassBytes;
+}
 }  // namespace
+
+void* allocateCellStorage(std::size_t size) {
+  const std::size_t c = sizeClass(size);
+  if (c == kClasses) return ::operator new(size);
+  if (FreeBlock* b = cellCache.heads[c]) {
+    PLATFORM_UNPOISON(b, (c + 1) * kClassBytes);
+    cellCache.heads[c] = b->next;
+    --cellCache.counts[c];
+    return b;
+  }
+  return ::operator new((c + 1) * kClassBytes);
+}
+
+void freeCellStorage(void* p, std::size_t size) noexcept {
+  const std::size_t c = sizeClass(size);
+  if (c == kClasses) {
+    ::operator delete(p, size);
+    return;
+  }
+  if (!cellCache.finished && cellCache.counts[c] < kCachedBlocks) {
+    if (!cellCache.registered) {
+      try {
+        registerCellCache();
+      } catch (...) {
+        ::operator delete(p, (c + 1) * kClassBytes);
+        return;
+      }
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = cellCache.heads[c];
+    PLATFORM_POISON(b, (c + 1) * kClassBytes);
+    cellCache.heads[c] = b;
+    ++cellCache.counts[c];
+    return;
+  }
+  ::operator delete(p, (c + 1) * kClassBytes);
+}
 
 void destroyLazyCell(LazyCellBase* cell) noexcept {
   if (freeing) {

@@ -44,6 +44,8 @@ class LazyCellBase {
   LazyCellBase& operator=(const LazyCellBase&) = delete;
 
   void retain() noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Whether the caller's reference is the only one (no other thread can then add one).
+  bool unique() const noexcept { return refs_.load(std::memory_order_acquire) == 1; }
   // Drops one reference; the last one frees the cell. Cells freed while another cell is being
   // freed on this thread are queued and freed one after another by the outermost release.
   void release() noexcept {
@@ -94,6 +96,13 @@ class LazyCellBase {
 };
 
 void destroyLazyCell(LazyCellBase* cell) noexcept;
+
+// Storage for list cells: blocks of small sizes are kept in a per-thread cache when freed and
+// handed out again by the next allocation of that size on the thread, so that a stream whose
+// cells are made and dropped one after another does not go to the general allocator for each.
+// Larger blocks go straight to operator new and delete.
+void* allocateCellStorage(std::size_t size);
+void freeCellStorage(void* p, std::size_t size) noexcept;
 
 // The cell of a Lazy<T>: the value once Done, the exception once Failed. Derived cells hold the
 // computation (ThunkCell).

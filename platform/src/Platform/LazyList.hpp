@@ -53,6 +53,9 @@ class ListCell : public LazyCellBase {
  public:
   using Node = ListNode<T>;
 
+  static void* operator new(std::size_t size) { return allocateCellStorage(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { freeCellStorage(p, size); }
+
   // An evaluated cons cell.
   template <class H>
   ListCell(std::in_place_t, H&& head, LazyList<T> tail) : LazyCellBase(Done), hasNode_(true) {
@@ -66,6 +69,9 @@ class ListCell : public LazyCellBase {
   }
   // The cell holding node() (this, or the cell it forwards to).
   ListCell* resolved() noexcept { return target_ ? target_ : this; }
+  // For a cell holding its own node that no one else refers to: its tail, moved out (the cell
+  // is about to go).
+  LazyList<T> takeTail() noexcept { return std::move(node_.tail); }
 
   // Evaluates the cell unless it is evaluated; its node, null at the end, or the failure.
   const Node* force() {
@@ -102,15 +108,8 @@ class ListCell : public LazyCellBase {
     std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
     ListCell* cur = first;
     for (;;) {
-      std::optional<ListStep<T>> step;  // built in place: T need not be assignable
-      try {
-        step.emplace(cur->step());
-      } catch (...) {
-        cur->dropThunk();
-        fail(run, cur, std::current_exception());
-      }
+      ListStep<T> s = evaluateStep(run, cur);  // built in place: T need not be assignable
       cur->dropThunk();
-      ListStep<T>& s = *step;
       if (auto* n = std::get_if<Node>(&s)) {
         try {
           ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
@@ -150,6 +149,16 @@ class ListCell : public LazyCellBase {
       ListCell* target = next->resolved();
       finish(run, cur, target->hasNode_ ? target : nullptr);
       return;
+    }
+  }
+
+  // The step of `cur`; a failure is published for the run and rethrown.
+  static ListStep<T> evaluateStep(const std::vector<ListCell*>& run, ListCell* cur) {
+    try {
+      return cur->step();
+    } catch (...) {
+      cur->dropThunk();
+      fail(run, cur, std::current_exception());
     }
   }
 
@@ -197,7 +206,8 @@ class ListCell : public LazyCellBase {
 template <class T, class F>
 class ListStepCell final : public ListCell<T> {
  public:
-  explicit ListStepCell(F f) : f_(std::move(f)) {}
+  template <class G>
+  explicit ListStepCell(G&& f) : f_(std::forward<G>(f)) {}
   ~ListStepCell() override {
     if (this->state(std::memory_order_relaxed) == LazyCellBase::Pending) f_.~F();
   }
@@ -485,7 +495,19 @@ class LazyList {
       const T& operator*() const noexcept { return cur_.cell_->node()->head; }
       const T* operator->() const noexcept { return std::addressof(cur_.cell_->node()->head); }
       iterator& operator++() {
-        cur_ = handle(nodeCell(cur_.cell_->node()->tail));
+        Cell* c = cur_.cell_;
+        Cell* next = nodeCell(c->node()->tail);
+        if (c->unique()) {
+          // Only this iterator holds the cell, which goes now: its tail is moved out instead
+          // of shared, saving the count increment here and the decrement when the cell goes.
+          LazyList tail = c->takeTail();
+          if (tail.cell_ == next)
+            cur_ = std::move(tail);
+          else
+            cur_ = handle(next);
+        } else {
+          cur_ = handle(next);
+        }
         return *this;
       }
       void operator++(int) { ++*this; }

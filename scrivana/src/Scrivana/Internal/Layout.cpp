@@ -1,11 +1,13 @@
 #include "Scrivana/Internal/Layout.hpp"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "Platform/TextBuilder.hpp"
 #include "Platform/Utf8.hpp"
+#include "Scrivana/Internal/PlainRender.hpp"
 #include "Scrivana/Render/Util/Panic.hpp"
 
 namespace scrivana::internal {
@@ -58,13 +60,22 @@ Elem lineElem(std::int64_t i) { return Elem{Kind::SLine, 0, i, {}, {}}; }
 Elem popElem() { return Elem{Kind::SAnnPop, 0, 0, {}, {}}; }
 Step failStep() { return RNode{Elem{Kind::SFail, 0, 0, {}, {}}, Raw()}; }
 
-// ---- The work list of the best-fit engine: a persistent list of (indentation, document)
-// entries and annotation ends, freed iteratively.
+// ---- The work list of the best-fit engine: (indentation, document) entries and annotation
+// ends. Its innermost entries are held in the engine's state itself (moved from one element's
+// state to the next, so a Cat costs no allocation); below them is a persistent list shared by
+// both candidates of a choice and freed iteratively.
+//
+// A document in the work list is a plain pointer with an owner: a reference to a node whose
+// subtree holds it (the document laid out, the result of a deferred node, or what a function
+// node returned). Going down a node's fields keeps the owner, so children are neither counted
+// nor touched before they are laid out; the owner moves on at each deferred node and each
+// function call, so a document built on demand is freed as the layout passes it.
 struct Pipe {
   std::atomic<std::size_t> refs{1};
   bool undo;
   std::int64_t i;
-  NodeRef doc;
+  const Node* doc;
+  NodeRef owner;
   Pipe* rest;  // owned reference
 };
 class PipeRef {
@@ -82,16 +93,26 @@ class PipeRef {
   ~PipeRef() { release(p_); }
   Pipe* get() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  // The entry after the head, shared.
-  PipeRef restRef() const noexcept {
-    Pipe* r = p_->rest;
+  static PipeRef cons(bool undo, std::int64_t i, const Node* d, NodeRef owner, PipeRef rest) {
+    return PipeRef(new Pipe{{1}, undo, i, d, std::move(owner), std::exchange(rest.p_, nullptr)});
+  }
+  // Drops the head entry, handing its document to `doc` and `owner`: the owner is taken from
+  // the entry when this is its only holder (no reference-count traffic), shared otherwise.
+  void popHead(const Node*& doc, NodeRef& owner) noexcept {
+    Pipe* h = p_;
+    doc = h->doc;
+    if (h->refs.load(std::memory_order_acquire) == 1) {
+      owner = std::move(h->owner);
+      p_ = h->rest;
+      delete h;
+      return;
+    }
+    owner = h->owner;
+    Pipe* r = h->rest;
     if (r) r->refs.fetch_add(1, std::memory_order_relaxed);
-    return PipeRef(r);
+    p_ = r;
+    release(h);
   }
-  static PipeRef cons(std::int64_t i, NodeRef d, PipeRef rest) {
-    return PipeRef(new Pipe{{1}, false, i, std::move(d), std::exchange(rest.p_, nullptr)});
-  }
-  static PipeRef undo(PipeRef rest) { return PipeRef(new Pipe{{1}, true, 0, NodeRef(), std::exchange(rest.p_, nullptr)}); }
 
  private:
   static void release(Pipe* p) noexcept {
@@ -109,19 +130,72 @@ struct Ctx {
   std::shared_ptr<const Fitter> fit;
 };
 
+// An inline work-list entry; `owner` holds one counted reference (or is null).
+struct Entry {
+  bool undo;
+  std::int64_t i;
+  const Node* doc;
+  const Node* owner;
+};
+// The number of work-list entries held in the state before they move to the shared list.
+constexpr std::uint8_t kInlineEntries = 8;
+
+// A new counted reference to r's node, as a plain pointer.
+const Node* share(const NodeRef& r) noexcept {
+  const Node* p = r.get();
+  if (p) p->retain();
+  return p;
+}
+
 // The engine's state: line indentation, column, the document at the head (when `hasCur`) at
-// indentation `ci`, then the work list.
+// indentation `ci`, then the work list: top[depth - 1] ... top[0], then p. Moving a state
+// copies only its live entries.
 struct St {
   std::shared_ptr<const Ctx> ctx;
   std::int64_t n = 0, c = 0;
   bool hasCur = false;
+  std::uint8_t depth = 0;
   std::int64_t ci = 0;
-  NodeRef cur;
+  const Node* cur = nullptr;  // null is Empty
+  NodeRef owner;              // holds cur
   PipeRef p;
+  Entry top[kInlineEntries];  // [0, depth) are live
+
+  St() noexcept = default;
+  St(St&& o) noexcept
+      : ctx(std::move(o.ctx)), n(o.n), c(o.c), hasCur(o.hasCur), depth(o.depth), ci(o.ci), cur(o.cur),
+        owner(std::move(o.owner)), p(std::move(o.p)) {
+    for (std::uint8_t k = 0; k < depth; ++k) top[k] = o.top[k];
+    o.depth = 0;
+  }
+  St(const St& o) noexcept
+      : ctx(o.ctx), n(o.n), c(o.c), hasCur(o.hasCur), depth(o.depth), ci(o.ci), cur(o.cur), owner(o.owner), p(o.p) {
+    for (std::uint8_t k = 0; k < depth; ++k) {
+      top[k] = o.top[k];
+      if (top[k].owner) top[k].owner->retain();
+    }
+  }
+  St& operator=(const St&) = delete;
+  ~St() {
+    for (std::uint8_t k = 0; k < depth; ++k)
+      if (top[k].owner) detail::releaseNode(top[k].owner);
+  }
 };
 
+// Pushes an entry; `owner` is a counted reference handed to the work list.
+void push(St& s, bool undo, std::int64_t i, const Node* d, const Node* owner) {
+  if (s.depth == kInlineEntries) {
+    for (std::uint8_t k = 0; k < kInlineEntries; ++k) {
+      Entry& e = s.top[k];
+      s.p = PipeRef::cons(e.undo, e.i, e.doc, NodeRef(e.owner, NodeRef::Adopt{}), std::move(s.p));
+    }
+    s.depth = 0;
+  }
+  s.top[s.depth++] = Entry{undo, i, d, owner};
+}
+
 Step run(St& s);
-Raw cell(St s) {
+Raw cell(St&& s) {
   return Raw::fromStep([s = std::move(s)]() mutable -> Step { return run(s); });
 }
 Step emit(Elem e, St& s) { return RNode{std::move(e), cell(std::move(s))}; }
@@ -129,69 +203,88 @@ Step emit(Elem e, St& s) { return RNode{std::move(e), cell(std::move(s))}; }
 enum class Head { End, Undo, Doc };
 
 // Takes the silent steps (Empty, FlatAlt, Cat, Nest and the function nodes) until the head
-// emits something or needs a choice; the node at the head is then `nd`, held by s.cur.
+// emits something or needs a choice; the node at the head is then `nd`, held by s.cur. At an
+// annotation end the entry stays in the work list.
 Head advance(St& s, const Node*& nd) {
   for (;;) {
     if (!s.hasCur) {
-      Pipe* h = s.p.get();
-      if (!h) return Head::End;
-      if (h->undo) return Head::Undo;
-      s.ci = h->i;
-      s.cur = h->doc;
+      if (s.depth > 0) {
+        Entry& e = s.top[s.depth - 1];
+        if (e.undo) return Head::Undo;
+        s.ci = e.i;
+        s.cur = e.doc;
+        s.owner = NodeRef(e.owner, NodeRef::Adopt{});
+        --s.depth;
+      } else {
+        Pipe* h = s.p.get();
+        if (!h) return Head::End;
+        if (h->undo) return Head::Undo;
+        s.ci = h->i;
+        s.p.popHead(s.cur, s.owner);
+      }
       s.hasCur = true;
-      s.p = s.p.restRef();
     }
-    nd = detail::resolve(s.cur.get());
+    nd = s.cur ? s.cur : &detail::emptyNode;
+    if (nd->isDeferred()) {
+      // The computed document is held from here on, so the deferred node may go.
+      nd = detail::resolve(nd);
+      s.owner = NodeRef(nd);
+      s.cur = nd;
+    }
     switch (nd->kind()) {
       case DocKind::Empty:
         s.hasCur = false;
-        s.cur = NodeRef();
+        s.cur = nullptr;
         continue;
-      case DocKind::FlatAlt: {
-        NodeRef x = static_cast<const detail::PairNode*>(nd)->a;
-        s.cur = std::move(x);
+      case DocKind::FlatAlt:
+        s.cur = static_cast<const detail::PairNode*>(nd)->a.get();
         continue;
-      }
       case DocKind::Cat: {
         const auto* pn = static_cast<const detail::PairNode*>(nd);
-        NodeRef x = pn->a;
-        s.p = PipeRef::cons(s.ci, pn->b, std::move(s.p));
-        s.cur = std::move(x);
+        push(s, false, s.ci, pn->b.get(), share(s.owner));
+        s.cur = pn->a.get();
         continue;
       }
       case DocKind::Nest: {
         const auto* nn = static_cast<const detail::NestNode*>(nd);
         s.ci = platform::wrapAdd(s.ci, nn->i);
-        NodeRef x = nn->d;
-        s.cur = std::move(x);
+        s.cur = nn->d.get();
         continue;
       }
-      case DocKind::Column: {
-        NodeRef x = static_cast<const detail::IntFnNode*>(nd)->call(s.c);
-        s.cur = std::move(x);
+      case DocKind::Column:
+        s.owner = static_cast<const detail::IntFnNode*>(nd)->call(s.c);
+        s.cur = s.owner.get();
         continue;
-      }
-      case DocKind::Nesting: {
-        NodeRef x = static_cast<const detail::IntFnNode*>(nd)->call(s.ci);
-        s.cur = std::move(x);
+      case DocKind::Nesting:
+        s.owner = static_cast<const detail::IntFnNode*>(nd)->call(s.ci);
+        s.cur = s.owner.get();
         continue;
-      }
-      case DocKind::WithPageWidth: {
-        NodeRef x = static_cast<const detail::PageWidthFnNode*>(nd)->call(s.ctx->pw);
-        s.cur = std::move(x);
+      case DocKind::WithPageWidth:
+        s.owner = static_cast<const detail::PageWidthFnNode*>(nd)->call(s.ctx->pw);
+        s.cur = s.owner.get();
         continue;
-      }
       default:
         return Head::Doc;
     }
   }
 }
 
+// Removes the annotation end at the head of the work list.
+void popUndo(St& s) {
+  if (s.depth > 0) {
+    --s.depth;
+    return;
+  }
+  const Node* doc = nullptr;
+  NodeRef none;
+  s.p.popHead(doc, none);
+}
+
 // The two candidates of a Union at the head of `s`, decided by the predicate.
 Raw choose(const St& s, const detail::PairNode* u) {
   St sx = s, sy = s;
-  sx.cur = u->a;
-  sy.cur = u->b;
+  sx.cur = u->a.get();
+  sy.cur = u->b.get();
   Raw x = cell(std::move(sx));
   Raw y = cell(std::move(sy));
   return s.ctx->fit->fits(s.n, s.c, y, x) ? x : y;
@@ -204,7 +297,7 @@ Step lineStep(St& s) {
   s.n = i;
   s.c = i;
   s.hasCur = false;
-  s.cur = NodeRef();
+  s.cur = nullptr;
   const Node* nd = nullptr;
   Head h = advance(s, nd);
   if (h == Head::End) return RNode{lineElem(0), cell(std::move(s))};
@@ -223,7 +316,7 @@ Step run(St& s) {
     case Head::End:
       return std::monostate{};
     case Head::Undo:
-      s.p = s.p.restRef();
+      popUndo(s);
       return emit(popElem(), s);
     case Head::Doc:
       break;
@@ -235,7 +328,7 @@ Step run(St& s) {
       Elem e = charElem(static_cast<const detail::CharNode*>(nd)->c);
       s.c = platform::wrapAdd<std::int64_t>(s.c, 1);
       s.hasCur = false;
-      s.cur = NodeRef();
+      s.cur = nullptr;
       return emit(std::move(e), s);
     }
     case DocKind::Text: {
@@ -243,7 +336,7 @@ Step run(St& s) {
       Elem e = textElem(t->length, t->text);
       s.c = platform::wrapAdd(s.c, t->length);
       s.hasCur = false;
-      s.cur = NodeRef();
+      s.cur = nullptr;
       return emit(std::move(e), s);
     }
     case DocKind::Line:
@@ -252,10 +345,10 @@ Step run(St& s) {
       return choose(s, static_cast<const detail::PairNode*>(nd));
     case DocKind::Annotated: {
       Elem e{Kind::SAnnPush, 0, 0, {}, NodeRef(nd)};
-      NodeRef x = static_cast<const detail::AnnotatedNodeBase*>(nd)->d;
-      s.p = PipeRef::cons(s.ci, std::move(x), PipeRef::undo(std::move(s.p)));
+      push(s, true, 0, nullptr, nullptr);
+      push(s, false, s.ci, static_cast<const detail::AnnotatedNodeBase*>(nd)->d.get(), share(s.owner));
       s.hasCur = false;
-      s.cur = NodeRef();
+      s.cur = nullptr;
       return emit(std::move(e), s);
     }
     default:
@@ -438,7 +531,8 @@ Raw layoutWL(std::shared_ptr<const Fitter> fit, const PageWidth& pw, NodeRef doc
   St s;
   s.ctx = std::make_shared<const Ctx>(Ctx{pw, std::move(fit)});
   s.hasCur = true;
-  s.cur = std::move(doc);
+  s.cur = doc.get();
+  s.owner = std::move(doc);
   return cell(std::move(s));
 }
 
@@ -497,27 +591,16 @@ platform::Text textSpaces(std::int64_t n) {
 namespace sdetail {
 
 void renderAppend(Raw s, std::string& out) {
-  for (const Elem& e : std::move(s).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        render::util::panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        return;
-      case Kind::SChar:
-        platform::appendUtf8(out, e.c);
-        break;
-      case Kind::SText:
-        out.append(e.t.utf8());
-        break;
-      case Kind::SLine:
-        out.push_back('\n');
-        if (e.n > 0) out.append(static_cast<std::size_t>(e.n), ' ');
-        break;
-      case Kind::SAnnPush:
-      case Kind::SAnnPop:
-        break;
+  struct Sink {
+    std::string& out;
+    void putChar(char32_t c) { platform::appendUtf8(out, c); }
+    void putText(const platform::Text& t) { out.append(t.utf8()); }
+    void putLine(std::int64_t i) {
+      out.push_back('\n');
+      if (i > 0) out.append(static_cast<std::size_t>(i), ' ');
     }
-  }
+  } sink{out};
+  renderPlain(std::move(s), sink);
 }
 
 void showStream(int d, const Raw& s, std::string& out,

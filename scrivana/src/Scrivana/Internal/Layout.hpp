@@ -50,6 +50,11 @@ inline bool operator<(const LayoutOptions& a, const LayoutOptions& b) noexcept {
 inline bool operator>(const LayoutOptions& a, const LayoutOptions& b) noexcept { return b < a; }
 inline bool operator<=(const LayoutOptions& a, const LayoutOptions& b) noexcept { return !(b < a); }
 inline bool operator>=(const LayoutOptions& a, const LayoutOptions& b) noexcept { return !(a < b); }
+// max(x, y) is y when x <= y, else x; min(x, y) is x when x <= y, else y.
+inline PageWidth max(const PageWidth& x, const PageWidth& y) { return x <= y ? y : x; }
+inline PageWidth min(const PageWidth& x, const PageWidth& y) { return x <= y ? x : y; }
+inline LayoutOptions max(const LayoutOptions& x, const LayoutOptions& y) { return x <= y ? y : x; }
+inline LayoutOptions min(const LayoutOptions& x, const LayoutOptions& y) { return x <= y ? x : y; }
 
 // ---- The laid-out stream ----------------------------------------------------------------------
 
@@ -245,6 +250,79 @@ class FittingPredicate {
 
  private:
   Function f_;
+};
+
+// The three kinds of work-list entry, in their fixed order.
+enum class LayoutPipelineKind : std::uint8_t { Nil, Cons, UndoAnn };
+
+// LayoutPipeline<A>: the work list of the best-fit engine as a value, a persistent list whose
+// tails are shared: Nil (nothing left), Cons(indentation, document, rest) (lay out the
+// document at that nesting level, then the rest) and UndoAnn(rest) (close the innermost
+// annotation, then the rest). The engine keeps its own, faster form of the same list; this
+// type describes it for callers. A long pipeline is freed in a loop.
+template <class A = platform::Void>
+class LayoutPipeline {
+ public:
+  using Annotation = A;
+
+  // Nil.
+  LayoutPipeline() noexcept = default;
+  LayoutPipeline(const LayoutPipeline&) noexcept = default;
+  LayoutPipeline(LayoutPipeline&&) noexcept = default;
+  LayoutPipeline& operator=(const LayoutPipeline& o) noexcept {
+    LayoutPipeline copy(o);
+    return *this = std::move(copy);
+  }
+  LayoutPipeline& operator=(LayoutPipeline&& o) noexcept {
+    LayoutPipeline old(std::move(*this));
+    c_ = std::move(o.c_);
+    return *this;
+  }
+  ~LayoutPipeline() {
+    std::shared_ptr<const Cell> c = std::move(c_);
+    while (c && c.use_count() == 1) {
+      std::shared_ptr<const Cell> next = std::move(const_cast<Cell&>(*c).rest.c_);
+      c = std::move(next);
+    }
+  }
+
+  static LayoutPipeline Nil() noexcept { return LayoutPipeline(); }
+  static LayoutPipeline Cons(std::int64_t indentation, Doc<A> document, LayoutPipeline rest) {
+    return LayoutPipeline(std::make_shared<const Cell>(
+        Cell{LayoutPipelineKind::Cons, indentation, std::move(document), std::move(rest)}));
+  }
+  static LayoutPipeline UndoAnn(LayoutPipeline rest) {
+    return LayoutPipeline(std::make_shared<const Cell>(Cell{LayoutPipelineKind::UndoAnn, 0, Doc<A>(), std::move(rest)}));
+  }
+
+  LayoutPipelineKind kind() const noexcept { return c_ ? c_->kind : LayoutPipelineKind::Nil; }
+  // Cons
+  std::int64_t indentation() const { return as(LayoutPipelineKind::Cons, "indentation").i; }
+  const Doc<A>& document() const { return as(LayoutPipelineKind::Cons, "document").d; }
+  // Cons, UndoAnn
+  const LayoutPipeline& rest() const {
+    if (kind() == LayoutPipelineKind::Nil) wrongKind("rest", LayoutPipelineKind::Nil);
+    return c_->rest;
+  }
+
+ private:
+  struct Cell {
+    LayoutPipelineKind kind;
+    std::int64_t i;
+    Doc<A> d;
+    LayoutPipeline rest;
+  };
+  explicit LayoutPipeline(std::shared_ptr<const Cell> c) noexcept : c_(std::move(c)) {}
+  const Cell& as(LayoutPipelineKind k, const char* field) const {
+    if (kind() != k) wrongKind(field, kind());
+    return *c_;
+  }
+  [[noreturn]] static void wrongKind(const char* field, LayoutPipelineKind k) {
+    static constexpr const char* names[] = {"Nil", "Cons", "UndoAnn"};
+    platform::fatal(std::string("LayoutPipeline.") + field + ": not defined for " + names[static_cast<int>(k)]);
+  }
+
+  std::shared_ptr<const Cell> c_;
 };
 
 namespace sdetail {
@@ -540,6 +618,18 @@ bool operator>=(const SimpleDocStream<A>& a, const SimpleDocStream<A>& b) requir
   return compare(a, b) != platform::Ordering::LT;
 }
 
+// max(x, y) is x when compare(x, y) is GT, else y; min(x, y) is y in that case, else x.
+template <class A>
+SimpleDocStream<A> max(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) requires requires { compare(x, y); }
+{
+  return compare(x, y) == platform::Ordering::GT ? x : y;
+}
+template <class A>
+SimpleDocStream<A> min(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) requires requires { compare(x, y); }
+{
+  return compare(x, y) == platform::Ordering::GT ? y : x;
+}
+
 // ---- Plain rendering helpers ------------------------------------------------------------------
 
 // n spaces; empty for n <= 0.
@@ -618,3 +708,6 @@ struct ShowInstance<scrivana::internal::FusionDepth> {
   }
 };
 }  // namespace platform
+
+// The class instances, generic representations and type descriptions of the module's types.
+#include "Scrivana/Internal/Classes.hpp"

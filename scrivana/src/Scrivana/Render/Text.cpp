@@ -1,6 +1,7 @@
 #include "Scrivana/Render/Text.hpp"
 
 #include "Platform/TextBuilder.hpp"
+#include "Scrivana/Internal/PlainRender.hpp"
 #include "Scrivana/Render/Util/Panic.hpp"
 
 namespace scrivana::render::text::detail {
@@ -86,53 +87,32 @@ platform::LazyText renderLazy(Raw s) {
 }
 
 platform::Text renderStrict(Raw s) {
-  platform::TextBuilder b;
-  for (const Elem& e : std::move(s).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        render::util::panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        break;
-      case Kind::SChar:
-        b.add(e.c);
-        break;
-      case Kind::SText:
-        b.add(e.t);
-        break;
-      case Kind::SLine:
-        b.add(U'\n');
-        b.addReplicated(e.n, U' ');
-        break;
-      case Kind::SAnnPush:
-      case Kind::SAnnPop:
-        break;
+  struct Sink {
+    platform::TextBuilder b;
+    void putChar(char32_t c) { b.add(c); }
+    void putText(const platform::Text& t) { b.add(t); }
+    void putLine(std::int64_t i) {
+      b.add(U'\n');
+      b.addReplicated(i, U' ');
     }
-  }
-  return b.toText();
+  } sink;
+  internal::sdetail::renderPlain(std::move(s), sink);
+  return sink.b.toText();
 }
 
+// One handle call per character and per text; a line break is a newline, then its
+// indentation (an empty text when there is none).
 void renderIO(const platform::Handle& h, Raw s) {
-  for (const Elem& e : std::move(s).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        render::util::panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        return;
-      case Kind::SChar:
-        h.putChar(e.c);
-        break;
-      case Kind::SText:
-        h.putText(e.t);
-        break;
-      case Kind::SLine:
-        h.putChar(U'\n');
-        h.putText(internal::textSpaces(e.n));
-        break;
-      case Kind::SAnnPush:
-      case Kind::SAnnPop:
-        break;
+  struct Sink {
+    const platform::Handle& h;
+    void putChar(char32_t c) { h.putChar(c); }
+    void putText(const platform::Text& t) { h.putText(t); }
+    void putLine(std::int64_t i) {
+      h.putChar(U'\n');
+      h.putText(internal::textSpaces(i));
     }
-  }
+  } sink{h};
+  internal::sdetail::renderPlain(std::move(s), sink);
 }
 
 }  // namespace scrivana::render::text::detail
