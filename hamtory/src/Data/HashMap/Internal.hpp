@@ -130,13 +130,32 @@ using array::detail::Block;
 using array::detail::NodeHeader;
 using array::detail::refCountOverflow;
 
-// A Leaf node: its own small allocation, the pair stored inline.
+// A Leaf node: its own small allocation, the pair stored inline after the hash word.
 template <class K, class V>
 struct LeafNode : NodeHeader {
   LeafNode(Hash h, Leaf<K, V> p) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf)), hash(h), pair(std::move(p)) {}
   LeafNode(Hash h, const K& k, const V& v) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf)), hash(h), pair{k, v} {}
   Hash hash;
   Leaf<K, V> pair;
+};
+// Keys whose hash word is their own value read as unsigned (the integer types) need not
+// store it: a Leaf whose stored hash is the key's hash (every Leaf the operations build) is
+// this compact node, and its hash is recomputed when asked for. A Leaf built by the node
+// factory with any other hash word keeps the full layout.
+template <class K>
+inline constexpr bool hashIsKey = std::is_integral_v<K> && !std::is_same_v<K, bool>;
+inline constexpr std::uint32_t compactLeafFlag = 0x100;
+template <class K, class V>
+struct CompactLeafNode : NodeHeader {
+  explicit CompactLeafNode(Leaf<K, V> p) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf) | compactLeafFlag), pair(std::move(p)) {}
+  CompactLeafNode(const K& k, const V& v) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf) | compactLeafFlag), pair{k, v} {}
+  Leaf<K, V> pair;
+};
+// The fields of a Leaf.
+template <class K, class V>
+struct LeafView {
+  Hash hash;
+  const Leaf<K, V>& pair;
 };
 // The fields of the other node kinds. Such a node is an array allocation (array::detail::Block)
 // whose spare word holds the bitmap (BitmapIndexed) or the hash (Collision); these views read
@@ -248,7 +267,11 @@ class HashMap {
   static HashMap BitmapIndexed(Unchecked, Bitmap b, Children children) {
     return fromArray(Kind::BitmapIndexed, b, std::move(children));
   }
-  static HashMap Leaf(Hash h, Pair p) { return HashMap(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static HashMap Leaf(Hash h, Pair p) {
+    if constexpr (detail::hashIsKey<K>)
+      if (h == internal::hash(p.key)) return HashMap(new detail::CompactLeafNode<K, V>(std::move(p)));
+    return HashMap(new detail::LeafNode<K, V>(h, std::move(p)));
+  }
   static HashMap Leaf(Hash h, K k, V v) { return Leaf(h, Pair{std::move(k), std::move(v)}); }
   // Exactly 32 children, by index.
   static HashMap Full(Children children) {
@@ -259,7 +282,7 @@ class HashMap {
   static HashMap Collision(Hash h, Pairs pairs) { return fromArray(Kind::Collision, h, std::move(pairs)); }
 
   // ---- Matching ----
-  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag) : Kind::Empty; }
+  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag()) : Kind::Empty; }
   bool isEmpty() const noexcept { return p_ == nullptr; }
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
@@ -273,14 +296,14 @@ class HashMap {
   }
   // Leaf or Collision: the stored hash word.
   Hash hash() const {
-    if (kind() == Kind::Leaf) return asLeaf().hash;
+    if (kind() == Kind::Leaf) return leafHash();
     if (kind() == Kind::Collision) return block()->word;
     nodeKindError("Leaf or Collision");
   }
   // Leaf: its pair.
   const Pair& leaf() const {
     if (kind() != Kind::Leaf) nodeKindError("Leaf");
-    return asLeaf().pair;
+    return leafPair();
   }
   // Collision: its pairs, in arrival order (a reference to the node's own allocation).
   Pairs pairs() const {
@@ -304,7 +327,7 @@ class HashMap {
   template <class E>
   static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {
     detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
-    b->tag = static_cast<std::uint8_t>(k);
+    b->setTag(static_cast<std::uint8_t>(k));
     b->word = word;
     return HashMap(b);
   }
@@ -315,8 +338,11 @@ class HashMap {
   }
   // Children are released by their slots: recursion by trie level only.
   static void destroy(detail::NodeHeader* p) noexcept {
-    switch (static_cast<Kind>(p->tag)) {
-      case Kind::Leaf: delete static_cast<detail::LeafNode<K, V>*>(p); break;
+    switch (static_cast<Kind>(p->tag())) {
+      case Kind::Leaf:
+        if (isCompact(p)) delete static_cast<detail::CompactLeafNode<K, V>*>(p);
+        else delete static_cast<detail::LeafNode<K, V>*>(p);
+        break;
       case Kind::BitmapIndexed:
       case Kind::Full: array::detail::destroy<HashMap>(static_cast<detail::Block*>(p)); break;
       case Kind::Collision: array::detail::destroy<Pair>(static_cast<detail::Block*>(p)); break;
@@ -330,9 +356,24 @@ class HashMap {
   detail::Block* block() const noexcept { return static_cast<detail::Block*>(p_); }
   const HashMap* slots() const noexcept { return array::detail::slots<HashMap>(block()); }
   const Pair* pairSlots() const noexcept { return array::detail::slots<Pair>(block()); }
-  std::int64_t slotCount() const noexcept { return block()->size; }
+  std::int64_t slotCount() const noexcept { return block()->size(); }
+  static bool isCompact(const detail::NodeHeader* p) noexcept {
+    if constexpr (detail::hashIsKey<K>) return (p->meta & detail::compactLeafFlag) != 0;
+    else return false;
+  }
+  // A Leaf's pair and hash word.
+  static Pair& pairOf(detail::NodeHeader* p) noexcept {
+    if (isCompact(p)) return static_cast<detail::CompactLeafNode<K, V>*>(p)->pair;
+    return static_cast<detail::LeafNode<K, V>*>(p)->pair;
+  }
+  static Hash hashOf(const detail::NodeHeader* p) noexcept {
+    if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
+    return static_cast<const detail::LeafNode<K, V>*>(p)->hash;
+  }
+  const Pair& leafPair() const noexcept { return pairOf(p_); }
+  Hash leafHash() const noexcept { return hashOf(p_); }
   detail::BitmapNode<K, V> asBitmap() const noexcept { return {block()->word, childArray()}; }
-  const detail::LeafNode<K, V>& asLeaf() const noexcept { return *static_cast<const detail::LeafNode<K, V>*>(p_); }
+  detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
   detail::FullNode<K, V> asFull() const noexcept { return {childArray()}; }
   detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
   // The child slots of a BitmapIndexed or Full node.
@@ -381,8 +422,12 @@ struct Ops {
   }
   static Map bitmapIndexed(Bitmap b, Children ary) { return Map::fromArray(Kind::BitmapIndexed, b, std::move(ary)); }
   static Map full(Children ary) { return Map::fromArray(Kind::Full, fullBitmap, std::move(ary)); }
-  static Map leaf(Hash h, const K& k, const V& v) { return Map(new detail::LeafNode<K, V>(h, k, v)); }
-  static Map leaf(Hash h, Pair p) { return Map(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static Map leaf(Hash h, const K& k, const V& v) {
+    if constexpr (detail::hashIsKey<K>)
+      if (h == internal::hash(k)) return Map(new detail::CompactLeafNode<K, V>(k, v));
+    return Map(new detail::LeafNode<K, V>(h, k, v));
+  }
+  static Map leaf(Hash h, Pair p) { return Map::Leaf(h, std::move(p)); }
   static Map collision(Hash h, Pair p1, Pair p2) {
     return Map::fromArray(Kind::Collision, h, array::pair(std::move(p1), std::move(p2)));
   }
@@ -398,7 +443,7 @@ struct Ops {
     for (std::int64_t j = 0; j < i; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
     array::detail::constructNext<Map>(b, std::move(x));
     for (std::int64_t j = i; j < n; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
-    b->tag = static_cast<std::uint8_t>(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed);
+    b->setTag(static_cast<std::uint8_t>(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
     b->word = nb;
     t = Map(b);  // the old node's slots are all empty now
   }
@@ -429,39 +474,32 @@ struct Ops {
     std::int64_t position;
   };
   static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) {
-    // One pointer per level and no reference count traffic: the walk reads the slots in place.
+    // One pointer per level, no reference count traffic and no jump table: the branch kinds
+    // (BitmapIndexed and Full, the odd tags) share one loop, a Full node's word being the
+    // full bitmap, so its sparse index is its plain index.
+    static_assert((static_cast<int>(Kind::BitmapIndexed) & 1) == 1 && (static_cast<int>(Kind::Full) & 1) == 1 &&
+                  (static_cast<int>(Kind::Leaf) & 1) == 0 && (static_cast<int>(Kind::Collision) & 1) == 0);
     const detail::NodeHeader* p = m.p_;
+    if (p == nullptr) return {nullptr, 0};
     Shift s = 0;
-    while (p != nullptr) {
-      switch (static_cast<Kind>(p->tag)) {
-        case Kind::BitmapIndexed: {
-          const detail::Block* b = static_cast<const detail::Block*>(p);
-          const Bitmap bit = mask(h, s);
-          if ((b->word & bit) == 0) return {nullptr, 0};
-          p = array::detail::slots<Map>(b)[sparseIndex(b->word, bit)].p_;
-          s = nextShift(s);
-          break;
-        }
-        case Kind::Full:
-          p = array::detail::slots<Map>(static_cast<const detail::Block*>(p))[index(h, s)].p_;
-          s = nextShift(s);
-          break;
-        case Kind::Leaf: {
-          const auto& n = *static_cast<const detail::LeafNode<K, V>*>(p);
-          if (n.hash == h && k == n.pair.key) return {&n.pair, -1};
-          return {nullptr, 0};
-        }
-        case Kind::Collision: {
-          const detail::Block* b = static_cast<const detail::Block*>(p);
-          if (b->word != h) return {nullptr, 0};
-          const Pair* ps = array::detail::slots<Pair>(b);
-          for (std::uint32_t i = 0; i < b->size; ++i)
-            if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
-          return {nullptr, 0};
-        }
-        case Kind::Empty: return {nullptr, 0};
-      }
+    while ((p->meta & 1U) != 0) {
+      const detail::Block* b = static_cast<const detail::Block*>(p);
+      const Bitmap bm = b->word, bit = mask(h, s);
+      if ((bm & bit) == 0) return {nullptr, 0};
+      p = array::detail::slots<Map>(b)[sparseIndex(bm, bit)].p_;
+      if (p == nullptr) return {nullptr, 0};
+      s = nextShift(s);
     }
+    if (static_cast<Kind>(p->tag()) == Kind::Leaf) {
+      const Pair& pr = Map::pairOf(const_cast<detail::NodeHeader*>(p));
+      if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
+      return {nullptr, 0};
+    }
+    const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
+    if (b->word != h) return {nullptr, 0};
+    const Pair* ps = array::detail::slots<Pair>(b);
+    for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
+      if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
     return {nullptr, 0};
   }
 
@@ -551,15 +589,15 @@ struct Ops {
           s = nextShift(s);
           break;
         case Kind::Leaf: {
-          auto& n = *static_cast<detail::LeafNode<K, V>*>(u.p_);
-          if (n.hash == h && n.pair.key == k) {
+          Pair& pr = Map::pairOf(u.p_);
+          if (Map::hashOf(u.p_) == h && pr.key == k) {
             if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-              if (detail::sameValue(v, n.pair.value)) return;
-              n.pair.value = v;
+              if (detail::sameValue(v, pr.value)) return;
+              pr.value = v;
             } else {
-              n.pair.value = V(combine(k, v, n.pair.value));
+              pr.value = V(combine(k, v, pr.value));
             }
-            n.pair.key = k;
+            pr.key = k;
             return;
           }
           u = insertWithGo(h, k, v, u, s, combine);

@@ -47,13 +47,18 @@ namespace detail {
 
 [[noreturn]] void refCountOverflow() noexcept;
 
-// The prefix shared by every trie node and every array allocation.
+// The prefix shared by every trie node and every array allocation: 8 bytes.
 struct NodeHeader {
-  explicit NodeHeader(std::uint8_t t) noexcept : refs(1), tag(t) {}
+  explicit NodeHeader(std::uint32_t m) noexcept : refs(1), meta(m) {}
   std::atomic<std::uint32_t> refs;
-  std::uint8_t tag;  // a node kind, or plainTag for an array that is not (yet) a node
+  // Bits 0-7: a node kind, or plainTag for an array that is not (yet) a node. Bits 8-31: the
+  // slot count of an array, or flags of a node without slots.
+  std::uint32_t meta;
+  std::uint8_t tag() const noexcept { return static_cast<std::uint8_t>(meta & 0xFFU); }
 };
 inline constexpr std::uint8_t plainTag = 0xFF;
+// The largest slot count of one array (24 bits).
+inline constexpr std::size_t maxSlots = 0xFFFFFF;
 
 inline void retain(NodeHeader* h) noexcept {
   if (h && h->refs.fetch_add(1, std::memory_order_relaxed) >= 0x7FFFFFFFU) refCountOverflow();
@@ -62,12 +67,17 @@ inline void retain(NodeHeader* h) noexcept {
 inline bool dropRef(NodeHeader* h) noexcept { return h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 inline bool uniqueRef(const NodeHeader* h) noexcept { return h && h->refs.load(std::memory_order_acquire) == 1; }
 
-// The header of an array allocation; the slots follow at slotOffset<E>.
+// The header of an array allocation (16 bytes); the slots follow at slotOffset<E>. While the
+// block is a plain array the spare word counts the slots constructed so far; a block that is
+// a node is fully constructed and its word is the node's bitmap or hash.
 struct Block : NodeHeader {
-  Block(std::uint32_t n) noexcept : NodeHeader(plainTag), size(n), constructed(0), word(0) {}
-  std::uint32_t size;         // slots
-  std::uint32_t constructed;  // slots [0, constructed) hold objects
-  std::uint64_t word;         // the node's bitmap or hash word, once the block is a node
+  explicit Block(std::uint32_t n) noexcept : NodeHeader(plainTag | (n << 8)), word(0) {}
+  std::uint64_t word;
+  std::uint32_t size() const noexcept { return meta >> 8; }
+  void setSize(std::size_t n) noexcept { meta = (meta & 0xFFU) | (static_cast<std::uint32_t>(n) << 8); }
+  void setTag(std::uint8_t t) noexcept { meta = (meta & ~0xFFU) | t; }
+  std::uint32_t constructed() const noexcept { return tag() == plainTag ? static_cast<std::uint32_t>(word) : size(); }
+  void setConstructed(std::uint32_t n) noexcept { word = n; }
 };
 
 template <class E>
@@ -83,7 +93,6 @@ E* slots(const Block* b) noexcept {
 // A fresh block of n slots, none constructed, reference count one.
 template <class E>
 Block* allocate(std::size_t n) {
-  constexpr std::size_t maxSlots = std::numeric_limits<std::uint32_t>::max();
   if (n > maxSlots) platform::detail::smallArraySizeError(n);
   const std::size_t bytes = slotOffset<E> + n * sizeof(E);
   void* raw;
@@ -95,7 +104,7 @@ Block* allocate(std::size_t n) {
 template <class E>
 void destroy(Block* b) noexcept {
   E* s = slots<E>(b);
-  for (std::uint32_t i = b->constructed; i > 0; --i) s[i - 1].~E();
+  for (std::uint32_t i = b->constructed(); i > 0; --i) s[i - 1].~E();
   b->~Block();
   if constexpr (overAligned<E>) ::operator delete(static_cast<void*>(b), std::align_val_t(alignof(E)));
   else ::operator delete(static_cast<void*>(b));
@@ -103,7 +112,8 @@ void destroy(Block* b) noexcept {
 // Frees a block whose slots were moved out (or never constructed): no slot is destroyed.
 template <class E>
 void freeEmptied(Block* b) noexcept {
-  b->constructed = 0;
+  b->setTag(plainTag);
+  b->setConstructed(0);
   destroy<E>(b);
 }
 template <class E>
@@ -112,9 +122,10 @@ void release(Block* b) noexcept {
 }
 template <class E, class... Args>
 void constructNext(Block* b, Args&&... args) {
-  assert(b->constructed < b->size);
-  ::new (static_cast<void*>(slots<E>(b) + b->constructed)) E(std::forward<Args>(args)...);
-  ++b->constructed;
+  const std::uint32_t c = b->constructed();
+  assert(b->tag() == plainTag && c < b->size());
+  ::new (static_cast<void*>(slots<E>(b) + c)) E(std::forward<Args>(args)...);
+  b->setConstructed(c + 1);
 }
 
 // Frees a block under construction if filling it throws.
@@ -220,7 +231,7 @@ class Array : public ArrayView<E> {
   friend class MArray<E>;
   void refresh() noexcept {
     this->data_ = b_ ? detail::slots<E>(b_) : nullptr;
-    this->size_ = b_ ? b_->size : 0;
+    this->size_ = b_ ? b_->size() : 0;
   }
   detail::Block* b_ = nullptr;
 };
@@ -258,8 +269,8 @@ class MArray {
     return m;
   }
   std::int64_t lengthM() const noexcept { return static_cast<std::int64_t>(size()); }
-  std::size_t size() const noexcept { return b_ ? b_->size : 0; }
-  std::size_t constructed() const noexcept { return b_ ? b_->constructed : 0; }
+  std::size_t size() const noexcept { return b_ ? b_->size() : 0; }
+  std::size_t constructed() const noexcept { return b_ ? b_->constructed() : 0; }
   E* data() const noexcept { return b_ ? detail::slots<E>(b_) : nullptr; }
 
   // The checked operations behind `read` and `write`.
@@ -292,8 +303,11 @@ class MArray {
     if (k > size()) platform::detail::smallArrayIndexError("shrinkArray", k, size());
     if (!b_) return;
     E* s = data();
-    while (b_->constructed > k) s[--b_->constructed].~E();
-    b_->size = static_cast<std::uint32_t>(k);
+    for (std::size_t c = constructed(); c > k; --c) {
+      s[c - 1].~E();
+      if (b_->tag() == detail::plainTag) b_->setConstructed(static_cast<std::uint32_t>(c - 1));
+    }
+    b_->setSize(k);
   }
 
   // ---- Representation access for the trie ----
