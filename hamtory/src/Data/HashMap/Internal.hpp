@@ -315,6 +315,10 @@ class HashMap {
   const void* identity() const noexcept { return p_; }
   // Nobody else holds this node.
   bool unique() const noexcept { return array::detail::uniqueRef(p_); }
+  // Asks the processor to fetch the node's header (its reference count) for writing.
+  void prefetchNode() const noexcept {
+    if (p_) __builtin_prefetch(p_, 1, 3);
+  }
 
   // ---- Convenience ----
   std::int64_t size() const;

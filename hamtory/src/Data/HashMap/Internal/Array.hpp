@@ -100,10 +100,24 @@ Block* allocate(std::size_t n) {
   else raw = ::operator new(bytes);
   return ::new (raw) Block(static_cast<std::uint32_t>(n));
 }
+// Slots that are counted references to other allocations (trie nodes) announce them, so that a
+// copy or a destruction of many slots can fetch all the counts it is about to change at once
+// instead of waiting for each in turn.
+template <class E>
+concept PrefetchableSlot = requires(const E& e) { e.prefetchNode(); };
+template <class E>
+void prefetchSlots(const E* s, std::size_t n) noexcept {
+  if constexpr (PrefetchableSlot<E>)
+    for (std::size_t i = 0; i < n; ++i) s[i].prefetchNode();
+  else
+    (void)s, (void)n;
+}
+
 // Destroys the constructed slots and frees the block (the last reference is gone).
 template <class E>
 void destroy(Block* b) noexcept {
   E* s = slots<E>(b);
+  prefetchSlots(s, b->constructed());
   for (std::uint32_t i = b->constructed(); i > 0; --i) s[i - 1].~E();
   b->~Block();
   if constexpr (overAligned<E>) ::operator delete(static_cast<void*>(b), std::align_val_t(alignof(E)));
@@ -223,6 +237,7 @@ class Array : public ArrayView<E> {
   }
   static Array fromView(const ArrayView<E>& v) {
     detail::BlockGuard<E> g{detail::allocate<E>(static_cast<std::size_t>(v.length()))};
+    detail::prefetchSlots(v.data(), static_cast<std::size_t>(v.length()));
     for (const E& x : v) detail::constructNext<E>(g.b, x);
     return owning(g.done());
   }
@@ -414,6 +429,7 @@ template <class E> Array<E> insert(const ArrayView<E>& a, std::int64_t i, E x) {
   assert(i >= 0 && i <= n);
   detail::BlockGuard<E> g{detail::allocate<E>(static_cast<std::size_t>(n + 1))};
   const E* s = a.data();
+  detail::prefetchSlots(s, static_cast<std::size_t>(n));
   for (std::int64_t j = 0; j < i; ++j) detail::constructNext<E>(g.b, s[j]);
   detail::constructNext<E>(g.b, std::move(x));
   for (std::int64_t j = i; j < n; ++j) detail::constructNext<E>(g.b, s[j]);
@@ -427,6 +443,7 @@ template <class E> Array<E> update(const ArrayView<E>& a, std::int64_t i, E x) {
   assert(i >= 0 && i < n);
   detail::BlockGuard<E> g{detail::allocate<E>(static_cast<std::size_t>(n))};
   const E* s = a.data();
+  detail::prefetchSlots(s, static_cast<std::size_t>(n));
   for (std::int64_t j = 0; j < i; ++j) detail::constructNext<E>(g.b, s[j]);
   detail::constructNext<E>(g.b, std::move(x));
   for (std::int64_t j = i + 1; j < n; ++j) detail::constructNext<E>(g.b, s[j]);
@@ -443,6 +460,7 @@ template <class E> Array<E> delete_(const ArrayView<E>& a, std::int64_t i) {
   assert(i >= 0 && i < n);
   detail::BlockGuard<E> g{detail::allocate<E>(static_cast<std::size_t>(n - 1))};
   const E* s = a.data();
+  detail::prefetchSlots(s, static_cast<std::size_t>(n));
   for (std::int64_t j = 0; j < n; ++j)
     if (j != i) detail::constructNext<E>(g.b, s[j]);
   return Array<E>::owning(g.done());
