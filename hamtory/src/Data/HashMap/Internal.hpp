@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <ranges>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -92,10 +93,27 @@ constexpr std::int64_t sparseIndex(Bitmap b, Bitmap m) noexcept { return std::po
 constexpr Shift nextShift(Shift s) noexcept { return s + static_cast<Shift>(bitsPerSubkey); }
 
 // The key's hash word: the hashing class's `hash`, its bits read as unsigned.
+// For text keys (std::string) the same word is computed faster on ASCII text: the word step
+// of a code point below 2^16 is s * P^4 xor c (its three upper 16-bit pieces are zero), one
+// multiplication per byte; text with any other byte takes the platform's path, which also
+// validates it.
+namespace detail {
+inline constexpr std::uint64_t hashPrime4 = platform::hashPrime * platform::hashPrime * platform::hashPrime * platform::hashPrime;
+inline Hash hashText(const std::string& x) {
+  auto s = static_cast<std::uint64_t>(platform::defaultSalt);
+  for (const char ch : x) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) return static_cast<Hash>(platform::hash(x));
+    s = s * hashPrime4 ^ c;
+  }
+  return static_cast<Hash>(platform::hashWord(static_cast<std::int64_t>(s), x.size()));
+}
+}  // namespace detail
 inline constexpr struct HashKeyFn {
   template <platform::Hashable K>
   Hash operator()(const K& k) const {
-    return static_cast<Hash>(platform::hash(k));
+    if constexpr (std::is_same_v<K, std::string>) return detail::hashText(k);
+    else return static_cast<Hash>(platform::hash(k));
   }
 } hash{};
 
