@@ -506,6 +506,9 @@ struct Ops {
     Shift s = 0;
     while ((p->meta & 1U) != 0) {
       const detail::Block* b = static_cast<const detail::Block*>(p);
+      // The wanted slot lies at most index(h, s) slots in (exactly there in a Full node):
+      // fetch that line while the header's line arrives.
+      __builtin_prefetch(array::detail::slots<Map>(b) + index(h, s));
       const Bitmap bm = b->word, bit = mask(h, s);
       if ((bm & bit) == 0) return {nullptr, 0};
       p = array::detail::slots<Map>(b)[sparseIndex(bm, bit)].p_;
