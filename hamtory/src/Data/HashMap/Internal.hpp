@@ -161,7 +161,7 @@ struct LeafNode : NodeHeader {
 // this compact node, and its hash is recomputed when asked for. A Leaf built by the node
 // factory with any other hash word keeps the full layout.
 template <class K>
-inline constexpr bool hashIsKey = std::is_integral_v<K> && !std::is_same_v<K, bool>;
+inline constexpr bool hashIsKey = platform::HashableInteger<K>;
 inline constexpr std::uint32_t compactLeafFlag = 0x100;
 template <class K, class V>
 struct CompactLeafNode : NodeHeader {
@@ -389,7 +389,8 @@ class HashMap {
     return static_cast<detail::LeafNode<K, V>*>(p)->pair;
   }
   static Hash hashOf(const detail::NodeHeader* p) noexcept {
-    if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
+    if constexpr (detail::hashIsKey<K>)
+      if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
     return static_cast<const detail::LeafNode<K, V>*>(p)->hash;
   }
   const Pair& leafPair() const noexcept { return pairOf(p_); }
