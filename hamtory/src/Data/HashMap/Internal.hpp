@@ -468,7 +468,10 @@ struct Ops {
     for (std::int64_t j = i; j < n; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
     b->setTag(static_cast<std::uint8_t>(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
     b->word = nb;
-    t = Map(b);  // the old node's slots are all empty now
+    // The old node was ours alone and its slots are all moved out: free it without a count.
+    detail::Block* oldBlock = t.block();
+    t.p_ = b;
+    array::detail::freeEmptied<Map>(oldBlock);
   }
 
   // The subtree holding a new leaf (h1, k1, x1) beside the Leaf or Collision t2 of hash h2 != h1.
