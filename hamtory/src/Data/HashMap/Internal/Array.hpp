@@ -1,8 +1,9 @@
 #pragma once
 // The array layer under the hash trie: an immutable `Array` and its mutable twin `MArray`.
 //
-// An array is one allocation: a header (an atomic reference count, a tag, the slot count, the
-// number of slots constructed so far and one spare word) followed by the slots. The trie's
+// An array is one allocation: a 16-byte header (an atomic reference count; a tag and the slot
+// count in one 32-bit word; one spare word, which counts the slots constructed so far while
+// the array is being filled) followed by the slots. The trie's
 // branch and collision nodes are such allocations themselves: a node takes over the
 // allocation of the array it is built from (when nobody else holds it) and keeps its bitmap
 // or hash in the spare word, so a node and its children are one allocation and a lookup
@@ -26,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
