@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <random>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Data/HashMap/Internal/Debug.hpp"
+#include "Data/HashSet.hpp"
 #include "Data/HashSet/Internal.hpp"
 #include "Keys.hpp"
+#include "Platform/Classes.hpp"
+#include "Platform/Data.hpp"
+#include "Platform/Lifted.hpp"
+#include "Platform/Read.hpp"
 
 namespace hs = data::hashset::internal;
 namespace hm = data::hashmap::internal;
@@ -78,6 +89,221 @@ TEST(HashSet, Instances) {
   EXPECT_EQ(platform::show(ISet()), "fromList []");
   hm::HashMap<std::int64_t, std::string> m = hm::singleton(std::int64_t{3}, std::string("x"));
   EXPECT_TRUE(hs::member(std::int64_t{3}, hs::keysSet(m)));
+}
+
+// Equal when the ids are equal; `tag` tells which of two equal elements a set kept.
+struct Tagged {
+  std::int64_t id = 0;
+  std::uint64_t h = 0;
+  char tag = 'a';
+  bool operator==(const Tagged& o) const { return id == o.id; }
+};
+
+}  // namespace
+
+template <> struct platform::HashableInstance<Tagged> {
+  static std::int64_t hashWithSalt(std::int64_t s, const Tagged& k) { return hashWord(s, k.h); }
+  static std::int64_t hash(const Tagged& k) { return static_cast<std::int64_t>(k.h); }
+};
+
+namespace {
+
+using ISet = hs::HashSet<std::int64_t>;
+
+std::string fatalText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const platform::FatalError& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+TEST(HashSet, AgainstUnorderedSet) {
+  using hamtory_test::Family;
+  for (Family fam : {Family::Identity, Family::FewHashes, Family::TopBit, Family::Negative, Family::Mixed}) {
+    std::mt19937_64 g(static_cast<unsigned>(fam) + 11);
+    for (int round = 0; round < 10; ++round) {
+      std::unordered_set<std::int64_t> ra, rb;
+      std::vector<Key> xa, xb;
+      for (int i = 0; i < 40; ++i) {
+        const auto a = static_cast<std::int64_t>(g() % 60), b = static_cast<std::int64_t>(g() % 60);
+        ra.insert(a);
+        rb.insert(b);
+        xa.push_back(hamtory_test::key(fam, a));
+        xb.push_back(hamtory_test::key(fam, b));
+      }
+      const Set a = of(xa), b = of(xb);
+      auto ids = [](const Set& s) {
+        std::unordered_set<std::int64_t> out;
+        for (const Key& x : hs::toList(s)) out.insert(x.id);
+        return out;
+      };
+      std::unordered_set<std::int64_t> u = ra, i, d;
+      u.insert(rb.begin(), rb.end());
+      for (auto x : ra) (rb.contains(x) ? i : d).insert(x);
+      for (const auto& [what, got, want] : std::vector<std::tuple<const char*, Set, std::unordered_set<std::int64_t>>>{
+               {"union", hs::union_(a, b), u},
+               {"intersection", hs::intersection(a, b), i},
+               {"difference", hs::difference(a, b), d},
+               {"filter", hs::filter([](const Key& x) { return x.id % 3 == 0; }, a), [&] {
+                  std::unordered_set<std::int64_t> f;
+                  for (auto x : ra)
+                    if (x % 3 == 0) f.insert(x);
+                  return f;
+                }()},
+           }) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(isValid(got));
+        EXPECT_EQ(ids(got), want);
+        EXPECT_EQ(hs::size(got), static_cast<std::int64_t>(want.size()));
+      }
+      EXPECT_EQ(hs::isSubsetOf(a, b), std::all_of(ra.begin(), ra.end(), [&](std::int64_t x) { return rb.contains(x); }));
+      EXPECT_TRUE(hs::isSubsetOf(hs::intersection(a, b), b));
+      for (auto x : ra) EXPECT_TRUE(hs::member(hamtory_test::key(fam, x), a));
+    }
+  }
+}
+
+TEST(HashSet, IntersectionTakesTheFirstLeafMet) {
+  using TSet = hs::HashSet<Tagged>;
+  TSet two = hs::fromList(std::vector<Tagged>{{1, 1, 'a'}, {2, 2, 'a'}});
+  TSet one = hs::fromList(std::vector<Tagged>{{2, 2, 'b'}});
+  TSet i = hs::intersection(two, one);
+  ASSERT_EQ(hs::size(i), 1);
+  EXPECT_EQ(hs::toList(i)[0].tag, 'b');  // the second set's Leaf at the root
+  TSet j = hs::intersection(one, two);
+  EXPECT_TRUE(hm::ptrEq(j.asMap, one.asMap));  // the first set's own Leaf
+  // filter keeps the Leaf nodes of its input.
+  TSet kept = hs::filter([](const Tagged&) { return true; }, one);
+  EXPECT_TRUE(hm::ptrEq(kept.asMap, one.asMap));
+  // difference s empty: the same elements, a new set.
+  TSet d = hs::difference(two, TSet());
+  EXPECT_EQ(d, two);
+  EXPECT_FALSE(hm::ptrEq(d.asMap, two.asMap));
+}
+
+TEST(HashSetInstances, TextForms) {
+  struct Case {
+    std::string shown, want;
+  };
+  const std::vector<Case> shows{
+      {platform::show(ISet()), "fromList []"},
+      {[] {
+         std::string out;
+         platform::showsPrec(11, ISet(), out);
+         return out;
+       }(),
+       "(fromList [])"},
+      {platform::show(hs::fromList(std::u32string(U"ba"))), "fromList \"ab\""},
+      {platform::show(std::vector<ISet>{hs::singleton(std::int64_t{1}), ISet()}), "[fromList [1],fromList []]"},
+  };
+  for (const auto& c : shows) EXPECT_EQ(c.shown, c.want);
+  struct ReadCase {
+    const char* text;
+    std::optional<std::vector<std::int64_t>> elems;
+  };
+  const std::vector<ReadCase> reads{
+      {"fromList [3,1,3]", std::vector<std::int64_t>{1, 3}},
+      {"(fromList [3,1,3])", std::vector<std::int64_t>{1, 3}},
+      {"fromList []", std::vector<std::int64_t>{}},
+      {"toList [1]", std::nullopt},
+      {"fromList 1", std::nullopt},
+  };
+  for (const auto& c : reads) {
+    SCOPED_TRACE(c.text);
+    auto r = platform::readMaybe<ISet>(c.text);
+    ASSERT_EQ(r.has_value(), c.elems.has_value());
+    if (r) {
+      EXPECT_EQ(*r, hs::fromList(*c.elems));
+    }
+  }
+  EXPECT_TRUE(platform::readsPrec<ISet>(11, "fromList [1]").empty());
+  // The lifted text form.
+  std::string out;
+  platform::liftShowsPrec([](int d, std::int64_t x, std::string& o) { platform::showsPrec(d, x, o); },
+                          [](const std::vector<std::int64_t>& xs, std::string& o) { o += "<" + std::to_string(xs.size()) + ">"; }, 11,
+                          hs::fromList(std::vector<std::int64_t>{1, 2}), out);
+  EXPECT_EQ(out, "(fromList <2>)");
+}
+
+TEST(HashSetInstances, EqualityOrderHashing) {
+  ISet a = hs::fromList(std::vector<std::int64_t>{5, 3, 40, 1, 33});
+  ISet b = hs::fromList(std::vector<std::int64_t>{33, 1, 40, 3, 5});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(platform::hash(a), platform::hash(b));
+  EXPECT_EQ(hs::compare(a, a), platform::Ordering::EQ);
+  EXPECT_FALSE(a < a);
+  EXPECT_TRUE(a <= a);
+  ISet c = hs::insert(std::int64_t{2}, a);
+  EXPECT_NE(hs::compare(a, c), platform::Ordering::EQ);
+  EXPECT_EQ(a < c, hs::compare(a, c) == platform::Ordering::LT);
+  EXPECT_EQ(a > c, !(a <= c));
+  EXPECT_TRUE(platform::liftEq([](std::int64_t x, std::int64_t y) { return x % 10 == y % 10; }, a, b));
+  EXPECT_EQ(platform::liftCompare([](std::int64_t x, std::int64_t y) { return platform::detail::compareValues(x, y); }, a, b),
+            platform::Ordering::EQ);
+  auto h = [](std::int64_t s, std::int64_t x) { return platform::hashWithSalt(s, x); };
+  EXPECT_EQ(platform::liftHashWithSalt(h, 7, a), platform::liftHashWithSalt(h, 7, b));
+}
+
+TEST(HashSetInstances, Folds) {
+  ISet s = hs::fromList(std::vector<std::int64_t>{3, 1, 2});
+  EXPECT_EQ(platform::toList(s), (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(platform::foldr1([](std::int64_t a, std::int64_t b) { return a - b; }, s), 2);
+  EXPECT_EQ(platform::foldl1([](std::int64_t a, std::int64_t b) { return a - b; }, s), -4);
+  EXPECT_EQ(platform::foldMap([](std::int64_t v) { return std::to_string(v); }, s), "123");
+  EXPECT_EQ(platform::sum(s), 6);
+  EXPECT_EQ(platform::length(s), 3);
+  ISet e;
+  EXPECT_EQ(platform::sum(e), 0);
+  EXPECT_EQ(platform::product(e), 1);
+  for (const auto& [text, f] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"foldr1: empty structure", [&] { (void)platform::foldr1([](std::int64_t a, std::int64_t) { return a; }, e); }},
+           {"foldl1: empty structure", [&] { (void)platform::foldl1([](std::int64_t a, std::int64_t) { return a; }, e); }},
+           {"maximum: empty structure", [&] { (void)platform::maximum(e); }},
+           {"minimum: empty structure", [&] { (void)platform::minimum(e); }},
+       })
+    EXPECT_EQ(fatalText(f), text);
+  // elem tests with == and no hashing: an absent element is compared with every element.
+  Set keys = of({k(1, 1), k(2, 2), k(3, 3)});
+  Key::comparisons = 0;
+  EXPECT_FALSE(platform::elem(k(9, 1), keys));
+  EXPECT_EQ(Key::comparisons.load(), 3);
+  int forced = 0;
+  platform::liftRnf([&forced](std::int64_t) { ++forced; }, s);
+  EXPECT_EQ(forced, 3);
+}
+
+TEST(HashSetInstances, SemigroupListsReflection) {
+  ISet a = hs::fromList(std::vector<std::int64_t>{1, 2});
+  ISet b = hs::fromList(std::vector<std::int64_t>{2, 3});
+  EXPECT_EQ(platform::sappend(a, b), hs::union_(a, b));
+  EXPECT_EQ(platform::mconcat(std::vector<ISet>{a, b, ISet()}), hs::union_(a, b));
+  EXPECT_EQ(platform::sconcat(platform::NonEmpty<ISet>{a, {b}}), hs::union_(a, b));
+  EXPECT_TRUE(hs::null(platform::mempty<ISet>()));
+  EXPECT_TRUE(hs::null(platform::stimes(0, a)));
+  EXPECT_TRUE(hm::ptrEq(platform::stimes(5, a).asMap, a.asMap));
+  EXPECT_EQ(fatalText([&] { (void)platform::stimes(-2, a); }), "stimes: negative multiplier");
+  EXPECT_EQ(platform::fromListN<ISet>(7, {4, 4, 5}), hs::fromList(std::vector<std::int64_t>{4, 5}));
+  EXPECT_EQ(platform::islist::toList(a), hs::toList(a));
+  EXPECT_EQ(platform::dataTypeOf(a).name(), "Data.HashSet.Internal.HashSet");
+  EXPECT_EQ(platform::toConstr(ISet()).name(), "fromList");
+  EXPECT_EQ(platform::toConstr(ISet()).index(), 1);
+  using D = platform::DataInstance<ISet>;
+  ISet rebuilt = D::gunfold([](auto build) { return build(std::vector<std::int64_t>{7, 8, 7}); }, [](auto f) { return f; },
+                            platform::toConstr(a));
+  EXPECT_EQ(rebuilt, hs::fromList(std::vector<std::int64_t>{7, 8}));
+  const auto other = platform::DataType::algebraic("T", {{"A"}, {"B"}});
+  try {
+    (void)D::gunfold([](auto build) { return build(std::vector<std::int64_t>{}); }, [](auto f) { return f; }, other.indexConstr(2));
+    FAIL();
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "gunfold");
+    ASSERT_FALSE(e.callStack().entries().empty());
+    EXPECT_EQ(e.callStack().entries().front().module, "Data.HashSet.Internal");
+  }
+  EXPECT_EQ(D::gmapQ([](const std::vector<std::int64_t>& xs) { return xs.size(); }, a), std::vector<std::size_t>{2});
+  EXPECT_EQ(platform::typeName<ISet>(), "Data.HashSet.Internal.HashSet");
 }
 
 }  // namespace

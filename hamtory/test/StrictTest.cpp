@@ -55,4 +55,26 @@ TEST(StrictInterface, SameResultsForPlainValues) {
   }
 }
 
+// insertWith and adjust: the value evaluated where it is stored, under the given key; the
+// path is copied even where nothing below changed.
+TEST(StrictInterface, InsertWithAndAdjustPaths) {
+  LMap m;
+  for (std::int64_t k = 0; k < 40; ++k) m = hm::insert(k, Lazy<int>(static_cast<int>(k)), std::move(m));
+  auto keepOld = [](const Lazy<int>&, const Lazy<int>& old) { return old; };
+  EXPECT_NO_THROW((void)st::insertWith(keepOld, std::int64_t{3}, failing(), m));  // the new value is not stored
+  EXPECT_THROW((void)st::insertWith(keepOld, std::int64_t{99}, failing(), m), std::runtime_error);
+  auto sum = [](const Lazy<int>& n, const Lazy<int>& o) { return Lazy<int>(*n + *o); };
+  EXPECT_EQ(**st::lookup(std::int64_t{3}, st::insertWith(sum, std::int64_t{3}, Lazy<int>(10), m)), 13);
+  EXPECT_EQ(**st::lookup(std::int64_t{99}, st::insertWith(sum, std::int64_t{99}, Lazy<int>(10), m)), 10);
+  // An absent key: the map itself only when the search stops at the root.
+  auto inc = [](const Lazy<int>& v) { return Lazy<int>(*v + 1); };
+  LMap one = st::singleton(std::int64_t{1}, Lazy<int>(1));
+  EXPECT_TRUE(hm::ptrEq(st::adjust(inc, std::int64_t{2}, one), one));
+  LMap copied = st::adjust(inc, std::int64_t{33 + 32 * 5}, m);  // the root's bit 1 is set, the key is absent
+  EXPECT_FALSE(hm::ptrEq(copied, m));
+  EXPECT_TRUE(hm::equalKeys(copied, m));
+  EXPECT_EQ(**st::lookup(std::int64_t{7}, st::adjust(inc, std::int64_t{7}, m)), 8);
+  EXPECT_THROW((void)st::adjust([](const Lazy<int>&) { return failing(); }, std::int64_t{7}, m), std::runtime_error);
+}
+
 }  // namespace

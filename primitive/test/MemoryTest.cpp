@@ -171,8 +171,8 @@ TEST(ByteArrays, MoveOverlapAndFreeze) {
   std::vector<int> got;
   for (int i = 0; i < 8; ++i) got.push_back(ba::indexByteArray<std::uint8_t>(f, i));
   EXPECT_EQ(got, (std::vector<int>{0, 0, 1, 2, 3, 4, 5, 7}));
-  EXPECT_EQ(ba::compareByteArrays(f, 0, f, 1, 1), 0);
-  EXPECT_EQ(ba::compareByteArrays(f, 2, f, 1, 1), 1);
+  EXPECT_EQ(ba::compareByteArrays(f, 0, f, 1, 1), platform::Ordering::EQ);
+  EXPECT_EQ(ba::compareByteArrays(f, 2, f, 1, 1), platform::Ordering::GT);
   EXPECT_EQ(ba::sizeofByteArray(ba::ByteArray()), 0);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ba::newAlignedPinnedByteArray(8, 64).data()) % 64, 0u);
 }

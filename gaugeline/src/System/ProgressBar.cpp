@@ -1,12 +1,12 @@
 #include "System/ProgressBar.hpp"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <limits>
 
 #include "Platform/Core.hpp"
+#include "Platform/Terminal.hpp"
 
 namespace system_::progressbar {
 
@@ -108,9 +108,8 @@ std::optional<std::int64_t> windowWidth(const Handle& h) {
   if (fp == nullptr) return std::nullopt;
   int fd = ::fileno(fp);
   if (fd < 0) return std::nullopt;
-  struct winsize ws {};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return std::nullopt;
-  return static_cast<std::int64_t>(ws.ws_col);
+  if (auto size = platform::windowSize(fd)) return static_cast<std::int64_t>(size->second);
+  return std::nullopt;
 }
 
 std::int64_t saturatingAdd(std::int64_t x, std::int64_t n) noexcept {

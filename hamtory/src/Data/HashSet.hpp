@@ -1,5 +1,6 @@
 #pragma once
-// The public interface of hash sets.
+// The public interface of hash sets (module Data.HashSet); including it brings in the class
+// instances of HashSet.
 #include "Data/HashSet/Internal.hpp"
 
 namespace data::hashset {
@@ -29,5 +30,15 @@ using data::hashset::internal::foldr_;
 using data::hashset::internal::foldl;
 using data::hashset::internal::foldl_;
 using data::hashset::internal::compare;
+using data::hashset::internal::HashSetBrand;
+using data::hashset::internal::mappend;
+using data::hashset::internal::mconcat;
+using data::hashset::internal::stimes;
+using data::hashset::internal::operator==;
+using data::hashset::internal::operator<;
+using data::hashset::internal::operator<=;
+using data::hashset::internal::operator>;
+using data::hashset::internal::operator>=;
+using data::hashset::internal::operator+;
 
 }  // namespace data::hashset

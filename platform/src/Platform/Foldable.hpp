@@ -238,19 +238,24 @@ struct ToListFn {
 inline constexpr ToListFn toList{};
 
 // foldr1 / foldl1: folds without a start; an empty structure fails with
-// "foldr1: empty structure" / "foldl1: empty structure".
+// "foldr1: empty structure" / "foldl1: empty structure". An instance may define foldr1, foldl1,
+// maximum, minimum and elem itself (with failure texts of its own).
 struct Foldr1Fn {
   template <class Fn, class T>
     requires detail::OfFoldable<T>
   auto operator()(Fn&& f, const T& t) const {
     using A = ElementType<T>;
-    auto step = [&f](const A& x, std::optional<A> acc) -> std::optional<A> {
-      if (!acc) return x;
-      return A(std::invoke(f, x, std::move(*acc)));
-    };
-    std::optional<A> r = detail::foldrStrict(step, std::optional<A>{}, t);
-    if (!r) fatal("foldr1: empty structure");
-    return std::move(*r);
+    if constexpr (requires { detail::FoldI<T>::foldr1(f, t); }) {
+      return A(detail::FoldI<T>::foldr1(f, t));
+    } else {
+      auto step = [&f](const A& x, std::optional<A> acc) -> std::optional<A> {
+        if (!acc) return x;
+        return A(std::invoke(f, x, std::move(*acc)));
+      };
+      std::optional<A> r = detail::foldrStrict(step, std::optional<A>{}, t);
+      if (!r) fatal("foldr1: empty structure");
+      return std::move(*r);
+    }
   }
 };
 struct Foldl1Fn {
@@ -258,13 +263,17 @@ struct Foldl1Fn {
     requires detail::OfFoldable<T>
   auto operator()(Fn&& f, const T& t) const {
     using A = ElementType<T>;
-    auto step = [&f](std::optional<A> acc, const A& x) -> std::optional<A> {
-      if (!acc) return x;
-      return A(std::invoke(f, std::move(*acc), x));
-    };
-    std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
-    if (!r) fatal("foldl1: empty structure");
-    return std::move(*r);
+    if constexpr (requires { detail::FoldI<T>::foldl1(f, t); }) {
+      return A(detail::FoldI<T>::foldl1(f, t));
+    } else {
+      auto step = [&f](std::optional<A> acc, const A& x) -> std::optional<A> {
+        if (!acc) return x;
+        return A(std::invoke(f, std::move(*acc), x));
+      };
+      std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
+      if (!r) fatal("foldl1: empty structure");
+      return std::move(*r);
+    }
   }
 };
 inline constexpr Foldr1Fn foldr1{};
@@ -274,25 +283,33 @@ inline constexpr Foldl1Fn foldl1{};
 struct MaximumFn {
   template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
-    auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
-      if (!acc || *acc <= x) return x;
-      return acc;
-    };
-    std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
-    if (!r) fatal("maximum: empty structure");
-    return std::move(*r);
+    if constexpr (requires { detail::FoldI<T>::maximum(t); }) {
+      return A(detail::FoldI<T>::maximum(t));
+    } else {
+      auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
+        if (!acc || *acc <= x) return x;
+        return acc;
+      };
+      std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
+      if (!r) fatal("maximum: empty structure");
+      return std::move(*r);
+    }
   }
 };
 struct MinimumFn {
   template <class T> requires detail::OfFoldable<T> auto operator()(const T& t) const {
     using A = ElementType<T>;
-    auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
-      if (!acc || !(*acc <= x)) return x;
-      return acc;
-    };
-    std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
-    if (!r) fatal("minimum: empty structure");
-    return std::move(*r);
+    if constexpr (requires { detail::FoldI<T>::minimum(t); }) {
+      return A(detail::FoldI<T>::minimum(t));
+    } else {
+      auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
+        if (!acc || !(*acc <= x)) return x;
+        return acc;
+      };
+      std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
+      if (!r) fatal("minimum: empty structure");
+      return std::move(*r);
+    }
   }
 };
 inline constexpr MaximumFn maximum{};
@@ -336,8 +353,12 @@ inline constexpr NullFn null{};
 
 struct ElemFn {
   template <class X, class T> requires detail::OfFoldable<T> bool operator()(const X& x, const T& t) const {
-    auto eq = [&x](const auto& y) { return y == x; };
-    return detail::anyImpl(eq, t);
+    if constexpr (requires { detail::FoldI<T>::elem(x, t); }) {
+      return static_cast<bool>(detail::FoldI<T>::elem(x, t));
+    } else {
+      auto eq = [&x](const auto& y) { return y == x; };
+      return detail::anyImpl(eq, t);
+    }
   }
 };
 inline constexpr ElemFn elem{};

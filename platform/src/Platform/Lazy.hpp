@@ -176,6 +176,8 @@ class ThunkCell final : public LazyCell<T> {
 
 template <class B, class A, class F>
 class MapCell;
+template <class T, class F>
+class FixCell;
 
 }  // namespace detail
 
@@ -193,6 +195,14 @@ class Lazy {
   static Lazy emplace(Args&&... args) {
     return Lazy(new detail::LazyCell<T>(std::in_place, std::forward<Args>(args)...), Adopt{});
   }
+  // A Lazy whose value is f(self), self being a handle to this very Lazy: a value defined in
+  // terms of itself (the knot of a fixed point). Forcing self while f runs is the thunk forcing
+  // itself. The cell holds no reference to itself, so an unforced knot is freed like any Lazy.
+  template <class F>
+    requires std::invocable<std::decay_t<F>&, const Lazy<T>&> &&
+             std::convertible_to<std::invoke_result_t<std::decay_t<F>&, const Lazy<T>&>, T>
+  static Lazy fix(F&& f);
+
   // A Lazy whose value is f(), computed the first time it is forced.
   template <class F>
     requires std::invocable<std::decay_t<F>&> &&
@@ -243,6 +253,8 @@ class Lazy {
  private:
   template <class B, class A, class F>
   friend class detail::MapCell;
+  template <class U, class F>
+  friend class detail::FixCell;
   template <class F, class A>
     requires std::invocable<std::decay_t<F>&, const A&>
   friend auto lazyMap(F&& f, Lazy<A> x) -> Lazy<std::decay_t<std::invoke_result_t<std::decay_t<F>&, const A&>>>;
@@ -257,6 +269,38 @@ class Lazy {
 
   detail::LazyCell<T>* cell_;
 };
+
+namespace detail {
+// The cell of Lazy::fix: f is called with a handle to the cell itself, taken while it runs.
+template <class T, class F>
+class FixCell final : public LazyCell<T> {
+ public:
+  explicit FixCell(F f) : f_(std::move(f)) {}
+  ~FixCell() override {
+    if (this->state(std::memory_order_relaxed) == LazyCellBase::Pending) f_.~F();
+  }
+
+ private:
+  T evaluate() override {
+    this->retain();
+    const Lazy<T> self(this, typename Lazy<T>::Adopt{});
+    return std::invoke(f_, self);
+  }
+  void dropThunk() noexcept override { f_.~F(); }
+
+  union {
+    F f_;
+  };
+};
+}  // namespace detail
+
+template <class T>
+template <class F>
+  requires std::invocable<std::decay_t<F>&, const Lazy<T>&> &&
+           std::convertible_to<std::invoke_result_t<std::decay_t<F>&, const Lazy<T>&>, T>
+Lazy<T> Lazy<T>::fix(F&& f) {
+  return Lazy(new detail::FixCell<T, std::decay_t<F>>(std::forward<F>(f)), Adopt{});
+}
 
 namespace detail {
 

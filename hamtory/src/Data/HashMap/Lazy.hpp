@@ -1,6 +1,9 @@
 #pragma once
-// The public lazy interface of hash maps: values are stored as given (Lazy values stay deferred).
+// The public lazy interface of hash maps (module Data.HashMap.Lazy): values are stored as given
+// (Lazy values stay deferred). Including it brings in every class instance of HashMap.
 #include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Instances.hpp"
+#include "Data/HashMap/Internal/Ops.hpp"
 
 namespace data::hashmap::lazy {
 
@@ -29,7 +32,7 @@ using data::hashmap::internal::insertWith;
 using data::hashmap::internal::union_;
 using data::hashmap::internal::unionWith;
 using data::hashmap::internal::unionWithKey;
-using data::hashmap::internal::unions;
+using data::hashmap::internal::ops::unions;
 using data::hashmap::internal::mapWithKey;
 using data::hashmap::internal::map;
 using data::hashmap::internal::replaceAll;
@@ -54,17 +57,29 @@ using data::hashmap::internal::fromListWith;
 using data::hashmap::internal::fromListWithKey;
 using data::hashmap::internal::difference;
 using data::hashmap::internal::differenceWith;
-using data::hashmap::internal::intersection;
-using data::hashmap::internal::intersectionWith;
-using data::hashmap::internal::intersectionWithKey;
-using data::hashmap::internal::isSubmapOf;
-using data::hashmap::internal::isSubmapOfBy;
-using data::hashmap::internal::filter;
-using data::hashmap::internal::filterWithKey;
+using data::hashmap::internal::ops::intersection;
+using data::hashmap::internal::ops::intersectionWith;
+using data::hashmap::internal::ops::intersectionWithKey;
+using data::hashmap::internal::ops::isSubmapOf;
+using data::hashmap::internal::ops::isSubmapOfBy;
+using data::hashmap::internal::ops::filter;
+using data::hashmap::internal::ops::filterWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
 using data::hashmap::internal::stimes;
 using data::hashmap::internal::mconcat;
 using data::hashmap::internal::mappend;
+using data::hashmap::internal::mapMaybe;
+using data::hashmap::internal::mapMaybeWithKey;
+using data::hashmap::internal::compose;
+using data::hashmap::internal::mapKeys;
+using data::hashmap::internal::traverseWithKey;
+using data::hashmap::internal::foldMapWithKey;
+using data::hashmap::internal::operator==;
+using data::hashmap::internal::operator<;
+using data::hashmap::internal::operator<=;
+using data::hashmap::internal::operator>;
+using data::hashmap::internal::operator>=;
+using data::hashmap::internal::operator+;
 
 }  // namespace data::hashmap::lazy

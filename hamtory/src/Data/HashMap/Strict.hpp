@@ -1,5 +1,6 @@
 #pragma once
 // The public value-strict interface of hash maps: stored values are evaluated first.
+#include "Data/HashMap/Internal/Instances.hpp"
 #include "Data/HashMap/Internal/Strict.hpp"
 
 namespace data::hashmap::strict {
@@ -29,7 +30,7 @@ using data::hashmap::internal::strict::insertWith;
 using data::hashmap::internal::union_;
 using data::hashmap::internal::strict::unionWith;
 using data::hashmap::internal::strict::unionWithKey;
-using data::hashmap::internal::unions;
+using data::hashmap::internal::ops::unions;
 using data::hashmap::internal::strict::mapWithKey;
 using data::hashmap::internal::strict::map;
 using data::hashmap::internal::foldrWithKey;
@@ -49,5 +50,33 @@ using data::hashmap::internal::strict::fromListWith;
 using data::hashmap::internal::strict::fromListWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
+using data::hashmap::internal::strict::intersectionWith;
+using data::hashmap::internal::strict::intersectionWithKey;
+using data::hashmap::internal::strict::differenceWith;
+using data::hashmap::internal::strict::mapMaybe;
+using data::hashmap::internal::strict::mapMaybeWithKey;
+using data::hashmap::internal::strict::traverseWithKey;
+using data::hashmap::internal::ops::intersection;
+using data::hashmap::internal::ops::isSubmapOf;
+using data::hashmap::internal::ops::isSubmapOfBy;
+using data::hashmap::internal::ops::filter;
+using data::hashmap::internal::ops::filterWithKey;
+using data::hashmap::internal::difference;
+using data::hashmap::internal::compose;
+using data::hashmap::internal::mapKeys;
+using data::hashmap::internal::foldMapWithKey;
+using data::hashmap::internal::foldr1;
+using data::hashmap::internal::foldl1;
+using data::hashmap::internal::elem;
+using data::hashmap::internal::replaceAll;
+using data::hashmap::internal::stimes;
+using data::hashmap::internal::mconcat;
+using data::hashmap::internal::mappend;
+using data::hashmap::internal::operator==;
+using data::hashmap::internal::operator<;
+using data::hashmap::internal::operator<=;
+using data::hashmap::internal::operator>;
+using data::hashmap::internal::operator>=;
+using data::hashmap::internal::operator+;
 
 }  // namespace data::hashmap::strict

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent hash set: a HashMap from the elements to the unit value, sharing its structure
-// (converting between a set and its map copies nothing).
+// (converting between a set and its map copies nothing). Every operation is a map operation on
+// `asMap`; the class instances follow at the end.
 #include <cstdint>
 #include <ranges>
 #include <string>
@@ -8,13 +9,32 @@
 #include <vector>
 
 #include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Instances.hpp"
+#include "Data/HashMap/Internal/Ops.hpp"
+#include "Platform/Data.hpp"
+#include "Platform/Foldable.hpp"
+#include "Platform/IsList.hpp"
+#include "Platform/Lifted.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/NFData.hpp"
+#include "Platform/Read.hpp"
+#include "Platform/Semigroup.hpp"
+#include "Platform/TypeName.hpp"
 
 namespace data::hashset::internal {
 
 namespace hm = data::hashmap::internal;
 
+template <class A> struct HashSet;
+// The brand of HashSet (the type constructor, for Foldable and the lifted classes).
+struct HashSetBrand {
+  template <class A> using apply = HashSet<A>;
+};
+
 template <class A>
 struct HashSet {
+  using Brand1 = HashSetBrand;
+  using value_type = A;
   hm::HashMap<A, platform::Unit> asMap;
 };
 
@@ -40,7 +60,7 @@ inline constexpr auto union_ = []<class A>(const HashSet<A>& a, const HashSet<A>
 };
 // A left fold of `union_` in list order: the earliest set's element survives.
 inline constexpr auto unions = []<std::ranges::input_range R>(R&& sets) {
-  using S = std::ranges::range_value_t<R>;
+  using S = std::decay_t<std::ranges::range_value_t<R>>;
   S acc;
   for (const auto& t : sets) acc = union_(acc, t);
   return acc;
@@ -48,14 +68,16 @@ inline constexpr auto unions = []<std::ranges::input_range R>(R&& sets) {
 inline constexpr auto difference = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
   return HashSet<A>{hm::difference(a.asMap, b.asMap)};
 };
+// The element object comes from the first Leaf the joint descent meets (a's where a has one).
 inline constexpr auto intersection = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return HashSet<A>{hm::intersection(a.asMap, b.asMap)};
+  return HashSet<A>{hm::ops::intersection(a.asMap, b.asMap)};
 };
 inline constexpr auto isSubsetOf = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return hm::isSubmapOfBy([](platform::Unit, platform::Unit) { return true; }, a.asMap, b.asMap);
+  return hm::ops::isSubmapOfBy([](platform::Unit, platform::Unit) { return true; }, a.asMap, b.asMap);
 };
+// The filtering rebuild: surviving Leaf nodes are the input's own.
 inline constexpr auto filter = []<class A, class P>(const P& p, const HashSet<A>& s) {
-  return HashSet<A>{hm::filterWithKey([&p](const A& x, platform::Unit) { return static_cast<bool>(p(x)); }, s.asMap)};
+  return HashSet<A>{hm::ops::filterWithKey([&p](const A& x, platform::Unit) { return static_cast<bool>(p(x)); }, s.asMap)};
 };
 // The images of the elements, inserted in trie order.
 inline constexpr auto map = []<class A, class F>(const F& f, const HashSet<A>& s) {
@@ -73,36 +95,132 @@ inline constexpr auto fromList = []<std::ranges::input_range R>(R&& xs) {
   return HashSet<A>{std::move(acc)};
 };
 inline constexpr auto foldr_ = []<class A, class Acc, class F>(const F& f, Acc z, const HashSet<A>& s) {
-  return hm::foldrWithKey([&f](const A& x, platform::Unit, Acc&& acc) { return f(x, std::move(acc)); }, std::move(z), s.asMap);
+  return hm::foldrWithKey([&f](const A& x, platform::Unit, Acc&& acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
 };
 inline constexpr auto foldr = foldr_;
 inline constexpr auto foldl_ = []<class A, class Acc, class F>(const F& f, Acc z, const HashSet<A>& s) {
-  return hm::foldlWithKey([&f](Acc&& acc, const A& x, platform::Unit) { return f(std::move(acc), x); }, std::move(z), s.asMap);
+  return hm::foldlWithKey([&f](Acc&& acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
 };
 inline constexpr auto foldl = foldl_;
 
+// Equal elements, whatever the insertion history.
 template <class A>
 bool operator==(const HashSet<A>& a, const HashSet<A>& b) {
   return hm::equalKeys(a.asMap, b.asMap);
 }
+// The trie order of the maps: stored hashes, then elements (not the sorted element lists).
 template <class A>
 platform::Ordering compare(const HashSet<A>& a, const HashSet<A>& b) {
   auto c = [](const auto& x, const auto& y) { return platform::detail::compareValues(x, y); };
   return hm::cmp(c, [](platform::Unit, platform::Unit) { return platform::Ordering::EQ; }, a.asMap, b.asMap);
 }
+template <class A> bool operator<(const HashSet<A>& x, const HashSet<A>& y) { return compare(y, x) == platform::Ordering::GT; }
+template <class A> bool operator<=(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) != platform::Ordering::GT; }
+template <class A> bool operator>(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) == platform::Ordering::GT; }
+template <class A> bool operator>=(const HashSet<A>& x, const HashSet<A>& y) { return y <= x; }
+
+// `<>`, `stimes`, `mconcat` of the set semigroup and monoid.
+template <class A>
+HashSet<A> mappend(const HashSet<A>& a, const HashSet<A>& b) {
+  return union_(a, b);
+}
+template <class A>
+HashSet<A> operator+(const HashSet<A>& a, const HashSet<A>& b) {
+  return union_(a, b);
+}
+// An empty list gives the empty set; otherwise the head's union with the tail's combination.
+template <class A>
+HashSet<A> mconcat(const std::vector<HashSet<A>>& ss) {
+  HashSet<A> acc;
+  for (std::size_t i = ss.size(); i > 0; --i) acc = union_(ss[i - 1], acc);
+  return acc;
+}
+template <std::integral N, class A>
+HashSet<A> stimes(N n, const HashSet<A>& x) {
+  return HashSet<A>{hm::stimes(n, x.asMap)};
+}
+
+// The reflection descriptors: data type "Data.HashSet.Internal.HashSet", its one constructor
+// `fromList` (out of line in Internal.cpp).
+const platform::DataType& hashSetDataType();
+const platform::Constr& fromListConstr();
+[[noreturn]] void gunfoldFailure();
+
+// The set as `fromList` applied to its element list.
+template <class A>
+struct SetReflection {
+  using Set = HashSet<A>;
+  using Field = std::vector<A>;
+  static constexpr auto build = [](const Field& xs) { return internal::fromList(xs); };
+  template <class Kf, class Z>
+  static auto gfoldl(Kf&& k, Z&& z, const Set& s) {
+    return k(z(build), toList(s));
+  }
+  template <class Kf, class Z>
+  static auto gunfold(Kf&& k, Z&& z, const platform::Constr& c) {
+    if (c.index() != 1) gunfoldFailure();
+    return k(z(build));
+  }
+  template <class F>
+  static Set gmapT(F&& f, const Set& s) {
+    return build(Field(f(toList(s))));
+  }
+  template <class F>
+  static auto gmapQ(F&& f, const Set& s) {
+    using R = std::decay_t<std::invoke_result_t<F&, const Field&>>;
+    return std::vector<R>{f(toList(s))};
+  }
+  template <class F>
+  static auto gmapQi(std::int64_t i, F&& f, const Set& s) {
+    if (i != 0) hm::gmapQiFailure();
+    return f(toList(s));
+  }
+  template <class O, class R, class F>
+  static auto gmapQl(O&& o, R r, F&& f, const Set& s) {
+    return o(std::move(r), f(toList(s)));
+  }
+  template <class O, class R, class F>
+  static auto gmapQr(O&& o, R r, F&& f, const Set& s) {
+    return o(f(toList(s)), std::move(r));
+  }
+  template <class F>
+  static auto gmapM(F&& f, const Set& s) {
+    return platform::fmap([](const auto& xs) { return build(Field(xs.begin(), xs.end())); }, f(toList(s)));
+  }
+  template <class F>
+  static auto gmapMp(F&& f, const Set& s) {
+    return gmapM(std::forward<F>(f), s);
+  }
+  template <class F>
+  static auto gmapMo(F&& f, const Set& s) {
+    return gmapM(std::forward<F>(f), s);
+  }
+};
 
 }  // namespace data::hashset::internal
 
+namespace platform {
+
 template <class A>
-  requires platform::Hashable<A>
-struct platform::HashableInstance<data::hashset::internal::HashSet<A>> {
+  requires Hashable<A>
+struct HashableInstance<data::hashset::internal::HashSet<A>> {
   static std::int64_t hashWithSalt(std::int64_t s, const data::hashset::internal::HashSet<A>& x) {
     return platform::hashWithSalt(s, x.asMap);
   }
 };
+template <>
+struct Hashable1Instance<data::hashset::internal::HashSetBrand> {
+  template <class H, class A>
+  static std::int64_t liftHashWithSalt(H&& h, std::int64_t s, const data::hashset::internal::HashSet<A>& x) {
+    return Hashable2Instance<data::hashmap::internal::HashMap2Brand>::liftHashWithSalt2(
+        h, [](std::int64_t salt, const Unit& u) { return platform::hashWithSalt(salt, u); }, s, x.asMap);
+  }
+};
+
+// "fromList " and the element list in the element type's list form; in parentheses above 10.
 template <class A>
-  requires platform::Show<A>
-struct platform::ShowInstance<data::hashset::internal::HashSet<A>> {
+  requires Show<A>
+struct ShowInstance<data::hashset::internal::HashSet<A>> {
   static void showsPrec(int d, const data::hashset::internal::HashSet<A>& s, std::string& out) {
     if (d > 10) out.push_back('(');
     out.append("fromList ");
@@ -110,8 +228,161 @@ struct platform::ShowInstance<data::hashset::internal::HashSet<A>> {
     if (d > 10) out.push_back(')');
   }
 };
+template <>
+struct Show1Instance<data::hashset::internal::HashSetBrand> {
+  template <class SP, class SL, class A>
+  static void liftShowsPrec(SP&, SL& sl, int d, const data::hashset::internal::HashSet<A>& s, std::string& out) {
+    if (d > 10) out.push_back('(');
+    out.append("fromList ");
+    sl(data::hashset::internal::toList(s), out);
+    if (d > 10) out.push_back(')');
+  }
+};
+template <>
+struct Eq1Instance<data::hashset::internal::HashSetBrand> {
+  template <class E, class A, class B>
+  static bool liftEq(E& eq, const data::hashset::internal::HashSet<A>& a, const data::hashset::internal::HashSet<B>& b) {
+    return data::hashmap::internal::equalKeys1(eq, a.asMap, b.asMap);
+  }
+};
+template <>
+struct Ord1Instance<data::hashset::internal::HashSetBrand> {
+  template <class C, class A, class B>
+  static Ordering liftCompare(C& c, const data::hashset::internal::HashSet<A>& a, const data::hashset::internal::HashSet<B>& b) {
+    return data::hashmap::internal::cmp(c, [](Unit, Unit) { return Ordering::EQ; }, a.asMap, b.asMap);
+  }
+};
+
+// "fromList" and an element list, at precedence at most 10, inside any parentheses; built with
+// fromList, so duplicates follow its rules.
 template <class A>
-  requires platform::NFData<A>
-struct platform::NFDataInstance<data::hashset::internal::HashSet<A>> {
+  requires Hashable<A> && Read<A>
+struct ReadInstance<data::hashset::internal::HashSet<A>> {
+  static ReadPrec<data::hashset::internal::HashSet<A>> readPrec() {
+    return parens(prec(10, expectIdent("fromList").then(step(platform::readListPrec<A>())).fmap([](std::vector<A> xs) {
+      return data::hashset::internal::fromList(xs);
+    })));
+  }
+};
+
+template <>
+struct FoldableInstance<data::hashset::internal::HashSetBrand> {
+  template <class F, class B, class A>
+  static B foldr(F&& f, B z, const data::hashset::internal::HashSet<A>& s) {
+    return data::hashset::internal::foldr_([&f](const A& x, B acc) { return B(f(x, std::move(acc))); }, std::move(z), s);
+  }
+  template <class F, class B, class A>
+  static B foldl(F&& f, B z, const data::hashset::internal::HashSet<A>& s) {
+    return data::hashset::internal::foldl_([&f](B acc, const A& x) { return B(f(std::move(acc), x)); }, std::move(z), s);
+  }
+  // Nested as the trie, like the map's.
+  template <class F, class A>
+  static auto foldMap(F&& f, const data::hashset::internal::HashSet<A>& s) {
+    using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
+    return data::hashmap::internal::foldMapWithKey([](const M& a, M b) { return M(sappend(a, std::move(b))); }, mempty<M>(),
+                                                   [&f](const A& x, const Unit&) { return M(f(x)); }, s.asMap);
+  }
+  template <class A>
+  static std::vector<A> toList(const data::hashset::internal::HashSet<A>& s) {
+    return data::hashset::internal::toList(s);
+  }
+  template <class A>
+  static std::int64_t length(const data::hashset::internal::HashSet<A>& s) {
+    return s.asMap.size();
+  }
+  template <class A>
+  static bool null(const data::hashset::internal::HashSet<A>& s) {
+    return s.asMap.isEmpty();
+  }
+  template <class P, class A>
+  static bool any(P&& p, const data::hashset::internal::HashSet<A>& s) {
+    bool found = false;
+    data::hashmap::internal::forEachWithKey(s.asMap, [&](const A& x, const Unit&) { return !(found = static_cast<bool>(p(x))); });
+    return found;
+  }
+  template <class P, class A>
+  static bool all(P&& p, const data::hashset::internal::HashSet<A>& s) {
+    return !any([&p](const A& x) { return !static_cast<bool>(p(x)); }, s);
+  }
+};
+
+template <class A>
+  requires NFData<A>
+struct NFDataInstance<data::hashset::internal::HashSet<A>> {
   static void rnf(const data::hashset::internal::HashSet<A>& s) { platform::rnf(s.asMap); }
 };
+template <>
+struct NFData1Instance<data::hashset::internal::HashSetBrand> {
+  template <class R, class A>
+  static void liftRnf(R& r, const data::hashset::internal::HashSet<A>& s) {
+    data::hashmap::internal::forEachWithKey(s.asMap, [&r](const A& x, const Unit& u) {
+      r(x);
+      platform::rnf(u);
+    });
+  }
+};
+
+template <class A>
+  requires Hashable<A>
+struct SemigroupInstance<data::hashset::internal::HashSet<A>> {
+  using Set = data::hashset::internal::HashSet<A>;
+  static Set sappend(const Set& a, const Set& b) { return data::hashset::internal::union_(a, b); }
+  // s1 <> (s2 <> (... <> sn)).
+  static Set sconcat(const NonEmpty<Set>& xs) {
+    std::vector<Set> all{xs.head};
+    all.insert(all.end(), xs.tail.begin(), xs.tail.end());
+    return data::hashset::internal::mconcat(all);
+  }
+  template <std::integral N>
+  static Set stimes(N n, const Set& x) {
+    return data::hashset::internal::stimes(n, x);
+  }
+};
+template <class A>
+  requires Hashable<A>
+struct MonoidInstance<data::hashset::internal::HashSet<A>> {
+  using Set = data::hashset::internal::HashSet<A>;
+  static Set mempty() { return Set(); }
+  template <class R>
+  static Set mconcat(R&& ss) {
+    std::vector<Set> all(std::ranges::begin(ss), std::ranges::end(ss));
+    return data::hashset::internal::mconcat(all);
+  }
+};
+
+template <class A>
+  requires Hashable<A>
+struct IsListInstance<data::hashset::internal::HashSet<A>> {
+  using Item = A;
+  using Set = data::hashset::internal::HashSet<A>;
+  static Set fromList(std::vector<A> xs) { return data::hashset::internal::fromList(xs); }
+  // The count is ignored.
+  static Set fromListN(std::int64_t, std::vector<A> xs) { return data::hashset::internal::fromList(xs); }
+  static std::vector<A> toList(const Set& s) { return data::hashset::internal::toList(s); }
+};
+
+template <class A>
+  requires Hashable<A>
+struct DataInstance<data::hashset::internal::HashSet<A>> : data::hashset::internal::SetReflection<A> {
+  static DataType dataTypeOf(const data::hashset::internal::HashSet<A>&) { return data::hashset::internal::hashSetDataType(); }
+  static Constr toConstr(const data::hashset::internal::HashSet<A>&) { return data::hashset::internal::fromListConstr(); }
+};
+
+template <class A>
+struct TypeName<data::hashset::internal::HashSet<A>> {
+  static constexpr std::string_view package = "hamtory";
+  static constexpr std::string_view module = "Data.HashSet.Internal";
+  static constexpr std::string_view name = "HashSet";
+  using arguments = TypeList<A>;
+};
+
+}  // namespace platform
+
+static_assert(platform::Foldable<data::hashset::internal::HashSetBrand> && platform::Eq1<data::hashset::internal::HashSetBrand> &&
+              platform::Ord1<data::hashset::internal::HashSetBrand> && platform::Show1<data::hashset::internal::HashSetBrand> &&
+              platform::NFData1<data::hashset::internal::HashSetBrand>);
+static_assert(platform::Monoid<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::IsList<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Read<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Data<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Hashable<data::hashset::internal::HashSet<std::int64_t>>);

@@ -3,10 +3,13 @@
 // evaluated first. For plain C++ values (always evaluated) it behaves as the lazy interface;
 // the two differ where values are platform::Lazy<T>, which this interface forces before
 // storing. Operations that store no values are the lazy module's, re-exported.
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Ops.hpp"
 
 namespace data::hashmap::internal::strict {
 
@@ -50,7 +53,24 @@ using internal::Present;
 using internal::size;
 using internal::toList;
 using internal::union_;
-using internal::unions;
+using internal::ops::unions;
+using internal::ops::intersection;
+using internal::ops::isSubmapOf;
+using internal::ops::isSubmapOfBy;
+using internal::ops::filter;
+using internal::ops::filterWithKey;
+using internal::difference;
+using internal::compose;
+using internal::mapKeys;
+using internal::equal1;
+using internal::foldMapWithKey;
+using internal::foldr1;
+using internal::foldl1;
+using internal::replaceAll;
+using internal::lookupResToMaybe;
+using internal::insertNewKey;
+using internal::insertKeyExists;
+using internal::updateOrConcatWithKey;
 using internal::bogusU;
 using internal::test_bottom;
 
@@ -68,16 +88,6 @@ inline constexpr auto insert = []<class K, class V>(const internal::Id<K>& k, co
 inline constexpr auto unsafeInsert = []<class K, class V>(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V> m) {
   internal::detail::forceValue(v);
   return internal::unsafeInsert(k, v, std::move(m));
-};
-// f(new value, stored value), evaluated; x evaluated when it is stored.
-inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
-                                                                 const HashMap<K, V>& m) {
-  internal::detail::forceValue(x);
-  auto combine = [&f](const K&, const V& nv, const V& ov) { return internal::detail::strictValue<V>([&] { return f(nv, ov); }); };
-  return internal::Ops<K, V>::insertWithGo(internal::hash(k), k, x, m, 0, combine);
-};
-inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
-  return internal::adjustU([&g](const V& y) { return internal::detail::strictValue<V>([&] { return g(y); }); }, k, m);
 };
 inline constexpr auto alter = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) {
   return internal::alter([&f](const std::optional<V>& y) {
@@ -121,8 +131,7 @@ inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const 
   auto combine = [&f](const K& kk, const V& nv, const V& ov) {
     return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); });
   };
-  internal::Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
-  return m;
+  return internal::unsafeInsertWithKey(combine, k, v, std::move(m));
 };
 inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
   using K = internal::detail::KeyOf<R>;
@@ -131,7 +140,7 @@ inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
   for (auto&& kv : pairs) {
     const auto& [k, v] = kv;
     internal::detail::forceValue(v);
-    internal::Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+    m = internal::unsafeInsert(k, v, std::move(m));
   }
   return m;
 };
@@ -150,32 +159,304 @@ inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(con
   return fromListWithKey([&g](const auto&, const V& nv, const V& ov) { return g(nv, ov); }, std::forward<R>(pairs));
 };
 
-// The value-strict collision update: f(k, v, stored) evaluated for an equal key, else (k, v)
-// appended with v evaluated.
+// The value-strict collision update: for the first pair whose key equals k (k on the left),
+// f(k, v, stored value) evaluated, stored under k; else (k, v) appended with v evaluated. v
+// itself is evaluated only when it is appended.
 inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
                                                                           const internal::Id<V>& v, const Array<Leaf<K, V>>& a) {
+  for (std::int64_t i = 0; i < a.length(); ++i) {
+    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
+  }
   internal::detail::forceValue(v);
-  return internal::Ops<K, V>::updateOrSnocWithKey(
-      [&f](const K& kk, const V& nv, const V& ov) { return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); }); }, k, v, a);
+  return internal::array::snoc(a, Leaf<K, V>{k, v});
+};
+// `updateWith`: f(stored value) evaluated for the first pair whose key equals k, stored under
+// k in a copy; without such a pair the array itself, f not called.
+inline constexpr auto updateWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const Array<Leaf<K, V>>& a) {
+  for (std::int64_t i = 0; i < a.length(); ++i) {
+    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(a[i].value); })});
+  }
+  return a;
 };
 
-// Mapping with every new value evaluated.
+// f(first value, second value) for the keys of both: empty drops the key; every stored value
+// is evaluated, those carried over from the first map too.
+inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
+                                                                              const HashMap<K, W>& b) {
+  HashMap<K, V> acc;
+  internal::forEachWithKey(a, [&](const K& k, const V& v) {
+    const W* w = internal::lookupU(k, b);
+    if (!w) {
+      internal::detail::forceValue(v);
+      acc = internal::unsafeInsert(k, v, std::move(acc));
+    } else if (std::optional<V> r = f(v, *w)) {
+      internal::detail::forceValue(*r);
+      acc = internal::unsafeInsert(k, *r, std::move(acc));
+    }
+  });
+  return acc;
+};
+
+// The intersection walk with f called once per common key while the result is built, in trie
+// order, its result evaluated before it is stored.
+inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                     const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  return internal::walk::intersect<W, false>(
+      [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
+};
+inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                  const HashMap<K, V2>& b) {
+  return intersectionWithKey([&f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
+};
+
+// The filtering rebuild with each new value evaluated before its Leaf or pair is built.
+inline constexpr auto mapMaybeWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
+  return internal::walk::mapMaybeGo<W>(f, [](W w) {
+    internal::detail::forceValue(w);
+    return w;
+  }, m);
+};
+inline constexpr auto mapMaybe = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
+};
+// The traversal with every new value evaluated before it is stored.
+inline constexpr auto traverseWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  return internal::walk::traverseGo<true>(f, m);
+};
+
+namespace detail {
+
+// A fresh array of f(x) for every x of a, in index order.
+template <class E, class F>
+auto mapArray(const F& f, const Array<E>& a) {
+  using B = std::decay_t<std::invoke_result_t<const F&, const E&>>;
+  auto m = platform::SmallMutableArray<B>::uninitialized(static_cast<std::size_t>(a.length()));
+  for (const E& x : a) m.construct(f(x));
+  return Array<B>(platform::unsafeFreeze(std::move(m)));
+}
+
+// The same shape with f(key, value) evaluated in every pair, in trie order.
+template <class W, class K, class V, class F>
+HashMap<K, W> mapGo(const F& f, const HashMap<K, V>& t) {
+  using Out = HashMap<K, W>;
+  auto value = [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); };
+  switch (t.kind()) {
+    case Kind::Empty: return Out();
+    case Kind::Leaf: return Out::Leaf(t.hash(), Leaf<K, W>{t.leaf().key, value(t.leaf().key, t.leaf().value)});
+    case Kind::Collision:
+      return Out::Collision(t.hash(), mapArray([&](const Leaf<K, V>& p) { return Leaf<K, W>{p.key, value(p.key, p.value)}; }, t.pairs()));
+    case Kind::BitmapIndexed:
+      return Out::BitmapIndexed(t.bitmap(), mapArray([&f](const HashMap<K, V>& c) { return mapGo<W>(f, c); }, t.children()));
+    case Kind::Full: return Out::Full(mapArray([&f](const HashMap<K, V>& c) { return mapGo<W>(f, c); }, t.children()));
+  }
+  return Out();
+}
+
+// The union merge: f(key, first value, second value) -> stored value, evaluated by the caller's
+// wrapper. Subtrees of one side only are shared; no key is hashed.
+template <class K, class V, class F>
+struct UnionMerge {
+  using Map = HashMap<K, V>;
+  using Pair = Leaf<K, V>;
+
+  // Two leaf-like nodes of different hashes: the smallest subtrie from shift s holding both.
+  static Map diverge(Shift s, const Map& t1, Hash h1, const Map& t2, Hash h2) {
+    const Shift top = s;
+    while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
+    const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
+    Map node = Map::BitmapIndexed(m1 | m2, m1 < m2 ? internal::array::pair(t1, t2) : internal::array::pair(t2, t1));
+    while (s > top) {
+      s -= static_cast<Shift>(bitsPerSubkey);
+      node = Map::BitmapIndexed(mask(h1, s), internal::array::singleton(std::move(node)));
+    }
+    return node;
+  }
+  static Map branch(bool full, Bitmap b, Array<Map> a) {
+    if (full || b == fullBitmap) return Map::Full(std::move(a));
+    return Map::BitmapIndexed(b, std::move(a));
+  }
+
+  static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    if (t2.isEmpty()) return t1;
+    if (t1.isEmpty()) return t2;
+    const bool lc1 = isLeafOrCollision(t1), lc2 = isLeafOrCollision(t2);
+    if (lc1 && lc2) {
+      const Hash h1 = t1.hash(), h2 = t2.hash();
+      if (h1 != h2) return diverge(s, t1, h1, t2, h2);
+      const bool leaf1 = t1.kind() == Kind::Leaf, leaf2 = t2.kind() == Kind::Leaf;
+      if (leaf1 && leaf2) {
+        const Pair& p1 = t1.leaf();
+        const Pair& p2 = t2.leaf();
+        if (p1.key == p2.key) return Map::Leaf(h1, Pair{p1.key, V(f(p1.key, p1.value, p2.value))});
+        return Map::Collision(h1, internal::array::pair(p1, p2));
+      }
+      if (leaf1) return Map::Collision(h1, updateOrSnocWithKey(f, t1.leaf().key, t1.leaf().value, t2.pairs()));
+      if (leaf2) {
+        auto swapped = [&f](const K& k, const V& x2, const V& x1) { return f(k, x1, x2); };
+        return Map::Collision(h1, updateOrSnocWithKey(swapped, t2.leaf().key, t2.leaf().value, t1.pairs()));
+      }
+      return Map::Collision(h1, internal::updateOrConcatWithKey([&f](const K& k, const V& x, const V& y) { return V(f(k, x, y)); },
+                                                                t1.pairs(), t2.pairs()));
+    }
+    if (!lc1 && !lc2) {
+      const Bitmap b1 = walk::branchBitmap(t1), b2 = walk::branchBitmap(t2);
+      const auto& c1 = t1.children();
+      const auto& c2 = t2.children();
+      const Bitmap b = b1 | b2;
+      auto m = platform::SmallMutableArray<Map>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+      std::int64_t i1 = 0, i2 = 0;
+      for (Bitmap bs = b; bs != 0; bs &= bs - 1) {
+        const Bitmap bit = bs & (~bs + 1);
+        if ((b1 & b2 & bit) != 0) m.construct(go(f, nextShift(s), c1[i1++], c2[i2++]));
+        else if ((b1 & bit) != 0) m.construct(c1[i1++]);
+        else m.construct(c2[i2++]);
+      }
+      const bool full = t1.kind() == Kind::Full || t2.kind() == Kind::Full;
+      return branch(full, b, Array<Map>(platform::unsafeFreeze(std::move(m))));
+    }
+    if (!lc1) {  // a branch against a Leaf or Collision
+      const Hash h2 = t2.hash();
+      const auto& c1 = t1.children();
+      if (t1.kind() == Kind::Full) {
+        const std::int64_t i = index(h2, s);
+        return Map::Full(internal::array::update(c1, i, go(f, nextShift(s), c1[i], t2)));
+      }
+      const Bitmap b1 = t1.bitmap(), m = mask(h2, s);
+      const std::int64_t i = sparseIndex(b1, m);
+      if ((b1 & m) == 0) return branch(false, b1 | m, internal::array::insert(c1, i, t2));
+      return Map::BitmapIndexed(b1, internal::array::update(c1, i, go(f, nextShift(s), c1[i], t2)));
+    }
+    const Hash h1 = t1.hash();  // a Leaf or Collision against a branch
+    const auto& c2 = t2.children();
+    if (t2.kind() == Kind::Full) {
+      const std::int64_t i = index(h1, s);
+      return Map::Full(internal::array::update(c2, i, go(f, nextShift(s), t1, c2[i])));
+    }
+    const Bitmap b2 = t2.bitmap(), m = mask(h1, s);
+    const std::int64_t i = sparseIndex(b2, m);
+    if ((b2 & m) == 0) return branch(false, b2 | m, internal::array::insert(c2, i, t1));
+    return Map::BitmapIndexed(b2, internal::array::update(c2, i, go(f, nextShift(s), t1, c2[i])));
+  }
+};
+
+}  // namespace detail
+
+// Mapping with every new value evaluated, in trie order; the same shape, every node new.
 inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
   using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-  return internal::WalkOps<K, V>::template mapGo<W>(
-      [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); }, m);
+  return detail::mapGo<W>(f, m);
 };
 inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
   using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-  return internal::WalkOps<K, V>::template mapGo<W>(
-      [&f](const K&, const V& v) { return internal::detail::strictValue<W>([&] { return f(v); }); }, m);
+  return detail::mapGo<W>([&f](const K&, const V& v) { return f(v); }, m);
 };
+// f(key, first value, second value) for a key in both, evaluated; the stored key is the first
+// map's, except for a first map's collision against a second map's Leaf (the Leaf's key).
 inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return internal::UnionOps<K, V>::template go<false>(
-      [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); }, 0, a, b);
+  auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
+  return detail::UnionMerge<K, V, decltype(g)>::go(g, 0, a, b);
 };
 inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   return unionWithKey([&f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+};
+
+namespace detail {
+
+// The persistent point walks of insertWith and adjust: every node on the search path is a new
+// copy; values are evaluated where they are stored.
+template <class K, class V>
+struct PointWalks {
+  using Map = HashMap<K, V>;
+  using Pair = Leaf<K, V>;
+
+  // f(new, stored) for a present key, evaluated; x evaluated where it is stored.
+  template <class F>
+  static Map insertWith(const F& f, Hash h, const K& k, const V& x, const Map& t, Shift s) {
+    auto newLeaf = [&] {
+      internal::detail::forceValue(x);
+      return Map::Leaf(h, Pair{k, x});
+    };
+    switch (t.kind()) {
+      case Kind::Empty: return newLeaf();
+      case Kind::Leaf: {
+        const Pair& p = t.leaf();
+        if (t.hash() == h) {
+          if (p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return f(x, p.value); })});
+          internal::detail::forceValue(x);
+          return Map::Collision(h, internal::array::pair(p, Pair{k, x}));
+        }
+        internal::detail::forceValue(x);
+        return internal::two(s, h, k, x, t.hash(), t);
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap b = t.bitmap(), m = mask(h, s);
+        const std::int64_t i = sparseIndex(b, m);
+        if ((b & m) == 0) return internal::bitmapIndexedOrFull(b | m, internal::array::insert(t.children(), i, newLeaf()));
+        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return Map::Full(internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
+      }
+      case Kind::Collision: {
+        if (t.hash() == h)
+          return Map::Collision(h, strict::updateOrSnocWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, t.pairs()));
+        // As the only child of a BitmapIndexed node at this level.
+        const Bitmap bc = mask(t.hash(), s), m = mask(h, s);
+        if (bc != m) {
+          Map l = newLeaf();
+          return Map::BitmapIndexed(bc | m, index(h, s) < index(t.hash(), s) ? internal::array::pair(std::move(l), t)
+                                                                               : internal::array::pair(t, std::move(l)));
+        }
+        return Map::BitmapIndexed(bc, internal::array::singleton(insertWith(f, h, k, x, t, nextShift(s))));
+      }
+    }
+    return t;
+  }
+
+  // g(stored) evaluated for a present key; an absent key returns the node where the search
+  // ends, the nodes above it copied.
+  template <class G>
+  static Map adjust(const G& g, Hash h, const K& k, const Map& t, Shift s) {
+    switch (t.kind()) {
+      case Kind::Empty: return t;
+      case Kind::Leaf: {
+        const Pair& p = t.leaf();
+        if (t.hash() == h && p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return g(p.value); })});
+        return t;
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap b = t.bitmap(), m = mask(h, s);
+        if ((b & m) == 0) return t;
+        const std::int64_t i = sparseIndex(b, m);
+        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        return Map::Full(internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
+      }
+      case Kind::Collision:
+        if (t.hash() != h) return t;
+        return Map::Collision(h, strict::updateWith(g, k, t.pairs()));
+    }
+    return t;
+  }
+};
+
+}  // namespace detail
+
+// f(new value, stored value) for a present key, evaluated, under the given key; otherwise x,
+// evaluated. Every node on the path is new.
+inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
+                                                                 const HashMap<K, V>& m) {
+  return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
+};
+// g(stored value), evaluated, under the given key. For an absent key the map itself only when
+// the search ends at the root; otherwise the nodes on the path are new copies.
+inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
+  return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
 };
 
 }  // namespace data::hashmap::internal::strict

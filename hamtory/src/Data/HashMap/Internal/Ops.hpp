@@ -1,0 +1,516 @@
+#pragma once
+// Whole-map walks over the trie's nodes: the submap test, intersection, the filtering rebuild
+// (filter, mapMaybe, compose), key mapping, traversal over any applicative.
+//
+// Everything here is written against the node API of Data/HashMap/Internal.hpp (the factories,
+// `kind()` and the field accessors), so it keeps working whatever the node layout. Working
+// arrays are fresh `platform::SmallMutableArray`s, filled in order, shrunk in place to the
+// survivors and frozen before any caller sees them. Recursion is by trie level only.
+//
+// The walks that replace the earlier point-operation versions of `isSubmapOfBy`,
+// `isSubmapOf`, `intersection*`, `filter`, `filterWithKey` and `unions` are in the namespace
+// `data::hashmap::internal::ops`; the public modules re-export these.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Data/HashMap/Internal.hpp"
+#include "Platform/Applicative.hpp"
+#include "Platform/Functor.hpp"
+#include "Platform/SmallArray.hpp"
+
+namespace data::hashmap::internal {
+
+namespace walk {
+
+// The bitmap of a branch node: a Full node counts as fullBitmap.
+template <class K, class V>
+Bitmap branchBitmap(const HashMap<K, V>& t) {
+  return t.kind() == Kind::Full ? fullBitmap : t.bitmap();
+}
+template <class K, class V>
+bool isBranch(const HashMap<K, V>& t) noexcept {
+  return t.kind() == Kind::BitmapIndexed || t.kind() == Kind::Full;
+}
+
+// The pair of key k (hash h) in t, searched from shift s; null when absent. The searched key
+// is the left operand of ==, and == runs only where the stored hash is h.
+template <class K, class V>
+const internal::Leaf<K, V>* searchFrom(Hash h, const K& k, const HashMap<K, V>& t0, Shift s) {
+  const HashMap<K, V>* t = &t0;
+  for (;;) {
+    switch (t->kind()) {
+      case Kind::Empty: return nullptr;
+      case Kind::BitmapIndexed: {
+        const Bitmap b = t->bitmap(), m = mask(h, s);
+        if ((b & m) == 0) return nullptr;
+        t = &t->children()[sparseIndex(b, m)];
+        s = nextShift(s);
+        break;
+      }
+      case Kind::Full:
+        t = &t->children()[index(h, s)];
+        s = nextShift(s);
+        break;
+      case Kind::Leaf: {
+        const auto& p = t->leaf();
+        return t->hash() == h && k == p.key ? &p : nullptr;
+      }
+      case Kind::Collision: {
+        if (t->hash() != h) return nullptr;
+        for (const auto& p : t->pairs())
+          if (k == p.key) return &p;
+        return nullptr;
+      }
+    }
+  }
+}
+
+// Freezes the first `n` constructed slots of m (n <= its size) into an Array.
+template <class E>
+Array<E> freezeShrunk(platform::SmallMutableArray<E>&& m) {
+  if (!m.fullyConstructed()) m.shrink(m.constructed());
+  return Array<E>(platform::unsafeFreeze(std::move(m)));
+}
+
+// A branch over the surviving children of a rebuild: none gives Empty; a lone Leaf or Collision
+// moves up; a lone branch stays under a one-bit BitmapIndexed; a full bitmap gives Full.
+template <class K, class V>
+HashMap<K, V> branchOf(Bitmap b, platform::SmallMutableArray<HashMap<K, V>>&& m) {
+  using Map = HashMap<K, V>;
+  const std::size_t n = m.constructed();
+  if (n == 0) return Map();
+  if (n == 1 && isLeafOrCollision(m[0])) return m[0];
+  Array<Map> a = freezeShrunk(std::move(m));
+  if (b == fullBitmap) return Map::Full(std::move(a));
+  return Map::BitmapIndexed(b, std::move(a));
+}
+// A collision node over the surviving pairs: none gives Empty, one a Leaf with the hash.
+template <class K, class V>
+HashMap<K, V> collisionOf(Hash h, platform::SmallMutableArray<internal::Leaf<K, V>>&& m) {
+  using Map = HashMap<K, V>;
+  const std::size_t n = m.constructed();
+  if (n == 0) return Map();
+  if (n == 1) return Map::Leaf(h, m[0]);
+  return Map::Collision(h, freezeShrunk(std::move(m)));
+}
+
+// ---- Submap test -------------------------------------------------------------------------
+template <class K, class V1, class V2, class R>
+bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2);
+
+}  // namespace walk
+
+// `submapBitmapIndexed`: false when b1 has a bit b2 lacks; else the children at the common
+// bits, in bit order, until the first false.
+template <class E1, class E2, class R>
+bool submapBitmapIndexed(const R& childTest, Bitmap b1, const Array<E1>& a1, Bitmap b2, const Array<E2>& a2) {
+  if ((b1 | b2) != b2) return false;
+  std::int64_t i1 = 0, i2 = 0;
+  for (Bitmap m = b2 & (~b2 + 1); m != 0 && m <= b2; m <<= 1) {
+    if ((b1 & b2 & m) != 0) {
+      if (!childTest(a1[i1], a2[i2])) return false;
+      ++i1;
+      ++i2;
+    } else if ((b2 & m) != 0) {
+      ++i2;
+    }
+  }
+  return true;
+}
+
+namespace walk {
+
+template <class K, class V1, class V2, class R>
+bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  const HashMap<K, V1>* a = &t1;
+  const HashMap<K, V2>* b = &t2;
+  for (;;) {  // the descent of a Collision of the first map is a loop
+    if (a->isEmpty()) return true;
+    if (b->isEmpty()) return false;
+    auto child = [&r, s](const HashMap<K, V1>& x, const HashMap<K, V2>& y) { return submapGo(r, nextShift(s), x, y); };
+    switch (a->kind()) {
+      case Kind::Leaf: {
+        const auto& p = a->leaf();
+        const auto* hit = searchFrom(a->hash(), p.key, *b, s);
+        return hit != nullptr && static_cast<bool>(r(p.value, hit->value));
+      }
+      case Kind::Full:
+        if (b->kind() != Kind::Full) return false;
+        return submapBitmapIndexed(child, fullBitmap, a->children(), fullBitmap, b->children());
+      case Kind::BitmapIndexed:
+        if (!isBranch(*b)) return false;
+        return submapBitmapIndexed(child, a->bitmap(), a->children(), branchBitmap(*b), b->children());
+      case Kind::Collision: {
+        const Hash h1 = a->hash();
+        switch (b->kind()) {
+          case Kind::Collision:
+            return b->hash() == h1 && subsetArray(r, a->pairs(), b->pairs());
+          case Kind::BitmapIndexed: {
+            const Bitmap m = mask(h1, s);
+            if ((b->bitmap() & m) == 0) return false;
+            b = &b->children()[sparseIndex(b->bitmap(), m)];
+            s = nextShift(s);
+            continue;
+          }
+          case Kind::Full:
+            b = &b->children()[index(h1, s)];
+            s = nextShift(s);
+            continue;
+          default: return false;
+        }
+      }
+      case Kind::Empty: return true;
+    }
+    return false;
+  }
+}
+
+// ---- Intersection ---------------------------------------------------------------------------
+// One walk for the whole family. value(k, y1, y2) gives the stored value; keepFirst marks
+// `intersection`, which keeps the first map's Leaf nodes and pairs as they are.
+template <class K, class V1, class V2, class W, bool keepFirst, class Value>
+struct Intersect {
+  using M1 = HashMap<K, V1>;
+  using M2 = HashMap<K, V2>;
+  using Out = HashMap<K, W>;
+  using PairW = internal::Leaf<K, W>;
+
+  static Out go(const Value& value, Shift s, const M1& t1, const M2& t2) {
+    if (t2.isEmpty() || t1.isEmpty()) return Out();
+    const Kind k1 = t1.kind(), k2 = t2.kind();
+    if (k1 == Kind::Leaf) {
+      const auto& p = t1.leaf();
+      const auto* hit = searchFrom(t1.hash(), p.key, t2, s);
+      if (!hit) return Out();
+      if constexpr (keepFirst) return t1;
+      else return Out::Leaf(t1.hash(), PairW{p.key, W(value(p.key, p.value, hit->value))});
+    }
+    if (k2 == Kind::Leaf) {
+      const auto& p = t2.leaf();
+      const auto* hit = searchFrom(t2.hash(), p.key, t1, s);
+      if (!hit) return Out();
+      return Out::Leaf(t2.hash(), PairW{p.key, W(value(p.key, hit->value, p.value))});
+    }
+    if (k1 == Kind::Collision && k2 == Kind::Collision) return collisionStep(value, t1, t2);
+    if (isBranch(t1) && isBranch(t2)) return bitmapStep(value, s, t1, t2);
+    if (k1 == Kind::Collision) {  // t2 a branch
+      const Hash h1 = t1.hash();
+      if (k2 == Kind::Full) return go(value, nextShift(s), t1, t2.children()[index(h1, s)]);
+      const Bitmap m = mask(h1, s);
+      if ((t2.bitmap() & m) == 0) return Out();
+      return go(value, nextShift(s), t1, t2.children()[sparseIndex(t2.bitmap(), m)]);
+    }
+    // t1 a branch, t2 a Collision
+    const Hash h2 = t2.hash();
+    if (k1 == Kind::Full) return go(value, nextShift(s), t1.children()[index(h2, s)], t2);
+    const Bitmap m = mask(h2, s);
+    if ((t1.bitmap() & m) == 0) return Out();
+    return go(value, nextShift(s), t1.children()[sparseIndex(t1.bitmap(), m)], t2);
+  }
+
+  static Out bitmapStep(const Value& value, Shift s, const M1& t1, const M2& t2) {
+    const Bitmap b1 = branchBitmap(t1), b2 = branchBitmap(t2);
+    const Bitmap bI = b1 & b2;
+    if (bI == 0) return Out();
+    const auto& c1 = t1.children();
+    const auto& c2 = t2.children();
+    auto m = platform::SmallMutableArray<Out>::uninitialized(static_cast<std::size_t>(std::popcount(bI)));
+    Bitmap bFinal = bI;
+    std::int64_t i1 = 0, i2 = 0;
+    for (Bitmap bs = b1 | b2; bs != 0; bs &= bs - 1) {
+      const Bitmap bit = bs & (~bs + 1);
+      if ((bI & bit) != 0) {
+        Out r = go(value, nextShift(s), c1[i1++], c2[i2++]);
+        if (r.isEmpty()) bFinal &= ~bit;
+        else m.construct(std::move(r));
+      } else if ((b1 & bit) != 0) {
+        ++i1;
+      } else {
+        ++i2;
+      }
+    }
+    return branchOf(bFinal, std::move(m));
+  }
+
+  static Out collisionStep(const Value& value, const M1& t1, const M2& t2) {
+    const Hash h1 = t1.hash();
+    if (h1 != t2.hash()) return Out();
+    const auto& p1 = t1.pairs();
+    const auto& p2 = t2.pairs();
+    const std::int64_t len1 = p1.length(), len2 = p2.length();
+    // The pool: positions of p2, the matched ones moved before position j.
+    std::vector<std::int64_t> pool(static_cast<std::size_t>(len2));
+    for (std::int64_t i = 0; i < len2; ++i) pool[static_cast<std::size_t>(i)] = i;
+    auto out = platform::SmallMutableArray<PairW>::uninitialized(static_cast<std::size_t>(std::min(len1, len2)));
+    std::int64_t i = 0, j = 0;
+    while (i < len1 && j < len2) {
+      const auto& a = p1[i];
+      std::int64_t found = -1;
+      for (std::int64_t q = j; q < len2; ++q) {
+        if (a.key == p2[pool[static_cast<std::size_t>(q)]].key) {
+          found = q;
+          break;
+        }
+      }
+      if (found >= 0) {
+        const auto& b = p2[pool[static_cast<std::size_t>(found)]];
+        if constexpr (keepFirst) out.construct(a);
+        else out.construct(PairW{a.key, W(value(a.key, a.value, b.value))});
+        pool[static_cast<std::size_t>(found)] = pool[static_cast<std::size_t>(j)];
+        ++j;
+      }
+      ++i;
+    }
+    return collisionOf(h1, std::move(out));
+  }
+};
+
+template <class W, bool keepFirst, class K, class V1, class V2, class Value>
+HashMap<K, W> intersect(const Value& value, const HashMap<K, V1>& a, const HashMap<K, V2>& b) {
+  return Intersect<K, V1, V2, W, keepFirst, Value>::go(value, 0, a, b);
+}
+
+// ---- Filtering rebuild --------------------------------------------------------------------
+// leafDecision(Leaf node) -> optional<HashMap<K, W>>, pairDecision(pair) -> optional<Leaf<K, W>>.
+template <class K, class V, class W, class LD, class PD>
+HashMap<K, W> filterMapGo(const LD& leafDecision, const PD& pairDecision, const HashMap<K, V>& t) {
+  using Out = HashMap<K, W>;
+  switch (t.kind()) {
+    case Kind::Empty: return Out();
+    case Kind::Leaf: {
+      std::optional<Out> r = leafDecision(t);
+      return r ? std::move(*r) : Out();
+    }
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      const Bitmap b = branchBitmap(t);
+      const auto& cs = t.children();
+      auto m = platform::SmallMutableArray<Out>::uninitialized(static_cast<std::size_t>(cs.length()));
+      Bitmap bFinal = b, bs = b;
+      for (std::int64_t i = 0; i < cs.length(); ++i, bs &= bs - 1) {
+        Out r = filterMapGo<K, V, W>(leafDecision, pairDecision, cs[i]);
+        if (r.isEmpty()) bFinal &= ~(bs & (~bs + 1));
+        else m.construct(std::move(r));
+      }
+      return branchOf(bFinal, std::move(m));
+    }
+    case Kind::Collision: {
+      const auto& ps = t.pairs();
+      auto m = platform::SmallMutableArray<internal::Leaf<K, W>>::uninitialized(static_cast<std::size_t>(ps.length()));
+      for (const auto& p : ps) {
+        std::optional<internal::Leaf<K, W>> q = pairDecision(p);
+        if (q) m.construct(std::move(*q));
+      }
+      return collisionOf(t.hash(), std::move(m));
+    }
+  }
+  return Out();
+}
+
+// A mapMaybe-style rebuild from one decision f(key, value) -> optional<W>; store(W) prepares
+// the stored value (identity for the lazy interface, forcing for the strict one).
+template <class W, class K, class V, class F, class Store>
+HashMap<K, W> mapMaybeGo(const F& f, const Store& store, const HashMap<K, V>& m) {
+  using Out = HashMap<K, W>;
+  return filterMapGo<K, V, W>(
+      [&](const HashMap<K, V>& l) -> std::optional<Out> {
+        const auto& p = l.leaf();
+        std::optional<W> r = f(p.key, p.value);
+        if (!r) return std::nullopt;
+        return Out::Leaf(l.hash(), internal::Leaf<K, W>{p.key, store(std::move(*r))});
+      },
+      [&](const internal::Leaf<K, V>& p) -> std::optional<internal::Leaf<K, W>> {
+        std::optional<W> r = f(p.key, p.value);
+        if (!r) return std::nullopt;
+        return internal::Leaf<K, W>{p.key, store(std::move(*r))};
+      },
+      m);
+}
+
+// ---- Traversal ----------------------------------------------------------------------------
+// Effects in trie order; every result of the applicative gets arrays of its own. strict: each
+// new value is evaluated (forced, for Lazy values) before its Leaf or pair is built.
+template <bool strict, class K, class V, class F>
+auto traverseGo(const F& f, const HashMap<K, V>& t) {
+  using R = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+  using G = platform::Brand1<R>;
+  using W = platform::ElementType<R>;
+  using Out = HashMap<K, W>;
+  using PairW = internal::Leaf<K, W>;
+  using Result = platform::Apply<G, Out>;
+  auto prepare = [](W w) -> W {
+    if constexpr (strict) detail::forceValue(w);
+    return w;
+  };
+  switch (t.kind()) {
+    case Kind::Empty: return Result(platform::pure<G>(Out()));
+    case Kind::Leaf: {
+      const auto& p = t.leaf();
+      return Result(platform::fmap([h = t.hash(), k = p.key, prepare](const W& w) { return Out::Leaf(h, PairW{k, prepare(w)}); },
+                                   f(p.key, p.value)));
+    }
+    case Kind::Collision: {
+      using Acc = std::vector<PairW>;
+      const auto& ps = t.pairs();
+      Acc start;
+      start.reserve(static_cast<std::size_t>(ps.length()));
+      platform::Apply<G, Acc> acc = platform::pure<G>(std::move(start));
+      for (const auto& p : ps) {
+        if (platform::detail::shortCircuits(acc)) break;
+        acc = platform::liftA2([k = p.key, prepare](Acc xs, const W& w) {
+          xs.push_back(PairW{k, prepare(w)});
+          return xs;
+        }, std::move(acc), f(p.key, p.value));
+      }
+      return Result(platform::fmap([h = t.hash()](const Acc& xs) {
+        return Out::Collision(h, Array<PairW>(platform::SmallArray<PairW>::fromRange(xs)));
+      }, acc));
+    }
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      using Acc = std::vector<Out>;
+      const auto& cs = t.children();
+      Acc start;
+      start.reserve(static_cast<std::size_t>(cs.length()));
+      platform::Apply<G, Acc> acc = platform::pure<G>(std::move(start));
+      for (const auto& c : cs) {
+        if (platform::detail::shortCircuits(acc)) break;
+        acc = platform::liftA2([](Acc xs, const Out& o) {
+          xs.push_back(o);
+          return xs;
+        }, std::move(acc), traverseGo<strict>(f, c));
+      }
+      const bool isFull = t.kind() == Kind::Full;
+      const Bitmap b = isFull ? fullBitmap : t.bitmap();
+      return Result(platform::fmap([b, isFull](const Acc& xs) {
+        Array<Out> a(platform::SmallArray<Out>::fromRange(xs));
+        return isFull ? Out::Full(std::move(a)) : Out::BitmapIndexed(b, std::move(a));
+      }, acc));
+    }
+  }
+  return Result(platform::pure<G>(Out()));
+}
+
+}  // namespace walk
+
+// ---- The new operations of the lazy interface ------------------------------------------------
+
+// `filterMapAux`: the filtering rebuild with a decision for Leaf nodes and one for collision
+// pairs (see walk::filterMapGo).
+inline constexpr auto filterMapAux = []<class K, class V, class LD, class PD>(const LD& leafDecision, const PD& pairDecision,
+                                                                               const HashMap<K, V>& m) {
+  using Out = typename std::decay_t<std::invoke_result_t<const LD&, const HashMap<K, V>&>>::value_type;
+  return walk::filterMapGo<K, V, typename Out::mapped_type>(leafDecision, pairDecision, m);
+};
+
+// f(key, value) -> optional new value; empty drops the entry. The new value is stored as f
+// returns it (a Lazy stays unforced).
+inline constexpr auto mapMaybeWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
+  return walk::mapMaybeGo<W>(f, [](W w) { return w; }, m);
+};
+inline constexpr auto mapMaybe = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using W = typename std::decay_t<std::invoke_result_t<const F&, const V&>>::value_type;
+  return walk::mapMaybeGo<W>([&f](const K&, const V& v) { return f(v); }, [](W w) { return w; }, m);
+};
+
+// compose(bc, ab): ab's keys whose value is a key of bc, with bc's value; ab's layout and
+// stored hashes are kept (its keys are never hashed).
+inline constexpr auto compose = []<class B, class C, class A>(const HashMap<B, C>& bc, const HashMap<A, B>& ab) {
+  if (bc.isEmpty()) return HashMap<A, C>();
+  return walk::mapMaybeGo<C>([&bc](const A&, const B& b) -> std::optional<C> {
+    if (const C* c = lookupU(b, bc)) return *c;
+    return std::nullopt;
+  }, [](C c) { return c; }, ab);
+};
+
+// mapKeys(f, m): the pairs (f(k), v) in m's trie order given to fromList's in-place inserts, so
+// for keys with equal images the later entry in trie order wins.
+inline constexpr auto mapKeys = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  using K2 = std::decay_t<std::invoke_result_t<const F&, const K&>>;
+  HashMap<K2, V> acc;
+  forEachWithKey(m, [&](const K& k, const V& v) { acc = unsafeInsert(K2(f(k)), v, std::move(acc)); });
+  return acc;
+};
+
+// traverseWithKey(f, m): f(key, value) returns the effect (its brand is the applicative);
+// the result is the effect of a map of the same shape holding the new values.
+inline constexpr auto traverseWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
+  return walk::traverseGo<false>(f, m);
+};
+
+// `intersectionWithKey#`: f(key, first value, second value) is called while the result is
+// built, once per common key in trie order, and its result is stored as returned.
+inline constexpr auto intersectionWithKeyU = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                      const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  return walk::intersect<W, false>(f, a, b);
+};
+
+namespace ops {
+
+// Every key of a is in b, and r(a's value, b's value) holds. Walks both tries in step; hashes
+// nothing; stops at the first failure.
+inline constexpr auto isSubmapOfBy = []<class K, class V1, class V2, class R>(const R& r, const HashMap<K, V1>& a,
+                                                                              const HashMap<K, V2>& b) {
+  return walk::submapGo(r, 0, a, b);
+};
+inline constexpr auto isSubmapOf = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+  return walk::submapGo([](const V& x, const V& y) { return x == y; }, 0, a, b);
+};
+
+// The keys of both maps. Stored key and hash: the first map's where its side is a Leaf or the
+// two sides are collisions, the second map's where only its side is a Leaf.
+// `intersection` keeps the first map's values (and its Leaf nodes themselves).
+inline constexpr auto intersection = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+  return walk::intersect<V, true>([](const K&, const V& x, const W&) { return x; }, a, b);
+};
+// f(key, first value, second value); for Lazy results a Lazy applying f on demand, otherwise
+// computed as the result is built.
+inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                     const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+  return walk::intersect<W, false>(
+      [&f](const K& k, const V1& x, const V2& y) { return detail::deferValue<W>([f, k, x, y] { return f(k, x, y); }); }, a, b);
+};
+inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
+                                                                                  const HashMap<K, V2>& b) {
+  using W = std::decay_t<std::invoke_result_t<const F&, const V1&, const V2&>>;
+  return walk::intersect<W, false>(
+      [&f](const K&, const V1& x, const V2& y) { return detail::deferValue<W>([f, x, y] { return f(x, y); }); }, a, b);
+};
+
+// The entries for which p holds; surviving Leaf nodes are the input's own.
+inline constexpr auto filterWithKey = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  return walk::filterMapGo<K, V, V>(
+      [&p](const HashMap<K, V>& l) -> std::optional<HashMap<K, V>> {
+        if (p(l.leaf().key, l.leaf().value)) return l;
+        return std::nullopt;
+      },
+      [&p](const internal::Leaf<K, V>& q) -> std::optional<internal::Leaf<K, V>> {
+        if (p(q.key, q.value)) return q;
+        return std::nullopt;
+      },
+      m);
+};
+inline constexpr auto filter = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
+  return filterWithKey([&p](const K&, const V& v) { return static_cast<bool>(p(v)); }, m);
+};
+
+// A left fold of `union_` in list order: for a key in several maps the earliest map's value.
+inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
+  using Map = std::decay_t<std::ranges::range_value_t<R>>;
+  Map acc;
+  for (const auto& m : maps) acc = union_(acc, m);
+  return acc;
+};
+
+}  // namespace ops
+
+}  // namespace data::hashmap::internal

@@ -1,0 +1,326 @@
+#include "Scrivana/Render/Terminal/Internal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Error.hpp"
+#include "Platform/LazyList.hpp"
+#include "Platform/TextBuilder.hpp"
+#include "Scrivana/Render/Util/Panic.hpp"
+#include "System/Console/ANSI/Codes.hpp"
+#include "System/Console/ANSI/Types.hpp"
+
+namespace scrivana::render::terminal::internal {
+
+namespace {
+
+namespace sgr = system_::console::ansi::types;
+using scrivana::internal::SimpleDocStream;
+using scrivana::internal::sdetail::Elem;
+using scrivana::internal::sdetail::Raw;
+using scrivana::internal::sdetail::StreamAccess;
+using Kind = scrivana::internal::SimpleDocStreamKind;
+namespace panic = scrivana::render::util::panic;
+
+[[noreturn]] void raise(std::string message, int line) {
+  platform::SrcLoc loc{"error", "scrivaglow", "Scrivana.Render.Terminal.Internal", "src/Scrivana/Render/Terminal/Internal",
+                       line, 5, 10};
+  throw platform::FatalError(std::move(message), platform::CallStack().push(std::move(loc)));
+}
+
+// ---- Codes -----------------------------------------------------------------------------------
+
+// The renditions a style is made of, built once: Reset, the three attributes, and a colour
+// rendition per layer, intensity and colour.
+struct Renditions {
+  sgr::SGR reset = sgr::Reset{};
+  sgr::SGR boldOn = sgr::SetConsoleIntensity{sgr::ConsoleIntensity::BoldIntensity};
+  sgr::SGR italicsOn = sgr::SetItalicized{true};
+  sgr::SGR underlineOn = sgr::SetUnderlining{sgr::Underlining::SingleUnderline};
+  std::vector<sgr::SGR> colours;  // [layer][intensity][colour], in the chromaset orders
+
+  Renditions() {
+    for (auto layer : {sgr::ConsoleLayer::Foreground, sgr::ConsoleLayer::Background})
+      for (auto intensity : {sgr::ColorIntensity::Dull, sgr::ColorIntensity::Vivid})
+        for (int c = 0; c < 8; ++c) colours.push_back(sgr::SetColor{layer, intensity, static_cast<sgr::Color>(c)});
+  }
+  // Matched by name: the two intensity types list Vivid and Dull in opposite orders.
+  const sgr::SGR& colour(sgr::ConsoleLayer layer, Intensity i, Color c) const {
+    const std::size_t li = layer == sgr::ConsoleLayer::Foreground ? 0 : 1;
+    const std::size_t ii = i == Intensity::Dull ? 0 : 1;
+    return colours[(li * 2 + ii) * 8 + static_cast<std::size_t>(c)];
+  }
+};
+
+// The renditions of a style, in the fixed order (reset, foreground, background, bold,
+// italics, underlining), encoded as the terminal library encodes rendition lists.
+std::string encode(const Renditions& r, const AnsiStyle& s) {
+  std::vector<sgr::SGR> list{r.reset};
+  if (s.ansiForeground) list.push_back(r.colour(sgr::ConsoleLayer::Foreground, s.ansiForeground->first, s.ansiForeground->second));
+  if (s.ansiBackground) list.push_back(r.colour(sgr::ConsoleLayer::Background, s.ansiBackground->first, s.ansiBackground->second));
+  if (s.ansiBold) list.push_back(r.boldOn);
+  if (s.ansiItalics) list.push_back(r.italicsOn);
+  if (s.ansiUnderlining) list.push_back(r.underlineOn);
+  return system_::console::ansi::codes::setSGRCode(list);
+}
+
+// A colour field as 0 (unset) or 1 + 8 * intensity + colour.
+constexpr std::size_t kColourStates = 17;
+constexpr std::size_t kStyles = kColourStates * kColourStates * 8;
+
+constexpr std::size_t colourIndex(const std::optional<std::pair<Intensity, Color>>& c) noexcept {
+  return c ? 1 + static_cast<std::size_t>(c->first) * 8 + static_cast<std::size_t>(c->second) : 0;
+}
+constexpr std::size_t styleIndex(const AnsiStyle& s) noexcept {
+  return (colourIndex(s.ansiForeground) * kColourStates + colourIndex(s.ansiBackground)) * 8 +
+         (s.ansiBold ? 1U : 0U) + (s.ansiItalics ? 2U : 0U) + (s.ansiUnderlining ? 4U : 0U);
+}
+std::optional<std::pair<Intensity, Color>> colourOfIndex(std::size_t k) {
+  if (k == 0) return std::nullopt;
+  return std::pair{static_cast<Intensity>((k - 1) / 8), static_cast<Color>((k - 1) % 8)};
+}
+
+// The code of every style (there are 17 * 17 * 8 of them), as slices of one shared text, so
+// that an annotation boundary writes a shared text and allocates nothing.
+class CodeTable {
+ public:
+  CodeTable() {
+    const Renditions r;
+    std::string all;
+    std::vector<std::pair<std::size_t, std::size_t>> at(kStyles);
+    for (std::size_t k = 0; k < kStyles; ++k) {
+      const std::size_t attrs = k % 8;
+      const std::size_t colours = k / 8;
+      AnsiStyle s{colourOfIndex(colours / kColourStates), colourOfIndex(colours % kColourStates), {}, {}, {}};
+      if (attrs & 1U) s.ansiBold = Bold{};
+      if (attrs & 2U) s.ansiItalics = Italicized{};
+      if (attrs & 4U) s.ansiUnderlining = Underlined{};
+      const std::string code = encode(r, s);
+      at[styleIndex(s)] = {all.size(), code.size()};
+      all += code;
+    }
+    const platform::Text whole = platform::Text::fromUtf8(all);
+    for (std::size_t k = 0; k < kStyles; ++k) codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
+  }
+  const platform::Text& code(const AnsiStyle& s) const noexcept { return codes_[styleIndex(s)]; }
+
+ private:
+  std::array<platform::Text, kStyles> codes_;
+};
+
+const CodeTable& codeTable() {
+  static const CodeTable* const table = new CodeTable();  // never destroyed: usable at exit
+  return *table;
+}
+
+const AnsiStyle& annotationOf(const Elem& e) {
+  return scrivana::internal::sdetail::annotationOf<AnsiStyle>(e.ann);
+}
+
+// ---- Style stack -------------------------------------------------------------------------
+
+// The styles in force, innermost last; starts with the empty style.
+class StyleStack {
+ public:
+  StyleStack() { styles_.emplace_back(); }
+  // An annotation start: its style over the one in force becomes the style in force.
+  const AnsiStyle& push(const AnsiStyle& s) {
+    if (styles_.empty()) panic::panicPeekedEmpty();
+    styles_.push_back(mappend(s, styles_.back()));
+    return styles_.back();
+  }
+  // An annotation end: the enclosing style is in force again.
+  const AnsiStyle& pop() {
+    if (styles_.empty()) panic::panicPoppedEmpty();
+    styles_.pop_back();
+    if (styles_.empty()) panic::panicPeekedEmpty();
+    return styles_.back();
+  }
+  std::size_t size() const noexcept { return styles_.size(); }
+
+ private:
+  std::vector<AnsiStyle> styles_;
+};
+
+// ---- Lazy text ---------------------------------------------------------------------------
+
+// Chunking of renderLazy, as for the plain renderer: a buffer of 112 bytes; a piece that does
+// not fit ends the chunk; a text over 128 bytes is a chunk of its own. The indentation of a
+// line break is spread over as many chunks as it needs.
+constexpr std::size_t kBuffer = 112;
+constexpr std::size_t kOwnChunk = 128;
+
+struct Chunker {
+  Raw in;
+  const CodeTable* table;
+  StyleStack stack;
+  std::int64_t spaces = 0;  // indentation still to be emitted
+  platform::Text big;       // a long text waiting to be emitted after the filled part
+  bool done = false;
+
+  std::optional<platform::Text> operator()() {
+    if (!big.empty()) return std::exchange(big, platform::Text());
+    if (done) return std::nullopt;
+    platform::TextBuilder b(kBuffer);
+    auto fits = [&b](std::size_t need) { return b.sizeBytes() + need <= kBuffer; };
+    for (;;) {
+      if (spaces > 0) {
+        const std::size_t room = kBuffer - b.sizeBytes();
+        if (room == 0) return b.toText();
+        const std::int64_t k = std::min<std::int64_t>(spaces, static_cast<std::int64_t>(room));
+        b.addReplicated(k, U' ');
+        spaces -= k;
+        continue;
+      }
+      auto u = in.uncons();
+      if (!u) {
+        done = true;
+        in = Raw();
+        if (b.empty()) return std::nullopt;
+        return b.toText();
+      }
+      const Elem& e = u->first;
+      switch (e.kind) {
+        case Kind::SFail:
+          panic::panicUncaughtFail();
+        case Kind::SEmpty:
+          break;
+        case Kind::SChar:
+          if (!fits(4) && !b.empty()) return b.toText();  // the element is read again
+          b.add(e.c);
+          break;
+        case Kind::SText: {
+          const std::size_t n = e.t.sizeBytes();
+          if (n > kOwnChunk) {
+            in = std::move(u->second);
+            if (b.empty()) return e.t;
+            big = e.t;
+            return b.toText();
+          }
+          if (!fits(n) && !b.empty()) return b.toText();
+          b.add(e.t);
+          break;
+        }
+        case Kind::SLine:
+          if (!fits(1)) return b.toText();
+          b.add(U'\n');
+          spaces = e.n;
+          break;
+        case Kind::SAnnPush:
+        case Kind::SAnnPop: {
+          // Codes are at most 20 bytes; the stack changes only once the code is added.
+          if (!fits(20) && !b.empty()) return b.toText();
+          const AnsiStyle& now = e.kind == Kind::SAnnPush ? stack.push(annotationOf(e)) : stack.pop();
+          b.add(table->code(now));
+          break;
+        }
+      }
+      in = std::move(u->second);
+    }
+  }
+};
+
+// Writes n spaces in pieces of the shared run of spaces.
+void putSpaces(const platform::Handle& h, std::int64_t n) {
+  constexpr std::int64_t kPiece = 512;
+  while (n > 0) {
+    const std::int64_t k = std::min(n, kPiece);
+    h.putText(scrivana::internal::textSpaces(k));
+    n -= k;
+  }
+}
+
+}  // namespace
+
+platform::Text styleToRawText(const AnsiStyle& style) { return codeTable().code(style); }
+
+void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) const {
+  const CodeTable& table = codeTable();
+  Raw raw = StreamAccess::raw(std::move(s));
+  (void)raw.empty();  // the first element is computed before the stack exists
+  StyleStack stack;
+  for (const Elem& e : std::move(raw).consume()) {
+    switch (e.kind) {
+      case Kind::SFail:
+        panic::panicUncaughtFail();
+      case Kind::SEmpty:
+        break;
+      case Kind::SChar:
+        h.putChar(e.c);
+        break;
+      case Kind::SText:
+        h.putText(e.t);
+        break;
+      case Kind::SLine:
+        h.putChar(U'\n');
+        putSpaces(h, e.n);
+        break;
+      case Kind::SAnnPush:
+        h.putText(table.code(stack.push(annotationOf(e))));
+        break;
+      case Kind::SAnnPop:
+        h.putText(table.code(stack.pop()));
+        break;
+    }
+  }
+  if (stack.size() == 0) panicStyleStackFullyConsumed();
+  if (stack.size() > 1) detail::panicStylesLeft(stack.size());
+}
+
+void HPutDocFn::operator()(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) const {
+  renderIO(h, scrivana::internal::layoutPretty(scrivana::internal::defaultLayoutOptions, std::move(d)));
+}
+
+void PutDocFn::operator()(scrivana::internal::Doc<AnsiStyle> d) const { hPutDoc(platform::stdOut(), std::move(d)); }
+
+platform::LazyText RenderLazyFn::operator()(SimpleDocStream<AnsiStyle> s) const {
+  return platform::LazyText::unsafeFromChunks(
+      platform::LazyList<platform::Text>::generate(Chunker{StreamAccess::raw(std::move(s)), &codeTable(), {}, 0, {}, false}));
+}
+
+platform::Text RenderStrictFn::operator()(SimpleDocStream<AnsiStyle> s) const {
+  const CodeTable& table = codeTable();
+  StyleStack stack;
+  platform::TextBuilder b;
+  for (const Elem& e : StreamAccess::raw(std::move(s)).consume()) {
+    switch (e.kind) {
+      case Kind::SFail:
+        panic::panicUncaughtFail();
+      case Kind::SEmpty:
+        break;
+      case Kind::SChar:
+        b.add(e.c);
+        break;
+      case Kind::SText:
+        b.add(e.t);
+        break;
+      case Kind::SLine:
+        b.add(U'\n');
+        b.addReplicated(e.n, U' ');
+        break;
+      case Kind::SAnnPush:
+        b.add(table.code(stack.push(annotationOf(e))));
+        break;
+      case Kind::SAnnPop:
+        b.add(table.code(stack.pop()));
+        break;
+    }
+  }
+  return b.toText();
+}
+
+void panicStyleStackFullyConsumed() {
+  raise("There is no empty style left at the end of rendering (but there should be). Please report this as a bug.",
+        236);
+}
+
+void detail::panicStylesLeft(std::size_t n) {
+  raise("There are " + std::to_string(n) +
+            " styles left at theend of rendering (there should be only 1). Please report this as a bug.",
+        241);
+}
+
+}  // namespace scrivana::render::terminal::internal

@@ -1,0 +1,42 @@
+#include "Data/Serialize/Text.hpp"
+
+#include <cstdint>
+
+#include "Platform/LazyList.hpp"
+
+namespace data::serialize::text {
+
+platform::Text decodeUtf8(const platform::ByteString& bytes) { return platform::Text::fromUtf8(bytes.view()); }
+
+platform::LazyText decodeUtf8Lazy(const platform::LazyByteString& bytes) {
+  // One chunk, decoded (and validated) when the lazy text is first looked at; the exception of
+  // invalid bytes is kept and thrown again at every later look.
+  return platform::LazyText(platform::LazyList<platform::Text>::defer([bytes] {
+    platform::Text t = platform::Text::fromUtf8(bytes.toStrict().view());
+    if (t.empty()) return platform::LazyList<platform::Text>();
+    return platform::LazyList<platform::Text>::cons(std::move(t), platform::LazyList<platform::Text>());
+  }));
+}
+
+void writeText(platform::ByteBuilder& out, const platform::Text& t) {
+  const std::string_view utf8 = t.utf8();
+  out.appendBE64(static_cast<std::uint64_t>(utf8.size()));
+  out.append(utf8);
+}
+
+void writeLazyText(platform::ByteBuilder& out, const platform::LazyText& t) {
+  out.appendBE64(static_cast<std::uint64_t>(t.sizeBytes()));
+  for (const platform::Text& chunk : t.chunks()) out.append(chunk.utf8());
+}
+
+Get<platform::Text> getText() {
+  static const Get<platform::Text> g = get::fmap(&decodeUtf8, get_<platform::ByteString>());
+  return g;
+}
+
+Get<platform::LazyText> getLazyText() {
+  static const Get<platform::LazyText> g = get::fmap(&decodeUtf8Lazy, get_<platform::LazyByteString>());
+  return g;
+}
+
+}  // namespace data::serialize::text
