@@ -1,6 +1,7 @@
 // Hash maps side by side: this library's persistent map, std::unordered_map and
-// absl::flat_hash_map, for Int64 keys at 10^3, 10^5 and 10^6 entries and short string keys.
-// Ratios within one run are what counts (see DESIGN.md, section 9).
+// absl::flat_hash_map, for Int64 keys at 10^3, 10^5 and 10^6 entries and for short text keys
+// at 10^3 and 10^5, plus the naive persistent baseline (copying a std::unordered_map on every
+// update) at 10^3 and the memory per Int64 entry. Ratios within one run are what counts.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +14,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -47,35 +49,41 @@ namespace {
 namespace M = data::hashmap::strict;
 using IMap = M::HashMap<std::int64_t, std::int64_t>;
 
-std::vector<std::int64_t> keysOf(std::int64_t n, std::uint64_t seed) {
+// n distinct-enough keys from a seed: random Int64 words, or short text keys ("k" and up to
+// nine digits) drawn the same way. Different seeds give (practically) disjoint sets.
+template <class K>
+std::vector<K> keysOf(std::int64_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  std::vector<std::int64_t> ks(static_cast<std::size_t>(n));
-  for (auto& k : ks) k = static_cast<std::int64_t>(rng());
+  std::vector<K> ks;
+  ks.reserve(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    if constexpr (std::is_same_v<K, std::string>) ks.push_back("k" + std::to_string(rng() % 1000000000));
+    else ks.push_back(static_cast<K>(rng()));
+  }
   return ks;
 }
-std::vector<std::string> stringKeys(std::int64_t n) {
-  std::vector<std::string> ks;
-  for (std::int64_t i = 0; i < n; ++i) ks.push_back("key" + std::to_string(i * 7919));
-  return ks;
+template <class K>
+M::HashMap<K, std::int64_t> ownedBuild(const std::vector<K>& ks) {
+  M::HashMap<K, std::int64_t> m;
+  for (const auto& k : ks) m = M::insert(k, std::int64_t{1}, std::move(m));
+  return m;
 }
 
 // Inserting into a map only the caller holds (moved in).
+template <class K>
 void BM_InsertOwned_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  for (auto _ : st) {
-    IMap m;
-    for (auto k : ks) m = M::insert(k, k, std::move(m));
-    benchmark::DoNotOptimize(m);
-  }
+  auto ks = keysOf<K>(st.range(0), 1);
+  for (auto _ : st) benchmark::DoNotOptimize(ownedBuild(ks));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 // Persistent inserts that keep every old version alive for one step.
+template <class K>
 void BM_InsertPersistent_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
+  auto ks = keysOf<K>(st.range(0), 1);
   for (auto _ : st) {
-    IMap m;
-    for (auto k : ks) {
-      IMap next = M::insert(k, k, m);
+    M::HashMap<K, std::int64_t> m;
+    for (const auto& k : ks) {
+      auto next = M::insert(k, std::int64_t{1}, m);
       benchmark::DoNotOptimize(m);
       m = std::move(next);
     }
@@ -83,31 +91,33 @@ void BM_InsertPersistent_Hamtory(benchmark::State& st) {
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
+template <class K>
 void BM_FromList_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
-  for (auto k : ks) kvs.push_back({k, k});
+  auto ks = keysOf<K>(st.range(0), 1);
+  std::vector<std::pair<K, std::int64_t>> kvs;
+  for (const auto& k : ks) kvs.push_back({k, 1});
   for (auto _ : st) benchmark::DoNotOptimize(M::fromList(kvs));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 template <class Map>
 void BM_Insert_Std(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
+  auto ks = keysOf<typename Map::key_type>(st.range(0), 1);
   for (auto _ : st) {
     Map m;
-    for (auto k : ks) m[k] = k;
+    for (const auto& k : ks) m[k] = 1;
     benchmark::DoNotOptimize(m);
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 // The naive persistent baseline: copy the whole std::unordered_map on every update.
+template <class K>
 void BM_InsertCopying_Unordered(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
+  auto ks = keysOf<K>(st.range(0), 1);
   for (auto _ : st) {
-    std::unordered_map<std::int64_t, std::int64_t> m;
-    for (auto k : ks) {
+    std::unordered_map<K, std::int64_t> m;
+    for (const auto& k : ks) {
       auto next = m;
-      next[k] = k;
+      next[k] = 1;
       m = std::move(next);
     }
     benchmark::DoNotOptimize(m);
@@ -115,77 +125,60 @@ void BM_InsertCopying_Unordered(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
-void BM_LookupHit_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  IMap m;
-  for (auto k : ks) m = M::insert(k, k, std::move(m));
+// Lookups of present keys (seed 1) or absent keys (seed 2).
+template <class K, std::uint64_t Seed>
+void BM_Lookup_Hamtory(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<K>(st.range(0), 1));
+  auto probe = keysOf<K>(st.range(0), Seed);
   for (auto _ : st)
-    for (auto k : ks) benchmark::DoNotOptimize(M::lookupU(k, m));
+    for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
-void BM_LookupMiss_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  auto miss = keysOf(st.range(0), 2);
-  IMap m;
-  for (auto k : ks) m = M::insert(k, k, std::move(m));
-  for (auto _ : st)
-    for (auto k : miss) benchmark::DoNotOptimize(M::lookupU(k, m));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
-template <class Map>
-void BM_LookupHit_Std(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
+template <class Map, std::uint64_t Seed>
+void BM_Lookup_Std(benchmark::State& st) {
+  using K = typename Map::key_type;
   Map m;
-  for (auto k : ks) m[k] = k;
+  for (const auto& k : keysOf<K>(st.range(0), 1)) m[k] = 1;
+  auto probe = keysOf<K>(st.range(0), Seed);
   for (auto _ : st)
-    for (auto k : ks) benchmark::DoNotOptimize(m.find(k));
+    for (const auto& k : probe) benchmark::DoNotOptimize(m.find(k));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
-template <class Map>
-void BM_LookupMiss_Std(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  auto miss = keysOf(st.range(0), 2);
-  Map m;
-  for (auto k : ks) m[k] = k;
-  for (auto _ : st)
-    for (auto k : miss) benchmark::DoNotOptimize(m.find(k));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
+// Deleting every key one by one (persistent deletes from a shared map; erase for the peers).
+template <class K>
 void BM_Delete_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  IMap full;
-  for (auto k : ks) full = M::insert(k, k, std::move(full));
+  auto ks = keysOf<K>(st.range(0), 1);
+  auto full = ownedBuild(ks);
   for (auto _ : st) {
-    IMap m = full;
-    for (auto k : ks) m = M::delete_(k, m);
+    auto m = full;
+    for (const auto& k : ks) m = M::delete_(k, m);
     benchmark::DoNotOptimize(m);
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 template <class Map>
 void BM_Delete_Std(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
+  using K = typename Map::key_type;
+  auto ks = keysOf<K>(st.range(0), 1);
   Map full;
-  for (auto k : ks) full[k] = k;
+  for (const auto& k : ks) full[k] = 1;
   for (auto _ : st) {
     Map m = full;
-    for (auto k : ks) m.erase(k);
+    for (const auto& k : ks) m.erase(k);
     benchmark::DoNotOptimize(m);
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
+template <class K>
 void BM_Iterate_Hamtory(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
-  IMap m;
-  for (auto k : ks) m = M::insert(k, k, std::move(m));
+  auto m = ownedBuild(keysOf<K>(st.range(0), 1));
   for (auto _ : st) benchmark::DoNotOptimize(M::foldl_([](std::int64_t a, std::int64_t v) { return a + v; }, std::int64_t{0}, m));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 template <class Map>
 void BM_Iterate_Std(benchmark::State& st) {
-  auto ks = keysOf(st.range(0), 1);
   Map m;
-  for (auto k : ks) m[k] = k;
+  for (const auto& k : keysOf<typename Map::key_type>(st.range(0), 1)) m[k] = 1;
   for (auto _ : st) {
     std::int64_t a = 0;
     for (const auto& kv : m) a += kv.second;
@@ -194,28 +187,10 @@ void BM_Iterate_Std(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
-void BM_StringLookup_Hamtory(benchmark::State& st) {
-  auto ks = stringKeys(st.range(0));
-  M::HashMap<std::string, std::int64_t> m;
-  for (const auto& k : ks) m = M::insert(k, 1, std::move(m));
-  for (auto _ : st)
-    for (const auto& k : ks) benchmark::DoNotOptimize(M::lookupU(k, m));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
-template <class Map>
-void BM_StringLookup_Std(benchmark::State& st) {
-  auto ks = stringKeys(st.range(0));
-  Map m;
-  for (const auto& k : ks) m[k] = 1;
-  for (auto _ : st)
-    for (const auto& k : ks) benchmark::DoNotOptimize(m.find(k));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
-
 // Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry").
 template <class Build>
 void memoryPerEntry(benchmark::State& st, Build build) {
-  auto ks = keysOf(st.range(0), 1);
+  std::vector<std::int64_t> ks = keysOf<std::int64_t>(st.range(0), 1);
   for (auto _ : st) {
     const long long before = liveBytes.load();
     auto m = build(ks);
@@ -249,32 +224,51 @@ BENCHMARK(BM_Memory_Hamtory)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Unordered)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Flat)->Arg(100000)->Iterations(1);
 
-using Unordered = std::unordered_map<std::int64_t, std::int64_t>;
-using Flat = absl::flat_hash_map<std::int64_t, std::int64_t>;
-using SUnordered = std::unordered_map<std::string, std::int64_t>;
-using SFlat = absl::flat_hash_map<std::string, std::int64_t>;
+using I = std::int64_t;
+using S = std::string;
+template <class K> using Unordered = std::unordered_map<K, std::int64_t>;
+template <class K> using Flat = absl::flat_hash_map<K, std::int64_t>;
+constexpr std::uint64_t hit = 1, miss = 2;
 
 #define SIZES ->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_InsertOwned_Hamtory) SIZES;
-BENCHMARK(BM_InsertPersistent_Hamtory) SIZES;
-BENCHMARK(BM_FromList_Hamtory) SIZES;
-BENCHMARK(BM_Insert_Std<Unordered>) SIZES;
-BENCHMARK(BM_Insert_Std<Flat>) SIZES;
-BENCHMARK(BM_InsertCopying_Unordered)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupHit_Hamtory) SIZES;
-BENCHMARK(BM_LookupHit_Std<Unordered>) SIZES;
-BENCHMARK(BM_LookupHit_Std<Flat>) SIZES;
-BENCHMARK(BM_LookupMiss_Hamtory) SIZES;
-BENCHMARK(BM_LookupMiss_Std<Unordered>) SIZES;
-BENCHMARK(BM_LookupMiss_Std<Flat>) SIZES;
-BENCHMARK(BM_Delete_Hamtory) SIZES;
-BENCHMARK(BM_Delete_Std<Unordered>) SIZES;
-BENCHMARK(BM_Delete_Std<Flat>) SIZES;
-BENCHMARK(BM_Iterate_Hamtory) SIZES;
-BENCHMARK(BM_Iterate_Std<Unordered>) SIZES;
-BENCHMARK(BM_Iterate_Std<Flat>) SIZES;
-BENCHMARK(BM_StringLookup_Hamtory)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringLookup_Std<SUnordered>)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringLookup_Std<SFlat>)->Arg(100000)->Unit(benchmark::kMillisecond);
+#define SSIZES ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+// Each group: this library, then std::unordered_map, then absl::flat_hash_map.
+BENCHMARK(BM_InsertOwned_Hamtory<I>) SIZES;
+BENCHMARK(BM_FromList_Hamtory<I>) SIZES;
+BENCHMARK(BM_InsertPersistent_Hamtory<I>) SIZES;
+BENCHMARK(BM_Insert_Std<Unordered<I>>) SIZES;
+BENCHMARK(BM_Insert_Std<Flat<I>>) SIZES;
+BENCHMARK(BM_InsertCopying_Unordered<I>)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup_Hamtory<I, hit>) SIZES;
+BENCHMARK(BM_Lookup_Std<Unordered<I>, hit>) SIZES;
+BENCHMARK(BM_Lookup_Std<Flat<I>, hit>) SIZES;
+BENCHMARK(BM_Lookup_Hamtory<I, miss>) SIZES;
+BENCHMARK(BM_Lookup_Std<Unordered<I>, miss>) SIZES;
+BENCHMARK(BM_Lookup_Std<Flat<I>, miss>) SIZES;
+BENCHMARK(BM_Delete_Hamtory<I>) SIZES;
+BENCHMARK(BM_Delete_Std<Unordered<I>>) SIZES;
+BENCHMARK(BM_Delete_Std<Flat<I>>) SIZES;
+BENCHMARK(BM_Iterate_Hamtory<I>) SIZES;
+BENCHMARK(BM_Iterate_Std<Unordered<I>>) SIZES;
+BENCHMARK(BM_Iterate_Std<Flat<I>>) SIZES;
+
+BENCHMARK(BM_InsertOwned_Hamtory<S>) SSIZES;
+BENCHMARK(BM_FromList_Hamtory<S>) SSIZES;
+BENCHMARK(BM_InsertPersistent_Hamtory<S>) SSIZES;
+BENCHMARK(BM_Insert_Std<Unordered<S>>) SSIZES;
+BENCHMARK(BM_Insert_Std<Flat<S>>) SSIZES;
+BENCHMARK(BM_InsertCopying_Unordered<S>)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup_Hamtory<S, hit>) SSIZES;
+BENCHMARK(BM_Lookup_Std<Unordered<S>, hit>) SSIZES;
+BENCHMARK(BM_Lookup_Std<Flat<S>, hit>) SSIZES;
+BENCHMARK(BM_Lookup_Hamtory<S, miss>) SSIZES;
+BENCHMARK(BM_Lookup_Std<Unordered<S>, miss>) SSIZES;
+BENCHMARK(BM_Lookup_Std<Flat<S>, miss>) SSIZES;
+BENCHMARK(BM_Delete_Hamtory<S>) SSIZES;
+BENCHMARK(BM_Delete_Std<Unordered<S>>) SSIZES;
+BENCHMARK(BM_Delete_Std<Flat<S>>) SSIZES;
+BENCHMARK(BM_Iterate_Hamtory<S>) SSIZES;
+BENCHMARK(BM_Iterate_Std<Unordered<S>>) SSIZES;
+BENCHMARK(BM_Iterate_Std<Flat<S>>) SSIZES;
 
 }  // namespace

@@ -22,11 +22,13 @@ TEST(HashMapConcurrent, SharedMapsStayIntact) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       IMap mine = shared;  // shared nodes: updates must copy
-      for (std::int64_t i = 0; i < 4000; i += 3) mine = hm::insert(i, -t, std::move(mine));
+      // The second round rewrites leaves and nodes this thread made itself, in place.
+      for (int round = 0; round < 2; ++round)
+        for (std::int64_t i = 0; i < 4000; i += 3) mine = hm::insert(i, -t - round, std::move(mine));
       for (std::int64_t i = 1; i < 4000; i += 7) mine = hm::delete_(i, mine);
       bool good = true;
       for (std::int64_t i = 0; i < 4000; ++i) good = good && hm::lookup(i, shared) == std::optional<std::int64_t>(i * 2);
-      good = good && hm::size(mine) > 0;
+      good = good && hm::size(mine) > 0 && hm::lookup(std::int64_t{3}, mine) == std::optional<std::int64_t>(-t - 1);
       ok[static_cast<std::size_t>(t)] = good ? 1 : 0;
     });
   }

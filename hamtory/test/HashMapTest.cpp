@@ -402,6 +402,84 @@ INSTANTIATE_TEST_SUITE_P(Families, HashMapModel,
                          ::testing::Values(Family::Identity, Family::FewHashes, Family::TopBit, Family::Negative,
                                            Family::Mixed));
 
+// A node and its child or pair array are one allocation; factories adopt an array nobody else
+// holds and copy a shared one.
+TEST(HashMapRepresentation, NodesOwnTheirArrays) {
+  using P = Map::Pair;
+  Map leaf1 = Map::Leaf(0, k(1, 0), 1), leaf2 = Map::Leaf(1, k(2, 1), 2);
+  hm::Array<Map> fresh = hm::array::pair(leaf1, leaf2);
+  const void* freshId = fresh.identity();
+  Map n = Map::BitmapIndexed(0b11, std::move(fresh));
+  EXPECT_EQ(n.identity(), freshId);
+  EXPECT_EQ(n.children().identity(), n.identity());
+  hm::Array<Map> shared = hm::array::pair(leaf1, leaf2);
+  Map n2 = Map::BitmapIndexed(0b11, shared);
+  EXPECT_NE(n2.identity(), shared.identity());
+  EXPECT_TRUE(hm::ptrEq(n2.children()[1], leaf2));
+  EXPECT_EQ(shared.length(), 2);
+  // A child array handle keeps the node's allocation alive after the map is gone.
+  hm::Array<Map> kept = n.children();
+  n = Map();
+  ASSERT_EQ(kept.length(), 2);
+  EXPECT_EQ(kept[0].leaf().key.id, 1);
+  Map c = Map::Collision(7, hm::array::pair(P{k(1, 7), 1}, P{k(2, 7), 2}));
+  EXPECT_EQ(c.pairs().identity(), c.identity());
+  EXPECT_EQ(c.hash(), 7U);
+  EXPECT_TRUE(isValid(Map::BitmapIndexed(0b11, kept)));
+}
+
+// Integer keys store no hash word in their leaves unless the factory is given a different
+// one, which the leaf then keeps (and `valid` reports).
+TEST(HashMapRepresentation, IntegerLeaves) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  IMap own = IMap::Leaf(hm::hash(std::int64_t{-5}), -5, 1);
+  EXPECT_EQ(own.hash(), static_cast<hm::Hash>(-5));
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(own)));
+  IMap other = IMap::Leaf(3, 5, 1);
+  EXPECT_EQ(other.hash(), 3U);
+  EXPECT_EQ(other.leaf().key, 5);
+  EXPECT_FALSE(std::holds_alternative<dbg::Valid>(dbg::valid(other)));
+  EXPECT_EQ(hm::lookup(std::int64_t{5}, other), std::nullopt);  // the stored word steers the search
+  IMap m;
+  for (std::int64_t i = -300; i < 300; ++i) m = hm::insert(i * 977, i, std::move(m));
+  m = hm::insert(std::int64_t{977}, std::int64_t{-1}, std::move(m));  // in place, over a stored key
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m)));
+  EXPECT_EQ(hm::lookup(std::int64_t{977}, m), -1);
+  EXPECT_EQ(hm::size(m), 600);
+}
+
+// Writes given a map by rvalue go in place only into nodes nobody else holds: a held subtree
+// or a held child array is copied, and what the holder sees never changes.
+TEST(HashMapRepresentation, InPlaceWritesSpareHeldNodes) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < 2000; ++i) kvs.push_back({i, i});
+  IMap m = hm::fromList(kvs);
+  ASSERT_EQ(m.kind(), hm::Kind::Full);
+  const IMap sub = m.children()[3];  // keys 3, 35, 67, ... (a subtree below the root)
+  const auto subPairs = hm::toList(sub);
+  m = hm::insert(std::int64_t{3 + 32 * 5000}, std::int64_t{0}, std::move(m));
+  m = hm::insert(std::int64_t{35}, std::int64_t{-35}, std::move(m));
+  EXPECT_EQ(hm::toList(sub), subPairs);
+  EXPECT_EQ(hm::lookup(std::int64_t{35}, m), -35);
+  const hm::Array<IMap> held = m.children();
+  const void* before = held[3].identity();
+  m = hm::insert(std::int64_t{67}, std::int64_t{-67}, std::move(m));
+  EXPECT_EQ(held[3].identity(), before);
+  EXPECT_EQ(hm::lookup(std::int64_t{67}, hm::HashMap<std::int64_t, std::int64_t>::Full(held)), 67);
+  EXPECT_EQ(hm::lookup(std::int64_t{67}, m), -67);
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m)));
+}
+
+// Text keys hash to the platform's word, through the ASCII fast path or the general one.
+TEST(HashMapRepresentation, TextKeyHashes) {
+  for (const std::string& s : std::vector<std::string>{"", "a", "key123456789", "\x7f~", "h\xc3\xa9llo", "\xe6\x97\xa5\xe6\x9c\xac", std::string(300, 'z')})
+    EXPECT_EQ(hm::hash(s), static_cast<hm::Hash>(platform::hash(s))) << s;
+  EXPECT_ANY_THROW((void)hm::hash(std::string("ab\xff")));
+  hm::HashMap<std::string, int> m = hm::insert(std::string("h\xc3\xa9"), 1, hm::singleton(std::string("he"), 2));
+  EXPECT_EQ(hm::lookup(std::string("h\xc3\xa9"), m), 1);
+}
+
 TEST(HashMapScale, MillionEntries) {
   using IMap = hm::HashMap<std::int64_t, std::int64_t>;
   std::vector<std::pair<std::int64_t, std::int64_t>> kvs;

@@ -29,13 +29,15 @@ void bogusFail() {
   platform::fatal("Data.HashMap.alterF internal error: hit bogus#", platform::CallStack().push(raisedAt(1354, 12, 17)));
 }
 
-namespace detail {
-void refCountOverflow() noexcept { std::abort(); }
-}  // namespace detail
 
 }  // namespace data::hashmap::internal
 
 namespace data::hashmap::internal::array {
+
+namespace detail {
+// A node or array referenced 2^31 times: the count would wrap and free it while in use.
+void refCountOverflow() noexcept { std::abort(); }
+}  // namespace detail
 
 void undefinedElem() {
   platform::fatal("Data.HashMap.Internal.Array: Undefined element",

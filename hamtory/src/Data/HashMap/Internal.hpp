@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <ranges>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -42,6 +43,7 @@
 namespace data::hashmap::internal {
 
 using array::Array;
+using array::ArrayView;
 using array::MArray;
 
 // ---- Layout constants ----------------------------------------------------------------------
@@ -91,10 +93,27 @@ constexpr std::int64_t sparseIndex(Bitmap b, Bitmap m) noexcept { return std::po
 constexpr Shift nextShift(Shift s) noexcept { return s + static_cast<Shift>(bitsPerSubkey); }
 
 // The key's hash word: the hashing class's `hash`, its bits read as unsigned.
+// For text keys (std::string) the same word is computed faster on ASCII text: the word step
+// of a code point below 2^16 is s * P^4 xor c (its three upper 16-bit pieces are zero), one
+// multiplication per byte; text with any other byte takes the platform's path, which also
+// validates it.
+namespace detail {
+inline constexpr std::uint64_t hashPrime4 = platform::hashPrime * platform::hashPrime * platform::hashPrime * platform::hashPrime;
+inline Hash hashText(const std::string& x) {
+  auto s = static_cast<std::uint64_t>(platform::defaultSalt);
+  for (const char ch : x) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) return static_cast<Hash>(platform::hash(x));
+    s = s * hashPrime4 ^ c;
+  }
+  return static_cast<Hash>(platform::hashWord(static_cast<std::int64_t>(s), x.size()));
+}
+}  // namespace detail
 inline constexpr struct HashKeyFn {
   template <platform::Hashable K>
   Hash operator()(const K& k) const {
-    return static_cast<Hash>(platform::hash(k));
+    if constexpr (std::is_same_v<K, std::string>) return detail::hashText(k);
+    else return static_cast<Hash>(platform::hash(k));
   }
 } hash{};
 
@@ -124,37 +143,56 @@ struct HashMap2Brand {
 
 namespace detail {
 
-struct NodeHeader {
-  explicit NodeHeader(Kind k) noexcept : refs(1), kind(k) {}
-  std::atomic<std::uint32_t> refs;
-  Kind kind;
-};
+using array::ArrayView;
+using array::detail::Block;
+using array::detail::NodeHeader;
+using array::detail::refCountOverflow;
 
-[[noreturn]] void refCountOverflow() noexcept;
-
+// A Leaf node: its own small allocation, the pair stored inline after the hash word.
 template <class K, class V>
 struct LeafNode : NodeHeader {
-  LeafNode(Hash h, Leaf<K, V> p) : NodeHeader(Kind::Leaf), hash(h), pair(std::move(p)) {}
+  LeafNode(Hash h, Leaf<K, V> p) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf)), hash(h), pair(std::move(p)) {}
+  LeafNode(Hash h, const K& k, const V& v) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf)), hash(h), pair{k, v} {}
   Hash hash;
   Leaf<K, V> pair;
 };
+// Keys whose hash word is their own value read as unsigned (the integer types) need not
+// store it: a Leaf whose stored hash is the key's hash (every Leaf the operations build) is
+// this compact node, and its hash is recomputed when asked for. A Leaf built by the node
+// factory with any other hash word keeps the full layout.
+template <class K>
+inline constexpr bool hashIsKey = platform::HashableInteger<K>;
+inline constexpr std::uint32_t compactLeafFlag = 0x100;
 template <class K, class V>
-struct BitmapNode : NodeHeader {
-  BitmapNode(Bitmap b, Array<HashMap<K, V>> a) noexcept : NodeHeader(Kind::BitmapIndexed), bitmap(b), children(std::move(a)) {}
-  Bitmap bitmap;
-  Array<HashMap<K, V>> children;
+struct CompactLeafNode : NodeHeader {
+  explicit CompactLeafNode(Leaf<K, V> p) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf) | compactLeafFlag), pair(std::move(p)) {}
+  CompactLeafNode(const K& k, const V& v) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf) | compactLeafFlag), pair{k, v} {}
+  Leaf<K, V> pair;
 };
+// The fields of a Leaf.
 template <class K, class V>
-struct FullNode : NodeHeader {
-  explicit FullNode(Array<HashMap<K, V>> a) noexcept : NodeHeader(Kind::Full), children(std::move(a)) {}
-  Array<HashMap<K, V>> children;
-};
-template <class K, class V>
-struct CollisionNode : NodeHeader {
-  CollisionNode(Hash h, Array<Leaf<K, V>> a) noexcept : NodeHeader(Kind::Collision), hash(h), pairs(std::move(a)) {}
+struct LeafView {
   Hash hash;
-  Array<Leaf<K, V>> pairs;
+  const Leaf<K, V>& pair;
 };
+// The fields of the other node kinds. Such a node is an array allocation (array::detail::Block)
+// whose spare word holds the bitmap (BitmapIndexed) or the hash (Collision); these views read
+// them without touching the reference count.
+template <class K, class V>
+struct BitmapNode {
+  Bitmap bitmap;
+  ArrayView<HashMap<K, V>> children;
+};
+template <class K, class V>
+struct FullNode {
+  ArrayView<HashMap<K, V>> children;
+};
+template <class K, class V>
+struct CollisionNode {
+  Hash hash;
+  ArrayView<Leaf<K, V>> pairs;
+};
+
 
 // Reference identity of stored values: deferred values and maps have it; plain C++ values do
 // not, and count as never identical.
@@ -201,12 +239,6 @@ const V& forceValue(const V& v) {
   return v;
 }
 
-// Mutable access to a slot of an array that the caller holds the only reference to.
-template <class E>
-E& slotRef(const Array<E>& a, std::int64_t i) noexcept {
-  return const_cast<E&>(a[i]);
-}
-
 }  // namespace detail
 
 // Passed to the node factories to skip the shape checks (for tests of `valid` only: the other
@@ -228,7 +260,7 @@ class HashMap {
 
   // The empty map.
   HashMap() noexcept = default;
-  HashMap(const HashMap& o) noexcept : p_(o.p_) { retain(); }
+  HashMap(const HashMap& o) noexcept : p_(o.p_) { array::detail::retain(p_); }
   HashMap(HashMap&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   HashMap& operator=(const HashMap& o) noexcept {
     HashMap(o).swap(*this);
@@ -242,6 +274,8 @@ class HashMap {
   void swap(HashMap& o) noexcept { std::swap(p_, o.p_); }
 
   // ---- Node factories (the constructors of the trie) ----
+  // A factory given an array that nobody else holds makes that array's allocation the node
+  // itself; a shared array is copied first.
   static HashMap Empty() noexcept { return HashMap(); }
   // Children in ascending bit order; the set bits of the low 32 bits must count the children.
   static HashMap BitmapIndexed(Bitmap b, Children children) {
@@ -249,53 +283,60 @@ class HashMap {
     return BitmapIndexed(unchecked, b, std::move(children));
   }
   static HashMap BitmapIndexed(Unchecked, Bitmap b, Children children) {
-    return HashMap(new detail::BitmapNode<K, V>(b, std::move(children)));
+    return fromArray(Kind::BitmapIndexed, b, std::move(children));
   }
-  static HashMap Leaf(Hash h, Pair p) { return HashMap(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static HashMap Leaf(Hash h, Pair p) {
+    if constexpr (detail::hashIsKey<K>)
+      if (h == internal::hash(p.key)) return HashMap(new detail::CompactLeafNode<K, V>(std::move(p)));
+    return HashMap(new detail::LeafNode<K, V>(h, std::move(p)));
+  }
   static HashMap Leaf(Hash h, K k, V v) { return Leaf(h, Pair{std::move(k), std::move(v)}); }
   // Exactly 32 children, by index.
   static HashMap Full(Children children) {
     if (children.length() != maxChildren) nodeShapeError("Full: not 32 children");
     return Full(unchecked, std::move(children));
   }
-  static HashMap Full(Unchecked, Children children) { return HashMap(new detail::FullNode<K, V>(std::move(children))); }
-  static HashMap Collision(Hash h, Pairs pairs) { return HashMap(new detail::CollisionNode<K, V>(h, std::move(pairs))); }
+  static HashMap Full(Unchecked, Children children) { return fromArray(Kind::Full, fullBitmap, std::move(children)); }
+  static HashMap Collision(Hash h, Pairs pairs) { return fromArray(Kind::Collision, h, std::move(pairs)); }
 
   // ---- Matching ----
-  Kind kind() const noexcept { return p_ ? p_->kind : Kind::Empty; }
+  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag()) : Kind::Empty; }
   bool isEmpty() const noexcept { return p_ == nullptr; }
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
     if (kind() != Kind::BitmapIndexed) nodeKindError("BitmapIndexed");
-    return asBitmap().bitmap;
+    return block()->word;
   }
-  // BitmapIndexed or Full: the child array.
-  const Children& children() const {
-    if (kind() == Kind::BitmapIndexed) return asBitmap().children;
-    if (kind() == Kind::Full) return asFull().children;
-    nodeKindError("BitmapIndexed or Full");
+  // BitmapIndexed or Full: the child array (a reference to the node's own allocation).
+  Children children() const {
+    if (kind() != Kind::BitmapIndexed && kind() != Kind::Full) nodeKindError("BitmapIndexed or Full");
+    return Children(array::detail::Adopt{}, block());
   }
   // Leaf or Collision: the stored hash word.
   Hash hash() const {
-    if (kind() == Kind::Leaf) return asLeaf().hash;
-    if (kind() == Kind::Collision) return asCollision().hash;
+    if (kind() == Kind::Leaf) return leafHash();
+    if (kind() == Kind::Collision) return block()->word;
     nodeKindError("Leaf or Collision");
   }
   // Leaf: its pair.
   const Pair& leaf() const {
     if (kind() != Kind::Leaf) nodeKindError("Leaf");
-    return asLeaf().pair;
+    return leafPair();
   }
-  // Collision: its pairs, in arrival order.
-  const Pairs& pairs() const {
+  // Collision: its pairs, in arrival order (a reference to the node's own allocation).
+  Pairs pairs() const {
     if (kind() != Kind::Collision) nodeKindError("Collision");
-    return asCollision().pairs;
+    return Pairs(array::detail::Adopt{}, block());
   }
 
   // Reference identity of the root node (null for the empty map).
   const void* identity() const noexcept { return p_; }
   // Nobody else holds this node.
-  bool unique() const noexcept { return p_ && p_->refs.load(std::memory_order_acquire) == 1; }
+  bool unique() const noexcept { return array::detail::uniqueRef(p_); }
+  // Asks the processor to fetch the node's header (its reference count) for writing.
+  void prefetchNode() const noexcept {
+    if (p_) __builtin_prefetch(p_, 1, 3);
+  }
 
   // ---- Convenience ----
   std::int64_t size() const;
@@ -305,36 +346,61 @@ class HashMap {
   friend struct Ops<K, V>;
   explicit HashMap(detail::NodeHeader* p) noexcept : p_(p) {}
 
-  void retain() const noexcept {
-    if (p_ && p_->refs.fetch_add(1, std::memory_order_relaxed) >= 0x7FFFFFFFU) detail::refCountOverflow();
+  template <class E>
+  static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {
+    detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
+    b->setTag(static_cast<std::uint8_t>(k));
+    b->word = word;
+    return HashMap(b);
   }
+
   void release() noexcept {
     detail::NodeHeader* p = std::exchange(p_, nullptr);
-    if (p && p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(p);
+    if (p && array::detail::dropRef(p)) destroy(p);
   }
-  // Children are released by their arrays: recursion by trie level only.
+  // Children are released by their slots: recursion by trie level only.
   static void destroy(detail::NodeHeader* p) noexcept {
-    switch (p->kind) {
-      case Kind::BitmapIndexed: delete static_cast<detail::BitmapNode<K, V>*>(p); break;
-      case Kind::Leaf: delete static_cast<detail::LeafNode<K, V>*>(p); break;
-      case Kind::Full: delete static_cast<detail::FullNode<K, V>*>(p); break;
-      case Kind::Collision: delete static_cast<detail::CollisionNode<K, V>*>(p); break;
+    switch (static_cast<Kind>(p->tag())) {
+      case Kind::Leaf:
+        if (isCompact(p)) delete static_cast<detail::CompactLeafNode<K, V>*>(p);
+        else delete static_cast<detail::LeafNode<K, V>*>(p);
+        break;
+      case Kind::BitmapIndexed:
+      case Kind::Full: array::detail::destroy<HashMap>(static_cast<detail::Block*>(p)); break;
+      case Kind::Collision: array::detail::destroy<Pair>(static_cast<detail::Block*>(p)); break;
       case Kind::Empty: break;
     }
   }
 
  public:
-  // Unchecked field access for the trie's own walks (the kind is known).
-  const detail::BitmapNode<K, V>& asBitmap() const noexcept { return *static_cast<const detail::BitmapNode<K, V>*>(p_); }
-  const detail::LeafNode<K, V>& asLeaf() const noexcept { return *static_cast<const detail::LeafNode<K, V>*>(p_); }
-  const detail::FullNode<K, V>& asFull() const noexcept { return *static_cast<const detail::FullNode<K, V>*>(p_); }
-  const detail::CollisionNode<K, V>& asCollision() const noexcept {
-    return *static_cast<const detail::CollisionNode<K, V>*>(p_);
+  // Unchecked field access for the trie's own walks (the kind is known). No reference count
+  // is touched; the views are valid while this node lives.
+  detail::Block* block() const noexcept { return static_cast<detail::Block*>(p_); }
+  const HashMap* slots() const noexcept { return array::detail::slots<HashMap>(block()); }
+  const Pair* pairSlots() const noexcept { return array::detail::slots<Pair>(block()); }
+  std::int64_t slotCount() const noexcept { return block()->size(); }
+  static bool isCompact(const detail::NodeHeader* p) noexcept {
+    if constexpr (detail::hashIsKey<K>) return (p->meta & detail::compactLeafFlag) != 0;
+    else return false;
   }
-  // The child array of a BitmapIndexed or Full node.
-  const Children& childArray() const noexcept {
-    return p_->kind == Kind::Full ? asFull().children : asBitmap().children;
+  // A Leaf's pair and hash word.
+  static Pair& pairOf(detail::NodeHeader* p) noexcept {
+    if (isCompact(p)) return static_cast<detail::CompactLeafNode<K, V>*>(p)->pair;
+    return static_cast<detail::LeafNode<K, V>*>(p)->pair;
   }
+  static Hash hashOf(const detail::NodeHeader* p) noexcept {
+    if constexpr (detail::hashIsKey<K>)
+      if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
+    return static_cast<const detail::LeafNode<K, V>*>(p)->hash;
+  }
+  const Pair& leafPair() const noexcept { return pairOf(p_); }
+  Hash leafHash() const noexcept { return hashOf(p_); }
+  detail::BitmapNode<K, V> asBitmap() const noexcept { return {block()->word, childArray()}; }
+  detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
+  detail::FullNode<K, V> asFull() const noexcept { return {childArray()}; }
+  detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
+  // The child slots of a BitmapIndexed or Full node.
+  ArrayView<HashMap> childArray() const noexcept { return ArrayView<HashMap>(slots(), slotCount()); }
 
  private:
   detail::NodeHeader* p_ = nullptr;
@@ -368,26 +434,45 @@ struct Ops {
   using Pairs = Array<Pair>;
 
   static bool sameNode(const Map& a, const Map& b) noexcept { return a.p_ == b.p_; }
-  static bool uniqueWithArray(const Map& t) noexcept {
-    return t.unique() && (t.kind() != Kind::BitmapIndexed && t.kind() != Kind::Full ? true : t.childArray().unique());
-  }
-  static Children& mutableChildren(Map& t) noexcept {
-    return t.kind() == Kind::Full ? static_cast<detail::FullNode<K, V>*>(t.p_)->children
-                                  : static_cast<detail::BitmapNode<K, V>*>(t.p_)->children;
-  }
+  // Nobody else holds t (a node and its children are one allocation).
+  static bool uniqueWithArray(const Map& t) noexcept { return t.unique(); }
+  // The child slots of a BitmapIndexed or Full node that the caller holds the only reference to.
+  static Map* mutableSlots(Map& t) noexcept { return array::detail::slots<Map>(t.block()); }
 
   static Map bitmapIndexedOrFull(Bitmap b, Children ary) {
-    if (b == fullBitmap) return Map(new detail::FullNode<K, V>(std::move(ary)));
-    return Map(new detail::BitmapNode<K, V>(b, std::move(ary)));
+    if (b == fullBitmap) return Map::fromArray(Kind::Full, fullBitmap, std::move(ary));
+    return Map::fromArray(Kind::BitmapIndexed, b, std::move(ary));
   }
-  static Map bitmapIndexed(Bitmap b, Children ary) { return Map(new detail::BitmapNode<K, V>(b, std::move(ary))); }
-  static Map full(Children ary) { return Map(new detail::FullNode<K, V>(std::move(ary))); }
-  static Map leaf(Hash h, const K& k, const V& v) { return Map(new detail::LeafNode<K, V>(h, Pair{k, v})); }
-  static Map leaf(Hash h, Pair p) { return Map(new detail::LeafNode<K, V>(h, std::move(p))); }
+  static Map bitmapIndexed(Bitmap b, Children ary) { return Map::fromArray(Kind::BitmapIndexed, b, std::move(ary)); }
+  static Map full(Children ary) { return Map::fromArray(Kind::Full, fullBitmap, std::move(ary)); }
+  static Map leaf(Hash h, const K& k, const V& v) {
+    if constexpr (detail::hashIsKey<K>)
+      if (h == internal::hash(k)) return Map(new detail::CompactLeafNode<K, V>(k, v));
+    return Map(new detail::LeafNode<K, V>(h, k, v));
+  }
+  static Map leaf(Hash h, Pair p) { return Map::Leaf(h, std::move(p)); }
   static Map collision(Hash h, Pair p1, Pair p2) {
-    return Map(new detail::CollisionNode<K, V>(h, array::pair(std::move(p1), std::move(p2))));
+    return Map::fromArray(Kind::Collision, h, array::pair(std::move(p1), std::move(p2)));
   }
-  static Map collisionNode(Hash h, Pairs ps) { return Map(new detail::CollisionNode<K, V>(h, std::move(ps))); }
+  static Map collisionNode(Hash h, Pairs ps) { return Map::fromArray(Kind::Collision, h, std::move(ps)); }
+
+  // A unique BitmapIndexed node t gains child x at position i (bit m): a new node of one more
+  // slot, the old children moved (not copied) into it.
+  static void insertChildMoving(Map& t, Bitmap m, std::int64_t i, Map x) {
+    const Bitmap nb = t.block()->word | m;
+    const std::int64_t n = t.slotCount();
+    detail::Block* b = array::detail::allocate<Map>(static_cast<std::size_t>(n + 1));
+    Map* old = mutableSlots(t);
+    for (std::int64_t j = 0; j < i; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
+    array::detail::constructNext<Map>(b, std::move(x));
+    for (std::int64_t j = i; j < n; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
+    b->setTag(static_cast<std::uint8_t>(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
+    b->word = nb;
+    // The old node was ours alone and its slots are all moved out: free it without a count.
+    detail::Block* oldBlock = t.block();
+    t.p_ = b;
+    array::detail::freeEmptied<Map>(oldBlock);
+  }
 
   // The subtree holding a new leaf (h1, k1, x1) beside the Leaf or Collision t2 of hash h2 != h1.
   static Map two(Shift s, Hash h1, const K& k1, const V& x1, Hash h2, const Map& t2) {
@@ -415,40 +500,39 @@ struct Ops {
     std::int64_t position;
   };
   static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) {
-    const Map* t = &m;
+    // One pointer per level, no reference count traffic and no jump table: the branch kinds
+    // (BitmapIndexed and Full, the odd tags) share one loop, a Full node's word being the
+    // full bitmap, so its sparse index is its plain index.
+    static_assert((static_cast<int>(Kind::BitmapIndexed) & 1) == 1 && (static_cast<int>(Kind::Full) & 1) == 1 &&
+                  (static_cast<int>(Kind::Leaf) & 1) == 0 && (static_cast<int>(Kind::Collision) & 1) == 0);
+    const detail::NodeHeader* p = m.p_;
+    if (p == nullptr) return {nullptr, 0};
     Shift s = 0;
-    for (;;) {
-      switch (t->kind()) {
-        case Kind::Empty: return {nullptr, 0};
-        case Kind::BitmapIndexed: {
-          const auto& n = t->asBitmap();
-          const Bitmap b = mask(h, s);
-          if ((n.bitmap & b) == 0) return {nullptr, 0};
-          t = &n.children[sparseIndex(n.bitmap, b)];
-          s = nextShift(s);
-          break;
-        }
-        case Kind::Full:
-          t = &t->asFull().children[index(h, s)];
-          s = nextShift(s);
-          break;
-        case Kind::Leaf: {
-          const auto& n = t->asLeaf();
-          if (n.hash == h && k == n.pair.key) return {&n.pair, -1};
-          return {nullptr, 0};
-        }
-        case Kind::Collision: {
-          const auto& n = t->asCollision();
-          if (n.hash != h) return {nullptr, 0};
-          for (std::int64_t i = 0; i < n.pairs.length(); ++i)
-            if (k == n.pairs[i].key) return {&n.pairs[i], i};
-          return {nullptr, 0};
-        }
-      }
+    while ((p->meta & 1U) != 0) {
+      const detail::Block* b = static_cast<const detail::Block*>(p);
+      // The wanted slot lies at most index(h, s) slots in (exactly there in a Full node):
+      // fetch that line while the header's line arrives.
+      __builtin_prefetch(array::detail::slots<Map>(b) + index(h, s));
+      const Bitmap bm = b->word, bit = mask(h, s);
+      if ((bm & bit) == 0) return {nullptr, 0};
+      p = array::detail::slots<Map>(b)[sparseIndex(bm, bit)].p_;
+      if (p == nullptr) return {nullptr, 0};
+      s = nextShift(s);
     }
+    if (static_cast<Kind>(p->tag()) == Kind::Leaf) {
+      const Pair& pr = Map::pairOf(const_cast<detail::NodeHeader*>(p));
+      if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
+      return {nullptr, 0};
+    }
+    const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
+    if (b->word != h) return {nullptr, 0};
+    const Pair* ps = array::detail::slots<Pair>(b);
+    for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
+      if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
+    return {nullptr, 0};
   }
 
-  static std::optional<std::int64_t> indexOf(const K& k, const Pairs& a) {
+  static std::optional<std::int64_t> indexOf(const K& k, const ArrayView<Pair>& a) {
     for (std::int64_t i = 0; i < a.length(); ++i)
       if (k == a[i].key) return i;
     return std::nullopt;
@@ -507,28 +591,49 @@ struct Ops {
   // a reference count of one are updated in place, anything shared is copied as by insertGo.
   template <class Combine>
   static void insertInPlace(Hash h, const K& k, const V& v, Map& t, Shift s, const Combine& combine) {
-    if (!uniqueWithArray(t)) {
-      t = insertWithGo(h, k, v, t, s, combine);
-      return;
-    }
-    switch (t.kind()) {
-      case Kind::BitmapIndexed: {
-        auto& n = *static_cast<detail::BitmapNode<K, V>*>(t.p_);
-        const Bitmap m = mask(h, s);
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) {
-          t = bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+    // Down the unique part of the path in place; the first shared node is copied as by
+    // insertWithGo (its copy is then ours alone).
+    Map* slot = &t;
+    for (;;) {
+      Map& u = *slot;
+      if (!u.unique()) {
+        u = insertWithGo(h, k, v, u, s, combine);
+        return;
+      }
+      switch (u.kind()) {
+        case Kind::BitmapIndexed: {
+          const Bitmap bm = u.block()->word;
+          const Bitmap m = mask(h, s);
+          const std::int64_t i = sparseIndex(bm, m);
+          if ((bm & m) == 0) {
+            insertChildMoving(u, m, i, leaf(h, k, v));
+            return;
+          }
+          slot = &mutableSlots(u)[i];
+          s = nextShift(s);
+          break;
+        }
+        case Kind::Full:
+          slot = &mutableSlots(u)[index(h, s)];
+          s = nextShift(s);
+          break;
+        case Kind::Leaf: {
+          Pair& pr = Map::pairOf(u.p_);
+          if (Map::hashOf(u.p_) == h && pr.key == k) {
+            if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
+              if (detail::sameValue(v, pr.value)) return;
+              pr.value = v;
+            } else {
+              pr.value = V(combine(k, v, pr.value));
+            }
+            pr.key = k;
+            return;
+          }
+          u = insertWithGo(h, k, v, u, s, combine);
           return;
         }
-        insertInPlace(h, k, v, detail::slotRef(n.children, i), nextShift(s), combine);
-        return;
+        default: u = insertWithGo(h, k, v, u, s, combine); return;
       }
-      case Kind::Full: {
-        auto& n = *static_cast<detail::FullNode<K, V>*>(t.p_);
-        insertInPlace(h, k, v, detail::slotRef(n.children, index(h, s)), nextShift(s), combine);
-        return;
-      }
-      default: t = insertWithGo(h, k, v, t, s, combine); return;
     }
   }
 
@@ -630,7 +735,7 @@ struct Ops {
   }
 
   template <class F>
-  static Pairs updateOrSnocWithKey(const F& f, const K& k, const V& v, const Pairs& a) {
+  static Pairs updateOrSnocWithKey(const F& f, const K& k, const V& v, const ArrayView<Pair>& a) {
     for (std::int64_t i = 0; i < a.length(); ++i)
       if (k == a[i].key) return array::update(a, i, Pair{k, V(f(k, v, a[i].value))});
     return array::snoc(a, Pair{k, v});
@@ -927,7 +1032,7 @@ inline constexpr auto lookup_ = []<class K, class V>(Hash h, const Id<K>& k, con
   if (f.pair) return f.pair->value;
   return std::nullopt;
 };
-inline constexpr auto indexOf = []<class K, class V>(const Id<K>& k, const Array<Leaf<K, V>>& a) {
+inline constexpr auto indexOf = []<class K, class V>(const Id<K>& k, const ArrayView<Leaf<K, V>>& a) {
   return Ops<K, V>::indexOf(k, a);
 };
 
@@ -949,7 +1054,7 @@ inline constexpr auto insertKeyExists = []<class K, class V>(std::int64_t p, Has
 };
 // f(key, new value, stored value) for an equal key; else the pair appended.
 inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                          const Array<Leaf<K, V>>& a) {
+                                                                          const ArrayView<Leaf<K, V>>& a) {
   return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
 };
 // `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
@@ -965,8 +1070,8 @@ inline constexpr auto updateWithU = []<class K, class V, class G>(const G& g, co
 };
 // a's pairs, those whose key is also in b combined as f(a's key, a's value, b's value), then
 // b's other pairs in b's order.
-inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(const F& f, const Array<Leaf<K, V>>& a,
-                                                                            const Array<Leaf<K, V>>& b) {
+inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(const F& f, const ArrayView<Leaf<K, V>>& a,
+                                                                            const ArrayView<Leaf<K, V>>& b) {
   const std::int64_t n = a.length(), mlen = b.length();
   std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
   std::int64_t extra = 0;
@@ -984,8 +1089,8 @@ inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(cons
   return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
 };
 // r(a's value, b's value) for every key of a, which must all be in b.
-inline constexpr auto subsetArray = []<class K, class V1, class V2, class R>(const R& r, const Array<Leaf<K, V1>>& a,
-                                                                             const Array<Leaf<K, V2>>& b) {
+inline constexpr auto subsetArray = []<class K, class V1, class V2, class R>(const R& r, const ArrayView<Leaf<K, V1>>& a,
+                                                                             const ArrayView<Leaf<K, V2>>& b) {
   if (a.length() > b.length()) return false;
   for (const auto& pa : a) {
     const Leaf<K, V2>* hit = nullptr;
@@ -1203,9 +1308,9 @@ inline constexpr auto elems = []<class K, class V>(const HashMap<K, V>& m) {
 // ---- Union ---------------------------------------------------------------------------------
 // Children of two nodes merged by bit: f(child of a1, child of a2) where both have one.
 template <class E, class F>
-Array<E> unionArrayBy(const F& f, Bitmap b1, Bitmap b2, const Array<E>& a1, const Array<E>& a2) {
+Array<E> unionArrayBy(const F& f, Bitmap b1, Bitmap b2, const ArrayView<E>& a1, const ArrayView<E>& a2) {
   Bitmap b = b1 | b2;
-  auto m = platform::SmallMutableArray<E>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+  auto m = array::new_<E>(std::popcount(b));
   std::int64_t i1 = 0, i2 = 0;
   while (b != 0) {
     const Bitmap bit = b & (~b + 1);
@@ -1214,7 +1319,7 @@ Array<E> unionArrayBy(const F& f, Bitmap b1, Bitmap b2, const Array<E>& a1, cons
     else m.construct(a2[i2++]);
     b &= b - 1;
   }
-  return Array<E>(platform::unsafeFreeze(std::move(m)));
+  return array::unsafeFreeze(std::move(m));
 }
 
 template <class K, class V>

@@ -147,7 +147,7 @@ struct Checker {
     return Valid{};
   }
 
-  static R subtrees(Bitmap b, const Array<Map>& ary, SubHashPath p) {
+  static R subtrees(Bitmap b, const array::ArrayView<Map>& ary, SubHashPath p) {
     if (ary.length() == 1 && isLeafOrCollision(ary[0])) return bad(INV5_BitmapIndexed_invalid_single_subtree{}, p);
     std::int64_t i = 0;
     for (Bitmap rest = b; rest != 0 && i < ary.length(); rest &= rest - 1, ++i) {
