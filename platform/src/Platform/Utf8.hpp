@@ -172,7 +172,7 @@ inline char32_t decodeUtf8At(std::string_view s, std::size_t& pos) noexcept {
     ++pos;
     return *p;
   }
-  char32_t cp;
+  char32_t cp = 0;
   const int len = utf8detail::decodeOne(p, s.size() - pos, cp);
   if (len < 0) {
     pos += static_cast<std::size_t>(-len);
