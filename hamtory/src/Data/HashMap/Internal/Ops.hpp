@@ -513,4 +513,16 @@ inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
 
 }  // namespace ops
 
+// One version of each: the walks are the internal module's operations.
+using ops::filter;
+using ops::filterWithKey;
+using ops::intersection;
+using ops::intersectionWith;
+using ops::intersectionWithKey;
+using ops::isSubmapOf;
+using ops::isSubmapOfBy;
+using ops::unions;
+
 }  // namespace data::hashmap::internal
+
+#include "Data/HashMap/Internal/Instances.hpp"
