@@ -232,9 +232,9 @@ namespace detail {
 template <class E, class F>
 auto mapArray(const F& f, const Array<E>& a) {
   using B = std::decay_t<std::invoke_result_t<const F&, const E&>>;
-  auto m = platform::SmallMutableArray<B>::uninitialized(static_cast<std::size_t>(a.length()));
+  auto m = array::new_<B>(a.length());
   for (const E& x : a) m.construct(f(x));
-  return Array<B>(platform::unsafeFreeze(std::move(m)));
+  return array::unsafeFreeze(std::move(m));
 }
 
 // The same shape with f(key, value) evaluated in every pair, in trie order.
@@ -305,7 +305,7 @@ struct UnionMerge {
       const auto& c1 = t1.children();
       const auto& c2 = t2.children();
       const Bitmap b = b1 | b2;
-      auto m = platform::SmallMutableArray<Map>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+      auto m = array::new_<Map>(std::popcount(b));
       std::int64_t i1 = 0, i2 = 0;
       for (Bitmap bs = b; bs != 0; bs &= bs - 1) {
         const Bitmap bit = bs & (~bs + 1);
@@ -314,7 +314,7 @@ struct UnionMerge {
         else m.construct(c2[i2++]);
       }
       const bool full = t1.kind() == Kind::Full || t2.kind() == Kind::Full;
-      return branch(full, b, Array<Map>(platform::unsafeFreeze(std::move(m))));
+      return branch(full, b, array::unsafeFreeze(std::move(m)));
     }
     if (!lc1) {  // a branch against a Leaf or Collision
       const Hash h2 = t2.hash();
