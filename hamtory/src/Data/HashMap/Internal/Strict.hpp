@@ -124,14 +124,20 @@ inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, 
                                         const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
                                         const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
 
-// f(key, new value, stored value), evaluated; the new value evaluated too.
+// For a present key f(key, new value, stored value), evaluated; for an absent key the new
+// value, evaluated. The new value is evaluated only where it is stored, so an f that ignores
+// it never sees it evaluated. A stored Lazy shares its cell with v, so forcing v once the
+// walk is done (f was never called) evaluates exactly the stored value.
 inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
                                                                           const internal::Id<V>& v, HashMap<K, V> m) {
-  internal::detail::forceValue(v);
-  auto combine = [&f](const K& kk, const V& nv, const V& ov) {
+  bool combined = false;
+  auto combine = [&f, &combined](const K& kk, const V& nv, const V& ov) {
+    combined = true;
     return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); });
   };
-  return internal::unsafeInsertWithKey(combine, k, v, std::move(m));
+  HashMap<K, V> r = internal::unsafeInsertWithKey(combine, k, v, std::move(m));
+  if (!combined) internal::detail::forceValue(v);
+  return r;
 };
 inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
   using K = internal::detail::KeyOf<R>;
