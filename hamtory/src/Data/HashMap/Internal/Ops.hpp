@@ -7,9 +7,12 @@
 // is a fresh `array::MArray` filled in order, shrunk in place to the survivors and frozen: its
 // block becomes the node, one allocation per rebuilt node. Recursion is by trie level only.
 //
-// The walks that replace the earlier point-operation versions of `isSubmapOfBy`,
-// `isSubmapOf`, `intersection*`, `filter`, `filterWithKey` and `unions` are in the namespace
-// `data::hashmap::internal::ops`; the public modules re-export these.
+// `isSubmapOfBy`, `isSubmapOf`, `intersection*`, `filter`, `filterWithKey` and `unions` are
+// defined in the namespace `data::hashmap::internal::ops` and brought into
+// `data::hashmap::internal` by using-declarations: one version of each.
+//
+// Data/HashMap/Internal.hpp includes this header at its end, and this header includes
+// Instances.hpp at its end, so whichever of the three comes first, all are complete.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
