@@ -162,6 +162,17 @@ TEST(HashMapWalks, MappingAndFolds) {
   EXPECT_EQ(calls, 1);
 }
 
+// The order exists only where keys and values have one: a Lazy value has none, so the
+// comparisons drop out of overload resolution rather than failing inside the body.
+static_assert(std::totally_ordered<Map>);
+static_assert(std::totally_ordered<hm::HashMap<std::int64_t, Map>>);
+static_assert(!std::totally_ordered<hm::HashMap<std::int64_t, platform::Lazy<int>>>);
+template <class M>
+concept HasCompare = requires(const M& m) { hm::compare(m, m); };
+static_assert(HasCompare<Map>);
+static_assert(!HasCompare<hm::HashMap<std::int64_t, platform::Lazy<int>>>);
+static_assert(!std::totally_ordered<hm::HashMap<std::int64_t, hm::HashMap<std::int64_t, platform::Lazy<int>>>>);
+
 TEST(HashMapCompare, EqualityOrderHashIndependentOfInsertionOrder) {
   std::vector<std::pair<Key, std::int64_t>> kvs{{k(1, 7), 1}, {k(2, 7), 2}, {k(3, 7), 3}, {k(4, 1), 4}, {k(5, 0x8000000000000000ULL), 5}};
   Map a = of(kvs);

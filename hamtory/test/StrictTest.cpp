@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Data/HashMap/Internal/Strict.hpp"
+#include "Keys.hpp"
 
 namespace hm = data::hashmap::internal;
 namespace st = data::hashmap::internal::strict;
@@ -53,6 +54,33 @@ TEST(StrictInterface, SameResultsForPlainValues) {
   } catch (const platform::FatalError& e) {
     EXPECT_STREQ(e.what(), "Data.HashMap.alterF internal error: impossible adjust");
   }
+}
+
+// fromListWith evaluates a new value only where it stores it: for a repeated key it stores
+// f(later, earlier), which may ignore the later value.
+TEST(StrictInterface, FromListWithEvaluatesOnlyStoredValues) {
+  using P = std::pair<std::int64_t, Lazy<int>>;
+  auto keepEarlier = [](const Lazy<int>&, const Lazy<int>& earlier) { return earlier; };
+  int runs = 0;
+  auto counted = [&runs](int n) { return Lazy<int>::defer([&runs, n] { ++runs; return n; }); };
+  LMap m;
+  EXPECT_NO_THROW(m = st::fromListWith(keepEarlier, std::vector<P>{{1, counted(1)}, {1, failing()}, {2, counted(2)}}));
+  EXPECT_EQ(runs, 2);  // both stored values, evaluated while building
+  EXPECT_TRUE(st::lookup(std::int64_t{1}, m)->isEvaluated());
+  EXPECT_TRUE(st::lookup(std::int64_t{2}, m)->isEvaluated());
+  EXPECT_EQ(**st::lookup(std::int64_t{1}, m), 1);
+  EXPECT_THROW((void)st::fromListWith(keepEarlier, std::vector<P>{{1, counted(1)}, {2, failing()}}), std::runtime_error);
+  auto keepLater = [](const Lazy<int>& later, const Lazy<int>&) { return later; };
+  EXPECT_THROW((void)st::fromListWith(keepLater, std::vector<P>{{1, counted(1)}, {1, failing()}}), std::runtime_error);
+  // Keys of one hash go through the collision update: same rule.
+  using Key = hamtory_test::Key;
+  using KP = std::pair<Key, Lazy<int>>;
+  const Key a{1, 5}, b{2, 5};
+  auto keepEarlierK = [](const Key&, const Lazy<int>&, const Lazy<int>& e) { return e; };
+  auto c = st::fromListWithKey(keepEarlierK, std::vector<KP>{{a, counted(10)}, {b, counted(20)}, {b, failing()}, {a, failing()}});
+  EXPECT_EQ(**st::lookup(b, c), 20);
+  EXPECT_EQ(**st::lookup(a, c), 10);
+  EXPECT_THROW((void)st::fromListWithKey(keepEarlierK, std::vector<KP>{{a, counted(10)}, {b, failing()}}), std::runtime_error);
 }
 
 // insertWith and adjust: the value evaluated where it is stored, under the given key; the

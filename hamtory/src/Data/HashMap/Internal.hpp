@@ -1424,14 +1424,6 @@ inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, c
 inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
 };
-// The union of a list of maps; the earliest map wins for a repeated key.
-inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
-  using Map = std::ranges::range_value_t<R>;
-  std::vector<Map> ms(std::ranges::begin(maps), std::ranges::end(maps));
-  Map acc;
-  for (std::size_t i = ms.size(); i > 0; --i) acc = union_(ms[i - 1], acc);
-  return acc;
-};
 // `<>`, `mconcat`, `stimes` of the map semigroup.
 template <class K, class V>
 HashMap<K, V> mappend(const HashMap<K, V>& a, const HashMap<K, V>& b) {
@@ -1443,7 +1435,9 @@ HashMap<K, V> operator+(const HashMap<K, V>& a, const HashMap<K, V>& b) {
 }
 template <class K, class V>
 HashMap<K, V> mconcat(const std::vector<HashMap<K, V>>& ms) {
-  return unions(ms);
+  HashMap<K, V> acc;
+  for (const HashMap<K, V>& m : ms) acc = union_(acc, m);
+  return acc;
 }
 [[noreturn]] void stimesNegative();
 template <std::integral N, class K, class V>
@@ -1716,15 +1710,35 @@ platform::Ordering cmp(const CK& cmpk, const CV& cmpv, const HashMap<K1, V1>& t1
     }
   }
 }
+namespace detail {
+// A type with an order: a free compare(a, b) giving an Ordering, or < and ==.
+template <class T>
+concept Orderable = requires(const T& a, const T& b) {
+  { compare(a, b) } -> std::same_as<platform::Ordering>;
+} || requires(const T& a, const T& b) {
+  { a < b } -> std::convertible_to<bool>;
+  { a == b } -> std::convertible_to<bool>;
+};
+}  // namespace detail
+
 template <class K, class V>
+  requires detail::Orderable<K> && detail::Orderable<V>
 platform::Ordering compare(const HashMap<K, V>& a, const HashMap<K, V>& b) {
   auto c = [](const auto& x, const auto& y) { return platform::detail::compareValues(x, y); };
   return cmp(c, c, a, b);
 }
-template <class K, class V> bool operator<(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(y, x) == platform::Ordering::GT; }
-template <class K, class V> bool operator<=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) != platform::Ordering::GT; }
-template <class K, class V> bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) == platform::Ordering::GT; }
-template <class K, class V> bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
+template <class K, class V>
+  requires detail::Orderable<K> && detail::Orderable<V>
+bool operator<(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(y, x) == platform::Ordering::GT; }
+template <class K, class V>
+  requires detail::Orderable<K> && detail::Orderable<V>
+bool operator<=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) != platform::Ordering::GT; }
+template <class K, class V>
+  requires detail::Orderable<K> && detail::Orderable<V>
+bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(x, y) == platform::Ordering::GT; }
+template <class K, class V>
+  requires detail::Orderable<K> && detail::Orderable<V>
+bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
 
 // ---- Hashing ---------------------------------------------------------------------------------
 template <class K, class V, class HK, class HV>
@@ -1880,24 +1894,11 @@ struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
 
 namespace data::hashmap::internal {
 
-// ---- Submaps, intersection, difference, filtering -----------------------------------------------
-// Built from point operations over trie order; the results hold the right entries (the first
-// map's keys and values unless said otherwise), with nodes rebuilt rather than shared.
+// ---- Difference ----------------------------------------------------------------------------------
+// Built from point operations over trie order: the first map's entries that the second lacks,
+// inserted into a private accumulator. (The submap test, intersection and filtering are node
+// walks, in Data/HashMap/Internal/Ops.hpp.)
 
-// Every key of a is in b, and r(a's value, b's value) holds.
-inline constexpr auto isSubmapOfBy = []<class K, class V1, class V2, class R>(const R& r, const HashMap<K, V1>& a,
-                                                                              const HashMap<K, V2>& b) {
-  bool ok = true;
-  forEachWithKey(a, [&](const K& k, const V1& v) {
-    const V2* w = lookupU(k, b);
-    ok = w && r(v, *w);
-    return ok;
-  });
-  return ok;
-};
-inline constexpr auto isSubmapOf = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return isSubmapOfBy([](const V& x, const V& y) { return x == y; }, a, b);
-};
 // The keys of a that b lacks, in a's trie order, built into a private accumulator.
 inline constexpr auto difference = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
   HashMap<K, V> acc;
@@ -1920,37 +1921,9 @@ inline constexpr auto differenceWith = []<class K, class V, class W, class F>(co
   });
   return acc;
 };
-// f(key, a's value, b's value) for the keys of both (a Lazy applying it, for Lazy results).
-inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                     const HashMap<K, V2>& b) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-  HashMap<K, W> acc;
-  forEachWithKey(a, [&](const K& k, const V1& v) {
-    if (const V2* w = lookupU(k, b)) acc = unsafeInsert(k, detail::deferValue<W>([f, k, v, w2 = *w] { return f(k, v, w2); }), std::move(acc));
-  });
-  return acc;
-};
-inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                  const HashMap<K, V2>& b) {
-  return intersectionWithKey([f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
-};
-inline constexpr auto intersection = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  forEachWithKey(a, [&](const K& k, const V& v) {
-    if (lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
-  });
-  return acc;
-};
-// The entries for which p(key, value) holds, in trie order.
-inline constexpr auto filterWithKey = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
-  HashMap<K, V> acc;
-  forEachWithKey(m, [&](const K& k, const V& v) {
-    if (p(k, v)) acc = unsafeInsert(k, v, std::move(acc));
-  });
-  return acc;
-};
-inline constexpr auto filter = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
-  return filterWithKey([&p](const K&, const V& v) { return p(v); }, m);
-};
 
 }  // namespace data::hashmap::internal
+
+// The node walks (submap test, intersection, filtering, key mapping, traversal) and the class
+// instances; Ops.hpp includes Instances.hpp at its end, so either header may be included first.
+#include "Data/HashMap/Internal/Ops.hpp"

@@ -110,14 +110,23 @@ bool operator==(const HashSet<A>& a, const HashSet<A>& b) {
 }
 // The trie order of the maps: stored hashes, then elements (not the sorted element lists).
 template <class A>
+  requires hm::detail::Orderable<A>
 platform::Ordering compare(const HashSet<A>& a, const HashSet<A>& b) {
   auto c = [](const auto& x, const auto& y) { return platform::detail::compareValues(x, y); };
   return hm::cmp(c, [](platform::Unit, platform::Unit) { return platform::Ordering::EQ; }, a.asMap, b.asMap);
 }
-template <class A> bool operator<(const HashSet<A>& x, const HashSet<A>& y) { return compare(y, x) == platform::Ordering::GT; }
-template <class A> bool operator<=(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) != platform::Ordering::GT; }
-template <class A> bool operator>(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) == platform::Ordering::GT; }
-template <class A> bool operator>=(const HashSet<A>& x, const HashSet<A>& y) { return y <= x; }
+template <class A>
+  requires hm::detail::Orderable<A>
+bool operator<(const HashSet<A>& x, const HashSet<A>& y) { return compare(y, x) == platform::Ordering::GT; }
+template <class A>
+  requires hm::detail::Orderable<A>
+bool operator<=(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) != platform::Ordering::GT; }
+template <class A>
+  requires hm::detail::Orderable<A>
+bool operator>(const HashSet<A>& x, const HashSet<A>& y) { return compare(x, y) == platform::Ordering::GT; }
+template <class A>
+  requires hm::detail::Orderable<A>
+bool operator>=(const HashSet<A>& x, const HashSet<A>& y) { return y <= x; }
 
 // `<>`, `stimes`, `mconcat` of the set semigroup and monoid.
 template <class A>

@@ -3,13 +3,16 @@
 // (filter, mapMaybe, compose), key mapping, traversal over any applicative.
 //
 // Everything here is written against the node API of Data/HashMap/Internal.hpp (the factories,
-// `kind()` and the field accessors), so it keeps working whatever the node layout. Working
-// arrays are fresh `platform::SmallMutableArray`s, filled in order, shrunk in place to the
-// survivors and frozen before any caller sees them. Recursion is by trie level only.
+// `kind()` and the field accessors) and the trie's own arrays. A rebuilt node's working array
+// is a fresh `array::MArray` filled in order, shrunk in place to the survivors and frozen: its
+// block becomes the node, one allocation per rebuilt node. Recursion is by trie level only.
 //
-// The walks that replace the earlier point-operation versions of `isSubmapOfBy`,
-// `isSubmapOf`, `intersection*`, `filter`, `filterWithKey` and `unions` are in the namespace
-// `data::hashmap::internal::ops`; the public modules re-export these.
+// `isSubmapOfBy`, `isSubmapOf`, `intersection*`, `filter`, `filterWithKey` and `unions` are
+// defined in the namespace `data::hashmap::internal::ops` and brought into
+// `data::hashmap::internal` by using-declarations: one version of each.
+//
+// Data/HashMap/Internal.hpp includes this header at its end, and this header includes
+// Instances.hpp at its end, so whichever of the three comes first, all are complete.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -22,7 +25,6 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Functor.hpp"
-#include "Platform/SmallArray.hpp"
 
 namespace data::hashmap::internal {
 
@@ -71,32 +73,38 @@ const internal::Leaf<K, V>* searchFrom(Hash h, const K& k, const HashMap<K, V>& 
   }
 }
 
-// Freezes the first `n` constructed slots of m (n <= its size) into an Array.
+// A fresh working array of n slots, none constructed: the block that becomes the rebuilt node.
 template <class E>
-Array<E> freezeShrunk(platform::SmallMutableArray<E>&& m) {
-  if (!m.fullyConstructed()) m.shrink(m.constructed());
-  return Array<E>(platform::unsafeFreeze(std::move(m)));
+array::MArray<E> workArray(std::size_t n) {
+  return array::new_<E>(static_cast<std::int64_t>(n));
+}
+// Freezes the constructed slots of m, shrinking the block in place to them: the node keeps the
+// working array's allocation (a few unused slots at its end at most, one node's fan-out).
+template <class E>
+Array<E> freezeShrunk(array::MArray<E>&& m) {
+  if (m.constructed() != m.size()) m.shrink(m.constructed());
+  return array::unsafeFreeze(std::move(m));
 }
 
 // A branch over the surviving children of a rebuild: none gives Empty; a lone Leaf or Collision
 // moves up; a lone branch stays under a one-bit BitmapIndexed; a full bitmap gives Full.
 template <class K, class V>
-HashMap<K, V> branchOf(Bitmap b, platform::SmallMutableArray<HashMap<K, V>>&& m) {
+HashMap<K, V> branchOf(Bitmap b, array::MArray<HashMap<K, V>>&& m) {
   using Map = HashMap<K, V>;
   const std::size_t n = m.constructed();
   if (n == 0) return Map();
-  if (n == 1 && isLeafOrCollision(m[0])) return m[0];
+  if (n == 1 && isLeafOrCollision(m.data()[0])) return std::move(m.data()[0]);
   Array<Map> a = freezeShrunk(std::move(m));
   if (b == fullBitmap) return Map::Full(std::move(a));
   return Map::BitmapIndexed(b, std::move(a));
 }
 // A collision node over the surviving pairs: none gives Empty, one a Leaf with the hash.
 template <class K, class V>
-HashMap<K, V> collisionOf(Hash h, platform::SmallMutableArray<internal::Leaf<K, V>>&& m) {
+HashMap<K, V> collisionOf(Hash h, array::MArray<internal::Leaf<K, V>>&& m) {
   using Map = HashMap<K, V>;
   const std::size_t n = m.constructed();
   if (n == 0) return Map();
-  if (n == 1) return Map::Leaf(h, m[0]);
+  if (n == 1) return Map::Leaf(h, std::move(m.data()[0]));
   return Map::Collision(h, freezeShrunk(std::move(m)));
 }
 
@@ -220,7 +228,7 @@ struct Intersect {
     if (bI == 0) return Out();
     const auto& c1 = t1.children();
     const auto& c2 = t2.children();
-    auto m = platform::SmallMutableArray<Out>::uninitialized(static_cast<std::size_t>(std::popcount(bI)));
+    auto m = workArray<Out>(static_cast<std::size_t>(std::popcount(bI)));
     Bitmap bFinal = bI;
     std::int64_t i1 = 0, i2 = 0;
     for (Bitmap bs = b1 | b2; bs != 0; bs &= bs - 1) {
@@ -247,7 +255,7 @@ struct Intersect {
     // The pool: positions of p2, the matched ones moved before position j.
     std::vector<std::int64_t> pool(static_cast<std::size_t>(len2));
     for (std::int64_t i = 0; i < len2; ++i) pool[static_cast<std::size_t>(i)] = i;
-    auto out = platform::SmallMutableArray<PairW>::uninitialized(static_cast<std::size_t>(std::min(len1, len2)));
+    auto out = workArray<PairW>(static_cast<std::size_t>(std::min(len1, len2)));
     std::int64_t i = 0, j = 0;
     while (i < len1 && j < len2) {
       const auto& a = p1[i];
@@ -291,7 +299,7 @@ HashMap<K, W> filterMapGo(const LD& leafDecision, const PD& pairDecision, const 
     case Kind::Full: {
       const Bitmap b = branchBitmap(t);
       const auto& cs = t.children();
-      auto m = platform::SmallMutableArray<Out>::uninitialized(static_cast<std::size_t>(cs.length()));
+      auto m = workArray<Out>(static_cast<std::size_t>(cs.length()));
       Bitmap bFinal = b, bs = b;
       for (std::int64_t i = 0; i < cs.length(); ++i, bs &= bs - 1) {
         Out r = filterMapGo<K, V, W>(leafDecision, pairDecision, cs[i]);
@@ -302,7 +310,7 @@ HashMap<K, W> filterMapGo(const LD& leafDecision, const PD& pairDecision, const 
     }
     case Kind::Collision: {
       const auto& ps = t.pairs();
-      auto m = platform::SmallMutableArray<internal::Leaf<K, W>>::uninitialized(static_cast<std::size_t>(ps.length()));
+      auto m = workArray<internal::Leaf<K, W>>(static_cast<std::size_t>(ps.length()));
       for (const auto& p : ps) {
         std::optional<internal::Leaf<K, W>> q = pairDecision(p);
         if (q) m.construct(std::move(*q));
@@ -369,7 +377,7 @@ auto traverseGo(const F& f, const HashMap<K, V>& t) {
         }, std::move(acc), f(p.key, p.value));
       }
       return Result(platform::fmap([h = t.hash()](const Acc& xs) {
-        return Out::Collision(h, Array<PairW>(platform::SmallArray<PairW>::fromRange(xs)));
+        return Out::Collision(h, Array<PairW>::fromView(ArrayView<PairW>(xs.data(), static_cast<std::int64_t>(xs.size()))));
       }, acc));
     }
     case Kind::BitmapIndexed:
@@ -389,7 +397,7 @@ auto traverseGo(const F& f, const HashMap<K, V>& t) {
       const bool isFull = t.kind() == Kind::Full;
       const Bitmap b = isFull ? fullBitmap : t.bitmap();
       return Result(platform::fmap([b, isFull](const Acc& xs) {
-        Array<Out> a(platform::SmallArray<Out>::fromRange(xs));
+        Array<Out> a = Array<Out>::fromView(ArrayView<Out>(xs.data(), static_cast<std::int64_t>(xs.size())));
         return isFull ? Out::Full(std::move(a)) : Out::BitmapIndexed(b, std::move(a));
       }, acc));
     }
@@ -513,4 +521,16 @@ inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
 
 }  // namespace ops
 
+// One version of each: the walks are the internal module's operations.
+using ops::filter;
+using ops::filterWithKey;
+using ops::intersection;
+using ops::intersectionWith;
+using ops::intersectionWithKey;
+using ops::isSubmapOf;
+using ops::isSubmapOfBy;
+using ops::unions;
+
 }  // namespace data::hashmap::internal
+
+#include "Data/HashMap/Internal/Instances.hpp"

@@ -124,14 +124,20 @@ inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, 
                                         const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
                                         const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
 
-// f(key, new value, stored value), evaluated; the new value evaluated too.
+// For a present key f(key, new value, stored value), evaluated; for an absent key the new
+// value, evaluated. The new value is evaluated only where it is stored, so an f that ignores
+// it never sees it evaluated. A stored Lazy shares its cell with v, so forcing v once the
+// walk is done (f was never called) evaluates exactly the stored value.
 inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
                                                                           const internal::Id<V>& v, HashMap<K, V> m) {
-  internal::detail::forceValue(v);
-  auto combine = [&f](const K& kk, const V& nv, const V& ov) {
+  bool combined = false;
+  auto combine = [&f, &combined](const K& kk, const V& nv, const V& ov) {
+    combined = true;
     return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); });
   };
-  return internal::unsafeInsertWithKey(combine, k, v, std::move(m));
+  HashMap<K, V> r = internal::unsafeInsertWithKey(combine, k, v, std::move(m));
+  if (!combined) internal::detail::forceValue(v);
+  return r;
 };
 inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
   using K = internal::detail::KeyOf<R>;
@@ -232,9 +238,9 @@ namespace detail {
 template <class E, class F>
 auto mapArray(const F& f, const Array<E>& a) {
   using B = std::decay_t<std::invoke_result_t<const F&, const E&>>;
-  auto m = platform::SmallMutableArray<B>::uninitialized(static_cast<std::size_t>(a.length()));
+  auto m = array::new_<B>(a.length());
   for (const E& x : a) m.construct(f(x));
-  return Array<B>(platform::unsafeFreeze(std::move(m)));
+  return array::unsafeFreeze(std::move(m));
 }
 
 // The same shape with f(key, value) evaluated in every pair, in trie order.
@@ -305,7 +311,7 @@ struct UnionMerge {
       const auto& c1 = t1.children();
       const auto& c2 = t2.children();
       const Bitmap b = b1 | b2;
-      auto m = platform::SmallMutableArray<Map>::uninitialized(static_cast<std::size_t>(std::popcount(b)));
+      auto m = array::new_<Map>(std::popcount(b));
       std::int64_t i1 = 0, i2 = 0;
       for (Bitmap bs = b; bs != 0; bs &= bs - 1) {
         const Bitmap bit = bs & (~bs + 1);
@@ -314,7 +320,7 @@ struct UnionMerge {
         else m.construct(c2[i2++]);
       }
       const bool full = t1.kind() == Kind::Full || t2.kind() == Kind::Full;
-      return branch(full, b, Array<Map>(platform::unsafeFreeze(std::move(m))));
+      return branch(full, b, array::unsafeFreeze(std::move(m)));
     }
     if (!lc1) {  // a branch against a Leaf or Collision
       const Hash h2 = t2.hash();
