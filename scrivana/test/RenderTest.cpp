@@ -11,6 +11,18 @@
 #include "Scrivana/Render/Text.hpp"
 #include "Scrivana/Render/Util/Panic.hpp"
 
+// An annotation type whose namespace declares its own styled renderers, as a terminal
+// renderer would: the plain renderer must not pick them up through the annotation type.
+namespace styled_ann {
+struct Style {
+  int code = 0;
+};
+void renderIO(const platform::Handle& h, scrivana::internal::SimpleDocStream<Style>) {
+  h.putStr("styled");
+}
+void hPutDoc(const platform::Handle& h, scrivana::internal::Doc<Style>) { h.putStr("styled"); }
+}  // namespace styled_ann
+
 namespace {
 using namespace scrivana_layout_test;
 using scrivana::render::string::renderString;
@@ -130,6 +142,12 @@ TEST(RenderPlain, ShowOfDocuments) {
   std::ostringstream os;
   os << d << '|' << layoutPretty(defaultLayoutOptions, D("q"));
   EXPECT_EQ(os.str(), "a b\nc|SChar 'q' SEmpty");
+}
+
+TEST(RenderPlain, PlainRendererIgnoresRenderersOfTheAnnotationNamespace) {
+  platform::Handle h = platform::Handle::memory();
+  scrivana::render::text::hPutDoc(h, Doc<styled_ann::Style>::Annotated(styled_ann::Style{1}, D("plain")));
+  EXPECT_EQ(h.contents(), "plain");
 }
 
 TEST(RenderPlain, HandleOutput) {

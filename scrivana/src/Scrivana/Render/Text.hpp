@@ -35,12 +35,13 @@ void renderIO(const platform::Handle& h, internal::SimpleDocStream<A> s) {
 // Lays `d` out with layoutPretty under defaultLayoutOptions and writes it to `h`.
 template <class A>
 void hPutDoc(const platform::Handle& h, internal::Doc<A> d) {
-  renderIO(h, internal::layoutPretty(internal::defaultLayoutOptions, std::move(d)));
+  // Qualified: an annotation type's own namespace may declare a renderIO for its styled form.
+  text::renderIO(h, internal::layoutPretty(internal::defaultLayoutOptions, std::move(d)));
 }
 // hPutDoc on standard output.
 template <class A>
 void putDoc(internal::Doc<A> d) {
-  hPutDoc(platform::stdOut(), std::move(d));
+  text::hPutDoc(platform::stdOut(), std::move(d));
 }
 
 }  // namespace scrivana::render::text
