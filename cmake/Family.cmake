@@ -3,6 +3,8 @@
 #   family_deliverable(<name>
 #     [LINKS <deliverable>...]       other deliverables it links (platform is implied)
 #     [PUBLIC_OPTIONS <flag>...]     compile options its headers need in users' builds too
+#     [POPCNT]                       its headers count bits: -mpopcnt in users' builds too, on
+#                                    x86-64 and when FAMILY_POPCNT is on
 #     [PUBLIC_LIBS <lib>...]         outside libraries its headers need
 #     [PRIVATE_LIBS <lib>...]        outside libraries only its sources need
 #     [TSAN_TESTS <test file>...]    test files that also form the ThreadSanitizer executable
@@ -17,8 +19,34 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
+
+# Headers install under include/family/, the installed targets' include root, so that the
+# module folders (Data/, System/, Control/, ...) never land at the top of a system include tree.
+set(FAMILY_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/family)
+
+# Bit counting in the hash tries: -mpopcnt on x86-64 (the code is correct without it). The
+# choice is recorded in the installed package, so that users' builds match the library's.
+option(FAMILY_POPCNT "Compile with the x86-64 population-count instruction (-mpopcnt)" ON)
+set(FAMILY_POPCNT_FLAG "")
+if(FAMILY_POPCNT AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(FAMILY_POPCNT_FLAG -mpopcnt)
+endif()
 set_property(GLOBAL PROPERTY FAMILY_FUZZ_TARGETS "")
 set_property(GLOBAL PROPERTY FAMILY_TSAN_TARGETS "")
+
+option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of each test executable" ON)
+# Headers every test executable precompiles: the test framework and the standard headers the
+# family's headers use. Only headers whose inclusion changes no test's meaning belong here (no
+# family header: an instance made visible by the precompiled header would change what a test
+# checks about visibility).
+set(FAMILY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <functional> <memory>
+  <optional> <ranges> <string> <string_view> <tuple> <utility> <variant> <vector>)
+
+function(family_test_pch target)
+  if(FAMILY_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${FAMILY_TEST_PCH_HEADERS})
+  endif()
+endfunction()
 
 if(FAMILY_TESTS OR FAMILY_TSAN)
   find_package(GTest REQUIRED)
@@ -38,27 +66,34 @@ if(FAMILY_FUZZ)
     set(FAMILY_FUZZ_OK OFF)
   else()
     set(FAMILY_FUZZ_OK ON)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=address,undefined)
   endif()
 endif()
 
 function(family_deliverable name)
-  cmake_parse_arguments(FD "" "" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(FD "POPCNT" "" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/src/*.hpp ${dir}/src/*.h)
   add_library(${name} SHARED ${srcs} ${hdrs})
   add_library(family::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${dir}/src> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  target_compile_options(${name} PRIVATE ${FAMILY_WARNINGS} PUBLIC ${FD_PUBLIC_OPTIONS})
+    $<BUILD_INTERFACE:${dir}/src> $<INSTALL_INTERFACE:${FAMILY_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  set(public_options ${FD_PUBLIC_OPTIONS})
+  if(FD_POPCNT AND FAMILY_POPCNT_FLAG)
+    list(APPEND public_options ${FAMILY_POPCNT_FLAG})
+  endif()
+  target_compile_options(${name} PRIVATE ${FAMILY_WARNINGS} PUBLIC ${public_options})
   set(links ${FD_LINKS})
   if(NOT name STREQUAL "platform")
     list(PREPEND links platform)
   endif()
   target_link_libraries(${name} PUBLIC ${links} ${FD_PUBLIC_LIBS} PRIVATE ${FD_PRIVATE_LIBS})
-  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  # Installed libraries find their family dependencies beside them.
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "$ORIGIN")
   set_property(GLOBAL APPEND PROPERTY FAMILY_DELIVERABLES ${name})
   set_property(TARGET ${name} PROPERTY FAMILY_LINKS ${links})
 
@@ -67,7 +102,7 @@ function(family_deliverable name)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(DIRECTORY ${dir}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  install(DIRECTORY ${dir}/src/ DESTINATION ${FAMILY_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
   install(EXPORT ${name}Targets NAMESPACE family:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
   set(FAMILY_NAME ${name})
@@ -83,6 +118,34 @@ function(family_deliverable name)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  # pkg-config, for users without CMake.
+  set(pc_requires "")
+  foreach(l IN LISTS links)
+    string(APPEND pc_requires " ${l}")
+  endforeach()
+  list(JOIN public_options " " pc_cflags)
+  set(pc_libs "")
+  foreach(l IN LISTS FD_PUBLIC_LIBS)
+    if(l STREQUAL "ICU::uc")
+      string(APPEND pc_libs " -licuuc")
+    elseif(l MATCHES "^gmp")
+      string(APPEND pc_libs " -l${l}")
+    endif()
+  endforeach()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc.in
+"prefix=@CMAKE_INSTALL_PREFIX@
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${FAMILY_INSTALL_INCLUDEDIR}
+
+Name: ${name}
+Description: the ${name} library of the family
+Version: ${PROJECT_VERSION}
+Requires:${pc_requires}
+Cflags: -std=c++20 -I\${includedir} ${pc_cflags}
+Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
+")
+  install(CODE "configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/${name}.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/${name}.pc\" @ONLY)
+    file(INSTALL \"${CMAKE_CURRENT_BINARY_DIR}/${name}.pc\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")
 
   # Tests.
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
@@ -91,6 +154,7 @@ function(family_deliverable name)
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
     target_include_directories(${name}_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    family_test_pch(${name}_test)
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${name})
   endif()
@@ -103,6 +167,7 @@ function(family_deliverable name)
     add_executable(${name}_tsan_test ${tsan_tests})
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    family_test_pch(${name}_tsan_test)
     gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
@@ -183,6 +248,13 @@ function(family_benchmark deliverable bname)
 endfunction()
 
 function(family_finish)
+  # The package of the whole family, with one component per library.
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/FamilyConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/familyConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/family)
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/familyConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/familyConfig.cmake ${CMAKE_BINARY_DIR}/familyConfigVersion.cmake
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/family)
   get_property(fuzz GLOBAL PROPERTY FAMILY_FUZZ_TARGETS)
   add_custom_target(family_fuzz)
   if(fuzz)

@@ -7,6 +7,7 @@
 // `acc += a * b`, which gmpxx turns into one mpz_addmul). SmallSpeedup times both types in the same
 // loop and reports mpz_class time / Integer time per shape as counters, each from the fastest
 // of its passes over the 1024 pairs.
+#include <gmpxx.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 //
 // The input is two decimal texts separated by the first ' ' (each may be malformed), or, when
 // it starts with 'b', raw bytes read as 64-bit values near the inline/GMP boundary.
+#include <gmpxx.h>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>

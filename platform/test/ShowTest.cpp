@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -211,6 +212,15 @@ TEST(Show, UserHelpers) {
   out.clear();
   platform::showListWith([](int x, std::string& o) { platform::showsPrec(11, x * 2, o); }, std::vector<int>{1, -2}, out);
   EXPECT_EQ(out, "[2,(-4)]");
+}
+
+// A value with a text form writes that form to a stream; a type's own operator<< is kept.
+TEST(Show, StreamsWriteTheTextForm) {
+  std::ostringstream o;
+  o << platform::Text("a\"b") << ' ' << std::vector<platform::Text>{platform::Text("x")} << ' '
+    << platform::Either<int, platform::Text>::left(-1) << ' ' << platform::Integer(-5) << ' ' << 7 << ' '
+    << std::string("plain");
+  EXPECT_EQ(o.str(), "\"a\\\"b\" [\"x\"] Left (-1) -5 7 plain");
 }
 
 }  // namespace

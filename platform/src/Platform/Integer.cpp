@@ -1,5 +1,9 @@
 #include "Platform/Integer.hpp"
 
+#include <gmpxx.h>
+
+#include "Platform/Natural.hpp"
+
 #include "Platform/Ratio.hpp"
 
 #include <charconv>
@@ -446,5 +450,8 @@ std::pair<Integer, Integer> doubleToRatio(double x) {
 }
 
 }  // namespace detail
+
+mpz_class Natural::toMpz() const { return value_.toMpz(); }
+Natural Natural::fromMpz(const mpz_class& z) { return fromInteger(Integer::fromMpz(z)); }
 
 }  // namespace platform

@@ -3,7 +3,12 @@
 // without GMP; any other value is a GMP number shared by reference count and never changed
 // while shared. The representation is canonical: a value that fits in 64 bits is always
 // held inline.
-#include <gmpxx.h>
+#include <gmp.h>
+
+// GMP's C++ class, declared for the conversions below; include <gmpxx.h> to use it.
+template <class T, class U>
+class __gmp_expr;
+typedef __gmp_expr<mpz_t, mpz_t> mpz_class;
 
 #include <atomic>
 #include <compare>

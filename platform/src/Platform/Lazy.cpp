@@ -15,10 +15,18 @@
 #define PLATFORM_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+namespace platform {
+namespace {
+// One object per thread; its address identifies the thread.
+thread_local const char threadMarker = 0;
+}  // namespace
+const void* threadIdentity() noexcept { return &threadMarker; }
+}  // namespace platform
+
 namespace platform::detail {
 
 bool LazyCellBase::claim() {
-  const std::thread::id me = std::this_thread::get_id();
+  const void* const me = threadIdentity();
   for (;;) {
     std::uint32_t s = state_.load(std::memory_order_acquire);
     switch (s) {

@@ -23,13 +23,16 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Error.hpp"
 
 namespace platform {
+
+// The calling thread's identity: the same address for every call on one thread, a different one
+// on every other thread alive (cheaper to include than <thread>).
+const void* threadIdentity() noexcept;
 
 namespace detail {
 
@@ -88,7 +91,7 @@ class LazyCellBase {
 
   std::atomic<std::size_t> refs_{1};
   union {
-    std::atomic<std::thread::id> owner_;  // the evaluating thread, while Running
+    std::atomic<const void*> owner_;  // the evaluating thread's identity, while Running
     LazyCellBase* nextDead_;              // once unreferenced: the per-thread queue of cells to free
   };
   std::atomic<std::uint32_t> state_;

@@ -109,10 +109,8 @@ class LazyText {
 };
 
 // The pieces of Text::splitOn, Text::words and Text::lines, each cut when the list reaches it.
-inline LazyList<Text> lazySplitOn(Text t, char32_t sep) {
-  return LazyList<Text>::generate(TextSplitCursor(std::move(t), sep));
-}
-inline LazyList<Text> lazyWords(Text t) { return LazyList<Text>::generate(TextWordsCursor(std::move(t))); }
-inline LazyList<Text> lazyLines(Text t) { return LazyList<Text>::generate(TextLinesCursor(std::move(t))); }
+LazyList<Text> lazySplitOn(Text t, char32_t sep);
+LazyList<Text> lazyWords(Text t);
+LazyList<Text> lazyLines(Text t);
 
 }  // namespace platform

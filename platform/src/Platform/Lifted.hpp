@@ -503,11 +503,11 @@ struct ReadArchetypeB {
 };
 // Exactly this text: a symbol, punctuation or identifier ("Just", ":|", ",").
 inline ReadPrec<Unit> textP(std::string text) {
-  return ReadPrec<Unit>(ReadPrec<Unit>::Fn([text = std::move(text)](ReadState& s, int, std::size_t pos) {
+  return ReadPrec<Unit>([text = std::move(text)](ReadState& s, int, std::size_t pos) {
     ReadResults<Unit> out;
     if (auto q = expectTextAt(s, pos, text)) out.emplace_back(Unit{}, *q);
     return out;
-  }));
+  });
 }
 }  // namespace detail
 

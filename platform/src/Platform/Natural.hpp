@@ -49,9 +49,9 @@ class Natural {
   bool isSmall() const noexcept { return value_.isSmall(); }
   std::int64_t smallValue() const noexcept { return value_.smallValue(); }
   mpz_srcptr bigValue() const noexcept { return value_.bigValue(); }
-  mpz_class toMpz() const { return value_.toMpz(); }
+  mpz_class toMpz() const;
   // Throws ArithException Underflow when z is negative.
-  static Natural fromMpz(const mpz_class& z) { return fromInteger(Integer::fromMpz(z)); }
+  static Natural fromMpz(const mpz_class& z);
 
   bool fitsInt64() const noexcept { return value_.fitsInt64(); }
   std::optional<std::int64_t> toInt64() const noexcept { return value_.toInt64(); }

@@ -1,5 +1,7 @@
 #include "Platform/Read.hpp"
 
+#include <gmpxx.h>
+
 #include <pthread.h>
 #include <unicode/uchar.h>
 
@@ -10,6 +12,9 @@
 #include "Platform/Show.hpp"
 
 namespace platform {
+
+detail::ReadNodeBase::~ReadNodeBase() = default;
+
 
 namespace detail {
 
@@ -553,23 +558,117 @@ std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOff
 // ---- Lexeme parsers ------------------------------------------------------------------------
 
 ReadPrec<Lexeme> lexP() {
-  return ReadPrec<Lexeme>(ReadPrec<Lexeme>::Fn([](ReadState& s, int, std::size_t pos) {
+  return ReadPrec<Lexeme>([](ReadState& s, int, std::size_t pos) {
     ReadResults<Lexeme> out;
     if (const Lexeme* l = s.lexemeAt(pos)) out.emplace_back(*l, pos + 1);
     return out;
-  }));
+  });
 }
 
 ReadPrec<Unit> expectP(Lexeme::Kind kind, std::string text) {
-  return ReadPrec<Unit>(ReadPrec<Unit>::Fn([kind, text = std::move(text)](ReadState& s, int, std::size_t pos) {
+  return ReadPrec<Unit>([kind, text = std::move(text)](ReadState& s, int, std::size_t pos) {
     ReadResults<Unit> out;
     const Lexeme* l = s.lexemeAt(pos);
     if (l != nullptr && l->is(kind, text)) out.emplace_back(Unit{}, pos + 1);
     return out;
-  }));
+  });
 }
 ReadPrec<Unit> expectPunc(std::string text) { return expectP(Lexeme::Kind::Punc, std::move(text)); }
 ReadPrec<Unit> expectIdent(std::string text) { return expectP(Lexeme::Kind::Ident, std::move(text)); }
 ReadPrec<Unit> expectSymbol(std::string text) { return expectP(Lexeme::Kind::Symbol, std::move(text)); }
+
+
+// ---- Instances of concrete types ----------------------------------------------------------
+
+ReadPrec<bool> ReadInstance<bool>::readPrec() {
+  return parens(detail::lexemeParser<bool>([](const Lexeme& l) -> std::optional<bool> {
+    if (l.isIdent("True")) return true;
+    if (l.isIdent("False")) return false;
+    return std::nullopt;
+  }));
+}
+
+ReadPrec<Ordering> ReadInstance<Ordering>::readPrec() {
+  return parens(detail::lexemeParser<Ordering>([](const Lexeme& l) -> std::optional<Ordering> {
+    if (l.isIdent("LT")) return Ordering::LT;
+    if (l.isIdent("EQ")) return Ordering::EQ;
+    if (l.isIdent("GT")) return Ordering::GT;
+    return std::nullopt;
+  }));
+}
+
+ReadPrec<Unit> ReadInstance<Unit>::readPrec() { return parens(paren(ReadPrec<Unit>::pure(Unit{}))); }
+
+ReadPrec<char32_t> ReadInstance<char32_t>::readPrec() {
+  return parens(detail::lexemeParser<char32_t>([](const Lexeme& l) -> std::optional<char32_t> {
+    if (l.kind == Lexeme::Kind::Char) return l.ch;
+    return std::nullopt;
+  }));
+}
+
+ReadPrec<std::vector<char32_t>> ReadInstance<char32_t>::readListPrec() {
+  auto literal = parens(detail::lexemeParser<std::vector<char32_t>>([](const Lexeme& l) -> std::optional<std::vector<char32_t>> {
+    if (l.kind == Lexeme::Kind::String) return std::vector<char32_t>(l.str.begin(), l.str.end());
+    return std::nullopt;
+  }));
+  return literal | readListWith(platform::readPrec<char32_t>());
+}
+
+ReadPrec<std::u32string> ReadInstance<std::u32string>::readPrec() {
+  return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& v) { return std::u32string(v.begin(), v.end()); });
+}
+
+ReadPrec<std::string> ReadInstance<std::string>::readPrec() {
+  return platform::readListPrec<char32_t>().fmap(
+      [](std::vector<char32_t>&& v) { return detail::utf8FromCodePoints(std::u32string_view(v.data(), v.size())); });
+}
+
+ReadPrec<Integer> ReadInstance<Integer>::readPrec() { return readNumber<Integer>(&detail::integerFromLexeme); }
+
+ReadPrec<Natural> ReadInstance<Natural>::readPrec() { return readNumber<Natural>(&detail::naturalFromLexeme); }
+
+ReadPrec<ByteString> ReadInstance<ByteString>::readPrec() {
+  return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& cs) {
+    std::vector<std::uint8_t> bytes(cs.size());
+    for (std::size_t i = 0; i < cs.size(); ++i) bytes[i] = static_cast<std::uint8_t>(cs[i]);
+    return ByteString::fromVector(std::move(bytes));
+  });
+}
+
+ReadPrec<LazyByteString> ReadInstance<LazyByteString>::readPrec() {
+  return platform::readPrec<ByteString>().fmap([](ByteString b) { return LazyByteString::fromStrict(std::move(b)); });
+}
+
+ReadPrec<ShortByteString> ReadInstance<ShortByteString>::readPrec() {
+  return platform::readPrec<ByteString>().fmap([](ByteString b) { return ShortByteString::fromByteString(b); });
+}
+
+ReadPrec<Text> ReadInstance<Text>::readPrec() {
+  return platform::readPrec<std::string>().fmap([](std::string s) { return Text::unsafeFromUtf8(s); });
+}
+
+ReadPrec<LazyText> ReadInstance<LazyText>::readPrec() {
+  return platform::readPrec<Text>().fmap([](Text t) { return LazyText::fromStrict(std::move(t)); });
+}
+
+namespace detail {
+template <class T>
+ReadPrec<T> readIntegralPrec() {
+  return readNumber<T>(&integralFromLexeme<T>);
+}
+template <class T>
+ReadPrec<T> readFloatingPrec() {
+  return readNumber<T>(&floatFromLexeme<T>);
+}
+#define PLATFORM_READ_INSTANTIATE(F, T) template ReadPrec<T> F<T>();
+PLATFORM_READ_NUMBERS(PLATFORM_READ_INSTANTIATE)
+#undef PLATFORM_READ_INSTANTIATE
+}  // namespace detail
+
+#define PLATFORM_READ_INSTANTIATE(T)              \
+  template const ReadPrec<T>& readPrec<T>();       \
+  template const ReadPrec<std::vector<T>>& readListPrec<T>();
+PLATFORM_READ_STANDARD(PLATFORM_READ_INSTANTIATE)
+#undef PLATFORM_READ_INSTANTIATE
 
 }  // namespace platform

@@ -17,7 +17,7 @@
 // Limits: brackets nested deeper than maxReadDepth (10,000) are no parse; so is a parse that
 // would exhaust the stack (a deeply nested recursive user type), checked on every entry into
 // a type's parser.
-#include <cmath>
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -51,6 +51,57 @@ namespace platform {
 
 template <class T> using ReadResults = std::vector<std::pair<T, std::size_t>>;
 
+namespace detail {
+// A parser's shared, immutable run function: one small class per combinator with one virtual
+// call, counted intrusively, so that each parsed type instantiates little.
+class ReadNodeBase {
+ public:
+  ReadNodeBase() noexcept = default;
+  ReadNodeBase(const ReadNodeBase&) = delete;
+  ReadNodeBase& operator=(const ReadNodeBase&) = delete;
+  virtual ~ReadNodeBase();
+
+ private:
+  friend class ReadHandle;
+  mutable std::atomic<std::size_t> refs_{1};
+};
+// A counted reference to a node (copies share it).
+class ReadHandle {
+ public:
+  ReadHandle() noexcept = default;
+  explicit ReadHandle(const ReadNodeBase* adopt) noexcept : p_(adopt) {}
+  ReadHandle(const ReadHandle& o) noexcept : p_(o.p_) {
+    if (p_ != nullptr) p_->refs_.fetch_add(1, std::memory_order_relaxed);
+  }
+  ReadHandle(ReadHandle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  ReadHandle& operator=(ReadHandle o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~ReadHandle() {
+    if (p_ != nullptr && p_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete p_;
+  }
+  const ReadNodeBase* get() const noexcept { return p_; }
+
+ private:
+  const ReadNodeBase* p_ = nullptr;
+};
+template <class T>
+class ReadNode : public ReadNodeBase {
+ public:
+  virtual ReadResults<T> run(ReadState& s, int d, std::size_t pos) const = 0;
+};
+template <class T, class F>
+class ReadFnNode final : public ReadNode<T> {
+ public:
+  explicit ReadFnNode(F f) : f_(std::move(f)) {}
+  ReadResults<T> run(ReadState& s, int d, std::size_t pos) const override { return f_(s, d, pos); }
+
+ private:
+  F f_;
+};
+}  // namespace detail
+
 template <class T>
 class ReadPrec {
  public:
@@ -58,41 +109,47 @@ class ReadPrec {
   using Fn = std::function<ReadResults<T>(ReadState&, int, std::size_t)>;
 
   // The parser that never succeeds.
-  ReadPrec() : ReadPrec(Fn([](ReadState&, int, std::size_t) { return ReadResults<T>{}; })) {}
+  ReadPrec() : ReadPrec([](ReadState&, int, std::size_t) { return ReadResults<T>{}; }) {}
   // A parser from its run function: (state, precedence, position) -> every parse.
-  explicit ReadPrec(Fn f) : fn_(std::make_shared<const Fn>(std::move(f))) {}
+  explicit ReadPrec(Fn f) : node_(new detail::ReadFnNode<T, Fn>(std::move(f))) {}
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Fn> && !std::is_same_v<std::remove_cvref_t<F>, ReadPrec>)
+  explicit ReadPrec(F f) : node_(new detail::ReadFnNode<T, std::remove_cvref_t<F>>(std::move(f))) {}
 
-  ReadResults<T> run(ReadState& s, int d, std::size_t pos) const { return (*fn_)(s, d, pos); }
+  ReadResults<T> run(ReadState& s, int d, std::size_t pos) const {
+    return static_cast<const detail::ReadNode<T>*>(node_.get())->run(s, d, pos);
+  }
   // Identity of the parser (copies share it); used as a memo key.
-  const void* identity() const noexcept { return fn_.get(); }
-  const std::shared_ptr<const Fn>& impl() const noexcept { return fn_; }
+  const void* identity() const noexcept { return node_.get(); }
+  // Keeps the parser, and so its identity, alive.
+  const detail::ReadHandle& impl() const noexcept { return node_; }
 
   static ReadPrec pure(T x) {
-    return ReadPrec(Fn([x = std::move(x)](ReadState&, int, std::size_t pos) { return ReadResults<T>{{x, pos}}; }));
+    return ReadPrec([x = std::move(x)](ReadState&, int, std::size_t pos) { return ReadResults<T>{{x, pos}}; });
   }
   static ReadPrec pfail() { return ReadPrec(); }
 
   template <class F>
   auto fmap(F f) const {
     using U = std::decay_t<std::invoke_result_t<F&, T&&>>;
-    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
       for (auto& [x, q] : p.run(s, d, pos)) out.emplace_back(f(std::move(x)), q);
       return out;
-    }));
+    });
   }
 
   // mapMaybe: f(x) -> std::optional<U>; the parses where f gives a value.
   template <class F>
   auto mapMaybe(F f) const {
     using U = typename std::decay_t<std::invoke_result_t<F&, T&&>>::value_type;
-    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
       for (auto& [x, q] : p.run(s, d, pos)) {
         if (auto y = f(std::move(x))) out.emplace_back(std::move(*y), q);
       }
       return out;
-    }));
+    });
   }
 
   // bind: f(x) -> ReadPrec<U>, run where this parser stopped, at the same precedence.
@@ -100,48 +157,48 @@ class ReadPrec {
   auto bind(F f) const {
     using Q = std::decay_t<std::invoke_result_t<F&, T&&>>;
     using U = typename Q::value_type;
-    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
       for (auto& [x, q] : p.run(s, d, pos)) {
         for (auto& r : f(std::move(x)).run(s, d, q)) out.push_back(std::move(r));
       }
       return out;
-    }));
+    });
   }
 
   // then: this parser, then q; q's results.
   template <class U>
   ReadPrec<U> then(ReadPrec<U> q) const {
-    return ReadPrec<U>(typename ReadPrec<U>::Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec<U>([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
       for (auto& r : p.run(s, d, pos)) {
         for (auto& r2 : q.run(s, d, r.second)) out.push_back(std::move(r2));
       }
       return out;
-    }));
+    });
   }
 
   // alt (+++): the parses of both.
   ReadPrec alt(ReadPrec q) const {
-    return ReadPrec(Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
       ReadResults<T> out = p.run(s, d, pos);
       for (auto& r : q.run(s, d, pos)) out.push_back(std::move(r));
       return out;
-    }));
+    });
   }
   friend ReadPrec operator|(const ReadPrec& p, const ReadPrec& q) { return p.alt(q); }
 
   // orElse (<++): the parses of this parser, or q's when it has none.
   ReadPrec orElse(ReadPrec q) const {
-    return ReadPrec(Fn([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
+    return ReadPrec([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
       ReadResults<T> out = p.run(s, d, pos);
       if (out.empty()) out = q.run(s, d, pos);
       return out;
-    }));
+    });
   }
 
  private:
-  std::shared_ptr<const Fn> fn_;
+  detail::ReadHandle node_;
 };
 
 // ---- Lexeme parsers ----------------------------------------------------------------------
@@ -159,26 +216,26 @@ ReadPrec<Unit> expectSymbol(std::string text);
 // prec(n, p): p at precedence n, provided the current precedence is at most n.
 template <class T>
 ReadPrec<T> prec(int n, ReadPrec<T> p) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([n, p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+  return ReadPrec<T>([n, p = std::move(p)](ReadState& s, int d, std::size_t pos) {
     if (d > n) return ReadResults<T>{};
     return p.run(s, n, pos);
-  }));
+  });
 }
 // step(p): p one precedence level higher.
 template <class T>
 ReadPrec<T> step(ReadPrec<T> p) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+  return ReadPrec<T>([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
     return p.run(s, d < std::numeric_limits<int>::max() ? d + 1 : d, pos);
-  }));
+  });
 }
 // reset(p): p at precedence 0.
 template <class T>
 ReadPrec<T> reset(ReadPrec<T> p) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int, std::size_t pos) { return p.run(s, 0, pos); }));
+  return ReadPrec<T>([p = std::move(p)](ReadState& s, int, std::size_t pos) { return p.run(s, 0, pos); });
 }
 // getPrec: the current precedence, consuming nothing.
 inline ReadPrec<int> getPrec() {
-  return ReadPrec<int>(ReadPrec<int>::Fn([](ReadState&, int d, std::size_t pos) { return ReadResults<int>{{d, pos}}; }));
+  return ReadPrec<int>([](ReadState&, int d, std::size_t pos) { return ReadResults<int>{{d, pos}}; });
 }
 
 namespace detail {
@@ -190,7 +247,7 @@ inline bool puncAt(ReadState& s, std::size_t pos, std::string_view t) {
 
 template <class T>
 struct ParensEntry {
-  std::shared_ptr<const void> keep;  // keeps the parser, and so its identity, alive
+  ReadHandle keep;  // keeps the parser, and so its identity, alive
   ReadResults<T> results;
 };
 
@@ -228,7 +285,7 @@ std::shared_ptr<ParensEntry<T>> parensInner(ReadState& s, const ReadPrec<T>& p, 
 // parens(p): p, or p inside one or more pairs of parentheses (at precedence 0 inside).
 template <class T>
 ReadPrec<T> parens(ReadPrec<T> p) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
+  return ReadPrec<T>([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
     ReadResults<T> out = p.run(s, d, pos);
     if (!detail::puncAt(s, pos, "(")) return out;
     if (!detail::puncAt(s, pos + 1, "(") && !s.memo().contains({p.identity(), pos + 1})) {
@@ -244,32 +301,32 @@ ReadPrec<T> parens(ReadPrec<T> p) {
       if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
     }
     return out;
-  }));
+  });
 }
 
 // paren(p): p inside exactly one pair of parentheses, at precedence 0.
 template <class T>
 ReadPrec<T> paren(ReadPrec<T> p) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([p = std::move(p)](ReadState& s, int, std::size_t pos) {
+  return ReadPrec<T>([p = std::move(p)](ReadState& s, int, std::size_t pos) {
     ReadResults<T> out;
     if (!detail::puncAt(s, pos, "(")) return out;
     for (auto& [x, q] : p.run(s, 0, pos + 1)) {
       if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
     }
     return out;
-  }));
+  });
 }
 
 // choice: the parses of every parser.
 template <class T>
 ReadPrec<T> choice(std::vector<ReadPrec<T>> ps) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([ps = std::move(ps)](ReadState& s, int d, std::size_t pos) {
+  return ReadPrec<T>([ps = std::move(ps)](ReadState& s, int d, std::size_t pos) {
     ReadResults<T> out;
     for (const auto& p : ps) {
       for (auto& r : p.run(s, d, pos)) out.push_back(std::move(r));
     }
     return out;
-  }));
+  });
 }
 
 // ---- The class -----------------------------------------------------------------------------
@@ -300,10 +357,10 @@ const ReadPrec<std::vector<T>>& instanceReadListPrec() {
 }
 template <class T>
 const ReadPrec<T>& lazyReadPrec() {
-  static const ReadPrec<T> p(typename ReadPrec<T>::Fn([](ReadState& s, int d, std::size_t pos) {
+  static const ReadPrec<T> p([](ReadState& s, int d, std::size_t pos) {
     if (s.stackExhausted()) return ReadResults<T>{};
     return instanceReadPrec<T>().run(s, d, pos);
-  }));
+  });
   return p;
 }
 }  // namespace detail
@@ -315,10 +372,10 @@ const ReadPrec<T>& readPrec() { return detail::lazyReadPrec<T>(); }
 // The parser of a list of T: the instance's readListPrec, else readListDefault<T>().
 template <Read T>
 const ReadPrec<std::vector<T>>& readListPrec() {
-  static const ReadPrec<std::vector<T>> p(typename ReadPrec<std::vector<T>>::Fn([](ReadState& s, int d, std::size_t pos) {
+  static const ReadPrec<std::vector<T>> p([](ReadState& s, int d, std::size_t pos) {
     if (s.stackExhausted()) return ReadResults<std::vector<T>>{};
     return detail::instanceReadListPrec<T>().run(s, d, pos);
-  }));
+  });
   return p;
 }
 
@@ -327,7 +384,7 @@ const ReadPrec<std::vector<T>>& readListPrec() {
 template <class T>
 ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
   using V = std::vector<T>;
-  return parens(ReadPrec<V>(typename ReadPrec<V>::Fn([elem = std::move(elem)](ReadState& s, int, std::size_t pos) {
+  return parens(ReadPrec<V>([elem = std::move(elem)](ReadState& s, int, std::size_t pos) {
     ReadResults<V> out;
     if (!detail::puncAt(s, pos, "[")) return out;
     // Each state: the elements so far and the position after them.
@@ -361,7 +418,7 @@ ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
       started = true;
     }
     return out;
-  })));
+  }));
 }
 
 template <Read T>
@@ -450,7 +507,7 @@ void runSequence(ReadState& s, std::size_t pos, const Ps& ps, Vals& vals, bool u
 
 template <class R, class F, class Before, class After, class... Ts>
 ReadPrec<R> sequenceParser(F f, Before before, After after, std::tuple<std::pair<ReadPrec<Ts>, int>...> ps) {
-  return ReadPrec<R>(typename ReadPrec<R>::Fn([f = std::move(f), before = std::move(before), after = std::move(after),
+  return ReadPrec<R>([f = std::move(f), before = std::move(before), after = std::move(after),
                                                ps = std::move(ps)](ReadState& s, int, std::size_t pos) {
     ReadResults<R> out;
     std::tuple<Ts*...> vals;
@@ -461,7 +518,7 @@ ReadPrec<R> sequenceParser(F f, Before before, After after, std::tuple<std::pair
       else out.emplace_back(std::apply([&](Ts*... xs) { return f(std::as_const(*xs)...); }, v), *end);
     });
     return out;
-  }));
+  });
 }
 
 inline std::optional<std::size_t> noSeparator(ReadState&, std::size_t pos, std::size_t) { return pos; }
@@ -539,7 +596,7 @@ ReadPrec<R> readRecord(std::string con, std::vector<std::string> fieldNames, F f
 // inside any parentheses.
 template <class T, class Convert>
 ReadPrec<T> readNumber(Convert convert) {
-  return parens(ReadPrec<T>(typename ReadPrec<T>::Fn([convert](ReadState& s, int, std::size_t pos) {
+  return parens(ReadPrec<T>([convert](ReadState& s, int, std::size_t pos) {
     ReadResults<T> out;
     const Lexeme* l = s.lexemeAt(pos);
     if (l == nullptr) return out;
@@ -552,7 +609,7 @@ ReadPrec<T> readNumber(Convert convert) {
     std::optional<T> v = convert(*l, negative);
     if (v) out.emplace_back(std::move(*v), pos + 1);
     return out;
-  })));
+  }));
 }
 
 // ---- Instances -----------------------------------------------------------------------------
@@ -592,15 +649,27 @@ std::optional<F> floatFromLexeme(const Lexeme& l, bool negative) {
 // Reads one lexeme of a kind, turned into a value by f(lexeme) -> optional.
 template <class T, class F>
 ReadPrec<T> lexemeParser(F f) {
-  return ReadPrec<T>(typename ReadPrec<T>::Fn([f](ReadState& s, int, std::size_t pos) {
+  return ReadPrec<T>([f](ReadState& s, int, std::size_t pos) {
     ReadResults<T> out;
     if (const Lexeme* l = s.lexemeAt(pos)) {
       if (std::optional<T> v = f(*l)) out.emplace_back(std::move(*v), pos + 1);
     }
     return out;
-  }));
+  });
 }
 std::string utf8FromCodePoints(std::u32string_view s);
+// The parsers of the standard number types, compiled once in the platform library.
+template <class T> ReadPrec<T> readIntegralPrec();
+template <class T> ReadPrec<T> readFloatingPrec();
+#define PLATFORM_READ_NUMBERS(X) \
+  X(readIntegralPrec, signed char) X(readIntegralPrec, unsigned char) X(readIntegralPrec, short) \
+  X(readIntegralPrec, unsigned short) X(readIntegralPrec, int) X(readIntegralPrec, unsigned) \
+  X(readIntegralPrec, long) X(readIntegralPrec, unsigned long) X(readIntegralPrec, long long) \
+  X(readIntegralPrec, unsigned long long) X(readIntegralPrec, Int128) X(readIntegralPrec, UInt128) \
+  X(readFloatingPrec, float) X(readFloatingPrec, double)
+#define PLATFORM_READ_EXTERN(F, T) extern template ReadPrec<T> F<T>();
+PLATFORM_READ_NUMBERS(PLATFORM_READ_EXTERN)
+#undef PLATFORM_READ_EXTERN
 }  // namespace detail
 
 // Fixed-width integers: decimal, hexadecimal (0x) or octal (0o) literals, an optional minus
@@ -608,78 +677,49 @@ std::string utf8FromCodePoints(std::u32string_view s);
 template <class T>
   requires(detail::isReadIntegral<T> || std::is_same_v<T, Int128> || std::is_same_v<T, UInt128>)
 struct ReadInstance<T> {
-  static ReadPrec<T> readPrec() { return readNumber<T>(&detail::integralFromLexeme<T>); }
+  static ReadPrec<T> readPrec() { return detail::readIntegralPrec<T>(); }
 };
 
 // Floating point: any numeric literal (correctly rounded), NaN, Infinity, an optional minus.
 template <class T>
   requires std::is_same_v<T, double> || std::is_same_v<T, float>
 struct ReadInstance<T> {
-  static ReadPrec<T> readPrec() { return readNumber<T>(&detail::floatFromLexeme<T>); }
+  static ReadPrec<T> readPrec() { return detail::readFloatingPrec<T>(); }
 };
 
 template <>
 struct ReadInstance<bool> {
-  static ReadPrec<bool> readPrec() {
-    return parens(detail::lexemeParser<bool>([](const Lexeme& l) -> std::optional<bool> {
-      if (l.isIdent("True")) return true;
-      if (l.isIdent("False")) return false;
-      return std::nullopt;
-    }));
-  }
+  static ReadPrec<bool> readPrec();
 };
 
 template <>
 struct ReadInstance<Ordering> {
-  static ReadPrec<Ordering> readPrec() {
-    return parens(detail::lexemeParser<Ordering>([](const Lexeme& l) -> std::optional<Ordering> {
-      if (l.isIdent("LT")) return Ordering::LT;
-      if (l.isIdent("EQ")) return Ordering::EQ;
-      if (l.isIdent("GT")) return Ordering::GT;
-      return std::nullopt;
-    }));
-  }
+  static ReadPrec<Ordering> readPrec();
 };
 
 // "()"
 template <>
 struct ReadInstance<Unit> {
-  static ReadPrec<Unit> readPrec() { return parens(paren(ReadPrec<Unit>::pure(Unit{}))); }
+  static ReadPrec<Unit> readPrec();
 };
 
 // A character literal; a list of characters is a string literal or the list form ['a','b'].
 template <>
 struct ReadInstance<char32_t> {
-  static ReadPrec<char32_t> readPrec() {
-    return parens(detail::lexemeParser<char32_t>([](const Lexeme& l) -> std::optional<char32_t> {
-      if (l.kind == Lexeme::Kind::Char) return l.ch;
-      return std::nullopt;
-    }));
-  }
-  static ReadPrec<std::vector<char32_t>> readListPrec() {
-    auto literal = parens(detail::lexemeParser<std::vector<char32_t>>([](const Lexeme& l) -> std::optional<std::vector<char32_t>> {
-      if (l.kind == Lexeme::Kind::String) return std::vector<char32_t>(l.str.begin(), l.str.end());
-      return std::nullopt;
-    }));
-    return literal | readListWith(platform::readPrec<char32_t>());
-  }
+  static ReadPrec<char32_t> readPrec();
+  static ReadPrec<std::vector<char32_t>> readListPrec();
 };
 
 // The exact code points (surrogates included).
 template <>
 struct ReadInstance<std::u32string> {
-  static ReadPrec<std::u32string> readPrec() {
-    return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& v) { return std::u32string(v.begin(), v.end()); });
-  }
+  static ReadPrec<std::u32string> readPrec();
 };
 
 // UTF-8 text: surrogates and code points above U+10FFFF become U+FFFD.
 template <>
 struct ReadInstance<std::string> {
-  static ReadPrec<std::string> readPrec() {
-    return platform::readListPrec<char32_t>().fmap(
-        [](std::vector<char32_t>&& v) { return detail::utf8FromCodePoints(std::u32string_view(v.data(), v.size())); });
-  }
+  static ReadPrec<std::string> readPrec();
 };
 
 template <Read T>
@@ -767,12 +807,12 @@ std::optional<Natural> naturalFromLexeme(const Lexeme& l, bool negative);
 // Unbounded integers: integer literals (decimal, 0x, 0o) with an optional minus sign.
 template <>
 struct ReadInstance<Integer> {
-  static ReadPrec<Integer> readPrec() { return readNumber<Integer>(&detail::integerFromLexeme); }
+  static ReadPrec<Integer> readPrec();
 };
 // A negative literal is no parse ("-0" is 0).
 template <>
 struct ReadInstance<Natural> {
-  static ReadPrec<Natural> readPrec() { return readNumber<Natural>(&detail::naturalFromLexeme); }
+  static ReadPrec<Natural> readPrec();
 };
 
 // "n % d" at precedence 7, the parts at 8; a zero denominator (or a ratio that leaves the
@@ -795,39 +835,37 @@ struct ReadInstance<Ratio<T>> {
 // Byte strings: a string literal (or list of characters); each character keeps its low 8 bits.
 template <>
 struct ReadInstance<ByteString> {
-  static ReadPrec<ByteString> readPrec() {
-    return platform::readListPrec<char32_t>().fmap([](std::vector<char32_t>&& cs) {
-      std::vector<std::uint8_t> bytes(cs.size());
-      for (std::size_t i = 0; i < cs.size(); ++i) bytes[i] = static_cast<std::uint8_t>(cs[i]);
-      return ByteString::fromVector(std::move(bytes));
-    });
-  }
+  static ReadPrec<ByteString> readPrec();
 };
 template <>
 struct ReadInstance<LazyByteString> {
-  static ReadPrec<LazyByteString> readPrec() {
-    return platform::readPrec<ByteString>().fmap([](ByteString b) { return LazyByteString::fromStrict(std::move(b)); });
-  }
+  static ReadPrec<LazyByteString> readPrec();
 };
 template <>
 struct ReadInstance<ShortByteString> {
-  static ReadPrec<ShortByteString> readPrec() {
-    return platform::readPrec<ByteString>().fmap([](ByteString b) { return ShortByteString::fromByteString(b); });
-  }
+  static ReadPrec<ShortByteString> readPrec();
 };
 
 // Text: a string literal; surrogates become U+FFFD.
 template <>
 struct ReadInstance<Text> {
-  static ReadPrec<Text> readPrec() {
-    return platform::readPrec<std::string>().fmap([](std::string s) { return Text::unsafeFromUtf8(s); });
-  }
+  static ReadPrec<Text> readPrec();
 };
 template <>
 struct ReadInstance<LazyText> {
-  static ReadPrec<LazyText> readPrec() {
-    return platform::readPrec<Text>().fmap([](Text t) { return LazyText::fromStrict(std::move(t)); });
-  }
+  static ReadPrec<LazyText> readPrec();
 };
+
+// The parsers of the standard types are instantiated once, in the platform library.
+#define PLATFORM_READ_STANDARD(X) \
+  X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) \
+  X(unsigned long) X(long long) X(unsigned long long) X(Int128) X(UInt128) X(float) X(double) \
+  X(bool) X(char32_t) X(Unit) X(Ordering) X(std::string) X(std::u32string) X(Text) X(LazyText) \
+  X(Integer) X(Natural) X(ByteString) X(LazyByteString) X(ShortByteString)
+#define PLATFORM_READ_EXTERN(T)                            \
+  extern template const ReadPrec<T>& readPrec<T>();       \
+  extern template const ReadPrec<std::vector<T>>& readListPrec<T>();
+PLATFORM_READ_STANDARD(PLATFORM_READ_EXTERN)
+#undef PLATFORM_READ_EXTERN
 
 }  // namespace platform

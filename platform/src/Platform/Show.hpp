@@ -10,10 +10,10 @@
 // argument at 11), an infix constructor of fixity p shows its parts at p + 1 and itself in
 // parentheses above p.
 #include <charconv>
-#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <iterator>
 #include <optional>
 #include <ranges>
@@ -279,7 +279,7 @@ template <class T>
   requires std::is_same_v<T, double> || std::is_same_v<T, float>
 struct ShowInstance<T> {
   static void showsPrec(int d, T x, std::string& out) {
-    const bool paren = std::signbit(x) && !(x != x) && d > 6;
+    const bool paren = __builtin_signbit(x) && !(x != x) && d > 6;
     if (paren) out.push_back('(');
     showFloat(x, out);
     if (paren) out.push_back(')');
@@ -458,5 +458,15 @@ template <>
 struct ShowInstance<LazyText> {
   static void showsPrec(int, const LazyText& t, std::string& out) { showStringLiteralUtf8(t.toStrict().utf8(), out); }
 };
+
+// Streams: a value with a text form writes that form (`std::cout << text`, `<< vector`, ...).
+// Found by argument-dependent lookup for the platform's types and for standard containers of
+// them; a type's own operator<< (Integer, Natural) is preferred.
+template <class Ch, class Tr, class T>
+  requires Show<T> && (!std::is_arithmetic_v<T>) && (!std::is_pointer_v<std::decay_t<T>>)
+std::basic_ostream<Ch, Tr>& operator<<(std::basic_ostream<Ch, Tr>& os, const T& x) {
+  const std::string text = show(x);
+  return os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
 }  // namespace platform

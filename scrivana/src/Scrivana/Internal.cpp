@@ -64,12 +64,12 @@ const Node* DeferredNode::forceSlow() const {
     if (s == Failed) std::rethrow_exception(error_);
     if (s == Pending) {
       if (state_.compare_exchange_strong(s, Running, std::memory_order_acq_rel)) {
-        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        owner_.store(platform::threadIdentity(), std::memory_order_relaxed);
         break;
       }
       continue;
     }
-    if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) platform::fatal("<<loop>>");
+    if (owner_.load(std::memory_order_relaxed) == platform::threadIdentity()) platform::fatal("<<loop>>");
     state_.wait(Running, std::memory_order_acquire);
   }
   try {

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -245,7 +244,7 @@ class DeferredNode : public Node {
   const Node* forceSlow() const;
 
   mutable std::atomic<std::uint32_t> state_{Pending};
-  mutable std::atomic<std::thread::id> owner_{};
+  mutable std::atomic<const void*> owner_{};  // the evaluating thread's identity
   mutable NodeRef result_;
   mutable std::exception_ptr error_;
 };

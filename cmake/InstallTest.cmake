@@ -1,0 +1,27 @@
+# Installs the built family into a fresh prefix, builds the README's examples (examples/) from a
+# separate project with find_package, and runs each of them. Run by CTest (test install.examples):
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DBUILD_TYPE=... -DCXX_FLAGS=...
+#         -DLINK_FLAGS=... -P InstallTest.cmake
+file(REMOVE_RECURSE "${WORK}")
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+endfunction()
+run("install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK}/prefix")
+foreach(stray Data System Control Platform Scrivana)
+  if(EXISTS "${WORK}/prefix/include/${stray}")
+    message(FATAL_ERROR "headers installed at the top of the include tree: include/${stray}")
+  endif()
+endforeach()
+run("configure the examples" ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK}/build" -G Ninja
+  "-DCMAKE_PREFIX_PATH=${WORK}/prefix" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+run("build the examples" ${CMAKE_COMMAND} --build "${WORK}/build")
+file(GLOB sources "${SOURCE_DIR}/examples/*.cpp")
+foreach(src IN LISTS sources)
+  get_filename_component(name "${src}" NAME_WE)
+  run("example ${name}" "${WORK}/build/${name}")
+  message(STATUS "example ${name}: ok")
+endforeach()
