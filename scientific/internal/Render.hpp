@@ -5,6 +5,7 @@
 //   void zeros(std::int64_t n);           // n '0' characters, one piece
 //   void decimal(platform::Int128 v);     // a signed decimal integer
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +19,16 @@ namespace data::scientific::render {
 
 // The digits of a value not below zero and the digit exponent: value = 0.d1..dn × 10^e.
 struct Digits {
-  std::string text;  // "0" for zero
+  std::string_view text;  // "0" for zero; points into small or big
   platform::Int128 exponent = 0;
+  char small[24];
+  std::string big;
+  Digits() = default;
+  Digits(const Digits&) = delete;
 };
 // Throws ExponentTooLarge nowhere and fails on nothing; a negative value is the caller's
 // precondition (its magnitude is used).
-Digits digitsOf(const Integer& c, std::int64_t e);
+void digitsOf(const Integer& c, std::int64_t e, Digits& out);
 
 // Rounds the digit string zeros(z) ++ ds to k digits (k >= 0), ties to even: (carry, kept),
 // kept of k digits, or k + 1 digits starting with '1' when the carry is 1.
@@ -126,12 +131,68 @@ void fixedForm(Sink& out, const Digits& d, std::optional<std::int64_t> decimals,
   }
 }
 
-// The whole rendering of a value: "-" for a negative coefficient, then the form.
+// Collects short pieces in a local buffer so that the sink gets one append per number; long
+// pieces and runs of zeros go through after what is buffered.
 template <class Sink>
-void renderScientific(Sink& out, platform::FPFormat format, std::optional<std::int64_t> decimals, const Scientific& s,
+class Buffered {
+ public:
+  explicit Buffered(Sink& sink) : sink_(sink) {}
+  ~Buffered() { flush(); }
+  Buffered(const Buffered&) = delete;
+  void chars(std::string_view s) {
+    if (s.size() > sizeof buf_ - n_) {
+      flush();
+      if (s.size() > sizeof buf_) {
+        sink_.chars(s);
+        return;
+      }
+    }
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+  }
+  void zeros(std::int64_t k) {
+    if (k <= 0) return;
+    if (static_cast<std::size_t>(k) <= sizeof buf_ - n_) {
+      std::memset(buf_ + n_, '0', static_cast<std::size_t>(k));
+      n_ += static_cast<std::size_t>(k);
+      return;
+    }
+    flush();
+    sink_.zeros(k);
+  }
+  void decimal(platform::Int128 v) {
+    char tmp[48];
+    char* end = tmp + sizeof tmp;
+    char* p = end;
+    const bool negative = v < 0;
+    platform::UInt128 m = negative ? platform::UInt128(0) - static_cast<platform::UInt128>(v) : static_cast<platform::UInt128>(v);
+    do {
+      *--p = static_cast<char>('0' + static_cast<int>(m % 10));
+      m /= 10;
+    } while (m != 0);
+    if (negative) *--p = '-';
+    chars(std::string_view(p, static_cast<std::size_t>(end - p)));
+  }
+  void flush() {
+    if (n_ > 0) sink_.chars(std::string_view(buf_, n_));
+    n_ = 0;
+  }
+
+ private:
+  Sink& sink_;
+  char buf_[96];
+  std::size_t n_ = 0;
+};
+
+// The whole rendering of a value: "-" for a negative coefficient, then the form. A sink
+// needs chars(ascii) and zeros(n).
+template <class Sink>
+void renderScientific(Sink& sink, platform::FPFormat format, std::optional<std::int64_t> decimals, const Scientific& s,
                       const char* operation) {
+  Buffered<Sink> out(sink);
   if (s.coefficient.signum() < 0) out.chars("-");
-  const Digits d = digitsOf(s.coefficient, s.base10Exponent);
+  Digits d;
+  digitsOf(s.coefficient, s.base10Exponent, d);
   if (format == platform::FPFormat::Generic)
     format = (d.exponent < 0 || d.exponent > 7) ? platform::FPFormat::Exponent : platform::FPFormat::Fixed;
   if (format == platform::FPFormat::Exponent) exponentForm(out, d, decimals, operation);

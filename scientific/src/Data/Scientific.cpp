@@ -478,22 +478,29 @@ platform::Either<float, float> boundedFloat(const Scientific& s) { return bounde
 
 namespace render {
 
-Digits digitsOf(const Integer& coefficient, std::int64_t e) {
-  Digits d;
+void digitsOf(const Integer& coefficient, std::int64_t e, Digits& d) {
   if (coefficient.isZero()) {
     d.text = "0";
-    return d;
+    d.exponent = 0;
+    return;
   }
-  auto [c, z] = stripZeros(coefficient.abs());
-  if (c.isSmall()) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(c.smallValue()));
-    d.text.assign(buf, r.ptr);
+  std::int64_t z = 0;
+  if (coefficient.isSmall() && coefficient.smallValue() != INT64_MIN) {
+    std::int64_t v = coefficient.smallValue();
+    if (v < 0) v = -v;
+    while (v % 10 == 0) {
+      v /= 10;
+      ++z;
+    }
+    const auto r = std::to_chars(d.small, d.small + sizeof d.small, v);
+    d.text = std::string_view(d.small, static_cast<std::size_t>(r.ptr - d.small));
   } else {
-    d.text = c.toString();
+    auto [c, zeros] = stripZeros(coefficient.abs());
+    z = zeros;
+    d.big = c.toString();
+    d.text = d.big;
   }
   d.exponent = Int128(e) + z + static_cast<std::int64_t>(d.text.size());
-  return d;
 }
 
 std::pair<int, std::string> roundDigits(std::int64_t z, std::string_view ds, std::int64_t k) {
@@ -540,22 +547,14 @@ struct StringSink {
   void zeros(std::int64_t n) {
     if (n > 0) out.append(static_cast<std::size_t>(n), '0');
   }
-  void decimal(Int128 v) {
-    if (v >= INT64_MIN && v <= INT64_MAX) {
-      char buf[24];
-      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
-      out.append(buf, r.ptr);
-    } else {
-      out.append(int128ToString(v));
-    }
-  }
 };
 
 }  // namespace
 
 std::pair<std::vector<int>, std::int64_t> toDecimalDigits(const Scientific& s) {
   if (s.coefficient.signum() < 0) platform::fatal("Data.Scientific.toDecimalDigits: negative value");
-  const render::Digits d = render::digitsOf(s.coefficient, s.base10Exponent);
+  render::Digits d;
+  render::digitsOf(s.coefficient, s.base10Exponent, d);
   std::vector<int> ds;
   ds.reserve(d.text.size());
   for (char ch : d.text) ds.push_back(ch - '0');

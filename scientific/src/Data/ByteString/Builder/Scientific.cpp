@@ -17,19 +17,6 @@ struct ByteSink {
     static constexpr char run[] = "0000000000000000000000000000000000000000000000000000000000000000";
     for (; n > 0; n -= 64) out.append(std::string_view(run, static_cast<std::size_t>(std::min<std::int64_t>(n, 64))));
   }
-  void decimal(platform::Int128 v) {
-    char buf[48];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    const bool negative = v < 0;
-    platform::UInt128 m = negative ? platform::UInt128(0) - static_cast<platform::UInt128>(v) : static_cast<platform::UInt128>(v);
-    do {
-      *--p = static_cast<char>('0' + static_cast<int>(m % 10));
-      m /= 10;
-    } while (m != 0);
-    if (negative) *--p = '-';
-    out.append(std::string_view(p, static_cast<std::size_t>(end - p)));
-  }
 };
 
 }  // namespace

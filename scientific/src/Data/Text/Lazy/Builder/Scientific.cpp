@@ -10,25 +10,8 @@ namespace {
 
 struct TextSink {
   platform::TextBuilder& out;
-  void chars(std::string_view s) {
-    for (char c : s) out.add(static_cast<char32_t>(c));
-  }
+  void chars(std::string_view s) { out.add(s); }  // ASCII
   void zeros(std::int64_t n) { out.addReplicated(n, U'0'); }
-  void decimal(platform::Int128 v) {
-    if (v >= INT64_MIN && v <= INT64_MAX) {
-      out.addDecimal(static_cast<std::int64_t>(v));
-      return;
-    }
-    std::string s;
-    const bool negative = v < 0;
-    platform::UInt128 m = negative ? platform::UInt128(0) - static_cast<platform::UInt128>(v) : static_cast<platform::UInt128>(v);
-    while (m != 0) {
-      s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
-      m /= 10;
-    }
-    if (negative) s.insert(s.begin(), '-');
-    chars(s);
-  }
 };
 
 }  // namespace
