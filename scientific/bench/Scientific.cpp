@@ -4,6 +4,7 @@
 // cpp_dec_float_50 (a decimal type a user would otherwise pick). The texts are the shortest
 // forms of one million doubles drawn from a fixed seed over many magnitudes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 #include <charconv>
@@ -141,8 +142,10 @@ void PrintCppDecFloat50(benchmark::State& state) {
 
 }  // namespace
 
-// Inputs are built before any timing starts.
-static const bool warmed = (doubles(), texts(), scientifics(), decs(), true);
+// Inputs are built before any timing starts; freed memory stays in the process, so the
+// builder's chunks are not fresh pages in every iteration.
+static const bool warmed =
+    (mallopt(M_MMAP_THRESHOLD, 1 << 30), mallopt(M_TRIM_THRESHOLD, 1 << 30), doubles(), texts(), scientifics(), decs(), true);
 
 BENCHMARK(ReadDoubleFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadScientific)->Unit(benchmark::kMillisecond);
