@@ -132,12 +132,11 @@ void fixedForm(Sink& out, const Digits& d, std::optional<std::int64_t> decimals,
 }
 
 // Collects short pieces in a local buffer so that the sink gets one append per number; long
-// pieces and runs of zeros go through after what is buffered.
+// pieces and runs of zeros go through after what is buffered. The owner flushes at the end.
 template <class Sink>
 class Buffered {
  public:
   explicit Buffered(Sink& sink) : sink_(sink) {}
-  ~Buffered() { flush(); }
   Buffered(const Buffered&) = delete;
   void chars(std::string_view s) {
     if (s.size() > sizeof buf_ - n_) {
@@ -197,6 +196,7 @@ void renderScientific(Sink& sink, platform::FPFormat format, std::optional<std::
     format = (d.exponent < 0 || d.exponent > 7) ? platform::FPFormat::Exponent : platform::FPFormat::Fixed;
   if (format == platform::FPFormat::Exponent) exponentForm(out, d, decimals, operation);
   else fixedForm(out, d, decimals, operation);
+  out.flush();  // only now: a rendering that fails its size check appends nothing
 }
 
 }  // namespace data::scientific::render

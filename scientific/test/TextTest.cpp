@@ -80,6 +80,12 @@ TEST(Format, FixedFormOfAHugeExponentFailsClearly) {
     EXPECT_THROW(viaText({s, FPFormat::Fixed, std::nullopt, ""}), sc::ExponentTooLarge);
   }
   EXPECT_THROW(sc::formatScientific(FPFormat::Fixed, INT64_MAX, S(1, 0)), sc::ExponentTooLarge);
+  // A failed rendering appends nothing to the builder it was run into.
+  platform::TextBuilder b;
+  b.add("x");
+  EXPECT_THROW(b << data::text::lazy::builder::scientific::formatScientificBuilder(FPFormat::Exponent, INT64_MAX, S(-12, 0)),
+               sc::ExponentTooLarge);
+  EXPECT_EQ(b.utf8(), "x");
   try {
     (void)sc::formatScientific(FPFormat::Fixed, std::nullopt, S(1, 1'000'000'000));
     FAIL();
