@@ -11,6 +11,7 @@
 
 namespace P = data::jsonyx::encode::pretty;
 using data::scientific::Scientific;
+using P::Member;
 using P::Value;
 using platform::Text;
 
@@ -80,6 +81,13 @@ TEST(Layout, KeyOrder) {
   reverse.confCompare = [](const Text& a, const Text& b) { return platform::toOrdering(b <=> a); };
   const Value v = Value::array({num(2, 0), num(1, 0), Value::object({{"x", Value::object({{"p", num(1, 0)}, {"q", num(2, 0)}})}, {"y", Value()}})});
   EXPECT_EQ(text(reverse, v), "[2,1,{\"y\":null,\"x\":{\"q\":2,\"p\":1}}]");
+  // Ten members: listed keys first, the others keep their ascending order through every
+  // merge pass.
+  std::vector<Member> ten;
+  for (int i = 9; i >= 0; --i) ten.emplace_back(Text::fromUtf8("k" + std::to_string(i)), num(i, 0));
+  P::Config listed = with(P::Spaces{0});
+  listed.confCompare = P::keyOrder({"k7", "k3"});
+  EXPECT_EQ(text(listed, Value::object(ten)), "{\"k7\":7,\"k3\":3,\"k0\":0,\"k1\":1,\"k2\":2,\"k4\":4,\"k5\":5,\"k6\":6,\"k8\":8,\"k9\":9}");
   const auto order = P::keyOrder({"x"});
   EXPECT_EQ(order(Text("x"), Text("y")), platform::Ordering::LT);
   EXPECT_EQ(order(Text("y"), Text("z")), platform::Ordering::EQ);

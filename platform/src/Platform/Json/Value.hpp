@@ -43,12 +43,18 @@ class BasicValue {
   BasicValue() noexcept = default;  // null
   // Members sorted by key; of two members with one key, the later is kept.
   static BasicValue object(std::vector<Member> members) {
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.first < b.first; });
+    // By key, and by position among equal keys.
+    std::vector<std::size_t> order(members.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const auto c = members[a].first <=> members[b].first;
+      return c < 0 || (c == 0 && a < b);
+    });
     std::vector<Member> unique;
     unique.reserve(members.size());
-    for (auto& m : members) {
-      if (!unique.empty() && unique.back().first == m.first) unique.back() = std::move(m);
-      else unique.push_back(std::move(m));
+    for (std::size_t i : order) {
+      if (!unique.empty() && unique.back().first == members[i].first) unique.back() = std::move(members[i]);
+      else unique.push_back(std::move(members[i]));
     }
     BasicValue v(Kind::Object);
     v.compound_ = std::make_shared<Compound>();

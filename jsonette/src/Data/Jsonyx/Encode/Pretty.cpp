@@ -46,6 +46,23 @@ namespace {
 
 Ordering keepOrder(const Text&, const Text&) { return Ordering::EQ; }
 
+// A stable bottom-up merge sort: n log n comparisons, ties keep their order.
+template <class T, class Less>
+void mergeSort(std::vector<T>& v, Less less) {
+  const std::size_t n = v.size();
+  if (n < 2) return;
+  std::vector<T> buf(n);
+  for (std::size_t width = 1; width < n; width *= 2) {
+    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+      const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::merge(v.begin() + static_cast<std::ptrdiff_t>(lo), v.begin() + static_cast<std::ptrdiff_t>(mid),
+                 v.begin() + static_cast<std::ptrdiff_t>(mid), v.begin() + static_cast<std::ptrdiff_t>(hi),
+                 buf.begin() + static_cast<std::ptrdiff_t>(lo), less);
+    }
+    v.swap(buf);
+  }
+}
+
 bool reorders(const KeyCompare& compare) {
   if (!compare) return false;
   const auto* f = compare.target<Ordering (*)(const Text&, const Text&)>();
@@ -237,8 +254,7 @@ PState initialState(const Config& config) {
   KeyCompare compare = config.confCompare;
   s.pSort = [compare](std::vector<const Member*>& members) {
     if (!compare) return;
-    std::stable_sort(members.begin(), members.end(),
-                     [&](const Member* a, const Member* b) { return compare(a->first, b->first) == Ordering::LT; });
+    mergeSort(members, [&](const Member* a, const Member* b) { return compare(a->first, b->first) == Ordering::LT; });
   };
   return s;
 }
