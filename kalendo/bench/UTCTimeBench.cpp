@@ -9,7 +9,10 @@
 #include <date/date.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -20,9 +23,25 @@
 #include "Data/Time/FromText.hpp"
 #include "Data/Time/ToText.hpp"
 
+// Allocations made while a case runs, reported per item (the replaced operator new counts them).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<std::uint64_t> allocations{0};
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr std::size_t count = 1'000'000;
+
+void reportAllocations(benchmark::State& state, std::uint64_t before) {
+  state.counters["allocs/item"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations() * count);
+}
 
 const std::vector<std::string>& inputs() {
   static const std::vector<std::string> v = [] {
@@ -85,6 +104,7 @@ bool handParse(const char* p, std::size_t n, std::int64_t& out) {
 
 void BM_Kalendo_parse(benchmark::State& state) {
   const auto& in = texts();
+  const std::uint64_t before = allocations.load();
   for (auto _ : state) {
     std::int64_t acc = 0;
     for (const auto& t : in) {
@@ -94,6 +114,7 @@ void BM_Kalendo_parse(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(acc);
   }
+  reportAllocations(state, before);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
@@ -152,11 +173,15 @@ const std::vector<platform::UTCTime>& values() {
 
 void BM_Kalendo_build(benchmark::State& state) {
   const auto& vs = values();
+  std::uint64_t inner = 0;
   for (auto _ : state) {
-    platform::TextBuilder b(count * 25);
+    platform::TextBuilder b(count * 25);  // one buffer for the million texts
+    const std::uint64_t before = allocations.load();
     for (const auto& u : vs) data::time_::totext::buildUTCTime(b, u);
+    inner += allocations.load() - before;
     benchmark::DoNotOptimize(b.sizeBytes());
   }
+  state.counters["allocs/item"] = static_cast<double>(inner) / static_cast<double>(state.iterations() * count);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 

@@ -409,3 +409,22 @@ TEST(Parsers, IllFormedUtf8NeverReadsPastTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+// The UTC parser gives the instant that the zoned parser's value converts to, for the
+// common layouts and around their edges.
+TEST(ParseUTCTime, AgreesWithZonedConversion) {
+  for (const char* in : {"2024-02-29T12:34:56.789Z", "2024-02-29 00:00Z", "2024-12-31T23:59:60.999999999999Z",
+                         "2024-12-31T23:59:60+00:00", "2017-01-01T00:59:60+01:00", "2024-01-01T00:00-23:59",
+                         "2024-12-31T23:59+23:59", "2024-03-01T00:00:00.5+0100", "2024-03-01T00:00:00.123456-01",
+                         "0000-01-01T00:00+00:01", "9999-12-31T23:59:59.999999999999-23:59", "2024-01-01T10:00:00.1234567890123Z",
+                         "2024-01-01T10:00:00.Z", "2023-02-29T10:00Z", "2024-01-01T24:00Z", "2024-01-01T10:00+24:00",
+                         "2024-01-01T10:00+05:3", "2024-01-01T10:00Z ", "2024-01-01T10:00:6Z", "2024-01-01T10:00+05:30x"}) {
+    const auto u = parseUTCTime(in);
+    const auto z = parseZonedTime(in);
+    ASSERT_EQ(u.isRight(), z.isRight()) << in;
+    if (u.isRight()) EXPECT_EQ(u.fromRight(), platform::zonedTimeToUTC(z.fromRight())) << in;
+    else EXPECT_EQ(u.fromLeft(), z.fromLeft()) << in;
+  }
+}
+}  // namespace

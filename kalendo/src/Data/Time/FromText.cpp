@@ -18,6 +18,9 @@ using platform::TimeZone;
 namespace {
 
 constexpr std::int64_t psPerSecond = 1'000'000'000'000;
+// 10^k for k from 0 to 12: the scale of a fraction of 12 - k digits.
+constexpr std::int64_t powersOfTen[13] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+                                          1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000};
 
 // The reading position: bytes [p, e) are still to read. A failure stores its message and
 // makes every reader return false from then on.
@@ -84,7 +87,7 @@ struct Cursor {
     return true;
   }
   bool digits2(std::int64_t& v) {
-    std::int64_t a, b;
+    std::int64_t a = 0, b = 0;
     if (!digit(a) || !digit(b)) return false;
     v = a * 10 + b;
     return true;
@@ -164,13 +167,12 @@ void appendTuple(std::string& m, std::initializer_list<std::string_view> parts) 
 // The date and its calendar check.
 bool readDate(Cursor& c, Day& day) {
   Integer year;
-  std::int64_t month, dom;
+  std::int64_t month = 0, dom = 0;
   if (!readYearDash(c, year) || !c.digits2(month) || !c.literal('-', "a dash, -") || !c.digits2(dom)) return false;
-  if (auto yd = platform::monthAndDayToDayOfYearValid(platform::isLeapYear(year), month, dom)) {
-    if (auto d = platform::fromOrdinalDateValid(year, *yd)) {
-      day = std::move(*d);
-      return true;
-    }
+  // The calendar's check: the leap flag, the day of the year, the day of that ordinal date.
+  if (auto d = platform::fromGregorianValid(year, month, dom)) {
+    day = std::move(*d);
+    return true;
   }
   std::string m = "invalid day:";
   appendTuple(m, {year.toString(), std::to_string(month), std::to_string(dom)});
@@ -188,7 +190,7 @@ bool readClock(Cursor& c, Clock& t) {
   if (c.peek() >= 0x80) return c.nonAscii();
   if (c.peek() != ':') return true;
   ++c.p;
-  std::int64_t s;
+  std::int64_t s = 0;
   if (!c.digits2(s)) return false;
   t.ps = s * psPerSecond;
   if (c.atEnd()) return true;
@@ -203,8 +205,7 @@ bool readClock(Cursor& c, Clock& t) {
   if (n > 12) return c.fail("Unexpectedly over twelve decimals");
   std::int64_t f = 0;
   for (std::size_t i = 0; i < n; ++i) f = f * 10 + (start[i] & 0x0F);
-  for (std::size_t i = n; i < 12; ++i) f *= 10;
-  t.ps += f;
+  t.ps += f * powersOfTen[12 - n];
   return true;
 }
 
@@ -220,7 +221,7 @@ bool checkClock(Cursor& c, const Clock& t, TimeOfDay& out) {
 
 // The zone digits after the sign, their end check and their bounds.
 bool readHhmm(Cursor& c, bool negative, TimeZone& zone) {
-  std::int64_t h, m = 0;
+  std::int64_t h = 0, m = 0;
   if (!c.digits2(h)) return false;
   if (!c.atEnd()) {
     const unsigned char k = c.peek();
@@ -229,7 +230,7 @@ bool readHhmm(Cursor& c, bool negative, TimeZone& zone) {
       ++c.p;
       if (!c.digits2(m)) return false;
     } else if (k >= '0' && k <= '9') {
-      std::int64_t units;
+      std::int64_t units = 0;
       m = (k & 0x0F) * 10;
       ++c.p;
       if (!c.digit(units)) return false;
@@ -282,6 +283,64 @@ bool readLocalTime(Cursor& c, LocalTime& lt) {
 bool readTrailingZone(Cursor& c, TimeZone& zone) {
   if (c.atEnd()) return c.unexpectedEnd("timezone");
   return readZoneAt(c, zone);
+}
+
+// The common layout YYYY-MM-DD, 'T' or ' ', HH:MM, optional :SS and .f, and Z or an offset,
+// with every field in range, read straight from the bytes into the value. Anything else
+// (other years, a field out of range, any failure) returns false and takes the general path,
+// which reads the same values and gives the messages.
+bool fastUTC(const unsigned char* p, std::size_t n, platform::UTCTime& out) {
+  if (n < 17) return false;
+  const auto d2 = [p](std::size_t i, std::int64_t& v) {
+    const unsigned a = p[i] - 0x30u, b = p[i + 1] - 0x30u;
+    v = a * 10 + b;
+    return a <= 9 && b <= 9;
+  };
+  std::int64_t y1, y2, mo, d, h, mi;
+  if (!d2(0, y1) || !d2(2, y2) || p[4] != '-' || !d2(5, mo) || p[7] != '-' || !d2(8, d) || (p[10] != 'T' && p[10] != ' ') ||
+      !d2(11, h) || p[13] != ':' || !d2(14, mi))
+    return false;
+  std::size_t i = 16;
+  std::int64_t ps = 0;
+  if (p[i] == ':') {
+    std::int64_t sec;
+    if (i + 3 > n || !d2(i + 1, sec)) return false;
+    ps = sec * psPerSecond;
+    i += 3;
+    if (i < n && p[i] == '.') {
+      const std::size_t start = ++i;
+      std::int64_t f = 0;
+      while (i < n && i - start < 12 && p[i] - 0x30u <= 9) f = f * 10 + (p[i++] & 0x0F);
+      const std::size_t k = i - start;
+      if (k == 0 || (i < n && p[i] - 0x30u <= 9)) return false;
+      ps += f * powersOfTen[12 - k];
+    }
+  }
+  if (h > 23 || mi > 59 || ps >= 61 * psPerSecond || i >= n) return false;
+  std::int64_t offset = 0;
+  if (p[i] == 'Z') {
+    if (i + 1 != n) return false;
+  } else if (p[i] == '+' || p[i] == '-') {
+    std::int64_t zh, zm = 0;
+    if (i + 3 > n || !d2(i + 1, zh)) return false;
+    std::size_t j = i + 3;
+    if (j < n) {
+      if (p[j] == ':') ++j;
+      if (j + 2 != n || !d2(j, zm)) return false;
+    }
+    if (zh > 23 || zm > 59) return false;
+    offset = p[i] == '-' ? -(zh * 60 + zm) : zh * 60 + zm;
+  } else {
+    return false;
+  }
+  const auto mjd = platform::gregorianToMjd(y1 * 100 + y2, mo, d);
+  if (!mjd) return false;
+  // The instant, as localTimeToUTC gives it: the offset taken off the minutes, whole days
+  // carried into the date (the tests compare the two on generated values).
+  const std::int64_t m = h * 60 + mi - offset;
+  const std::int64_t days = m < 0 ? -1 : (m >= 1440 ? 1 : 0);
+  out = platform::UTCTime{Day{Integer(*mjd + days)}, platform::DiffTime::fromPicoseconds(Integer((m - days * 1440) * 60 * psPerSecond + ps))};
+  return true;
 }
 
 Cursor cursor(const platform::Text& t) {
@@ -376,6 +435,9 @@ Result<TimeZone> parseTimeZone(const platform::Text& t) {
 }
 
 Result<platform::UTCTime> parseUTCTime(const platform::Text& t) {
+  platform::UTCTime fast;
+  if (fastUTC(reinterpret_cast<const unsigned char*>(t.data()), t.sizeBytes(), fast))
+    return Result<platform::UTCTime>::right(std::move(fast));
   Cursor c = cursor(t);
   LocalTime lt;
   TimeZone z;

@@ -30,6 +30,24 @@ std::optional<std::int64_t> monthAndDayToDayOfYearValid(bool leap, std::int64_t 
 // The month and day of month of a day of the year (clipped into the year).
 std::pair<std::int64_t, std::int64_t> dayOfYearToMonthAndDay(bool leap, std::int64_t yearDay) noexcept;
 
+namespace calendardetail {
+// Days before each month, and the year's length, for common and leap years.
+inline constexpr int monthStarts[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                           {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept { return a / b - (a % b < 0 ? 1 : 0); }
+}  // namespace calendardetail
+
+// The Modified Julian Day of a Gregorian date on machine integers, for years of magnitude
+// below 2^50, or nothing when the month or day is out of range (inline for readers of dates).
+constexpr std::optional<std::int64_t> gregorianToMjd(std::int64_t year, std::int64_t month, std::int64_t day) noexcept {
+  const auto& starts = calendardetail::monthStarts;
+  using calendardetail::floorDiv;
+  const int leap = ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
+  if (month < 1 || month > 12 || day < 1 || day > starts[leap][month] - starts[leap][month - 1]) return std::nullopt;
+  const std::int64_t y = year - 1;
+  return starts[leap][month - 1] + day + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) - 678576;
+}
+
 // The day of a year and day of the year, or nothing outside the year's 365 or 366 days.
 std::optional<Day> fromOrdinalDateValid(const Integer& year, std::int64_t yearDay);
 // The same with the day of the year clipped into the year.

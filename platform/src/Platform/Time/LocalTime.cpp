@@ -57,6 +57,17 @@ TimeZone minutesToTimeZone(std::int64_t minutes) { return TimeZone{minutes, fals
 
 UTCTime localTimeToUTC(const TimeZone& zone, const LocalTime& lt) {
   const TimeOfDay& t = lt.localTimeOfDay;
+  // Clock fields and offsets of ordinary size stay on machine integers.
+  constexpr std::int64_t bound = std::int64_t(1) << 32;
+  const Integer& sec = t.todSec.picoseconds();
+  if (sec.isSmall() && sec.smallValue() >= 0 && t.todHour >= 0 &&
+      t.todHour < bound && t.todMin >= 0 && t.todMin < bound && zone.timeZoneMinutes > -bound && zone.timeZoneMinutes < bound) {
+    const std::int64_t m = t.todHour * 60 + t.todMin - zone.timeZoneMinutes;
+    const std::int64_t days = divFloor(m, std::int64_t(1440)), mins = m - days * 1440;
+    std::int64_t ps;
+    if (!__builtin_mul_overflow(mins, 60 * Pico::perSecond, &ps) && !__builtin_add_overflow(ps, sec.smallValue(), &ps))
+      return UTCTime{addDays(Integer(days), lt.localDay), DiffTime::fromPicoseconds(Integer(ps))};
+  }
   // Minutes since local midnight, less the offset; the day moves by whole days of them.
   const Integer m = Integer(t.todHour * 60 + t.todMin) - Integer(zone.timeZoneMinutes);
   auto [days, mins] = divMod(m, Integer(1440));
