@@ -148,3 +148,24 @@ TEST(RoundTrip, GeneratedValues) {
 }
 
 }  // namespace
+
+namespace {
+// UTC instants of every kind are written as their day, 'T', their time of day and 'Z'.
+TEST(BuildDateTimes, UTCTimeIsDayTimeAndZ) {
+  using platform::DiffTime;
+  std::vector<platform::Day> days;
+  for (const platform::Day& edge : {fromGregorian(0, 1, 1), fromGregorian(9999, 12, 31), fromGregorian(2024, 2, 29)})
+    for (int k = -2; k <= 2; ++k) days.push_back(platform::addDays(Integer(k), edge));
+  days.push_back(platform::Day{platform::pow(Integer(10), 25)});
+  const Integer second(Pico::perSecond);
+  for (const platform::Day& d : days) {
+    for (const Integer& p : {Integer(0), Integer(1), second * Integer(86399) + Integer(999'999'999'999), second * Integer(86400),
+                             second * Integer(86400) + Integer(500'000'000'000), second * Integer(45296) + Integer(789'000'000'000)}) {
+      const platform::UTCTime u{d, DiffTime::fromPicoseconds(p)};
+      EXPECT_EQ(text(buildUTCTime(u)), text(dayTime(d, platform::timeToTimeOfDay(u.utctDayTime))) + "Z");
+    }
+  }
+  EXPECT_EQ(text(buildUTCTime(platform::UTCTime{fromGregorian(9999, 12, 31), DiffTime::fromSeconds(86399)})), "9999-12-31T23:59:59Z");
+  EXPECT_EQ(text(buildUTCTime(platform::UTCTime{fromGregorian(0, 1, 1), DiffTime()})), "0000-01-01T00:00:00Z");
+}
+}  // namespace

@@ -22,14 +22,27 @@ TEST(Calendar, KnownDays) {
   }
 }
 
+// A 400-year cycle and more before year 0, and stretches around today and far out.
+std::vector<std::int64_t> rangeOfDays() {
+  std::vector<std::int64_t> v;
+  for (std::int64_t mjd = -700000; mjd < -700000 + 146097 + 800; ++mjd) v.push_back(mjd);
+  for (std::int64_t start : {std::int64_t(40000), std::int64_t(1) << 40, -(std::int64_t(1) << 40)})
+    for (std::int64_t mjd = start; mjd < start + 2000; ++mjd) v.push_back(mjd);
+  return v;
+}
+
 TEST(Calendar, GregorianRoundTripOverFourCenturies) {
   // Every day of a 400-year cycle and a stretch before year 0 comes back as itself.
-  for (std::int64_t mjd = -700000; mjd < -700000 + 146097 + 800; mjd += 1) {
+  for (std::int64_t mjd : rangeOfDays()) {
     const Day d{Integer(mjd)};
     auto [y, m, dd] = toGregorian(d);
     ASSERT_EQ(fromGregorianValid(y, m, dd), d) << mjd;
     auto [oy, yd] = toOrdinalDate(d);
     ASSERT_EQ(fromOrdinalDateValid(oy, yd), d) << mjd;
+    // The machine-integer forms agree with the general ones.
+    const Gregorian64 g = mjdToGregorian(mjd);
+    ASSERT_EQ(std::make_tuple(Integer(g.year), g.month, g.day), std::make_tuple(y, m, dd)) << mjd;
+    ASSERT_EQ(gregorianToMjd(g.year, g.month, g.day), mjd) << mjd;
   }
 }
 

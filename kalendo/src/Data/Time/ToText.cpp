@@ -12,29 +12,68 @@ namespace {
 
 constexpr std::int64_t psPerSecond = 1'000'000'000'000;
 
-// Three digits of 0 to 999.
-void group3(TextBuilder& b, std::int64_t x) {
+// Three digits of 0 to 999, written at o.
+char* group3(char* o, std::int64_t x) {
   const std::int64_t q1 = x / 10, r1 = x % 10;
   const std::int64_t q2 = q1 / 10, r2 = q1 % 10;
-  digit(b, q2);
-  digit(b, r2);
-  digit(b, r1);
+  o[0] = static_cast<char>('0' + q2);
+  o[1] = static_cast<char>('0' + r2);
+  o[2] = static_cast<char>('0' + r1);
+  return o + 3;
+}
+char* two(char* o, std::int64_t x) {
+  o[0] = static_cast<char>('0' + x / 10);
+  o[1] = static_cast<char>('0' + x % 10);
+  return o + 2;
 }
 
-// The fraction of a second, f picoseconds (1 to 10^12 - 1), in groups of three digits
-// without the trailing all-zero groups.
-void fraction(TextBuilder& b, std::int64_t f) {
-  b.add(U'.');
+// '.' and the fraction of a second, f picoseconds (1 to 10^12 - 1), in groups of three digits
+// without the trailing all-zero groups; at most 13 characters at o.
+char* fraction(char* o, std::int64_t f) {
+  *o++ = '.';
   const std::int64_t hi = f / 1'000'000, lo = f % 1'000'000;
   if (lo == 0) {
-    group3(b, hi / 1000);
-    if (hi % 1000 != 0) group3(b, hi % 1000);
-    return;
+    o = group3(o, hi / 1000);
+    if (hi % 1000 != 0) o = group3(o, hi % 1000);
+    return o;
   }
-  group3(b, hi / 1000);
-  group3(b, hi % 1000);
-  group3(b, lo / 1000);
-  if (lo % 1000 != 0) group3(b, lo % 1000);
+  o = group3(o, hi / 1000);
+  o = group3(o, hi % 1000);
+  o = group3(o, lo / 1000);
+  if (lo % 1000 != 0) o = group3(o, lo % 1000);
+  return o;
+}
+
+void appendAscii(TextBuilder& b, const char* from, const char* to) {
+  b.add(std::string_view(from, static_cast<std::size_t>(to - from)));
+}
+
+// A UTC instant of a year from 0 to 9999 and a day time below a day, written in one piece;
+// false for any other (the general path writes it).
+bool fastUTC(TextBuilder& b, const platform::UTCTime& t) {
+  const Integer& mjd = t.utctDay.toModifiedJulianDay;
+  const Integer& ps = t.utctDayTime.picoseconds();
+  if (!mjd.isSmall() || !ps.isSmall() || mjd.smallValue() < -678941 || mjd.smallValue() > 2973483) return false;
+  const std::int64_t p = ps.smallValue();
+  if (p < 0 || p >= 86400 * psPerSecond) return false;
+  const platform::Gregorian64 g = platform::mjdToGregorian(mjd.smallValue());  // years 0 to 9999
+  char buf[48];
+  char* o = two(two(buf, g.year / 100), g.year % 100);
+  *o++ = '-';
+  o = two(o, g.month);
+  *o++ = '-';
+  o = two(o, g.day);
+  *o++ = 'T';
+  const std::int64_t secs = p / psPerSecond, f = p % psPerSecond;
+  o = two(o, secs / 3600);
+  *o++ = ':';
+  o = two(o, secs / 60 % 60);
+  *o++ = ':';
+  o = two(o, secs % 60);
+  if (f != 0) o = fraction(o, f);
+  *o++ = 'Z';
+  appendAscii(b, buf, o);
+  return true;
 }
 
 }  // namespace
@@ -64,8 +103,8 @@ TextBuilder& buildYear(TextBuilder& b, const Integer& year) {
       b.add(U'-');
       y = -y;
     }
-    b.add(U'0');
-    group3(b, y);
+    char buf[4] = {'0'};
+    appendAscii(b, buf, group3(buf + 1, y));
     return b;
   }
   // Beyond 64 bits: the decimal text, whose '-' is the sign.
@@ -124,7 +163,10 @@ TextBuilder& buildTimeOfDay(TextBuilder& b, const platform::TimeOfDay& t) {
   }
   digits2(b, w);
   if (f < 0) f = -f;  // a negative count has no text of its own: its digits as they are
-  if (f != 0) fraction(b, f);
+  if (f != 0) {
+    char buf[16];
+    appendAscii(b, buf, fraction(buf, f));
+  }
   return b;
 }
 
@@ -138,6 +180,7 @@ TextBuilder& buildLocalTime(TextBuilder& b, const platform::LocalTime& t) {
 }
 
 TextBuilder& buildUTCTime(TextBuilder& b, const platform::UTCTime& t) {
+  if (fastUTC(b, t)) return b;
   return dayTime(b, t.utctDay, platform::timeToTimeOfDay(t.utctDayTime)).add(U'Z');
 }
 

@@ -48,6 +48,24 @@ constexpr std::optional<std::int64_t> gregorianToMjd(std::int64_t year, std::int
   return starts[leap][month - 1] + day + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) - 678576;
 }
 
+// The Gregorian (year, month, day) of a Modified Julian Day of magnitude below 2^50 on
+// machine integers (inline for writers of dates); toGregorian for any day.
+struct Gregorian64 {
+  std::int64_t year, month, day;
+};
+constexpr Gregorian64 mjdToGregorian(std::int64_t mjd) noexcept {
+  using calendardetail::floorDiv;
+  // Days counted from 0000-03-01, so that the leap day ends each 4-, 100- and 400-year cycle.
+  const std::int64_t z = mjd + 678881;
+  const std::int64_t era = floorDiv(z, 146097);
+  const std::int64_t doe = z - era * 146097;                                  // 0 to 146096
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 to 399
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // 0 to 365, from March
+  const std::int64_t mp = (5 * doy + 2) / 153;                                // 0 (March) to 11 (February)
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, doy - (153 * mp + 2) / 5 + 1};
+}
+
 // The day of a year and day of the year, or nothing outside the year's 365 or 366 days.
 std::optional<Day> fromOrdinalDateValid(const Integer& year, std::int64_t yearDay);
 // The same with the day of the year clipped into the year.
