@@ -82,6 +82,12 @@ TEST(Format, Cases) {
   EXPECT_EQ(formatShow(same, Int(1)), "one");
   EXPECT_EQ(formatParseM(same, "uno").fromRight(), 1);
   EXPECT_EQ(formatShowM(same, Int(2)), std::nullopt);
+  // A table of a million texts is read in one pass.
+  std::vector<std::pair<Int, std::string>> big;
+  for (Int i = 0; i < 1'000'000; ++i) big.emplace_back(i, "k" + std::to_string(i) + ";");
+  const auto many = casesFormat<Int>(std::move(big));
+  EXPECT_EQ(formatParseM(many, "k999999;").fromRight(), 999999);
+  EXPECT_EQ(formatShow(many, Int(123456)), "k123456;");
   const auto none = casesFormat<Int>({});
   EXPECT_EQ(formatShowM(none, Int(1)), std::nullopt);
   EXPECT_EQ(failure(formatParseM(none, "")), "no parse of \"\"");

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,11 +266,20 @@ Format<T> optionalFormat(T v, Format<T> f) {
 // texts in order and keeps the first that matches.
 template <class T>
 Format<T> casesFormat(std::vector<std::pair<T, std::string>> pairs) {
-  platform::ReadP<T> r = platform::ReadP<T>::pfail();
-  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-    r = platform::readPString(it->second).fmap([v = it->first](platform::Unit) { return v; }).orElse(std::move(r));
-  return Format<T>{[pairs](const T& x) -> std::optional<std::string> {
-                     for (const auto& [v, t] : pairs)
+  auto shared = std::make_shared<const std::vector<std::pair<T, std::string>>>(std::move(pairs));
+  // One pass over the table, however long it is.
+  platform::ReadP<T> r([shared](std::string_view in, std::size_t pos) {
+    platform::ReadPResults<T> out;
+    for (const auto& [v, t] : *shared) {
+      if (in.substr(pos).starts_with(t)) {
+        out.emplace_back(v, pos + t.size());
+        break;
+      }
+    }
+    return out;
+  });
+  return Format<T>{[shared](const T& x) -> std::optional<std::string> {
+                     for (const auto& [v, t] : *shared)
                        if (x == v) return t;
                      return std::nullopt;
                    },
