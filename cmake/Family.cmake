@@ -42,9 +42,18 @@ option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of ea
 set(FAMILY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <functional> <memory>
   <optional> <ranges> <string> <string_view> <tuple> <utility> <variant> <vector>)
 
-function(family_test_pch target)
-  if(FAMILY_TEST_PCH)
+# The first test executable of a build (kind: test or tsan) compiles the precompiled header;
+# every later one reuses it (the flags are the same), so it is compiled once per build.
+function(family_test_pch target kind)
+  if(NOT FAMILY_TEST_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY FAMILY_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
     target_precompile_headers(${target} PRIVATE ${FAMILY_TEST_PCH_HEADERS})
+    set_property(GLOBAL PROPERTY FAMILY_PCH_OWNER_${kind} ${target})
   endif()
 endfunction()
 
@@ -154,7 +163,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
     target_include_directories(${name}_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_test)
+    family_test_pch(${name}_test test)
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${name})
   endif()
@@ -167,7 +176,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     add_executable(${name}_tsan_test ${tsan_tests})
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_tsan_test)
+    family_test_pch(${name}_tsan_test tsan)
     gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)

@@ -1,5 +1,6 @@
 #include "Data/Scientific.hpp"
 
+#include <gmpxx.h>
 #include <charconv>
 #include <cmath>
 #include <cstring>
