@@ -13,6 +13,7 @@
 // factories `HashMap<K, V>::Empty/BitmapIndexed/Leaf/Full/Collision`, `kind()` and the field
 // accessors, keeping the invariants that `valid` (Data/HashMap/Internal/Debug.hpp) checks.
 // docs/hamtory.md lists them.
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -37,6 +39,7 @@
 #include "Platform/Show.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functor.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lazy.hpp"
 
@@ -246,6 +249,54 @@ const V& forceValue(const V& v) {
 struct Unchecked {};
 inline constexpr Unchecked unchecked{};
 
+// ---- Iteration -----------------------------------------------------------------------------
+// A forward iterator over the pairs of a map in trie order (children in index order, the pairs
+// of a Collision in array order): the order of `toList` and of every fold. It holds the path
+// from the root to the current pair (at most 13 branch levels) and no reference count; it is
+// valid while the map it came from lives. `*it` is the pair, so `for (const auto& [k, v] : m)`.
+template <class K, class V>
+class HashMapIterator {
+ public:
+  using Map = HashMap<K, V>;
+  using value_type = Leaf<K, V>;
+  using reference = const Leaf<K, V>&;
+  using pointer = const Leaf<K, V>*;
+  using difference_type = std::ptrdiff_t;
+  using iterator_category = std::forward_iterator_tag;
+  using iterator_concept = std::forward_iterator_tag;
+
+  HashMapIterator() noexcept = default;
+  explicit HashMapIterator(const Map& root) { settle(&root); }
+
+  reference operator*() const noexcept { return *cur_; }
+  pointer operator->() const noexcept { return cur_; }
+  HashMapIterator& operator++() {
+    if (++cur_ == end_) settle(nullptr);
+    return *this;
+  }
+  HashMapIterator operator++(int) {
+    HashMapIterator t = *this;
+    ++*this;
+    return t;
+  }
+  friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.cur_ == b.cur_; }
+
+ private:
+  struct Frame {
+    const Map* slots;
+    std::uint32_t next;
+    std::uint32_t count;
+  };
+  static constexpr int maxDepth = 16;
+  // The first pair at or after node n (null: after the current frames' last visited child).
+  void settle(const Map* n);
+
+  std::array<Frame, maxDepth> frames_{};
+  int depth_ = 0;
+  const Leaf<K, V>* cur_ = nullptr;
+  const Leaf<K, V>* end_ = nullptr;
+};
+
 // ---- The map -------------------------------------------------------------------------------
 template <class K, class V>
 class HashMap {
@@ -257,6 +308,9 @@ class HashMap {
   using Pair = internal::Leaf<K, V>;
   using Children = Array<HashMap>;
   using Pairs = Array<Pair>;
+  using value_type = Pair;
+  using iterator = HashMapIterator<K, V>;
+  using const_iterator = iterator;
 
   // The empty map.
   HashMap() noexcept = default;
@@ -341,6 +395,9 @@ class HashMap {
   // ---- Convenience ----
   std::int64_t size() const;
   bool empty() const noexcept { return p_ == nullptr; }
+  // The pairs in trie order (a forward range).
+  iterator begin() const { return iterator(*this); }
+  iterator end() const noexcept { return iterator(); }
 
  private:
   friend struct Ops<K, V>;
@@ -405,6 +462,14 @@ class HashMap {
  private:
   detail::NodeHeader* p_ = nullptr;
 };
+
+}  // namespace data::hashmap::internal
+// The map iterates over its pairs, but as a Functor and Foldable its elements are the values.
+template <class K, class V>
+struct platform::ElementOf<data::hashmap::internal::HashMap<K, V>> {
+  using type = V;
+};
+namespace data::hashmap::internal {
 
 template <class K, class V>
 bool ptrEq(const HashMap<K, V>& a, const HashMap<K, V>& b) noexcept {
@@ -951,6 +1016,40 @@ struct Ops {
     }
   }
 };
+
+template <class K, class V>
+void HashMapIterator<K, V>::settle(const Map* n) {
+  for (;;) {
+    if (n != nullptr) {
+      switch (n->kind()) {
+        case Kind::Leaf:
+          cur_ = &n->leafPair();
+          end_ = cur_ + 1;
+          return;
+        case Kind::Collision:
+          if (n->slotCount() > 0) {
+            cur_ = n->pairSlots();
+            end_ = cur_ + n->slotCount();
+            return;
+          }
+          break;
+        case Kind::Empty: break;
+        case Kind::BitmapIndexed:
+        case Kind::Full:
+          if (depth_ == maxDepth) nodeShapeError("iterator: the trie is deeper than its hash allows");
+          frames_[static_cast<std::size_t>(depth_++)] = Frame{n->slots(), 0, static_cast<std::uint32_t>(n->slotCount())};
+          break;
+      }
+    }
+    while (depth_ > 0 && frames_[static_cast<std::size_t>(depth_ - 1)].next == frames_[static_cast<std::size_t>(depth_ - 1)].count) --depth_;
+    if (depth_ == 0) {
+      cur_ = end_ = nullptr;
+      return;
+    }
+    Frame& f = frames_[static_cast<std::size_t>(depth_ - 1)];
+    n = &f.slots[f.next++];
+  }
+}
 
 template <class K, class V>
 std::int64_t HashMap<K, V>::size() const {
@@ -1517,29 +1616,115 @@ inline constexpr auto replaceAll = []<class W, class K, class V>(const W& x, con
   return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
 };
 
-// The folds run as loops in trie order (recursion by trie level only). The right folds apply f
-// to the last entry first; the results equal those of the lazy right fold wherever f uses its
-// accumulator. Stopping early is forEachWithKey with a function returning false.
+// The primed folds are loops in trie order (recursion by trie level only); the right ones apply
+// f to the last entry first. The unprimed folds are those loops too unless the accumulator is
+// a platform::Lazy<B>: then they are lazy (below) and return a Lazy<B> at once.
+namespace detail {
+// f's result as a B: a Lazy result is forced.
+template <class B, class R>
+B foldStep(R&& r) {
+  if constexpr (isLazy<std::remove_cvref_t<R>>) return B(r.force());
+  else return B(std::forward<R>(r));
+}
+template <class K, class V, class B, class F>
+struct LazyFold {
+  using It = HashMapIterator<K, V>;
+  using LB = platform::Lazy<B>;
+  // What every deferred step shares: the function, the start and the map (which keeps the
+  // pairs the iterators point at alive).
+  struct Shared {
+    F f;
+    LB z;
+    HashMap<K, V> root;
+  };
+  // f(k1, v1, rest) with rest the deferred fold of the pairs after the iterator: a function
+  // that leaves rest unforced ends the walk there.
+  static LB right(std::shared_ptr<const Shared> s, It it) {
+    return LB::defer([s = std::move(s), it]() -> B {
+      if (it == It()) return s->z.force();
+      It next = it;
+      ++next;
+      return foldStep<B>(s->f(it->key, it->value, right(s, next)));
+    });
+  }
+  // f(acc, kn, vn) with acc the deferred fold of the pairs before the last; each earlier
+  // accumulator is deferred too, so only what f forces is computed.
+  static LB left(std::shared_ptr<const Shared> s) {
+    return LB::defer([s = std::move(s)]() -> B {
+      LB acc = s->z;
+      for (It it(s->root); it != It();) {
+        const Leaf<K, V>* p = &*it;
+        if (++it == It()) return foldStep<B>(s->f(std::move(acc), p->key, p->value));
+        acc = LB::defer([s, prev = std::move(acc), p]() -> B { return foldStep<B>(s->f(prev, p->key, p->value)); });
+      }
+      return acc.force();
+    });
+  }
+  template <class G>
+  static std::shared_ptr<const Shared> share(G&& f, LB z, const HashMap<K, V>& m) {
+    return std::make_shared<const Shared>(Shared{F(std::forward<G>(f)), std::move(z), m});
+  }
+};
+}  // namespace detail
+
 inline constexpr auto foldrWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
   WalkOps<K, V>::foldrGo(f, z, m);
   return z;
 };
-inline constexpr auto foldrWithKey = foldrWithKey_;
 inline constexpr auto foldr_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
   WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
   return z;
 };
-inline constexpr auto foldr = foldr_;
 inline constexpr auto foldlWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
   WalkOps<K, V>::foldlGo(f, z, m);
   return z;
 };
-inline constexpr auto foldlWithKey = foldlWithKey_;
 inline constexpr auto foldl_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
   WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
   return z;
 };
-inline constexpr auto foldl = foldl_;
+// The lazy right folds: with z a Lazy<B>, f(key, value, rest) (foldr: f(value, rest)) gets the
+// fold of the later pairs as a Lazy<B> and returns a B (or a Lazy<B>, forced); the walk goes
+// only as far as f forces rest, so a function that ignores it stops at the first pair. Each
+// rest that f forces is one nested call: a fold that forces everything belongs in foldrWithKey_.
+inline constexpr auto foldrWithKey = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  if constexpr (detail::isLazy<Acc>) {
+    using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+    return L::right(L::share(f, std::move(z), m), HashMapIterator<K, V>(m));
+  } else {
+    return foldrWithKey_(f, std::move(z), m);
+  }
+};
+inline constexpr auto foldr = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  if constexpr (detail::isLazy<Acc>) {
+    auto g = [f](const K&, const V& v, Acc rest) { return f(v, std::move(rest)); };
+    using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+    return L::right(L::share(std::move(g), std::move(z), m), HashMapIterator<K, V>(m));
+  } else {
+    return foldr_(f, std::move(z), m);
+  }
+};
+// The lazy left folds: with z a Lazy<B>, f(acc, key, value) (foldl: f(acc, value)) gets the
+// fold of the earlier pairs as a Lazy<B>; the result is f applied to the last pair, and an
+// earlier accumulator is computed only when f forces it. (Forcing every accumulator nests
+// one call per pair: such a fold belongs in foldlWithKey_.)
+inline constexpr auto foldlWithKey = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  if constexpr (detail::isLazy<Acc>) {
+    using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+    return L::left(L::share(f, std::move(z), m));
+  } else {
+    return foldlWithKey_(f, std::move(z), m);
+  }
+};
+inline constexpr auto foldl = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
+  if constexpr (detail::isLazy<Acc>) {
+    auto g = [f](Acc acc, const K&, const V& v) { return f(std::move(acc), v); };
+    using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+    return L::left(L::share(std::move(g), std::move(z), m));
+  } else {
+    return foldl_(f, std::move(z), m);
+  }
+};
 // mappend(f(k1, v1), mappend(f(k2, v2), ...)) in trie order, nested as the trie; mempty for
 // the empty map. The monoid is given as its two operations.
 template <class K, class V, class M, class Append, class F>
@@ -1739,6 +1924,22 @@ bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(
 template <class K, class V>
   requires detail::Orderable<K> && detail::Orderable<V>
 bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
+// `max` and `min` of the order: max(x, y) is x only when x compares greater, else y; min(x, y)
+// is y only when x compares greater, else x (so on equal maps min gives x and max gives y).
+inline constexpr struct MaxFn {
+  template <class K, class V>
+    requires detail::Orderable<K> && detail::Orderable<V>
+  HashMap<K, V> operator()(const HashMap<K, V>& x, const HashMap<K, V>& y) const {
+    return compare(x, y) == platform::Ordering::GT ? x : y;
+  }
+} max{};
+inline constexpr struct MinFn {
+  template <class K, class V>
+    requires detail::Orderable<K> && detail::Orderable<V>
+  HashMap<K, V> operator()(const HashMap<K, V>& x, const HashMap<K, V>& y) const {
+    return compare(x, y) == platform::Ordering::GT ? y : x;
+  }
+} min{};
 
 // ---- Hashing ---------------------------------------------------------------------------------
 template <class K, class V, class HK, class HV>

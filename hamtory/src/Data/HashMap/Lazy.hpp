@@ -66,6 +66,8 @@ using data::hashmap::internal::ops::filter;
 using data::hashmap::internal::ops::filterWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
+using data::hashmap::internal::max;
+using data::hashmap::internal::min;
 using data::hashmap::internal::stimes;
 using data::hashmap::internal::mconcat;
 using data::hashmap::internal::mappend;

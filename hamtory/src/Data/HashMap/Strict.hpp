@@ -50,6 +50,8 @@ using data::hashmap::internal::strict::fromListWith;
 using data::hashmap::internal::strict::fromListWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
+using data::hashmap::internal::max;
+using data::hashmap::internal::min;
 using data::hashmap::internal::strict::intersectionWith;
 using data::hashmap::internal::strict::intersectionWithKey;
 using data::hashmap::internal::strict::differenceWith;

@@ -20,6 +20,8 @@ using internal::at;
 using internal::atMaybe;
 using internal::bitmapIndexedOrFull;
 using internal::compare;
+using internal::max;
+using internal::min;
 using internal::delete_;
 using internal::deleteKeyExists;
 using internal::elem;
