@@ -23,7 +23,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <ranges>
 #include <string>
 #include <type_traits>
@@ -986,6 +988,159 @@ struct Ops {
     return t;
   }
 
+
+  // ---- In-place writers (a map given by rvalue) ----
+  // Each walks down the part of the path that only the caller holds, writing there, and runs
+  // the copying writer from the first shared node on; the result is the trie the copying
+  // writer builds.
+
+  // A unique BitmapIndexed or Full node t loses its child i (bit m), which is empty: a node of
+  // one slot less, the other children moved (not copied) into it.
+  static void removeEmptyChildMoving(Map& t, Bitmap m, std::int64_t i) {
+    const Bitmap nb = t.block()->word & ~m;  // a Full node's word is the full bitmap
+    const std::int64_t n = t.slotCount();
+    detail::Block* b = array::detail::allocate<Map>(static_cast<std::size_t>(n - 1));
+    Map* old = mutableSlots(t);
+    for (std::int64_t j = 0; j < n; ++j)
+      if (j != i) array::detail::constructNext<Map>(b, std::move(old[j]));
+    b->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
+    b->word = nb;
+    detail::Block* oldBlock = t.block();
+    t.p_ = b;
+    array::detail::freeEmptied<Map>(oldBlock);
+  }
+  // The collapse rules for a unique BitmapIndexed or Full node t whose child i (bit m) was just
+  // rewritten in place.
+  static void collapseInPlace(Map& t, std::int64_t i, Bitmap m) {
+    Map* cs = mutableSlots(t);
+    const std::int64_t len = t.slotCount();
+    if (t.kind() == Kind::Full) {
+      if (cs[i].isEmpty()) removeEmptyChildMoving(t, m, i);
+      return;
+    }
+    if (cs[i].isEmpty()) {
+      if (len == 1) {
+        t = Map();
+      } else if (len == 2 && isLeafOrCollision(cs[i == 0 ? 1 : 0])) {
+        Map o = std::move(cs[i == 0 ? 1 : 0]);
+        t = std::move(o);
+      } else {
+        removeEmptyChildMoving(t, m, i);
+      }
+      return;
+    }
+    if (len == 1 && isLeafOrCollision(cs[i])) {
+      Map r = std::move(cs[i]);
+      t = std::move(r);
+    }
+  }
+  static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
+    if (!t.unique()) {
+      Map r = deleteGo(h, k, t, s);
+      if (!sameNode(r, t)) t = std::move(r);
+      return;
+    }
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf:
+        if (t.leafHash() == h && t.leafPair().key == k) t = Map();
+        return;
+      case Kind::Collision: {
+        Map r = deleteGo(h, k, t, s);
+        if (!sameNode(r, t)) t = std::move(r);
+        return;
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap bm = t.block()->word, m = mask(h, s);
+        if ((bm & m) == 0) return;
+        const std::int64_t i = sparseIndex(bm, m);
+        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
+        collapseInPlace(t, i, m);
+        return;
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
+        collapseInPlace(t, i, mask(h, s));
+        return;
+      }
+    }
+  }
+  // g(stored value) -> new value for a present key.
+  template <class G>
+  static void adjustInPlace(Hash h, const K& k, const G& g, Map& t, Shift s) {
+    Map* slot = &t;
+    for (;;) {
+      Map& u = *slot;
+      if (!u.unique() || u.kind() == Kind::Collision) {
+        Map r = adjustGo(h, k, g, u, s);
+        if (!sameNode(r, u)) u = std::move(r);
+        return;
+      }
+      switch (u.kind()) {
+        case Kind::Empty: return;
+        case Kind::Leaf: {
+          Pair& pr = Map::pairOf(u.p_);
+          if (Map::hashOf(u.p_) == h && pr.key == k) {
+            pr.value = V(g(pr.value));
+            pr.key = k;
+          }
+          return;
+        }
+        case Kind::BitmapIndexed: {
+          const Bitmap bm = u.block()->word, m = mask(h, s);
+          if ((bm & m) == 0) return;
+          slot = &mutableSlots(u)[sparseIndex(bm, m)];
+          break;
+        }
+        case Kind::Full: slot = &mutableSlots(u)[index(h, s)]; break;
+        case Kind::Collision: return;
+      }
+      s = nextShift(s);
+    }
+  }
+
+  // A union written into t1 where only the caller holds it: t2's children are merged into t1's
+  // node in place (a node that gains children moves its own into a new allocation), and
+  // go(s, a, b), the copying union, runs from the first shared node or leaf on.
+  template <class Go>
+  static void unionInPlace(const Go& go, Shift s, Map& t1, const Map& t2) {
+    if (t2.isEmpty()) return;
+    const Kind k1 = t1.kind(), k2 = t2.kind();
+    const bool branch1 = k1 == Kind::BitmapIndexed || k1 == Kind::Full;
+    const bool branch2 = k2 == Kind::BitmapIndexed || k2 == Kind::Full;
+    if (!t1.unique() || !branch1 || !branch2) {
+      Map r = go(s, t1, t2);
+      if (!sameNode(r, t1)) t1 = std::move(r);
+      return;
+    }
+    const Bitmap b1 = t1.block()->word, b2 = t2.block()->word, b = b1 | b2;
+    const Map* c2 = t2.slots();
+    if (b != b1) {
+      // The children of t1 moved, those of t2 alone shared, into a node of popcount(b) slots.
+      array::detail::BlockGuard<Map> g{array::detail::allocate<Map>(static_cast<std::size_t>(std::popcount(b)))};
+      Map* c1 = mutableSlots(t1);
+      std::int64_t i1 = 0, i2 = 0;
+      for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
+        const Bitmap bit = rest & (~rest + 1);
+        if ((b1 & bit) != 0) array::detail::constructNext<Map>(g.b, std::move(c1[i1++]));
+        else array::detail::constructNext<Map>(g.b, c2[i2]);
+        if ((b2 & bit) != 0) ++i2;
+      }
+      g.b->setTag(static_cast<std::uint8_t>(b == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
+      g.b->word = b;
+      detail::Block* old = t1.block();
+      t1.p_ = g.done();
+      array::detail::freeEmptied<Map>(old);
+    }
+    Map* c = mutableSlots(t1);
+    std::int64_t i2 = 0;
+    for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++i2) {
+      const Bitmap bit = rest & (~rest + 1);
+      if ((b1 & bit) != 0) unionInPlace(go, nextShift(s), c[sparseIndex(b, bit)], c2[i2]);
+    }
+  }
+
   // ---- Whole-map walks (recursion by trie level only) ----
   static std::int64_t size(const Map& t) {
     switch (t.kind()) {
@@ -1062,146 +1217,252 @@ std::int64_t HashMap<K, V>::size() const {
 
 template <class T> using Id = std::type_identity_t<T>;
 
+// What a key type needs: a hashing instance (platform::HashableInstance) and operator==. The
+// operations that hash keys require HashableKey, so a key type without one of them fails at
+// the call with the name of what is missing.
+template <class K>
+concept HasHashableInstance = platform::Hashable<K>;
+template <class K>
+concept HasEqualityOperator = std::equality_comparable<K>;
+template <class K>
+concept HashableKey = HasHashableInstance<K> && HasEqualityOperator<K>;
+
 template <class K, class V>
 HashMap<K, V> empty() noexcept {
   return HashMap<K, V>();
 }
 
-inline constexpr auto singleton = []<class K, class V>(K k, V v) {
-  const Hash h = internal::hash(k);
-  return HashMap<K, V>::Leaf(h, std::move(k), std::move(v));
-};
+inline constexpr struct SingletonFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(K k, V v) const {
+    const Hash h = internal::hash(k);
+    return HashMap<K, V>::Leaf(h, std::move(k), std::move(v));
+  }
+} singleton{};
 
-inline constexpr auto null = []<class K, class V>(const HashMap<K, V>& m) noexcept { return m.isEmpty(); };
-inline constexpr auto size = []<class K, class V>(const HashMap<K, V>& m) { return m.size(); };
+inline constexpr struct NullFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const noexcept { return m.isEmpty(); }
+} null{};
+inline constexpr struct SizeFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const { return m.size(); }
+} size{};
 
-inline constexpr auto bitmapIndexedOrFull = []<class K, class V>(Bitmap b, Array<HashMap<K, V>> ary) {
-  return Ops<K, V>::bitmapIndexedOrFull(b, std::move(ary));
-};
-inline constexpr auto collision = []<class K, class V>(Hash h, Leaf<K, V> p1, Leaf<K, V> p2) {
-  return Ops<K, V>::collision(h, std::move(p1), std::move(p2));
-};
-inline constexpr auto two = []<class K, class V>(Shift s, Hash h1, const K& k1, const V& x1, Hash h2,
-                                                 const HashMap<K, V>& t2) { return Ops<K, V>::two(s, h1, k1, x1, h2, t2); };
+inline constexpr struct BitmapIndexedOrFullFn {
+  template <class K, class V>
+  auto operator()(Bitmap b, Array<HashMap<K, V>> ary) const {
+    return Ops<K, V>::bitmapIndexedOrFull(b, std::move(ary));
+  }
+} bitmapIndexedOrFull{};
+inline constexpr struct CollisionFn {
+  template <class K, class V>
+  auto operator()(Hash h, Leaf<K, V> p1, Leaf<K, V> p2) const {
+    return Ops<K, V>::collision(h, std::move(p1), std::move(p2));
+  }
+} collision{};
+inline constexpr struct TwoFn {
+  template <class K, class V>
+  auto operator()(Shift s, Hash h1, const K& k1, const V& x1, Hash h2,
+                  const HashMap<K, V>& t2) const { return Ops<K, V>::two(s, h1, k1, x1, h2, t2); }
+} two{};
 
 // -- Lookup --
 // `lookup#`: a pointer to the stored value (valid while the map lives), or null.
-inline constexpr auto lookupU = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> const V* {
-  auto f = Ops<K, V>::lookupRecordCollisionU(internal::hash(k), k, m);
-  return f.pair ? &f.pair->value : nullptr;
-};
-inline constexpr auto lookup = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
-  if (const V* v = lookupU(k, m)) return *v;
-  return std::nullopt;
-};
-inline constexpr auto member = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) {
-  return lookupU(k, m) != nullptr;
-};
+inline constexpr struct LookupUnboxedFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const -> const V* {
+    auto f = Ops<K, V>::lookupRecordCollisionU(internal::hash(k), k, m);
+    return f.pair ? &f.pair->value : nullptr;
+  }
+} lookupU{};
+inline constexpr struct LookupFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const -> std::optional<V> {
+    if (const V* v = lookupU(k, m)) return *v;
+    return std::nullopt;
+  }
+} lookup{};
+inline constexpr struct MemberFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const {
+    return lookupU(k, m) != nullptr;
+  }
+} member{};
 // `!?`: the map first.
-inline constexpr auto atMaybe = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k) { return lookup(k, m); };
-inline constexpr auto findWithDefault = []<class K, class V>(const Id<V>& d, const Id<K>& k, const HashMap<K, V>& m) -> V {
-  if (const V* v = lookupU(k, m)) return *v;
-  return d;
-};
+inline constexpr struct AtMaybeFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const HashMap<K, V>& m, const Id<K>& k) const { return lookup(k, m); }
+} atMaybe{};
+inline constexpr struct FindWithDefaultFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<V>& d, const Id<K>& k, const HashMap<K, V>& m) const -> V {
+    if (const V* v = lookupU(k, m)) return *v;
+    return d;
+  }
+} findWithDefault{};
 inline constexpr auto lookupDefault = findWithDefault;
 // `!`: the value of a present key; an absent key raises "Data.HashMap.Internal.(!): key not
 // found", the raising point pushed in front of the caller's call stack.
-inline constexpr auto at = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k,
-                                                const platform::CallStack& callers = {}) -> V {
-  if (const V* v = lookupU(k, m)) return *v;
-  keyNotFound(callers);
-};
+inline constexpr struct AtFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const HashMap<K, V>& m, const Id<K>& k,
+                  const platform::CallStack& callers = {}) const -> V {
+    if (const V* v = lookupU(k, m)) return *v;
+    keyNotFound(callers);
+  }
+} at{};
 // `lookupRecordCollision#`: pointer to the pair and its position.
-inline constexpr auto lookupRecordCollisionU = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::lookupRecordCollisionU(h, k, m);
-};
-inline constexpr auto lookupRecordCollision = []<class K, class V>(Hash h, const Id<K>& k,
-                                                                   const HashMap<K, V>& m) -> LookupRes<V> {
-  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!f.pair) return Absent{};
-  return Present<V>{f.pair->value, f.position};
-};
-inline constexpr auto lookupResToMaybe = []<class A>(const LookupRes<A>& r) -> std::optional<A> {
-  if (const auto* p = std::get_if<Present<A>>(&r)) return p->value;
-  return std::nullopt;
-};
+inline constexpr struct LookupRecordCollisionUnboxedFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  }
+} lookupRecordCollisionU{};
+inline constexpr struct LookupRecordCollisionFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k,
+                  const HashMap<K, V>& m) const -> LookupRes<V> {
+    auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!f.pair) return Absent{};
+    return Present<V>{f.pair->value, f.position};
+  }
+} lookupRecordCollision{};
+inline constexpr struct LookupResToMaybeFn {
+  template <class A>
+  auto operator()(const LookupRes<A>& r) const -> std::optional<A> {
+    if (const auto* p = std::get_if<Present<A>>(&r)) return p->value;
+    return std::nullopt;
+  }
+} lookupResToMaybe{};
 // `lookup'`: with a precomputed hash word.
-inline constexpr auto lookup_ = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
-  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (f.pair) return f.pair->value;
-  return std::nullopt;
-};
-inline constexpr auto indexOf = []<class K, class V>(const Id<K>& k, const ArrayView<Leaf<K, V>>& a) {
-  return Ops<K, V>::indexOf(k, a);
-};
+inline constexpr struct LookupPrimeFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const -> std::optional<V> {
+    auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (f.pair) return f.pair->value;
+    return std::nullopt;
+  }
+} lookup_{};
+inline constexpr struct IndexOfFn {
+  template <class K, class V>
+  auto operator()(const Id<K>& k, const ArrayView<Leaf<K, V>>& a) const {
+    return Ops<K, V>::indexOf(k, a);
+  }
+} indexOf{};
 
 // -- Insertion --
 // A map given by rvalue that nobody else holds is updated in place; otherwise the path is copied.
-inline constexpr auto insert_ = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(h, k, v, m, 0, nullptr);
-  return m;
-};
-inline constexpr auto insert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  return insert_(internal::hash(k), k, v, std::move(m));
-};
-inline constexpr auto insertNewKey = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) {
-  return Ops<K, V>::insertNewKey(h, k, v, m, 0);
-};
-inline constexpr auto insertKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
-                                                             const HashMap<K, V>& m) {
-  return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
-};
-// f(key, new value, stored value) for an equal key; else the pair appended.
-inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                          const ArrayView<Leaf<K, V>>& a) {
-  return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
-};
-// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
-inline constexpr auto updateWithU = []<class K, class V, class G>(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) {
-  for (std::int64_t i = 0; i < a.length(); ++i) {
-    if (k == a[i].key) {
-      V r(g(a[i].value));
-      if (detail::sameValue(r, a[i].value)) return a;
-      return array::update(a, i, Leaf<K, V>{k, std::move(r)});
-    }
+// Every writer takes the map as `const HashMap&` (the path to the change is copied, the old
+// version stays) or as `HashMap&&` (the caller gives the map up: the part of the path that
+// nobody else holds is written in place). Both give the same trie.
+inline constexpr struct InsertPrimeFn {
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertGo(h, k, v, m, 0);
   }
-  return a;
-};
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::insertInPlace(h, k, v, r, 0, nullptr);
+    return r;
+  }
+} insert_{};
+inline constexpr struct InsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return insert_(internal::hash(k), k, v, m);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insert_(internal::hash(k), k, v, std::move(m));
+  }
+} insert{};
+inline constexpr struct InsertNewKeyFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertNewKey(h, k, v, m, 0);
+  }
+} insertNewKey{};
+inline constexpr struct InsertKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
+  }
+} insertKeyExists{};
+// f(key, new value, stored value) for an equal key; else the pair appended.
+inline constexpr struct UpdateOrSnocWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const ArrayView<Leaf<K, V>>& a) const {
+    return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
+  }
+} updateOrSnocWithKey{};
+// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
+inline constexpr struct UpdateWithUnboxedFn {
+  template <class K, class V, class G>
+  auto operator()(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) const {
+    for (std::int64_t i = 0; i < a.length(); ++i) {
+      if (k == a[i].key) {
+        V r(g(a[i].value));
+        if (detail::sameValue(r, a[i].value)) return a;
+        return array::update(a, i, Leaf<K, V>{k, std::move(r)});
+      }
+    }
+    return a;
+  }
+} updateWithU{};
 // a's pairs, those whose key is also in b combined as f(a's key, a's value, b's value), then
 // b's other pairs in b's order.
-inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(const F& f, const ArrayView<Leaf<K, V>>& a,
-                                                                            const ArrayView<Leaf<K, V>>& b) {
-  const std::int64_t n = a.length(), mlen = b.length();
-  std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
-  std::int64_t extra = 0;
-  for (std::int64_t j = 0; j < mlen; ++j) {
-    if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
-    else ++extra;
+inline constexpr struct UpdateOrConcatWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const ArrayView<Leaf<K, V>>& a,
+                  const ArrayView<Leaf<K, V>>& b) const {
+    const std::int64_t n = a.length(), mlen = b.length();
+    std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
+    std::int64_t extra = 0;
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
+      else ++extra;
+    }
+    std::vector<Leaf<K, V>> out(a.begin(), a.end());
+    out.reserve(static_cast<std::size_t>(n + extra));
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      const std::int64_t i = found[static_cast<std::size_t>(j)];
+      if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
+      else out.push_back(b[j]);
+    }
+    return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
   }
-  std::vector<Leaf<K, V>> out(a.begin(), a.end());
-  out.reserve(static_cast<std::size_t>(n + extra));
-  for (std::int64_t j = 0; j < mlen; ++j) {
-    const std::int64_t i = found[static_cast<std::size_t>(j)];
-    if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
-    else out.push_back(b[j]);
-  }
-  return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
-};
+} updateOrConcatWithKey{};
 // r(a's value, b's value) for every key of a, which must all be in b.
-inline constexpr auto subsetArray = []<class K, class V1, class V2, class R>(const R& r, const ArrayView<Leaf<K, V1>>& a,
-                                                                             const ArrayView<Leaf<K, V2>>& b) {
-  if (a.length() > b.length()) return false;
-  for (const auto& pa : a) {
-    const Leaf<K, V2>* hit = nullptr;
-    for (const auto& pb : b)
-      if (pa.key == pb.key) {
-        hit = &pb;
-        break;
-      }
-    if (!hit || !r(pa.value, hit->value)) return false;
+inline constexpr struct SubsetArrayFn {
+  template <class K, class V1, class V2, class R>
+  auto operator()(const R& r, const ArrayView<Leaf<K, V1>>& a,
+                  const ArrayView<Leaf<K, V2>>& b) const {
+    if (a.length() > b.length()) return false;
+    for (const auto& pa : a) {
+      const Leaf<K, V2>* hit = nullptr;
+      for (const auto& pb : b)
+        if (pa.key == pb.key) {
+          hit = &pb;
+          break;
+        }
+      if (!hit || !r(pa.value, hit->value)) return false;
+    }
+    return true;
   }
-  return true;
-};
+} subsetArray{};
 template <class E>
 Array<E> update32(const Array<E>& a, std::int64_t i, E x) {
   return array::update(a, i, std::move(x));
@@ -1219,113 +1480,220 @@ Array<E> update32With_(const Array<E>& a, std::int64_t i, G&& g) {
 inline constexpr struct DeleteFn {
   // `delete`
   template <class K, class V>
+    requires HashableKey<K>
   HashMap<K, V> operator()(const Id<K>& k, const HashMap<K, V>& m) const {
     return Ops<K, V>::deleteGo(internal::hash(k), k, m, 0);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, HashMap<K, V>&& m) const {
+    return (*this)(internal::hash(k), k, std::move(m));
   }
   // `delete'`: with a precomputed hash word.
   template <class K, class V>
   HashMap<K, V> operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
     return Ops<K, V>::deleteGo(h, k, m, 0);
   }
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::deleteInPlace(h, k, r, 0);
+    return r;
+  }
 } delete_{};
-inline constexpr auto deleteKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) {
-  (void)k;
-  return Ops<K, V>::deleteKeyExists(p, h, m, 0);
-};
+inline constexpr struct DeleteKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    (void)k;
+    return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+  }
+} deleteKeyExists{};
 
 // -- Alteration --
 // f(optional stored value) -> optional new value.
-inline constexpr auto alter = []<class K, class V, class F>(const F& f, const Id<K>& k, const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!found.pair) {
-    const std::optional<V> nothing;
-    std::optional<V> r = f(nothing);
-    if (!r) return m;
-    return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+inline constexpr struct AlterFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      std::optional<V> r = f(nothing);
+      if (!r) return m;
+      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
+    if (detail::sameValue(*r, found.pair->value)) return m;
+    return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
   }
-  std::optional<V> r = f(std::optional<V>(found.pair->value));
-  if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
-  if (detail::sameValue(*r, found.pair->value)) return m;
-  return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
-};
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, t);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      if (std::optional<V> r = f(nothing)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+      return t;
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) Ops<K, V>::deleteInPlace(h, k, t, 0);
+    else if (!detail::sameValue(*r, found.pair->value)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+    return t;
+  }
+} alter{};
 // g(stored value) -> optional new value.
-inline constexpr auto update = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-    if (!y) return std::nullopt;
-    return g(*y);
-  }, k, m);
-};
+inline constexpr struct UpdateFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, m);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, std::move(m));
+  }
+} update{};
 // `adjust#`: g(stored value) -> new value; the map itself when absent or identical.
-inline constexpr auto adjustU = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
-};
+inline constexpr struct AdjustUnboxedFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::adjustInPlace(internal::hash(k), k, g, t, 0);
+    return t;
+  }
+} adjustU{};
 // For Lazy values the stored value becomes a Lazy applying g on demand.
-inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::adjustGo(internal::hash(k), k,
-                             [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
-};
-inline constexpr auto insertModifying = []<class K, class V, class G>(const Id<V>& x, const G& g, const Id<K>& k,
-                                                                      const HashMap<K, V>& m) {
-  return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
-};
+inline constexpr struct AdjustFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k,
+                               [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return adjustU([&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, k, std::move(m));
+  }
+} adjust{};
+inline constexpr struct InsertModifyingFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const Id<V>& x, const G& g, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<V>& x, const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::insertInPlace(internal::hash(k), k, x, t, 0, [&g](const K&, const V&, const V& y) { return g(y); });
+    return t;
+  }
+} insertModifying{};
 // f(new value, stored value) for a present key.
-inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                 const HashMap<K, V>& m) {
-  return Ops<K, V>::insertModifying(internal::hash(k), k, v,
-                                    [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
-                                    m, 0);
-};
+inline constexpr struct InsertWithFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, v,
+                                      [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
+                                      m, 0);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insertModifying(v, [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); }, k,
+                           std::move(m));
+  }
+} insertWith{};
 
 // alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
 // value) returns the functor value of the decision.
-inline constexpr auto alterF = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
-                                                                         const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  std::optional<V> mv = lookup_(h, k, m);
-  const bool present = mv.has_value();
-  return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
-    if (r) return insert_(h, k, *r, m);
-    if (!present) return m;
-    return delete_(h, k, m);
-  }, f(mv));
-};
-inline constexpr auto alterFEager = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
-                                                                              const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!found.pair) {
-    const std::optional<V> nothing;
-    return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
-      if (!r) return m;
-      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
-    }, f(nothing));
+inline constexpr struct AlterFFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    std::optional<V> mv = lookup_(h, k, m);
+    const bool present = mv.has_value();
+    return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
+      if (r) return insert_(h, k, *r, m);
+      if (!present) return m;
+      return delete_(h, k, m);
+    }, f(mv));
   }
-  const V y = found.pair->value;
-  const std::int64_t p = found.position;
-  return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
-    if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
-    if (detail::sameValue(*r, y)) return m;
-    return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
-  }, f(std::optional<V>(y)));
-};
+} alterF{};
+inline constexpr struct AlterFEagerFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
+        if (!r) return m;
+        return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+      }, f(nothing));
+    }
+    const V y = found.pair->value;
+    const std::int64_t p = found.position;
+    return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
+      if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+      if (detail::sameValue(*r, y)) return m;
+      return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
+    }, f(std::optional<V>(y)));
+  }
+} alterFEager{};
 // The two probes are ignored.
-inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, class V, class F>(
-                                        const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
-                                        const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
+inline constexpr struct AlterFWeirdFn {
+  template <class FMap, class P1, class P2, class K, class V, class F>
+  auto operator()(
+                  const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
+} alterFWeird{};
 
 // -- In-place bulk building --
 // Writes into nodes of m that nobody else holds (reference count one), copies the rest.
-inline constexpr auto unsafeInsert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
-  return m;
-};
+inline constexpr struct UnsafeInsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+    return m;
+  }
+} unsafeInsert{};
 // f(key, new value, stored value) for a present key.
-inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                          HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
-  return m;
-};
+inline constexpr struct UnsafeInsertWithKeyFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
+    return m;
+  }
+} unsafeInsertWithKey{};
 
 namespace detail {
 template <class R>
@@ -1336,42 +1704,52 @@ template <class R>
 using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
 }  // namespace detail
 
+namespace detail {
+// The pairs inserted in order into a map only this builder holds; combine as insertInPlace takes it.
+template <class R, class Combine>
+HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
+  using K = KeyOf<R>;
+  using V = ValueOf<R>;
+  HashMap<K, V> m;
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+  }
+  return m;
+}
+}  // namespace detail
+
 // A map of (key, value) pairs; for equal keys the later pair wins.
-inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+inline constexpr struct FromListFn {
+  template <std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(R&& pairs) const {
+    return detail::buildInPlace(std::forward<R>(pairs), nullptr);
   }
-  return m;
-};
+} fromList{};
 // g(new, stored) for a repeated key (a Lazy applying it, for Lazy values).
-inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+inline constexpr struct FromListWithFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
-  return m;
-};
-inline constexpr auto fromListWithKey = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  auto combine = [&g](const K& k, const V& nv, const V& ov) {
-    return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
-  };
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+} fromListWith{};
+inline constexpr struct FromListWithKeyFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K& k, const V& nv, const V& ov) {
+      return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
+    };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
-  return m;
-};
+} fromListWithKey{};
 
 // -- Folds and lists (trie order) --
 // f(key, value) for every pair in trie order; f may return false to stop.
@@ -1386,22 +1764,31 @@ void forEachWithKey(const HashMap<K, V>& m, F&& f) {
   };
   Ops<K, V>::forEachPair(m, g);
 }
-inline constexpr auto toList = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<std::pair<K, V>> out;
-  out.reserve(static_cast<std::size_t>(m.size()));
-  forEachWithKey(m, [&out](const K& k, const V& v) { out.emplace_back(k, v); });
-  return out;
-};
-inline constexpr auto keys = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<K> out;
-  forEachWithKey(m, [&out](const K& k, const V&) { out.push_back(k); });
-  return out;
-};
-inline constexpr auto elems = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<V> out;
-  forEachWithKey(m, [&out](const K&, const V& v) { out.push_back(v); });
-  return out;
-};
+inline constexpr struct ToListFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<std::pair<K, V>> out;
+    out.reserve(static_cast<std::size_t>(m.size()));
+    forEachWithKey(m, [&out](const K& k, const V& v) { out.emplace_back(k, v); });
+    return out;
+  }
+} toList{};
+inline constexpr struct KeysFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<K> out;
+    forEachWithKey(m, [&out](const K& k, const V&) { out.push_back(k); });
+    return out;
+  }
+} keys{};
+inline constexpr struct ElemsFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<V> out;
+    forEachWithKey(m, [&out](const K&, const V& v) { out.push_back(v); });
+    return out;
+  }
+} elems{};
 
 
 // ---- Union ---------------------------------------------------------------------------------
@@ -1511,18 +1898,54 @@ struct UnionOps {
   }
 };
 
-// For a key in both maps the first map's entry (`union`).
-inline constexpr auto union_ = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return UnionOps<K, V>::template go<true>(0, 0, a, b);
-};
+// For a key in both maps the first map's entry (`union`). A first map given by rvalue takes
+// the second's entries in place where nobody else holds its nodes.
+inline constexpr struct UnionFn {
+  template <class K, class V>
+  HashMap<K, V> operator()(const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return UnionOps<K, V>::template go<true>(0, 0, a, b);
+  }
+  template <class K, class V>
+  HashMap<K, V> operator()(HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    HashMap<K, V> t(std::move(a));
+    Ops<K, V>::unionInPlace(
+        [](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<true>(0, s, x, y); }, 0,
+        t, b);
+    return t;
+  }
+} union_{};
 // f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
-inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return UnionOps<K, V>::template go<false>(
-      [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); }, 0, a, b);
-};
-inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
-};
+inline constexpr struct UnionWithKeyFn {
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return UnionOps<K, V>::template go<false>(combine<K, V>(f), 0, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    HashMap<K, V> t(std::move(a));
+    auto g = combine<K, V>(f);
+    Ops<K, V>::unionInPlace(
+        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<false>(g, s, x, y); }, 0,
+        t, b);
+    return t;
+  }
+
+ private:
+  template <class K, class V, class F>
+  static auto combine(const F& f) {
+    return [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); };
+  }
+} unionWithKey{};
+inline constexpr struct UnionWithFn {
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, std::move(a), b);
+  }
+} unionWith{};
 // `<>`, `mconcat`, `stimes` of the map semigroup.
 template <class K, class V>
 HashMap<K, V> mappend(const HashMap<K, V>& a, const HashMap<K, V>& b) {
@@ -1603,18 +2026,27 @@ struct WalkOps {
 };
 
 // f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
-inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-  return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
-};
-inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-  return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
-};
+inline constexpr struct MapWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+  }
+} mapWithKey{};
+inline constexpr struct MapFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
+    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+  }
+} map{};
 // `<$`: x in every pair.
-inline constexpr auto replaceAll = []<class W, class K, class V>(const W& x, const HashMap<K, V>& m) {
-  return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
-};
+inline constexpr struct ReplaceAllFn {
+  template <class W, class K, class V>
+  auto operator()(const W& x, const HashMap<K, V>& m) const {
+    return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
+  }
+} replaceAll{};
 
 // The primed folds are loops in trie order (recursion by trie level only); the right ones apply
 // f to the last entry first. The unprimed folds are those loops too unless the accumulator is
@@ -1667,64 +2099,88 @@ struct LazyFold {
 };
 }  // namespace detail
 
-inline constexpr auto foldrWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldrGo(f, z, m);
-  return z;
-};
-inline constexpr auto foldr_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
-  return z;
-};
-inline constexpr auto foldlWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldlGo(f, z, m);
-  return z;
-};
-inline constexpr auto foldl_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
-  return z;
-};
+inline constexpr struct FoldrWithKeyPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldrGo(f, z, m);
+    return z;
+  }
+} foldrWithKey_{};
+inline constexpr struct FoldrPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
+    return z;
+  }
+} foldr_{};
+inline constexpr struct FoldlWithKeyPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldlGo(f, z, m);
+    return z;
+  }
+} foldlWithKey_{};
+inline constexpr struct FoldlPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
+    return z;
+  }
+} foldl_{};
 // The lazy right folds: with z a Lazy<B>, f(key, value, rest) (foldr: f(value, rest)) gets the
 // fold of the later pairs as a Lazy<B> and returns a B (or a Lazy<B>, forced); the walk goes
 // only as far as f forces rest, so a function that ignores it stops at the first pair. Each
 // rest that f forces is one nested call: a fold that forces everything belongs in foldrWithKey_.
-inline constexpr auto foldrWithKey = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  if constexpr (detail::isLazy<Acc>) {
-    using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
-    return L::right(L::share(f, std::move(z), m), HashMapIterator<K, V>(m));
-  } else {
-    return foldrWithKey_(f, std::move(z), m);
+inline constexpr struct FoldrWithKeyFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+      return L::right(L::share(f, std::move(z), m), HashMapIterator<K, V>(m));
+    } else {
+      return foldrWithKey_(f, std::move(z), m);
+    }
   }
-};
-inline constexpr auto foldr = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  if constexpr (detail::isLazy<Acc>) {
-    auto g = [f](const K&, const V& v, Acc rest) { return f(v, std::move(rest)); };
-    using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
-    return L::right(L::share(std::move(g), std::move(z), m), HashMapIterator<K, V>(m));
-  } else {
-    return foldr_(f, std::move(z), m);
+} foldrWithKey{};
+inline constexpr struct FoldrFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      auto g = [f](const K&, const V& v, Acc rest) { return f(v, std::move(rest)); };
+      using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+      return L::right(L::share(std::move(g), std::move(z), m), HashMapIterator<K, V>(m));
+    } else {
+      return foldr_(f, std::move(z), m);
+    }
   }
-};
+} foldr{};
 // The lazy left folds: with z a Lazy<B>, f(acc, key, value) (foldl: f(acc, value)) gets the
 // fold of the earlier pairs as a Lazy<B>; the result is f applied to the last pair, and an
 // earlier accumulator is computed only when f forces it. (Forcing every accumulator nests
 // one call per pair: such a fold belongs in foldlWithKey_.)
-inline constexpr auto foldlWithKey = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  if constexpr (detail::isLazy<Acc>) {
-    using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
-    return L::left(L::share(f, std::move(z), m));
-  } else {
-    return foldlWithKey_(f, std::move(z), m);
+inline constexpr struct FoldlWithKeyFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+      return L::left(L::share(f, std::move(z), m));
+    } else {
+      return foldlWithKey_(f, std::move(z), m);
+    }
   }
-};
-inline constexpr auto foldl = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  if constexpr (detail::isLazy<Acc>) {
-    auto g = [f](Acc acc, const K&, const V& v) { return f(std::move(acc), v); };
-    using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
-    return L::left(L::share(std::move(g), std::move(z), m));
-  } else {
-    return foldl_(f, std::move(z), m);
+} foldlWithKey{};
+inline constexpr struct FoldlFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      auto g = [f](Acc acc, const K&, const V& v) { return f(std::move(acc), v); };
+      using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+      return L::left(L::share(std::move(g), std::move(z), m));
+    } else {
+      return foldl_(f, std::move(z), m);
+    }
   }
-};
+} foldl{};
 // mappend(f(k1, v1), mappend(f(k2, v2), ...)) in trie order, nested as the trie; mempty for
 // the empty map. The monoid is given as its two operations.
 template <class K, class V, class M, class Append, class F>
@@ -1748,23 +2204,32 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
   }
 }
 [[noreturn]] void emptyStructure(const char* what);
-inline constexpr auto foldr1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  std::optional<V> acc;
-  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
-  if (!acc) emptyStructure("foldr1: empty structure");
-  return *acc;
-};
-inline constexpr auto foldl1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  std::optional<V> acc;
-  WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
-  if (!acc) emptyStructure("foldl1: empty structure");
-  return *acc;
-};
-inline constexpr auto elem = []<class K, class V>(const Id<V>& x, const HashMap<K, V>& m) {
-  bool found = false;
-  forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
-  return found;
-};
+inline constexpr struct Foldr1Fn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    std::optional<V> acc;
+    WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
+    if (!acc) emptyStructure("foldr1: empty structure");
+    return *acc;
+  }
+} foldr1{};
+inline constexpr struct Foldl1Fn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    std::optional<V> acc;
+    WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
+    if (!acc) emptyStructure("foldl1: empty structure");
+    return *acc;
+  }
+} foldl1{};
+inline constexpr struct ElemFn {
+  template <class K, class V>
+  auto operator()(const Id<V>& x, const HashMap<K, V>& m) const {
+    bool found = false;
+    forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
+    return found;
+  }
+} elem{};
 
 // ---- Equality and order ----------------------------------------------------------------------
 // The Leaf and Collision nodes in trie order (they fix a map's contents; a valid trie's shape
@@ -2095,33 +2560,46 @@ struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
 
 namespace data::hashmap::internal {
 
+// The text form ("fromList [(k,v),...]") on a stream.
+template <class K, class V>
+  requires platform::Show<HashMap<K, V>>
+std::ostream& operator<<(std::ostream& os, const HashMap<K, V>& m) {
+  return os << platform::show(m);
+}
+
 // ---- Difference ----------------------------------------------------------------------------------
 // Built from point operations over trie order: the first map's entries that the second lacks,
 // inserted into a private accumulator. (The submap test, intersection and filtering are node
 // walks, in Data/HashMap/Internal/Ops.hpp.)
 
 // The keys of a that b lacks, in a's trie order, built into a private accumulator.
-inline constexpr auto difference = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  forEachWithKey(a, [&](const K& k, const V& v) {
-    if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
-  });
-  return acc;
-};
+inline constexpr struct DifferenceFn {
+  template <class K, class V, class W>
+  auto operator()(const HashMap<K, V>& a, const HashMap<K, W>& b) const {
+    HashMap<K, V> acc;
+    forEachWithKey(a, [&](const K& k, const V& v) {
+      if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+    });
+    return acc;
+  }
+} difference{};
 // f(a's value, b's value): empty drops the key.
-inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
-                                                                              const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  forEachWithKey(a, [&](const K& k, const V& v) {
-    const W* w = lookupU(k, b);
-    if (!w) {
-      acc = unsafeInsert(k, v, std::move(acc));
-    } else if (std::optional<V> r = f(v, *w)) {
-      acc = unsafeInsert(k, *r, std::move(acc));
-    }
-  });
-  return acc;
-};
+inline constexpr struct DifferenceWithFn {
+  template <class K, class V, class W, class F>
+  auto operator()(const F& f, const HashMap<K, V>& a,
+                  const HashMap<K, W>& b) const {
+    HashMap<K, V> acc;
+    forEachWithKey(a, [&](const K& k, const V& v) {
+      const W* w = lookupU(k, b);
+      if (!w) {
+        acc = unsafeInsert(k, v, std::move(acc));
+      } else if (std::optional<V> r = f(v, *w)) {
+        acc = unsafeInsert(k, *r, std::move(acc));
+      }
+    });
+    return acc;
+  }
+} differenceWith{};
 
 }  // namespace data::hashmap::internal
 

@@ -8,6 +8,8 @@
 namespace data::hashmap::lazy {
 
 using data::hashmap::internal::HashMap;
+using data::hashmap::internal::HashMapIterator;
+using data::hashmap::internal::HashableKey;
 using data::hashmap::internal::Leaf;
 using data::hashmap::internal::L;
 using data::hashmap::internal::Kind;

@@ -41,4 +41,6 @@ void showsPrecError(int d, const INV6_misplaced_hash& e, std::string& out) { con
 void showsPrecError(int d, const INV8_bad_Full_size& e, std::string& out) { constructor(d, "INV8_bad_Full_size", out, e.length); }
 void showsPrecError(int d, const INV9_Collision_size& e, std::string& out) { constructor(d, "INV9_Collision_size", out, e.length); }
 
+std::ostream& operator<<(std::ostream& os, const SubHashPath& p) { return os << platform::show(p); }
+
 }  // namespace data::hashmap::internal::debug

@@ -3,6 +3,7 @@
 // with the path of the offending node.
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -235,3 +236,13 @@ struct platform::ShowInstance<data::hashmap::internal::debug::Validity<K>> {
     if (d > 10) out.push_back(')');
   }
 };
+
+namespace data::hashmap::internal::debug {
+// The text forms on a stream.
+std::ostream& operator<<(std::ostream& os, const SubHashPath& p);
+template <class K>
+  requires platform::Show<K>
+std::ostream& operator<<(std::ostream& os, const Validity<K>& v) {
+  return os << platform::show(v);
+}
+}  // namespace data::hashmap::internal::debug
