@@ -7,7 +7,7 @@
 // Honesty rules: probe keys are a shuffle of the inserted ones (or a disjoint set for misses),
 // so no lookup follows insertion order; building is timed without destroying the result
 // (destruction runs with the timer paused); memory is what the allocator holds in chunks
-// (mallinfo2's uordblks) for every map alike; every map is used as its users use it.
+// (mallinfo2: heap and mmapped chunks) for every map alike; every map is used as its users use it.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -222,16 +222,21 @@ void BM_Iterate_Std(benchmark::State& st) {
 }
 
 // Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry"): the
-// allocator's bytes in use (chunk sizes, as mallinfo2 counts them) before and after building.
+// allocator's bytes in use (chunk sizes, as mallinfo2 counts them: heap chunks and mmapped
+// ones) before and after building.
+double bytesInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return static_cast<double>(mi.uordblks) + static_cast<double>(mi.hblkhd);
+}
 template <class Build>
 void memoryPerEntry(benchmark::State& st, Build build) {
   std::vector<std::int64_t> ks = keysOf<std::int64_t>(st.range(0), 1);
   for (auto _ : st) {
-    const auto before = mallinfo2().uordblks;
+    const double before = bytesInUse();
     auto m = build(ks);
-    const auto after = mallinfo2().uordblks;
+    const double after = bytesInUse();
     benchmark::DoNotOptimize(m);
-    st.counters["bytes_per_entry"] = (static_cast<double>(after) - static_cast<double>(before)) / static_cast<double>(st.range(0));
+    st.counters["bytes_per_entry"] = (after - before) / static_cast<double>(st.range(0));
   }
 }
 void BM_Memory_Hamtory(benchmark::State& st) {

@@ -246,6 +246,89 @@ const V& forceValue(const V& v) {
 
 }  // namespace detail
 
+// ---- Indexed collisions ----------------------------------------------------------------------
+// A Collision of indexedThreshold pairs or more finds a key without scanning its pairs: its block
+// holds, after the pair slots, an open-addressing table over a second hash of the keys. That
+// hash is the key's salted hash (platform::hashWithSalt) under a per-process secret drawn once
+// from the operating system, so keys that an outsider chose to share one hash word do not
+// share it; the stored hash word, the pair order and everything the node API shows are
+// unchanged. The block's capacity is bit_ceil(size), so a Collision that nobody else holds
+// takes new pairs in place, its block doubling when full.
+namespace detail {
+inline constexpr std::uint8_t indexedCollisionTag = static_cast<std::uint8_t>(Kind::Collision) | 8U;
+inline constexpr std::uint32_t indexedThreshold = 8;
+// The per-process secret (Internal.cpp: getrandom once).
+std::uint64_t collisionSecret() noexcept;
+template <class K>
+std::uint64_t indexHash(const K& k) {
+  std::uint64_t x = static_cast<std::uint64_t>(platform::hashWithSalt(static_cast<std::int64_t>(collisionSecret()), k));
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+constexpr std::uint32_t indexedCapacity(std::uint32_t n) noexcept { return std::bit_ceil(n < indexedThreshold ? indexedThreshold : n); }
+// Entries: 0 is empty; else the hash's upper 32 bits and position + 1.
+template <class P>
+std::uint64_t* indexTable(const Block* b, std::uint32_t cap) noexcept {
+  const std::size_t off = (array::detail::slotOffset<P> + cap * sizeof(P) + 7) / 8 * 8;
+  return reinterpret_cast<std::uint64_t*>(reinterpret_cast<std::byte*>(const_cast<Block*>(b)) + off);
+}
+template <class P>
+void indexAdd(const Block* b, std::uint32_t cap, std::uint64_t ih, std::uint32_t pos) noexcept {
+  std::uint64_t* t = indexTable<P>(b, cap);
+  const std::uint64_t mask = 2 * static_cast<std::uint64_t>(cap) - 1;
+  std::uint64_t i = ih & mask;
+  while (t[i] != 0) i = (i + 1) & mask;
+  t[i] = (ih & 0xFFFFFFFF00000000ULL) | (static_cast<std::uint64_t>(pos) + 1);
+}
+// The position of k among the pairs of an indexed Collision block, or -1.
+template <class K, class V>
+std::int64_t indexFind(const Block* b, const K& k) {
+  const std::uint32_t cap = indexedCapacity(b->size());
+  const std::uint64_t* t = indexTable<Leaf<K, V>>(b, cap);
+  const Leaf<K, V>* ps = array::detail::slots<Leaf<K, V>>(b);
+  const std::uint64_t ih = indexHash(k), mask = 2 * static_cast<std::uint64_t>(cap) - 1, tag = ih & 0xFFFFFFFF00000000ULL;
+  for (std::uint64_t i = ih & mask;; i = (i + 1) & mask) {
+    const std::uint64_t e = t[i];
+    if (e == 0) return -1;
+    if ((e & 0xFFFFFFFF00000000ULL) == tag) {
+      const std::uint32_t pos = static_cast<std::uint32_t>(e) - 1;
+      if (k == ps[pos].key) return pos;
+    }
+  }
+}
+// A fresh indexed Collision block for hash h: its pairs taken from src[0..n) (moved when
+// `move`), then a copy of *extra when given, its table built. Its capacity is that of its size.
+template <class K, class V>
+Block* newIndexed(Hash h, Leaf<K, V>* src, std::uint32_t n, bool move, const Leaf<K, V>* extra = nullptr) {
+  const std::uint32_t count = n + (extra != nullptr ? 1U : 0U);
+  const std::uint32_t cap = indexedCapacity(count);
+  using P = Leaf<K, V>;
+  static_assert(!array::detail::overAligned<P>);
+  if (cap > array::detail::maxSlots) platform::detail::smallArraySizeError(cap);
+  const std::size_t tableOff = (array::detail::slotOffset<P> + cap * sizeof(P) + 7) / 8 * 8;
+  const std::size_t bytes = tableOff + 2 * static_cast<std::size_t>(cap) * sizeof(std::uint64_t);
+  Block* b = ::new (::operator new(bytes)) Block(cap);
+  array::detail::BlockGuard<P> g{b};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (move) array::detail::constructNext<P>(b, std::move(src[i]));
+    else array::detail::constructNext<P>(b, src[i]);
+  }
+  if (extra != nullptr) array::detail::constructNext<P>(b, *extra);
+  std::uint64_t* t = indexTable<P>(b, cap);
+  std::fill(t, t + 2 * static_cast<std::size_t>(cap), std::uint64_t{0});
+  for (std::uint32_t i = 0; i < count; ++i) indexAdd<P>(b, cap, indexHash(array::detail::slots<P>(b)[i].key), i);
+  g.done();
+  b->setSize(count);
+  b->setTag(indexedCollisionTag);
+  b->word = h;
+  return b;
+}
+}  // namespace detail
+
 // Passed to the node factories to skip the shape checks (for tests of `valid` only: the other
 // operations assume the checked shapes).
 struct Unchecked {};
@@ -356,7 +439,7 @@ class HashMap {
   static HashMap Collision(Hash h, Pairs pairs) { return fromArray(Kind::Collision, h, std::move(pairs)); }
 
   // ---- Matching ----
-  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag()) : Kind::Empty; }
+  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag() & 7U) : Kind::Empty; }
   bool isEmpty() const noexcept { return p_ == nullptr; }
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
@@ -407,6 +490,18 @@ class HashMap {
 
   template <class E>
   static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {
+    if constexpr (std::is_same_v<E, Pair>) {
+      // A large Collision gets a block of its own with the key index (the pairs moved out of
+      // an array nobody else holds, else copied).
+      if (k == Kind::Collision && a.length() >= static_cast<std::int64_t>(detail::indexedThreshold)) {
+        const auto n = static_cast<std::uint32_t>(a.length());
+        if (a.unique()) {
+          array::detail::BlockGuard<Pair> g{a.takeBlock()};
+          return HashMap(detail::newIndexed<K, V>(word, array::detail::slots<Pair>(g.b), n, true));
+        }
+        return HashMap(detail::newIndexed<K, V>(word, const_cast<Pair*>(&a[0]), n, false));
+      }
+    }
     detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
     b->setTag(static_cast<std::uint8_t>(k));
     b->word = word;
@@ -419,7 +514,7 @@ class HashMap {
   }
   // Children are released by their slots: recursion by trie level only.
   static void destroy(detail::NodeHeader* p) noexcept {
-    switch (static_cast<Kind>(p->tag())) {
+    switch (static_cast<Kind>(p->tag() & 7U)) {
       case Kind::Leaf:
         if (isCompact(p)) delete static_cast<detail::CompactLeafNode<K, V>*>(p);
         else delete static_cast<detail::LeafNode<K, V>*>(p);
@@ -586,7 +681,7 @@ struct Ops {
       if (p == nullptr) return {nullptr, 0};
       s = nextShift(s);
     }
-    if (static_cast<Kind>(p->tag()) == Kind::Leaf) {
+    if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(const_cast<detail::NodeHeader*>(p));
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
@@ -594,6 +689,11 @@ struct Ops {
     const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
     if (b->word != h) return {nullptr, 0};
     const Pair* ps = array::detail::slots<Pair>(b);
+    if (b->tag() == detail::indexedCollisionTag) {
+      const std::int64_t i = detail::indexFind<K, V>(b, k);
+      if (i < 0) return {nullptr, 0};
+      return {&ps[i], i};
+    }
     for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
       if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
     return {nullptr, 0};
@@ -699,9 +799,57 @@ struct Ops {
           u = insertWithGo(h, k, v, u, s, combine);
           return;
         }
-        default: u = insertWithGo(h, k, v, u, s, combine); return;
+        case Kind::Collision:
+          if (u.block()->word != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
+          return;
+        case Kind::Empty: u = insertWithGo(h, k, v, u, s, combine); return;
       }
     }
+  }
+
+  // A Collision u of hash h that only the caller holds takes (k, v) in place: a present key's
+  // pair is rewritten, a new key appended (a block without room, or a small one reaching the
+  // index threshold, is moved into a new indexed block first). False: a small Collision to be
+  // copied instead.
+  template <class Combine>
+  static bool collisionInPlace(Hash h, const K& k, const V& v, Map& u, const Combine& combine) {
+    detail::Block* b = u.block();
+    const bool indexed = b->tag() == detail::indexedCollisionTag;
+    Pair* ps = array::detail::slots<Pair>(b);
+    const std::uint32_t n = b->size();
+    std::int64_t pos = -1;
+    if (indexed) {
+      pos = detail::indexFind<K, V>(b, k);
+    } else {
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (k == ps[i].key) {
+          pos = i;
+          break;
+        }
+    }
+    if (pos >= 0) {
+      Pair& pr = ps[pos];
+      if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
+        if (detail::sameValue(v, pr.value)) return true;
+        pr.value = v;
+      } else {
+        pr.value = V(combine(k, v, pr.value));
+      }
+      pr.key = k;
+      return true;
+    }
+    if (!indexed && n + 1 < detail::indexedThreshold) return false;
+    if (!indexed || n == detail::indexedCapacity(n)) {
+      const Pair extra{k, v};
+      u.p_ = detail::newIndexed<K, V>(h, ps, n, true, &extra);
+      array::detail::destroy<Pair>(b);
+      return true;
+    }
+    const std::uint64_t ih = detail::indexHash(k);
+    ::new (static_cast<void*>(ps + n)) Pair{k, v};
+    b->setSize(n + 1);
+    detail::indexAdd<Pair>(b, detail::indexedCapacity(n + 1), ih, n);
+    return true;
   }
 
   // insertGo with a combining function for a present key (nullptr_t: replace, keep identity).
