@@ -205,20 +205,33 @@ inline constexpr struct FromListFn {
     return HashSet<A>{std::move(acc)};
   }
 } fromList{};
+// The primed folds are strict loops; the unprimed ones are too, unless the start is a
+// platform::Lazy<B> (then lazy, as the map's: f gets the rest, or the earlier accumulator, as a
+// Lazy<B>, and the result is a Lazy<B> that keeps its own copy of f).
 inline constexpr struct FoldrPrimeFn {
   template <class A, class Acc, class F>
   auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
-    return hm::foldrWithKey([&f](const A& x, platform::Unit, Acc&& acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
+    return hm::foldrWithKey_([&f](const A& x, platform::Unit, Acc&& acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
   }
 } foldr_{};
-inline constexpr auto foldr = foldr_;
+inline constexpr struct FoldrFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldrWithKey([f](const A& x, platform::Unit, Acc acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
+  }
+} foldr{};
 inline constexpr struct FoldlPrimeFn {
   template <class A, class Acc, class F>
   auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
-    return hm::foldlWithKey([&f](Acc&& acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
+    return hm::foldlWithKey_([&f](Acc&& acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
   }
 } foldl_{};
-inline constexpr auto foldl = foldl_;
+inline constexpr struct FoldlFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldlWithKey([f](Acc acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
+  }
+} foldl{};
 
 // Equal elements, whatever the insertion history.
 template <class A>
