@@ -1,17 +1,21 @@
 // Hash maps side by side: this library's persistent map, std::unordered_map and
 // absl::flat_hash_map, for Int64 keys at 10^3, 10^5 and 10^6 entries and for short text keys
 // at 10^3 and 10^5, plus the naive persistent baseline (copying a std::unordered_map on every
-// update) at 10^3 and the memory per Int64 entry. Ratios within one run are what counts.
+// update) at 10^3, the memory per Int64 entry, and 100,000 text keys that share one hash word
+// against 100,000 ordinary ones. Ratios within one run are what counts.
+//
+// Honesty rules: probe keys are a shuffle of the inserted ones (or a disjoint set for misses),
+// so no lookup follows insertion order; building is timed without destroying the result
+// (destruction runs with the timer paused); memory is what the allocator holds in chunks
+// (mallinfo2: heap and mmapped chunks) for every map alike; every map is used as its users use it.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
 
 #include <malloc.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -19,38 +23,43 @@
 #include <vector>
 
 #include "Data/HashMap/Strict.hpp"
+#include "Platform/Read.hpp"
 
-// Bytes held by live allocations (as the allocator sizes them), for memory per entry.
-static std::atomic<long long> liveBytes{0};
+namespace {
 
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-  return p;
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) / static_cast<std::size_t>(a) * static_cast<std::size_t>(a));
-  if (!p) throw std::bad_alloc();
-  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
+// Text keys that all share one hash word, as keys chosen by an outsider to collide would; the
+// salted hash (which the library's collision index uses under its secret) is the text's own.
+struct Colliding {
+  std::string text;
+  bool operator==(const Colliding&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct platform::HashableInstance<Colliding> {
+  static std::int64_t hash(const Colliding&) { return 0x5bd1e9955bd1e995LL; }
+  static std::int64_t hashWithSalt(std::int64_t s, const Colliding& k) { return platform::hashWithSalt(s, k.text); }
+};
+template <>
+struct platform::ShowInstance<Colliding> {
+  static void showsPrec(int d, const Colliding& k, std::string& out) { platform::showsPrec(d, k.text, out); }
+};
+template <>
+struct platform::ReadInstance<Colliding> {
+  static platform::ReadPrec<Colliding> readPrec() {
+    return platform::readPrec<std::string>().fmap([](std::string s) { return Colliding{std::move(s)}; });
+  }
+};
 
 namespace {
 
 namespace M = data::hashmap::strict;
 using IMap = M::HashMap<std::int64_t, std::int64_t>;
 
-// n distinct-enough keys from a seed: random Int64 words, or short text keys ("k" and up to
-// nine digits) drawn the same way. Different seeds give (practically) disjoint sets.
+// n distinct keys from a seed: random Int64 words, or text keys ("k" and up to nine digits,
+// or 40 characters for the colliding keys) drawn the same way. Different seeds give
+// (practically) disjoint sets.
 template <class K>
 std::vector<K> keysOf(std::int64_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -58,8 +67,15 @@ std::vector<K> keysOf(std::int64_t n, std::uint64_t seed) {
   ks.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) {
     if constexpr (std::is_same_v<K, std::string>) ks.push_back("k" + std::to_string(rng() % 1000000000));
+    else if constexpr (std::is_same_v<K, Colliding>) ks.push_back(Colliding{"collide-" + std::to_string(i) + "-" + std::to_string(rng())});
     else ks.push_back(static_cast<K>(rng()));
   }
+  return ks;
+}
+// The probes for a hit: the inserted keys in another order.
+template <class K>
+std::vector<K> shuffled(std::vector<K> ks) {
+  std::shuffle(ks.begin(), ks.end(), std::mt19937_64(99));
   return ks;
 }
 template <class K>
@@ -68,68 +84,79 @@ M::HashMap<K, std::int64_t> ownedBuild(const std::vector<K>& ks) {
   for (const auto& k : ks) m = M::insert(k, std::int64_t{1}, std::move(m));
   return m;
 }
+// Times build() and not the destruction of what it returns.
+template <class Build>
+void timedBuild(benchmark::State& st, Build build) {
+  for (auto _ : st) {
+    auto m = build();
+    benchmark::DoNotOptimize(m);
+    st.PauseTiming();
+    { auto gone = std::move(m); }
+    st.ResumeTiming();
+  }
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
 
 // Inserting into a map only the caller holds (moved in).
 template <class K>
 void BM_InsertOwned_Hamtory(benchmark::State& st) {
   auto ks = keysOf<K>(st.range(0), 1);
-  for (auto _ : st) benchmark::DoNotOptimize(ownedBuild(ks));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  timedBuild(st, [&] { return ownedBuild(ks); });
 }
 // Persistent inserts that keep every old version alive for one step.
 template <class K>
 void BM_InsertPersistent_Hamtory(benchmark::State& st) {
   auto ks = keysOf<K>(st.range(0), 1);
-  for (auto _ : st) {
+  timedBuild(st, [&] {
     M::HashMap<K, std::int64_t> m;
     for (const auto& k : ks) {
       auto next = M::insert(k, std::int64_t{1}, m);
       benchmark::DoNotOptimize(m);
       m = std::move(next);
     }
-    benchmark::DoNotOptimize(m);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+    return m;
+  });
 }
 template <class K>
 void BM_FromList_Hamtory(benchmark::State& st) {
   auto ks = keysOf<K>(st.range(0), 1);
   std::vector<std::pair<K, std::int64_t>> kvs;
   for (const auto& k : ks) kvs.push_back({k, 1});
-  for (auto _ : st) benchmark::DoNotOptimize(M::fromList(kvs));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  timedBuild(st, [&] { return M::fromList(kvs); });
 }
 template <class Map>
 void BM_Insert_Std(benchmark::State& st) {
   auto ks = keysOf<typename Map::key_type>(st.range(0), 1);
-  for (auto _ : st) {
+  timedBuild(st, [&] {
     Map m;
     for (const auto& k : ks) m[k] = 1;
-    benchmark::DoNotOptimize(m);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+    return m;
+  });
 }
 // The naive persistent baseline: copy the whole std::unordered_map on every update.
 template <class K>
 void BM_InsertCopying_Unordered(benchmark::State& st) {
   auto ks = keysOf<K>(st.range(0), 1);
-  for (auto _ : st) {
+  timedBuild(st, [&] {
     std::unordered_map<K, std::int64_t> m;
     for (const auto& k : ks) {
       auto next = m;
       next[k] = 1;
       m = std::move(next);
     }
-    benchmark::DoNotOptimize(m);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+    return m;
+  });
 }
 
-// Lookups of present keys (seed 1) or absent keys (seed 2).
+// Lookups of present keys in shuffled order (seed 1) or of absent keys (seed 2).
+template <class K, std::uint64_t Seed>
+std::vector<K> probesOf(std::int64_t n) {
+  return Seed == 1 ? shuffled(keysOf<K>(n, 1)) : keysOf<K>(n, Seed);
+}
 template <class K, std::uint64_t Seed>
 void BM_Lookup_Hamtory(benchmark::State& st) {
   auto m = ownedBuild(keysOf<K>(st.range(0), 1));
-  auto probe = keysOf<K>(st.range(0), Seed);
+  auto probe = probesOf<K, Seed>(st.range(0));
   for (auto _ : st)
     for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
   st.SetItemsProcessed(st.iterations() * st.range(0));
@@ -139,16 +166,17 @@ void BM_Lookup_Std(benchmark::State& st) {
   using K = typename Map::key_type;
   Map m;
   for (const auto& k : keysOf<K>(st.range(0), 1)) m[k] = 1;
-  auto probe = keysOf<K>(st.range(0), Seed);
+  auto probe = probesOf<K, Seed>(st.range(0));
   for (auto _ : st)
     for (const auto& k : probe) benchmark::DoNotOptimize(m.find(k));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
-// Deleting every key one by one (persistent deletes from a shared map; erase for the peers).
+// Deleting every key one by one in shuffled order (persistent deletes from a shared map; erase
+// for the peers). Copying the full map is outside the timing.
 template <class K>
 void BM_Delete_Hamtory(benchmark::State& st) {
-  auto ks = keysOf<K>(st.range(0), 1);
-  auto full = ownedBuild(ks);
+  auto ks = shuffled(keysOf<K>(st.range(0), 1));
+  auto full = ownedBuild(keysOf<K>(st.range(0), 1));
   for (auto _ : st) {
     auto m = full;
     for (const auto& k : ks) m = M::delete_(k, m);
@@ -159,11 +187,13 @@ void BM_Delete_Hamtory(benchmark::State& st) {
 template <class Map>
 void BM_Delete_Std(benchmark::State& st) {
   using K = typename Map::key_type;
-  auto ks = keysOf<K>(st.range(0), 1);
+  auto ks = shuffled(keysOf<K>(st.range(0), 1));
   Map full;
   for (const auto& k : ks) full[k] = 1;
   for (auto _ : st) {
+    st.PauseTiming();
     Map m = full;
+    st.ResumeTiming();
     for (const auto& k : ks) m.erase(k);
     benchmark::DoNotOptimize(m);
   }
@@ -172,7 +202,11 @@ void BM_Delete_Std(benchmark::State& st) {
 template <class K>
 void BM_Iterate_Hamtory(benchmark::State& st) {
   auto m = ownedBuild(keysOf<K>(st.range(0), 1));
-  for (auto _ : st) benchmark::DoNotOptimize(M::foldl_([](std::int64_t a, std::int64_t v) { return a + v; }, std::int64_t{0}, m));
+  for (auto _ : st) {
+    std::int64_t a = 0;
+    for (const auto& [k, v] : m) a += v;
+    benchmark::DoNotOptimize(a);
+  }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 template <class Map>
@@ -187,16 +221,22 @@ void BM_Iterate_Std(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
-// Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry").
+// Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry"): the
+// allocator's bytes in use (chunk sizes, as mallinfo2 counts them: heap chunks and mmapped
+// ones) before and after building.
+double bytesInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return static_cast<double>(mi.uordblks) + static_cast<double>(mi.hblkhd);
+}
 template <class Build>
 void memoryPerEntry(benchmark::State& st, Build build) {
   std::vector<std::int64_t> ks = keysOf<std::int64_t>(st.range(0), 1);
   for (auto _ : st) {
-    const long long before = liveBytes.load();
+    const double before = bytesInUse();
     auto m = build(ks);
-    const long long after = liveBytes.load();
+    const double after = bytesInUse();
     benchmark::DoNotOptimize(m);
-    st.counters["bytes_per_entry"] = static_cast<double>(after - before) / static_cast<double>(st.range(0));
+    st.counters["bytes_per_entry"] = (after - before) / static_cast<double>(st.range(0));
   }
 }
 void BM_Memory_Hamtory(benchmark::State& st) {
@@ -224,14 +264,45 @@ BENCHMARK(BM_Memory_Hamtory)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Unordered)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Flat)->Arg(100000)->Iterations(1);
 
+// Keys that share one hash word against ordinary text keys, 100,000 each: building with
+// fromList and with moved-in inserts, looking every key up in shuffled order, and reading the
+// text form back.
+template <class K>
+void BM_Keys_FromList(benchmark::State& st) {
+  auto ks = keysOf<K>(st.range(0), 1);
+  std::vector<std::pair<K, std::int64_t>> kvs;
+  for (const auto& k : ks) kvs.push_back({k, 1});
+  timedBuild(st, [&] { return M::fromList(kvs); });
+}
+template <class K>
+void BM_Keys_InsertOwned(benchmark::State& st) {
+  auto ks = keysOf<K>(st.range(0), 1);
+  timedBuild(st, [&] { return ownedBuild(ks); });
+}
+template <class K>
+void BM_Keys_Lookup(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<K>(st.range(0), 1));
+  auto probe = shuffled(keysOf<K>(st.range(0), 1));
+  for (auto _ : st)
+    for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
+  st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+template <class K>
+void BM_Keys_Read(benchmark::State& st) {
+  const std::string text = platform::show(ownedBuild(keysOf<K>(st.range(0), 1)));
+  timedBuild(st, [&] { return platform::read<M::HashMap<K, std::int64_t>>(text); });
+}
+
 using I = std::int64_t;
 using S = std::string;
+using C = Colliding;
 template <class K> using Unordered = std::unordered_map<K, std::int64_t>;
 template <class K> using Flat = absl::flat_hash_map<K, std::int64_t>;
 constexpr std::uint64_t hit = 1, miss = 2;
 
 #define SIZES ->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 #define SSIZES ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define CSIZES ->Arg(100000)->Unit(benchmark::kMillisecond)
 // Each group: this library, then std::unordered_map, then absl::flat_hash_map.
 BENCHMARK(BM_InsertOwned_Hamtory<I>) SIZES;
 BENCHMARK(BM_FromList_Hamtory<I>) SIZES;
@@ -270,5 +341,15 @@ BENCHMARK(BM_Delete_Std<Flat<S>>) SSIZES;
 BENCHMARK(BM_Iterate_Hamtory<S>) SSIZES;
 BENCHMARK(BM_Iterate_Std<Unordered<S>>) SSIZES;
 BENCHMARK(BM_Iterate_Std<Flat<S>>) SSIZES;
+
+// Colliding keys, then the same count of ordinary text keys.
+BENCHMARK(BM_Keys_FromList<C>) CSIZES;
+BENCHMARK(BM_Keys_FromList<S>) CSIZES;
+BENCHMARK(BM_Keys_InsertOwned<C>) CSIZES;
+BENCHMARK(BM_Keys_InsertOwned<S>) CSIZES;
+BENCHMARK(BM_Keys_Lookup<C>) CSIZES;
+BENCHMARK(BM_Keys_Lookup<S>) CSIZES;
+BENCHMARK(BM_Keys_Read<C>)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keys_Read<S>)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Data/HashMap/Internal.hpp"
@@ -87,6 +89,48 @@ TEST(Valid, MonoidIsLeftBiased) {
   EXPECT_EQ(dbg::mappend(bad, good), bad);
   EXPECT_EQ(dbg::mappend(good, bad), bad);
   EXPECT_EQ(dbg::mconcat<Key>({good, good}), good);
+}
+
+// The text forms of the checker's results: constructor applications, fields at precedence 11,
+// records with their field names.
+TEST(Valid, TextForms) {
+  using V = dbg::Validity<std::int64_t>;
+  using E = dbg::Error<std::int64_t>;
+  const dbg::SubHashPath root{0, 0}, deep{67, 10};
+  EXPECT_EQ(platform::show(V(dbg::Valid{})), "Valid");
+  EXPECT_EQ(platform::show(root), "SubHashPath {partialHash = 0, lengthInBits = 0}");
+  std::string nested;
+  platform::showsPrec(11, deep, nested);
+  EXPECT_EQ(nested, "(SubHashPath {partialHash = 67, lengthInBits = 10})");
+  const std::vector<std::pair<E, std::string>> errors = {
+      {dbg::INV1_internal_Empty{}, "INV1_internal_Empty"},
+      {dbg::INV2_Bitmap_unexpected_1_bits{0x100000000ULL}, "INV2_Bitmap_unexpected_1_bits 4294967296"},
+      {dbg::INV3_bad_BitmapIndexed_size{32}, "INV3_bad_BitmapIndexed_size 32"},
+      {dbg::INV4_bitmap_array_size_mismatch{6, 1}, "INV4_bitmap_array_size_mismatch 6 1"},
+      {dbg::INV5_BitmapIndexed_invalid_single_subtree{}, "INV5_BitmapIndexed_invalid_single_subtree"},
+      {dbg::INV6_misplaced_hash{18446744073709551615ULL}, "INV6_misplaced_hash 18446744073709551615"},
+      {dbg::INV7_key_hash_mismatch<std::int64_t>{-4, 7}, "INV7_key_hash_mismatch (-4) 7"},
+      {dbg::INV8_bad_Full_size{31}, "INV8_bad_Full_size 31"},
+      {dbg::INV9_Collision_size{-1}, "INV9_Collision_size (-1)"},
+      {dbg::INV10_Collision_duplicate_key<std::int64_t>{5, 9}, "INV10_Collision_duplicate_key 5 9"},
+  };
+  for (const auto& [e, text] : errors) {
+    EXPECT_EQ(platform::show(e), text);
+    const bool bare = text.find(' ') == std::string::npos;
+    const std::string arg = bare ? text : "(" + text + ")";
+    EXPECT_EQ(platform::show(V(dbg::Invalid<std::int64_t>{e, deep})),
+              "Invalid " + arg + " (SubHashPath {partialHash = 67, lengthInBits = 10})");
+    std::string inner;
+    platform::showsPrec(11, V(dbg::Invalid<std::int64_t>{e, root}), inner);
+    EXPECT_EQ(inner, "(Invalid " + arg + " (SubHashPath {partialHash = 0, lengthInBits = 0}))");
+  }
+  // Text keys show as string literals; a list uses the list form.
+  using SV = dbg::Validity<std::string>;
+  EXPECT_EQ(platform::show(std::vector<SV>{dbg::Valid{}, dbg::Invalid<std::string>{dbg::INV7_key_hash_mismatch<std::string>{"a", 1}, root}}),
+            "[Valid,Invalid (INV7_key_hash_mismatch \"a\" 1) (SubHashPath {partialHash = 0, lengthInBits = 0})]");
+  // What valid reports for a broken map reads back as its text.
+  hm::HashMap<std::int64_t, int> bad = hm::HashMap<std::int64_t, int>::Leaf(3, std::int64_t{5}, 0);
+  EXPECT_EQ(platform::show(dbg::valid(bad)), "Invalid (INV7_key_hash_mismatch 5 3) (SubHashPath {partialHash = 0, lengthInBits = 0})");
 }
 
 TEST(MultisetLists, UnorderedCompare) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,89 @@ TEST(HashMapWalks, MappingAndFolds) {
   EXPECT_EQ(hm::size(mapped), 1);
   EXPECT_EQ(hm::lookup(std::int64_t{1}, mapped)->force(), 2);
   EXPECT_EQ(calls, 1);
+}
+
+// The unprimed folds with a Lazy accumulator go only as far as the function forces it; the
+// primed ones are strict loops whatever the function does.
+TEST(HashMapWalks, LazyFoldsStopWhereTheFunctionDoes) {
+  using LMap = hm::HashMap<std::int64_t, Lazy<std::int64_t>>;
+  auto failing = [] { return Lazy<std::int64_t>::defer([]() -> std::int64_t { throw std::runtime_error("bottom"); }); };
+  // A million pairs, every value but the first in trie order failing when forced.
+  std::vector<std::pair<std::int64_t, Lazy<std::int64_t>>> kvs;
+  for (std::int64_t i = 0; i < 1000000; ++i) kvs.emplace_back(i, i == 0 ? Lazy<std::int64_t>(42) : failing());
+  const LMap big = hm::fromList(kvs);
+  ASSERT_EQ(hm::toList(big).front().first, 0);
+  std::int64_t calls = 0;
+  auto firstR = [&calls](const std::int64_t&, const Lazy<std::int64_t>& v, Lazy<std::int64_t>) { ++calls; return v.force(); };
+  Lazy<std::int64_t> r = hm::foldrWithKey(firstR, Lazy<std::int64_t>(0), big);
+  EXPECT_EQ(calls, 0);  // nothing runs before the result is forced
+  EXPECT_EQ(r.force(), 42);
+  EXPECT_EQ(calls, 1);
+  calls = 0;
+  auto firstV = [&calls](const Lazy<std::int64_t>& v, Lazy<std::int64_t>) { ++calls; return v; };  // a Lazy result is forced
+  EXPECT_EQ(hm::foldr(firstV, Lazy<std::int64_t>(0), big).force(), 42);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(platform::foldr(firstV, Lazy<std::int64_t>(0), big).force(), 42);  // the Foldable instance too
+  EXPECT_EQ(calls, 2);
+  // A left fold whose last step ignores the accumulator: only the last value is needed.
+  auto lastL = [](Lazy<std::int64_t>, const std::int64_t& k, const Lazy<std::int64_t>&) { return k; };
+  EXPECT_EQ(hm::foldlWithKey(lastL, failing(), big).force(), hm::keys(big).back());
+  // The strict forms evaluate every step.
+  auto sumR = [](const std::int64_t&, const Lazy<std::int64_t>& v, std::int64_t acc) { return v.force() + acc; };
+  EXPECT_THROW((void)hm::foldrWithKey_(sumR, std::int64_t{0}, big), std::runtime_error);
+
+  // A function that fails for the first pair in trie order and ignores its accumulator later:
+  // the strict left fold fails, the lazy one succeeds.
+  Map m = of({{k(1, 3), 1}, {k(2, 3), 2}, {k(3, 1), 3}});  // trie order 3, 1, 2
+  auto step = [](auto, const Key& kk, std::int64_t v) -> std::int64_t {
+    if (kk.id == 3) throw std::runtime_error("first");
+    return v;
+  };
+  EXPECT_THROW((void)hm::foldlWithKey_(step, std::int64_t{0}, m), std::runtime_error);
+  EXPECT_EQ(hm::foldlWithKey(step, Lazy<std::int64_t>(0), m).force(), 2);
+  EXPECT_EQ(hm::foldl([](Lazy<std::int64_t>, std::int64_t v) { return v; }, Lazy<std::int64_t>(0), m).force(), 2);
+  // Where every step forces its accumulator the lazy folds give the strict results.
+  auto catR = [](const Key& kk, std::int64_t, Lazy<std::string> acc) { return std::to_string(kk.id) + *acc; };
+  auto catL = [](Lazy<std::string> acc, const Key& kk, std::int64_t) { return *acc + std::to_string(kk.id); };
+  EXPECT_EQ(hm::foldrWithKey(catR, Lazy<std::string>(std::string("|")), m).force(), "312|");
+  EXPECT_EQ(hm::foldlWithKey(catL, Lazy<std::string>(std::string("|")), m).force(), "|312");
+  EXPECT_EQ(hm::foldr([](std::int64_t v, Lazy<std::int64_t> acc) { return v - *acc; }, Lazy<std::int64_t>(0), m).force(), 3 - (1 - (2 - 0)));
+  // The strict right fold starts from the last pair, the strict left fold from the first.
+  auto failNaming = [](const Key& kk) -> std::int64_t { throw std::runtime_error(std::to_string(kk.id)); };
+  for (const auto& [right, name] : {std::pair{true, "2"}, std::pair{false, "3"}}) {
+    try {
+      if (right) (void)hm::foldrWithKey_([&](const Key& kk, std::int64_t, std::int64_t) { return failNaming(kk); }, std::int64_t{0}, m);
+      else (void)hm::foldlWithKey_([&](std::int64_t, const Key& kk, std::int64_t) { return failNaming(kk); }, std::int64_t{0}, m);
+      ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), name);
+    }
+  }
+  // On an empty map the start comes back unevaluated.
+  Lazy<std::int64_t> z = failing();
+  Lazy<std::int64_t> e1 = hm::foldrWithKey(firstR, z, LMap());
+  Lazy<std::int64_t> e2 = hm::foldlWithKey(lastL, z, LMap());
+  EXPECT_FALSE(z.isEvaluated());
+  EXPECT_THROW((void)e1.force(), std::runtime_error);
+  EXPECT_THROW((void)e2.force(), std::runtime_error);
+}
+
+// max and min follow compare; on maps that compare equal min keeps its first argument and max
+// its second.
+TEST(HashMapCompare, MaxAndMin) {
+  Map a = of({{k(1, 1), 1}});
+  Map b = of({{k(1, 1), 1}});  // equal to a, another node
+  Map c = of({{k(1, 2), 1}});  // greater: a larger hash in the same trie position... by hash word
+  ASSERT_EQ(hm::compare(a, b), Ordering::EQ);
+  EXPECT_TRUE(hm::ptrEq(hm::min(a, b), a));
+  EXPECT_TRUE(hm::ptrEq(hm::max(a, b), b));
+  ASSERT_EQ(hm::compare(a, c), Ordering::LT);
+  for (const auto& [x, y] : {std::pair{a, c}, std::pair{c, a}}) {
+    EXPECT_TRUE(hm::ptrEq(hm::max(x, y), c));
+    EXPECT_TRUE(hm::ptrEq(hm::min(x, y), a));
+  }
+  EXPECT_TRUE(hm::ptrEq(hm::max(Map(), a), a));
+  EXPECT_TRUE(hm::min(Map(), a).isEmpty());
 }
 
 // The order exists only where keys and values have one: a Lazy value has none, so the

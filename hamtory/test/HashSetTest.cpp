@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -74,6 +75,28 @@ TEST(HashSet, SetAlgebra) {
   EXPECT_EQ(hs::size(one), 1);
   EXPECT_EQ(hs::unions(std::vector<Set>{a, b}), u);
   EXPECT_EQ(hs::foldl([](std::int64_t acc, const Key& x) { return acc + x.id; }, std::int64_t{0}, a), 10);
+}
+
+// With a Lazy start the unprimed folds stop where the function does, and the result keeps its
+// own copy of the function; the primed folds stay strict loops.
+TEST(HashSet, LazyFolds) {
+  std::vector<std::int64_t> xs;
+  for (std::int64_t i = 0; i < 100000; ++i) xs.push_back(i);
+  const auto s = hs::fromList(xs);
+  const std::int64_t first = *s.begin();
+  int calls = 0;
+  platform::Lazy<std::int64_t> r = hs::foldr([&calls](std::int64_t x, platform::Lazy<std::int64_t>) { ++calls; return x; },
+                                             platform::Lazy<std::int64_t>(-1), s);
+  EXPECT_EQ(r.force(), first);
+  EXPECT_EQ(calls, 1);
+  platform::Lazy<std::int64_t> l = hs::foldl([](platform::Lazy<std::int64_t>, std::int64_t x) { return x; },
+                                             platform::Lazy<std::int64_t>::defer([]() -> std::int64_t { throw std::runtime_error("z"); }), s);
+  EXPECT_EQ(l.force(), hs::toList(s).back());
+  calls = 0;
+  auto strict = hs::foldr_([&calls](std::int64_t, platform::Lazy<std::int64_t> acc) { ++calls; return acc; },
+                           platform::Lazy<std::int64_t>(-1), s);
+  EXPECT_EQ(calls, 100000);
+  EXPECT_EQ(strict.force(), -1);
 }
 
 TEST(HashSet, Instances) {

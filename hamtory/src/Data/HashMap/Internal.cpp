@@ -1,5 +1,9 @@
 #include "Data/HashMap/Internal/Strict.hpp"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +52,29 @@ void undefinedElem() {
 }  // namespace data::hashmap::internal::array
 
 namespace data::hashmap::internal {
+
+namespace detail {
+// Drawn once from the operating system's random source; should that fail, from the clock and
+// an address (which still differ between processes).
+std::uint64_t collisionSecret() noexcept {
+  static const std::uint64_t secret = [] {
+    std::uint64_t x = 0;
+    std::size_t got = 0;
+    while (got < sizeof x) {
+      const ssize_t r = getrandom(reinterpret_cast<char*>(&x) + got, sizeof x - got, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    if (got < sizeof x) {
+      x ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      x ^= reinterpret_cast<std::uintptr_t>(&x) * 0x9E3779B97F4A7C15ULL;
+    }
+    return x;
+  }();
+  return secret;
+}
+}  // namespace detail
 
 void stimesNegative() { platform::fatal("stimes: negative multiplier"); }
 void emptyStructure(const char* what) { platform::fatal(what); }

@@ -13,6 +13,7 @@
 // factories `HashMap<K, V>::Empty/BitmapIndexed/Leaf/Full/Collision`, `kind()` and the field
 // accessors, keeping the invariants that `valid` (Data/HashMap/Internal/Debug.hpp) checks.
 // docs/hamtory.md lists them.
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -21,7 +22,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <ranges>
 #include <string>
 #include <type_traits>
@@ -37,6 +41,7 @@
 #include "Platform/Show.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functor.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lazy.hpp"
 
@@ -241,10 +246,141 @@ const V& forceValue(const V& v) {
 
 }  // namespace detail
 
+// ---- Indexed collisions ----------------------------------------------------------------------
+// A Collision of indexedThreshold pairs or more finds a key without scanning its pairs: its block
+// holds, after the pair slots, an open-addressing table over a second hash of the keys. That
+// hash is the key's salted hash (platform::hashWithSalt) under a per-process secret drawn once
+// from the operating system, so keys that an outsider chose to share one hash word do not
+// share it; the stored hash word, the pair order and everything the node API shows are
+// unchanged. The block's capacity is bit_ceil(size), so a Collision that nobody else holds
+// takes new pairs in place, its block doubling when full.
+namespace detail {
+inline constexpr std::uint8_t indexedCollisionTag = static_cast<std::uint8_t>(Kind::Collision) | 8U;
+inline constexpr std::uint32_t indexedThreshold = 8;
+// The per-process secret (Internal.cpp: getrandom once).
+std::uint64_t collisionSecret() noexcept;
+template <class K>
+std::uint64_t indexHash(const K& k) {
+  std::uint64_t x = static_cast<std::uint64_t>(platform::hashWithSalt(static_cast<std::int64_t>(collisionSecret()), k));
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+constexpr std::uint32_t indexedCapacity(std::uint32_t n) noexcept { return std::bit_ceil(n < indexedThreshold ? indexedThreshold : n); }
+// Entries: 0 is empty; else the hash's upper 32 bits and position + 1.
+template <class P>
+std::uint64_t* indexTable(const Block* b, std::uint32_t cap) noexcept {
+  const std::size_t off = (array::detail::slotOffset<P> + cap * sizeof(P) + 7) / 8 * 8;
+  return reinterpret_cast<std::uint64_t*>(reinterpret_cast<std::byte*>(const_cast<Block*>(b)) + off);
+}
+template <class P>
+void indexAdd(const Block* b, std::uint32_t cap, std::uint64_t ih, std::uint32_t pos) noexcept {
+  std::uint64_t* t = indexTable<P>(b, cap);
+  const std::uint64_t mask = 2 * static_cast<std::uint64_t>(cap) - 1;
+  std::uint64_t i = ih & mask;
+  while (t[i] != 0) i = (i + 1) & mask;
+  t[i] = (ih & 0xFFFFFFFF00000000ULL) | (static_cast<std::uint64_t>(pos) + 1);
+}
+// The position of k among the pairs of an indexed Collision block, or -1.
+template <class K, class V>
+std::int64_t indexFind(const Block* b, const K& k) {
+  const std::uint32_t cap = indexedCapacity(b->size());
+  const std::uint64_t* t = indexTable<Leaf<K, V>>(b, cap);
+  const Leaf<K, V>* ps = array::detail::slots<Leaf<K, V>>(b);
+  const std::uint64_t ih = indexHash(k), mask = 2 * static_cast<std::uint64_t>(cap) - 1, tag = ih & 0xFFFFFFFF00000000ULL;
+  for (std::uint64_t i = ih & mask;; i = (i + 1) & mask) {
+    const std::uint64_t e = t[i];
+    if (e == 0) return -1;
+    if ((e & 0xFFFFFFFF00000000ULL) == tag) {
+      const std::uint32_t pos = static_cast<std::uint32_t>(e) - 1;
+      if (k == ps[pos].key) return pos;
+    }
+  }
+}
+// A fresh indexed Collision block for hash h: its pairs taken from src[0..n) (moved when
+// `move`), then a copy of *extra when given, its table built. Its capacity is that of its size.
+template <class K, class V>
+Block* newIndexed(Hash h, Leaf<K, V>* src, std::uint32_t n, bool move, const Leaf<K, V>* extra = nullptr) {
+  const std::uint32_t count = n + (extra != nullptr ? 1U : 0U);
+  const std::uint32_t cap = indexedCapacity(count);
+  using P = Leaf<K, V>;
+  static_assert(!array::detail::overAligned<P>);
+  if (cap > array::detail::maxSlots) platform::detail::smallArraySizeError(cap);
+  const std::size_t tableOff = (array::detail::slotOffset<P> + cap * sizeof(P) + 7) / 8 * 8;
+  const std::size_t bytes = tableOff + 2 * static_cast<std::size_t>(cap) * sizeof(std::uint64_t);
+  Block* b = ::new (::operator new(bytes)) Block(cap);
+  array::detail::BlockGuard<P> g{b};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (move) array::detail::constructNext<P>(b, std::move(src[i]));
+    else array::detail::constructNext<P>(b, src[i]);
+  }
+  if (extra != nullptr) array::detail::constructNext<P>(b, *extra);
+  std::uint64_t* t = indexTable<P>(b, cap);
+  std::fill(t, t + 2 * static_cast<std::size_t>(cap), std::uint64_t{0});
+  for (std::uint32_t i = 0; i < count; ++i) indexAdd<P>(b, cap, indexHash(array::detail::slots<P>(b)[i].key), i);
+  g.done();
+  b->setSize(count);
+  b->setTag(indexedCollisionTag);
+  b->word = h;
+  return b;
+}
+}  // namespace detail
+
 // Passed to the node factories to skip the shape checks (for tests of `valid` only: the other
 // operations assume the checked shapes).
 struct Unchecked {};
 inline constexpr Unchecked unchecked{};
+
+// ---- Iteration -----------------------------------------------------------------------------
+// A forward iterator over the pairs of a map in trie order (children in index order, the pairs
+// of a Collision in array order): the order of `toList` and of every fold. It holds the path
+// from the root to the current pair (at most 13 branch levels) and no reference count; it is
+// valid while the map it came from lives. `*it` is the pair, so `for (const auto& [k, v] : m)`.
+template <class K, class V>
+class HashMapIterator {
+ public:
+  using Map = HashMap<K, V>;
+  using value_type = Leaf<K, V>;
+  using reference = const Leaf<K, V>&;
+  using pointer = const Leaf<K, V>*;
+  using difference_type = std::ptrdiff_t;
+  using iterator_category = std::forward_iterator_tag;
+  using iterator_concept = std::forward_iterator_tag;
+
+  HashMapIterator() noexcept = default;
+  explicit HashMapIterator(const Map& root) { settle(&root); }
+
+  reference operator*() const noexcept { return *cur_; }
+  pointer operator->() const noexcept { return cur_; }
+  HashMapIterator& operator++() {
+    if (++cur_ == end_) settle(nullptr);
+    return *this;
+  }
+  HashMapIterator operator++(int) {
+    HashMapIterator t = *this;
+    ++*this;
+    return t;
+  }
+  friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.cur_ == b.cur_; }
+
+ private:
+  struct Frame {
+    const Map* slots;
+    std::uint32_t next;
+    std::uint32_t count;
+  };
+  static constexpr int maxDepth = 16;
+  // The first pair at or after node n (null: after the current frames' last visited child).
+  void settle(const Map* n);
+
+  std::array<Frame, maxDepth> frames_{};
+  int depth_ = 0;
+  const Leaf<K, V>* cur_ = nullptr;
+  const Leaf<K, V>* end_ = nullptr;
+};
 
 // ---- The map -------------------------------------------------------------------------------
 template <class K, class V>
@@ -257,6 +393,9 @@ class HashMap {
   using Pair = internal::Leaf<K, V>;
   using Children = Array<HashMap>;
   using Pairs = Array<Pair>;
+  using value_type = Pair;
+  using iterator = HashMapIterator<K, V>;
+  using const_iterator = iterator;
 
   // The empty map.
   HashMap() noexcept = default;
@@ -300,7 +439,7 @@ class HashMap {
   static HashMap Collision(Hash h, Pairs pairs) { return fromArray(Kind::Collision, h, std::move(pairs)); }
 
   // ---- Matching ----
-  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag()) : Kind::Empty; }
+  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag() & 7U) : Kind::Empty; }
   bool isEmpty() const noexcept { return p_ == nullptr; }
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
@@ -341,6 +480,9 @@ class HashMap {
   // ---- Convenience ----
   std::int64_t size() const;
   bool empty() const noexcept { return p_ == nullptr; }
+  // The pairs in trie order (a forward range).
+  iterator begin() const { return iterator(*this); }
+  iterator end() const noexcept { return iterator(); }
 
  private:
   friend struct Ops<K, V>;
@@ -348,6 +490,18 @@ class HashMap {
 
   template <class E>
   static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {
+    if constexpr (std::is_same_v<E, Pair>) {
+      // A large Collision gets a block of its own with the key index (the pairs moved out of
+      // an array nobody else holds, else copied).
+      if (k == Kind::Collision && a.length() >= static_cast<std::int64_t>(detail::indexedThreshold)) {
+        const auto n = static_cast<std::uint32_t>(a.length());
+        if (a.unique()) {
+          array::detail::BlockGuard<Pair> g{a.takeBlock()};
+          return HashMap(detail::newIndexed<K, V>(word, array::detail::slots<Pair>(g.b), n, true));
+        }
+        return HashMap(detail::newIndexed<K, V>(word, const_cast<Pair*>(&a[0]), n, false));
+      }
+    }
     detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
     b->setTag(static_cast<std::uint8_t>(k));
     b->word = word;
@@ -360,7 +514,7 @@ class HashMap {
   }
   // Children are released by their slots: recursion by trie level only.
   static void destroy(detail::NodeHeader* p) noexcept {
-    switch (static_cast<Kind>(p->tag())) {
+    switch (static_cast<Kind>(p->tag() & 7U)) {
       case Kind::Leaf:
         if (isCompact(p)) delete static_cast<detail::CompactLeafNode<K, V>*>(p);
         else delete static_cast<detail::LeafNode<K, V>*>(p);
@@ -405,6 +559,14 @@ class HashMap {
  private:
   detail::NodeHeader* p_ = nullptr;
 };
+
+}  // namespace data::hashmap::internal
+// The map iterates over its pairs, but as a Functor and Foldable its elements are the values.
+template <class K, class V>
+struct platform::ElementOf<data::hashmap::internal::HashMap<K, V>> {
+  using type = V;
+};
+namespace data::hashmap::internal {
 
 template <class K, class V>
 bool ptrEq(const HashMap<K, V>& a, const HashMap<K, V>& b) noexcept {
@@ -519,7 +681,7 @@ struct Ops {
       if (p == nullptr) return {nullptr, 0};
       s = nextShift(s);
     }
-    if (static_cast<Kind>(p->tag()) == Kind::Leaf) {
+    if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(const_cast<detail::NodeHeader*>(p));
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
@@ -527,6 +689,11 @@ struct Ops {
     const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
     if (b->word != h) return {nullptr, 0};
     const Pair* ps = array::detail::slots<Pair>(b);
+    if (b->tag() == detail::indexedCollisionTag) {
+      const std::int64_t i = detail::indexFind<K, V>(b, k);
+      if (i < 0) return {nullptr, 0};
+      return {&ps[i], i};
+    }
     for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
       if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
     return {nullptr, 0};
@@ -632,9 +799,57 @@ struct Ops {
           u = insertWithGo(h, k, v, u, s, combine);
           return;
         }
-        default: u = insertWithGo(h, k, v, u, s, combine); return;
+        case Kind::Collision:
+          if (u.block()->word != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
+          return;
+        case Kind::Empty: u = insertWithGo(h, k, v, u, s, combine); return;
       }
     }
+  }
+
+  // A Collision u of hash h that only the caller holds takes (k, v) in place: a present key's
+  // pair is rewritten, a new key appended (a block without room, or a small one reaching the
+  // index threshold, is moved into a new indexed block first). False: a small Collision to be
+  // copied instead.
+  template <class Combine>
+  static bool collisionInPlace(Hash h, const K& k, const V& v, Map& u, const Combine& combine) {
+    detail::Block* b = u.block();
+    const bool indexed = b->tag() == detail::indexedCollisionTag;
+    Pair* ps = array::detail::slots<Pair>(b);
+    const std::uint32_t n = b->size();
+    std::int64_t pos = -1;
+    if (indexed) {
+      pos = detail::indexFind<K, V>(b, k);
+    } else {
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (k == ps[i].key) {
+          pos = i;
+          break;
+        }
+    }
+    if (pos >= 0) {
+      Pair& pr = ps[pos];
+      if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
+        if (detail::sameValue(v, pr.value)) return true;
+        pr.value = v;
+      } else {
+        pr.value = V(combine(k, v, pr.value));
+      }
+      pr.key = k;
+      return true;
+    }
+    if (!indexed && n + 1 < detail::indexedThreshold) return false;
+    if (!indexed || n == detail::indexedCapacity(n)) {
+      const Pair extra{k, v};
+      u.p_ = detail::newIndexed<K, V>(h, ps, n, true, &extra);
+      array::detail::destroy<Pair>(b);
+      return true;
+    }
+    const std::uint64_t ih = detail::indexHash(k);
+    ::new (static_cast<void*>(ps + n)) Pair{k, v};
+    b->setSize(n + 1);
+    detail::indexAdd<Pair>(b, detail::indexedCapacity(n + 1), ih, n);
+    return true;
   }
 
   // insertGo with a combining function for a present key (nullptr_t: replace, keep identity).
@@ -921,6 +1136,159 @@ struct Ops {
     return t;
   }
 
+
+  // ---- In-place writers (a map given by rvalue) ----
+  // Each walks down the part of the path that only the caller holds, writing there, and runs
+  // the copying writer from the first shared node on; the result is the trie the copying
+  // writer builds.
+
+  // A unique BitmapIndexed or Full node t loses its child i (bit m), which is empty: a node of
+  // one slot less, the other children moved (not copied) into it.
+  static void removeEmptyChildMoving(Map& t, Bitmap m, std::int64_t i) {
+    const Bitmap nb = t.block()->word & ~m;  // a Full node's word is the full bitmap
+    const std::int64_t n = t.slotCount();
+    detail::Block* b = array::detail::allocate<Map>(static_cast<std::size_t>(n - 1));
+    Map* old = mutableSlots(t);
+    for (std::int64_t j = 0; j < n; ++j)
+      if (j != i) array::detail::constructNext<Map>(b, std::move(old[j]));
+    b->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
+    b->word = nb;
+    detail::Block* oldBlock = t.block();
+    t.p_ = b;
+    array::detail::freeEmptied<Map>(oldBlock);
+  }
+  // The collapse rules for a unique BitmapIndexed or Full node t whose child i (bit m) was just
+  // rewritten in place.
+  static void collapseInPlace(Map& t, std::int64_t i, Bitmap m) {
+    Map* cs = mutableSlots(t);
+    const std::int64_t len = t.slotCount();
+    if (t.kind() == Kind::Full) {
+      if (cs[i].isEmpty()) removeEmptyChildMoving(t, m, i);
+      return;
+    }
+    if (cs[i].isEmpty()) {
+      if (len == 1) {
+        t = Map();
+      } else if (len == 2 && isLeafOrCollision(cs[i == 0 ? 1 : 0])) {
+        Map o = std::move(cs[i == 0 ? 1 : 0]);
+        t = std::move(o);
+      } else {
+        removeEmptyChildMoving(t, m, i);
+      }
+      return;
+    }
+    if (len == 1 && isLeafOrCollision(cs[i])) {
+      Map r = std::move(cs[i]);
+      t = std::move(r);
+    }
+  }
+  static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
+    if (!t.unique()) {
+      Map r = deleteGo(h, k, t, s);
+      if (!sameNode(r, t)) t = std::move(r);
+      return;
+    }
+    switch (t.kind()) {
+      case Kind::Empty: return;
+      case Kind::Leaf:
+        if (t.leafHash() == h && t.leafPair().key == k) t = Map();
+        return;
+      case Kind::Collision: {
+        Map r = deleteGo(h, k, t, s);
+        if (!sameNode(r, t)) t = std::move(r);
+        return;
+      }
+      case Kind::BitmapIndexed: {
+        const Bitmap bm = t.block()->word, m = mask(h, s);
+        if ((bm & m) == 0) return;
+        const std::int64_t i = sparseIndex(bm, m);
+        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
+        collapseInPlace(t, i, m);
+        return;
+      }
+      case Kind::Full: {
+        const std::int64_t i = index(h, s);
+        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
+        collapseInPlace(t, i, mask(h, s));
+        return;
+      }
+    }
+  }
+  // g(stored value) -> new value for a present key.
+  template <class G>
+  static void adjustInPlace(Hash h, const K& k, const G& g, Map& t, Shift s) {
+    Map* slot = &t;
+    for (;;) {
+      Map& u = *slot;
+      if (!u.unique() || u.kind() == Kind::Collision) {
+        Map r = adjustGo(h, k, g, u, s);
+        if (!sameNode(r, u)) u = std::move(r);
+        return;
+      }
+      switch (u.kind()) {
+        case Kind::Empty: return;
+        case Kind::Leaf: {
+          Pair& pr = Map::pairOf(u.p_);
+          if (Map::hashOf(u.p_) == h && pr.key == k) {
+            pr.value = V(g(pr.value));
+            pr.key = k;
+          }
+          return;
+        }
+        case Kind::BitmapIndexed: {
+          const Bitmap bm = u.block()->word, m = mask(h, s);
+          if ((bm & m) == 0) return;
+          slot = &mutableSlots(u)[sparseIndex(bm, m)];
+          break;
+        }
+        case Kind::Full: slot = &mutableSlots(u)[index(h, s)]; break;
+        case Kind::Collision: return;
+      }
+      s = nextShift(s);
+    }
+  }
+
+  // A union written into t1 where only the caller holds it: t2's children are merged into t1's
+  // node in place (a node that gains children moves its own into a new allocation), and
+  // go(s, a, b), the copying union, runs from the first shared node or leaf on.
+  template <class Go>
+  static void unionInPlace(const Go& go, Shift s, Map& t1, const Map& t2) {
+    if (t2.isEmpty()) return;
+    const Kind k1 = t1.kind(), k2 = t2.kind();
+    const bool branch1 = k1 == Kind::BitmapIndexed || k1 == Kind::Full;
+    const bool branch2 = k2 == Kind::BitmapIndexed || k2 == Kind::Full;
+    if (!t1.unique() || !branch1 || !branch2) {
+      Map r = go(s, t1, t2);
+      if (!sameNode(r, t1)) t1 = std::move(r);
+      return;
+    }
+    const Bitmap b1 = t1.block()->word, b2 = t2.block()->word, b = b1 | b2;
+    const Map* c2 = t2.slots();
+    if (b != b1) {
+      // The children of t1 moved, those of t2 alone shared, into a node of popcount(b) slots.
+      array::detail::BlockGuard<Map> g{array::detail::allocate<Map>(static_cast<std::size_t>(std::popcount(b)))};
+      Map* c1 = mutableSlots(t1);
+      std::int64_t i1 = 0, i2 = 0;
+      for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
+        const Bitmap bit = rest & (~rest + 1);
+        if ((b1 & bit) != 0) array::detail::constructNext<Map>(g.b, std::move(c1[i1++]));
+        else array::detail::constructNext<Map>(g.b, c2[i2]);
+        if ((b2 & bit) != 0) ++i2;
+      }
+      g.b->setTag(static_cast<std::uint8_t>(b == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
+      g.b->word = b;
+      detail::Block* old = t1.block();
+      t1.p_ = g.done();
+      array::detail::freeEmptied<Map>(old);
+    }
+    Map* c = mutableSlots(t1);
+    std::int64_t i2 = 0;
+    for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++i2) {
+      const Bitmap bit = rest & (~rest + 1);
+      if ((b1 & bit) != 0) unionInPlace(go, nextShift(s), c[sparseIndex(b, bit)], c2[i2]);
+    }
+  }
+
   // ---- Whole-map walks (recursion by trie level only) ----
   static std::int64_t size(const Map& t) {
     switch (t.kind()) {
@@ -953,6 +1321,40 @@ struct Ops {
 };
 
 template <class K, class V>
+void HashMapIterator<K, V>::settle(const Map* n) {
+  for (;;) {
+    if (n != nullptr) {
+      switch (n->kind()) {
+        case Kind::Leaf:
+          cur_ = &n->leafPair();
+          end_ = cur_ + 1;
+          return;
+        case Kind::Collision:
+          if (n->slotCount() > 0) {
+            cur_ = n->pairSlots();
+            end_ = cur_ + n->slotCount();
+            return;
+          }
+          break;
+        case Kind::Empty: break;
+        case Kind::BitmapIndexed:
+        case Kind::Full:
+          if (depth_ == maxDepth) nodeShapeError("iterator: the trie is deeper than its hash allows");
+          frames_[static_cast<std::size_t>(depth_++)] = Frame{n->slots(), 0, static_cast<std::uint32_t>(n->slotCount())};
+          break;
+      }
+    }
+    while (depth_ > 0 && frames_[static_cast<std::size_t>(depth_ - 1)].next == frames_[static_cast<std::size_t>(depth_ - 1)].count) --depth_;
+    if (depth_ == 0) {
+      cur_ = end_ = nullptr;
+      return;
+    }
+    Frame& f = frames_[static_cast<std::size_t>(depth_ - 1)];
+    n = &f.slots[f.next++];
+  }
+}
+
+template <class K, class V>
 std::int64_t HashMap<K, V>::size() const {
   return Ops<K, V>::size(*this);
 }
@@ -963,146 +1365,252 @@ std::int64_t HashMap<K, V>::size() const {
 
 template <class T> using Id = std::type_identity_t<T>;
 
+// What a key type needs: a hashing instance (platform::HashableInstance) and operator==. The
+// operations that hash keys require HashableKey, so a key type without one of them fails at
+// the call with the name of what is missing.
+template <class K>
+concept HasHashableInstance = platform::Hashable<K>;
+template <class K>
+concept HasEqualityOperator = std::equality_comparable<K>;
+template <class K>
+concept HashableKey = HasHashableInstance<K> && HasEqualityOperator<K>;
+
 template <class K, class V>
 HashMap<K, V> empty() noexcept {
   return HashMap<K, V>();
 }
 
-inline constexpr auto singleton = []<class K, class V>(K k, V v) {
-  const Hash h = internal::hash(k);
-  return HashMap<K, V>::Leaf(h, std::move(k), std::move(v));
-};
+inline constexpr struct SingletonFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(K k, V v) const {
+    const Hash h = internal::hash(k);
+    return HashMap<K, V>::Leaf(h, std::move(k), std::move(v));
+  }
+} singleton{};
 
-inline constexpr auto null = []<class K, class V>(const HashMap<K, V>& m) noexcept { return m.isEmpty(); };
-inline constexpr auto size = []<class K, class V>(const HashMap<K, V>& m) { return m.size(); };
+inline constexpr struct NullFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const noexcept { return m.isEmpty(); }
+} null{};
+inline constexpr struct SizeFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const { return m.size(); }
+} size{};
 
-inline constexpr auto bitmapIndexedOrFull = []<class K, class V>(Bitmap b, Array<HashMap<K, V>> ary) {
-  return Ops<K, V>::bitmapIndexedOrFull(b, std::move(ary));
-};
-inline constexpr auto collision = []<class K, class V>(Hash h, Leaf<K, V> p1, Leaf<K, V> p2) {
-  return Ops<K, V>::collision(h, std::move(p1), std::move(p2));
-};
-inline constexpr auto two = []<class K, class V>(Shift s, Hash h1, const K& k1, const V& x1, Hash h2,
-                                                 const HashMap<K, V>& t2) { return Ops<K, V>::two(s, h1, k1, x1, h2, t2); };
+inline constexpr struct BitmapIndexedOrFullFn {
+  template <class K, class V>
+  auto operator()(Bitmap b, Array<HashMap<K, V>> ary) const {
+    return Ops<K, V>::bitmapIndexedOrFull(b, std::move(ary));
+  }
+} bitmapIndexedOrFull{};
+inline constexpr struct CollisionFn {
+  template <class K, class V>
+  auto operator()(Hash h, Leaf<K, V> p1, Leaf<K, V> p2) const {
+    return Ops<K, V>::collision(h, std::move(p1), std::move(p2));
+  }
+} collision{};
+inline constexpr struct TwoFn {
+  template <class K, class V>
+  auto operator()(Shift s, Hash h1, const K& k1, const V& x1, Hash h2,
+                  const HashMap<K, V>& t2) const { return Ops<K, V>::two(s, h1, k1, x1, h2, t2); }
+} two{};
 
 // -- Lookup --
 // `lookup#`: a pointer to the stored value (valid while the map lives), or null.
-inline constexpr auto lookupU = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> const V* {
-  auto f = Ops<K, V>::lookupRecordCollisionU(internal::hash(k), k, m);
-  return f.pair ? &f.pair->value : nullptr;
-};
-inline constexpr auto lookup = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
-  if (const V* v = lookupU(k, m)) return *v;
-  return std::nullopt;
-};
-inline constexpr auto member = []<class K, class V>(const Id<K>& k, const HashMap<K, V>& m) {
-  return lookupU(k, m) != nullptr;
-};
+inline constexpr struct LookupUnboxedFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const -> const V* {
+    auto f = Ops<K, V>::lookupRecordCollisionU(internal::hash(k), k, m);
+    return f.pair ? &f.pair->value : nullptr;
+  }
+} lookupU{};
+inline constexpr struct LookupFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const -> std::optional<V> {
+    if (const V* v = lookupU(k, m)) return *v;
+    return std::nullopt;
+  }
+} lookup{};
+inline constexpr struct MemberFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const HashMap<K, V>& m) const {
+    return lookupU(k, m) != nullptr;
+  }
+} member{};
 // `!?`: the map first.
-inline constexpr auto atMaybe = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k) { return lookup(k, m); };
-inline constexpr auto findWithDefault = []<class K, class V>(const Id<V>& d, const Id<K>& k, const HashMap<K, V>& m) -> V {
-  if (const V* v = lookupU(k, m)) return *v;
-  return d;
-};
+inline constexpr struct AtMaybeFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const HashMap<K, V>& m, const Id<K>& k) const { return lookup(k, m); }
+} atMaybe{};
+inline constexpr struct FindWithDefaultFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<V>& d, const Id<K>& k, const HashMap<K, V>& m) const -> V {
+    if (const V* v = lookupU(k, m)) return *v;
+    return d;
+  }
+} findWithDefault{};
 inline constexpr auto lookupDefault = findWithDefault;
 // `!`: the value of a present key; an absent key raises "Data.HashMap.Internal.(!): key not
 // found", the raising point pushed in front of the caller's call stack.
-inline constexpr auto at = []<class K, class V>(const HashMap<K, V>& m, const Id<K>& k,
-                                                const platform::CallStack& callers = {}) -> V {
-  if (const V* v = lookupU(k, m)) return *v;
-  keyNotFound(callers);
-};
+inline constexpr struct AtFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const HashMap<K, V>& m, const Id<K>& k,
+                  const platform::CallStack& callers = {}) const -> V {
+    if (const V* v = lookupU(k, m)) return *v;
+    keyNotFound(callers);
+  }
+} at{};
 // `lookupRecordCollision#`: pointer to the pair and its position.
-inline constexpr auto lookupRecordCollisionU = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::lookupRecordCollisionU(h, k, m);
-};
-inline constexpr auto lookupRecordCollision = []<class K, class V>(Hash h, const Id<K>& k,
-                                                                   const HashMap<K, V>& m) -> LookupRes<V> {
-  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!f.pair) return Absent{};
-  return Present<V>{f.pair->value, f.position};
-};
-inline constexpr auto lookupResToMaybe = []<class A>(const LookupRes<A>& r) -> std::optional<A> {
-  if (const auto* p = std::get_if<Present<A>>(&r)) return p->value;
-  return std::nullopt;
-};
+inline constexpr struct LookupRecordCollisionUnboxedFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::lookupRecordCollisionU(h, k, m);
+  }
+} lookupRecordCollisionU{};
+inline constexpr struct LookupRecordCollisionFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k,
+                  const HashMap<K, V>& m) const -> LookupRes<V> {
+    auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!f.pair) return Absent{};
+    return Present<V>{f.pair->value, f.position};
+  }
+} lookupRecordCollision{};
+inline constexpr struct LookupResToMaybeFn {
+  template <class A>
+  auto operator()(const LookupRes<A>& r) const -> std::optional<A> {
+    if (const auto* p = std::get_if<Present<A>>(&r)) return p->value;
+    return std::nullopt;
+  }
+} lookupResToMaybe{};
 // `lookup'`: with a precomputed hash word.
-inline constexpr auto lookup_ = []<class K, class V>(Hash h, const Id<K>& k, const HashMap<K, V>& m) -> std::optional<V> {
-  auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (f.pair) return f.pair->value;
-  return std::nullopt;
-};
-inline constexpr auto indexOf = []<class K, class V>(const Id<K>& k, const ArrayView<Leaf<K, V>>& a) {
-  return Ops<K, V>::indexOf(k, a);
-};
+inline constexpr struct LookupPrimeFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const -> std::optional<V> {
+    auto f = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (f.pair) return f.pair->value;
+    return std::nullopt;
+  }
+} lookup_{};
+inline constexpr struct IndexOfFn {
+  template <class K, class V>
+  auto operator()(const Id<K>& k, const ArrayView<Leaf<K, V>>& a) const {
+    return Ops<K, V>::indexOf(k, a);
+  }
+} indexOf{};
 
 // -- Insertion --
 // A map given by rvalue that nobody else holds is updated in place; otherwise the path is copied.
-inline constexpr auto insert_ = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(h, k, v, m, 0, nullptr);
-  return m;
-};
-inline constexpr auto insert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  return insert_(internal::hash(k), k, v, std::move(m));
-};
-inline constexpr auto insertNewKey = []<class K, class V>(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) {
-  return Ops<K, V>::insertNewKey(h, k, v, m, 0);
-};
-inline constexpr auto insertKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
-                                                             const HashMap<K, V>& m) {
-  return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
-};
-// f(key, new value, stored value) for an equal key; else the pair appended.
-inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                          const ArrayView<Leaf<K, V>>& a) {
-  return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
-};
-// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
-inline constexpr auto updateWithU = []<class K, class V, class G>(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) {
-  for (std::int64_t i = 0; i < a.length(); ++i) {
-    if (k == a[i].key) {
-      V r(g(a[i].value));
-      if (detail::sameValue(r, a[i].value)) return a;
-      return array::update(a, i, Leaf<K, V>{k, std::move(r)});
-    }
+// Every writer takes the map as `const HashMap&` (the path to the change is copied, the old
+// version stays) or as `HashMap&&` (the caller gives the map up: the part of the path that
+// nobody else holds is written in place). Both give the same trie.
+inline constexpr struct InsertPrimeFn {
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertGo(h, k, v, m, 0);
   }
-  return a;
-};
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::insertInPlace(h, k, v, r, 0, nullptr);
+    return r;
+  }
+} insert_{};
+inline constexpr struct InsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return insert_(internal::hash(k), k, v, m);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insert_(internal::hash(k), k, v, std::move(m));
+  }
+} insert{};
+inline constexpr struct InsertNewKeyFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertNewKey(h, k, v, m, 0);
+  }
+} insertNewKey{};
+inline constexpr struct InsertKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
+  }
+} insertKeyExists{};
+// f(key, new value, stored value) for an equal key; else the pair appended.
+inline constexpr struct UpdateOrSnocWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const ArrayView<Leaf<K, V>>& a) const {
+    return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
+  }
+} updateOrSnocWithKey{};
+// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
+inline constexpr struct UpdateWithUnboxedFn {
+  template <class K, class V, class G>
+  auto operator()(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) const {
+    for (std::int64_t i = 0; i < a.length(); ++i) {
+      if (k == a[i].key) {
+        V r(g(a[i].value));
+        if (detail::sameValue(r, a[i].value)) return a;
+        return array::update(a, i, Leaf<K, V>{k, std::move(r)});
+      }
+    }
+    return a;
+  }
+} updateWithU{};
 // a's pairs, those whose key is also in b combined as f(a's key, a's value, b's value), then
 // b's other pairs in b's order.
-inline constexpr auto updateOrConcatWithKey = []<class K, class V, class F>(const F& f, const ArrayView<Leaf<K, V>>& a,
-                                                                            const ArrayView<Leaf<K, V>>& b) {
-  const std::int64_t n = a.length(), mlen = b.length();
-  std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
-  std::int64_t extra = 0;
-  for (std::int64_t j = 0; j < mlen; ++j) {
-    if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
-    else ++extra;
+inline constexpr struct UpdateOrConcatWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const ArrayView<Leaf<K, V>>& a,
+                  const ArrayView<Leaf<K, V>>& b) const {
+    const std::int64_t n = a.length(), mlen = b.length();
+    std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
+    std::int64_t extra = 0;
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
+      else ++extra;
+    }
+    std::vector<Leaf<K, V>> out(a.begin(), a.end());
+    out.reserve(static_cast<std::size_t>(n + extra));
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      const std::int64_t i = found[static_cast<std::size_t>(j)];
+      if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
+      else out.push_back(b[j]);
+    }
+    return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
   }
-  std::vector<Leaf<K, V>> out(a.begin(), a.end());
-  out.reserve(static_cast<std::size_t>(n + extra));
-  for (std::int64_t j = 0; j < mlen; ++j) {
-    const std::int64_t i = found[static_cast<std::size_t>(j)];
-    if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
-    else out.push_back(b[j]);
-  }
-  return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
-};
+} updateOrConcatWithKey{};
 // r(a's value, b's value) for every key of a, which must all be in b.
-inline constexpr auto subsetArray = []<class K, class V1, class V2, class R>(const R& r, const ArrayView<Leaf<K, V1>>& a,
-                                                                             const ArrayView<Leaf<K, V2>>& b) {
-  if (a.length() > b.length()) return false;
-  for (const auto& pa : a) {
-    const Leaf<K, V2>* hit = nullptr;
-    for (const auto& pb : b)
-      if (pa.key == pb.key) {
-        hit = &pb;
-        break;
-      }
-    if (!hit || !r(pa.value, hit->value)) return false;
+inline constexpr struct SubsetArrayFn {
+  template <class K, class V1, class V2, class R>
+  auto operator()(const R& r, const ArrayView<Leaf<K, V1>>& a,
+                  const ArrayView<Leaf<K, V2>>& b) const {
+    if (a.length() > b.length()) return false;
+    for (const auto& pa : a) {
+      const Leaf<K, V2>* hit = nullptr;
+      for (const auto& pb : b)
+        if (pa.key == pb.key) {
+          hit = &pb;
+          break;
+        }
+      if (!hit || !r(pa.value, hit->value)) return false;
+    }
+    return true;
   }
-  return true;
-};
+} subsetArray{};
 template <class E>
 Array<E> update32(const Array<E>& a, std::int64_t i, E x) {
   return array::update(a, i, std::move(x));
@@ -1120,113 +1628,220 @@ Array<E> update32With_(const Array<E>& a, std::int64_t i, G&& g) {
 inline constexpr struct DeleteFn {
   // `delete`
   template <class K, class V>
+    requires HashableKey<K>
   HashMap<K, V> operator()(const Id<K>& k, const HashMap<K, V>& m) const {
     return Ops<K, V>::deleteGo(internal::hash(k), k, m, 0);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, HashMap<K, V>&& m) const {
+    return (*this)(internal::hash(k), k, std::move(m));
   }
   // `delete'`: with a precomputed hash word.
   template <class K, class V>
   HashMap<K, V> operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
     return Ops<K, V>::deleteGo(h, k, m, 0);
   }
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::deleteInPlace(h, k, r, 0);
+    return r;
+  }
 } delete_{};
-inline constexpr auto deleteKeyExists = []<class K, class V>(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) {
-  (void)k;
-  return Ops<K, V>::deleteKeyExists(p, h, m, 0);
-};
+inline constexpr struct DeleteKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    (void)k;
+    return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+  }
+} deleteKeyExists{};
 
 // -- Alteration --
 // f(optional stored value) -> optional new value.
-inline constexpr auto alter = []<class K, class V, class F>(const F& f, const Id<K>& k, const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!found.pair) {
-    const std::optional<V> nothing;
-    std::optional<V> r = f(nothing);
-    if (!r) return m;
-    return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+inline constexpr struct AlterFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      std::optional<V> r = f(nothing);
+      if (!r) return m;
+      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
+    if (detail::sameValue(*r, found.pair->value)) return m;
+    return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
   }
-  std::optional<V> r = f(std::optional<V>(found.pair->value));
-  if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
-  if (detail::sameValue(*r, found.pair->value)) return m;
-  return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
-};
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, t);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      if (std::optional<V> r = f(nothing)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+      return t;
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) Ops<K, V>::deleteInPlace(h, k, t, 0);
+    else if (!detail::sameValue(*r, found.pair->value)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+    return t;
+  }
+} alter{};
 // g(stored value) -> optional new value.
-inline constexpr auto update = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-    if (!y) return std::nullopt;
-    return g(*y);
-  }, k, m);
-};
+inline constexpr struct UpdateFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, m);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, std::move(m));
+  }
+} update{};
 // `adjust#`: g(stored value) -> new value; the map itself when absent or identical.
-inline constexpr auto adjustU = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
-};
+inline constexpr struct AdjustUnboxedFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::adjustInPlace(internal::hash(k), k, g, t, 0);
+    return t;
+  }
+} adjustU{};
 // For Lazy values the stored value becomes a Lazy applying g on demand.
-inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const Id<K>& k, const HashMap<K, V>& m) {
-  return Ops<K, V>::adjustGo(internal::hash(k), k,
-                             [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
-};
-inline constexpr auto insertModifying = []<class K, class V, class G>(const Id<V>& x, const G& g, const Id<K>& k,
-                                                                      const HashMap<K, V>& m) {
-  return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
-};
+inline constexpr struct AdjustFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k,
+                               [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return adjustU([&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, k, std::move(m));
+  }
+} adjust{};
+inline constexpr struct InsertModifyingFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const Id<V>& x, const G& g, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<V>& x, const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::insertInPlace(internal::hash(k), k, x, t, 0, [&g](const K&, const V&, const V& y) { return g(y); });
+    return t;
+  }
+} insertModifying{};
 // f(new value, stored value) for a present key.
-inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                 const HashMap<K, V>& m) {
-  return Ops<K, V>::insertModifying(internal::hash(k), k, v,
-                                    [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
-                                    m, 0);
-};
+inline constexpr struct InsertWithFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, v,
+                                      [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
+                                      m, 0);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insertModifying(v, [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); }, k,
+                           std::move(m));
+  }
+} insertWith{};
 
 // alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
 // value) returns the functor value of the decision.
-inline constexpr auto alterF = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
-                                                                         const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  std::optional<V> mv = lookup_(h, k, m);
-  const bool present = mv.has_value();
-  return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
-    if (r) return insert_(h, k, *r, m);
-    if (!present) return m;
-    return delete_(h, k, m);
-  }, f(mv));
-};
-inline constexpr auto alterFEager = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const Id<K>& k,
-                                                                              const HashMap<K, V>& m) {
-  const Hash h = internal::hash(k);
-  auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
-  if (!found.pair) {
-    const std::optional<V> nothing;
-    return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
-      if (!r) return m;
-      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
-    }, f(nothing));
+inline constexpr struct AlterFFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    std::optional<V> mv = lookup_(h, k, m);
+    const bool present = mv.has_value();
+    return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
+      if (r) return insert_(h, k, *r, m);
+      if (!present) return m;
+      return delete_(h, k, m);
+    }, f(mv));
   }
-  const V y = found.pair->value;
-  const std::int64_t p = found.position;
-  return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
-    if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
-    if (detail::sameValue(*r, y)) return m;
-    return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
-  }, f(std::optional<V>(y)));
-};
+} alterF{};
+inline constexpr struct AlterFEagerFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
+        if (!r) return m;
+        return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+      }, f(nothing));
+    }
+    const V y = found.pair->value;
+    const std::int64_t p = found.position;
+    return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
+      if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+      if (detail::sameValue(*r, y)) return m;
+      return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
+    }, f(std::optional<V>(y)));
+  }
+} alterFEager{};
 // The two probes are ignored.
-inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, class V, class F>(
-                                        const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
-                                        const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
+inline constexpr struct AlterFWeirdFn {
+  template <class FMap, class P1, class P2, class K, class V, class F>
+  auto operator()(
+                  const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
+} alterFWeird{};
 
 // -- In-place bulk building --
 // Writes into nodes of m that nobody else holds (reference count one), copies the rest.
-inline constexpr auto unsafeInsert = []<class K, class V>(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
-  return m;
-};
+inline constexpr struct UnsafeInsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+    return m;
+  }
+} unsafeInsert{};
 // f(key, new value, stored value) for a present key.
-inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const Id<K>& k, const Id<V>& v,
-                                                                          HashMap<K, V> m) {
-  Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
-  return m;
-};
+inline constexpr struct UnsafeInsertWithKeyFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
+    return m;
+  }
+} unsafeInsertWithKey{};
 
 namespace detail {
 template <class R>
@@ -1237,42 +1852,52 @@ template <class R>
 using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
 }  // namespace detail
 
+namespace detail {
+// The pairs inserted in order into a map only this builder holds; combine as insertInPlace takes it.
+template <class R, class Combine>
+HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
+  using K = KeyOf<R>;
+  using V = ValueOf<R>;
+  HashMap<K, V> m;
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+  }
+  return m;
+}
+}  // namespace detail
+
 // A map of (key, value) pairs; for equal keys the later pair wins.
-inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+inline constexpr struct FromListFn {
+  template <std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(R&& pairs) const {
+    return detail::buildInPlace(std::forward<R>(pairs), nullptr);
   }
-  return m;
-};
+} fromList{};
 // g(new, stored) for a repeated key (a Lazy applying it, for Lazy values).
-inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+inline constexpr struct FromListWithFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
-  return m;
-};
-inline constexpr auto fromListWithKey = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using K = detail::KeyOf<R>;
-  using V = detail::ValueOf<R>;
-  HashMap<K, V> m;
-  auto combine = [&g](const K& k, const V& nv, const V& ov) {
-    return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
-  };
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+} fromListWith{};
+inline constexpr struct FromListWithKeyFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K& k, const V& nv, const V& ov) {
+      return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
+    };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
-  return m;
-};
+} fromListWithKey{};
 
 // -- Folds and lists (trie order) --
 // f(key, value) for every pair in trie order; f may return false to stop.
@@ -1287,22 +1912,31 @@ void forEachWithKey(const HashMap<K, V>& m, F&& f) {
   };
   Ops<K, V>::forEachPair(m, g);
 }
-inline constexpr auto toList = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<std::pair<K, V>> out;
-  out.reserve(static_cast<std::size_t>(m.size()));
-  forEachWithKey(m, [&out](const K& k, const V& v) { out.emplace_back(k, v); });
-  return out;
-};
-inline constexpr auto keys = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<K> out;
-  forEachWithKey(m, [&out](const K& k, const V&) { out.push_back(k); });
-  return out;
-};
-inline constexpr auto elems = []<class K, class V>(const HashMap<K, V>& m) {
-  std::vector<V> out;
-  forEachWithKey(m, [&out](const K&, const V& v) { out.push_back(v); });
-  return out;
-};
+inline constexpr struct ToListFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<std::pair<K, V>> out;
+    out.reserve(static_cast<std::size_t>(m.size()));
+    forEachWithKey(m, [&out](const K& k, const V& v) { out.emplace_back(k, v); });
+    return out;
+  }
+} toList{};
+inline constexpr struct KeysFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<K> out;
+    forEachWithKey(m, [&out](const K& k, const V&) { out.push_back(k); });
+    return out;
+  }
+} keys{};
+inline constexpr struct ElemsFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& m) const {
+    std::vector<V> out;
+    forEachWithKey(m, [&out](const K&, const V& v) { out.push_back(v); });
+    return out;
+  }
+} elems{};
 
 
 // ---- Union ---------------------------------------------------------------------------------
@@ -1412,18 +2046,54 @@ struct UnionOps {
   }
 };
 
-// For a key in both maps the first map's entry (`union`).
-inline constexpr auto union_ = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return UnionOps<K, V>::template go<true>(0, 0, a, b);
-};
+// For a key in both maps the first map's entry (`union`). A first map given by rvalue takes
+// the second's entries in place where nobody else holds its nodes.
+inline constexpr struct UnionFn {
+  template <class K, class V>
+  HashMap<K, V> operator()(const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return UnionOps<K, V>::template go<true>(0, 0, a, b);
+  }
+  template <class K, class V>
+  HashMap<K, V> operator()(HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    HashMap<K, V> t(std::move(a));
+    Ops<K, V>::unionInPlace(
+        [](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<true>(0, s, x, y); }, 0,
+        t, b);
+    return t;
+  }
+} union_{};
 // f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
-inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return UnionOps<K, V>::template go<false>(
-      [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); }, 0, a, b);
-};
-inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
-};
+inline constexpr struct UnionWithKeyFn {
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return UnionOps<K, V>::template go<false>(combine<K, V>(f), 0, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    HashMap<K, V> t(std::move(a));
+    auto g = combine<K, V>(f);
+    Ops<K, V>::unionInPlace(
+        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<false>(g, s, x, y); }, 0,
+        t, b);
+    return t;
+  }
+
+ private:
+  template <class K, class V, class F>
+  static auto combine(const F& f) {
+    return [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); };
+  }
+} unionWithKey{};
+inline constexpr struct UnionWithFn {
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    return unionWithKey([f](const K&, const V& x, const V& y) { return f(x, y); }, std::move(a), b);
+  }
+} unionWith{};
 // `<>`, `mconcat`, `stimes` of the map semigroup.
 template <class K, class V>
 HashMap<K, V> mappend(const HashMap<K, V>& a, const HashMap<K, V>& b) {
@@ -1504,42 +2174,161 @@ struct WalkOps {
 };
 
 // f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
-inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-  return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
-};
-inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-  return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
-};
+inline constexpr struct MapWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+  }
+} mapWithKey{};
+inline constexpr struct MapFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
+    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+  }
+} map{};
 // `<$`: x in every pair.
-inline constexpr auto replaceAll = []<class W, class K, class V>(const W& x, const HashMap<K, V>& m) {
-  return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
-};
+inline constexpr struct ReplaceAllFn {
+  template <class W, class K, class V>
+  auto operator()(const W& x, const HashMap<K, V>& m) const {
+    return WalkOps<K, V>::template mapGo<W>([&x](const K&, const V&) { return x; }, m);
+  }
+} replaceAll{};
 
-// The folds run as loops in trie order (recursion by trie level only). The right folds apply f
-// to the last entry first; the results equal those of the lazy right fold wherever f uses its
-// accumulator. Stopping early is forEachWithKey with a function returning false.
-inline constexpr auto foldrWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldrGo(f, z, m);
-  return z;
+// The primed folds are loops in trie order (recursion by trie level only); the right ones apply
+// f to the last entry first. The unprimed folds are those loops too unless the accumulator is
+// a platform::Lazy<B>: then they are lazy (below) and return a Lazy<B> at once.
+namespace detail {
+// f's result as a B: a Lazy result is forced.
+template <class B, class R>
+B foldStep(R&& r) {
+  if constexpr (isLazy<std::remove_cvref_t<R>>) return B(r.force());
+  else return B(std::forward<R>(r));
+}
+template <class K, class V, class B, class F>
+struct LazyFold {
+  using It = HashMapIterator<K, V>;
+  using LB = platform::Lazy<B>;
+  // What every deferred step shares: the function, the start and the map (which keeps the
+  // pairs the iterators point at alive).
+  struct Shared {
+    F f;
+    LB z;
+    HashMap<K, V> root;
+  };
+  // f(k1, v1, rest) with rest the deferred fold of the pairs after the iterator: a function
+  // that leaves rest unforced ends the walk there.
+  static LB right(std::shared_ptr<const Shared> s, It it) {
+    return LB::defer([s = std::move(s), it]() -> B {
+      if (it == It()) return s->z.force();
+      It next = it;
+      ++next;
+      return foldStep<B>(s->f(it->key, it->value, right(s, next)));
+    });
+  }
+  // f(acc, kn, vn) with acc the deferred fold of the pairs before the last; each earlier
+  // accumulator is deferred too, so only what f forces is computed.
+  static LB left(std::shared_ptr<const Shared> s) {
+    return LB::defer([s = std::move(s)]() -> B {
+      LB acc = s->z;
+      for (It it(s->root); it != It();) {
+        const Leaf<K, V>* p = &*it;
+        if (++it == It()) return foldStep<B>(s->f(std::move(acc), p->key, p->value));
+        acc = LB::defer([s, prev = std::move(acc), p]() -> B { return foldStep<B>(s->f(prev, p->key, p->value)); });
+      }
+      return acc.force();
+    });
+  }
+  template <class G>
+  static std::shared_ptr<const Shared> share(G&& f, LB z, const HashMap<K, V>& m) {
+    return std::make_shared<const Shared>(Shared{F(std::forward<G>(f)), std::move(z), m});
+  }
 };
-inline constexpr auto foldrWithKey = foldrWithKey_;
-inline constexpr auto foldr_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
-  return z;
-};
-inline constexpr auto foldr = foldr_;
-inline constexpr auto foldlWithKey_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldlGo(f, z, m);
-  return z;
-};
-inline constexpr auto foldlWithKey = foldlWithKey_;
-inline constexpr auto foldl_ = []<class K, class V, class Acc, class F>(const F& f, Acc z, const HashMap<K, V>& m) {
-  WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
-  return z;
-};
-inline constexpr auto foldl = foldl_;
+}  // namespace detail
+
+inline constexpr struct FoldrWithKeyPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldrGo(f, z, m);
+    return z;
+  }
+} foldrWithKey_{};
+inline constexpr struct FoldrPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldrGo([&f](const K&, const V& v, Acc&& acc) { return f(v, std::move(acc)); }, z, m);
+    return z;
+  }
+} foldr_{};
+inline constexpr struct FoldlWithKeyPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldlGo(f, z, m);
+    return z;
+  }
+} foldlWithKey_{};
+inline constexpr struct FoldlPrimeFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    WalkOps<K, V>::foldlGo([&f](Acc&& acc, const K&, const V& v) { return f(std::move(acc), v); }, z, m);
+    return z;
+  }
+} foldl_{};
+// The lazy right folds: with z a Lazy<B>, f(key, value, rest) (foldr: f(value, rest)) gets the
+// fold of the later pairs as a Lazy<B> and returns a B (or a Lazy<B>, forced); the walk goes
+// only as far as f forces rest, so a function that ignores it stops at the first pair. Each
+// rest that f forces is one nested call: a fold that forces everything belongs in foldrWithKey_.
+inline constexpr struct FoldrWithKeyFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+      return L::right(L::share(f, std::move(z), m), HashMapIterator<K, V>(m));
+    } else {
+      return foldrWithKey_(f, std::move(z), m);
+    }
+  }
+} foldrWithKey{};
+inline constexpr struct FoldrFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      auto g = [f](const K&, const V& v, Acc rest) { return f(v, std::move(rest)); };
+      using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+      return L::right(L::share(std::move(g), std::move(z), m), HashMapIterator<K, V>(m));
+    } else {
+      return foldr_(f, std::move(z), m);
+    }
+  }
+} foldr{};
+// The lazy left folds: with z a Lazy<B>, f(acc, key, value) (foldl: f(acc, value)) gets the
+// fold of the earlier pairs as a Lazy<B>; the result is f applied to the last pair, and an
+// earlier accumulator is computed only when f forces it. (Forcing every accumulator nests
+// one call per pair: such a fold belongs in foldlWithKey_.)
+inline constexpr struct FoldlWithKeyFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      using L = detail::LazyFold<K, V, typename Acc::value_type, F>;
+      return L::left(L::share(f, std::move(z), m));
+    } else {
+      return foldlWithKey_(f, std::move(z), m);
+    }
+  }
+} foldlWithKey{};
+inline constexpr struct FoldlFn {
+  template <class K, class V, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashMap<K, V>& m) const {
+    if constexpr (detail::isLazy<Acc>) {
+      auto g = [f](Acc acc, const K&, const V& v) { return f(std::move(acc), v); };
+      using L = detail::LazyFold<K, V, typename Acc::value_type, decltype(g)>;
+      return L::left(L::share(std::move(g), std::move(z), m));
+    } else {
+      return foldl_(f, std::move(z), m);
+    }
+  }
+} foldl{};
 // mappend(f(k1, v1), mappend(f(k2, v2), ...)) in trie order, nested as the trie; mempty for
 // the empty map. The monoid is given as its two operations.
 template <class K, class V, class M, class Append, class F>
@@ -1563,23 +2352,32 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
   }
 }
 [[noreturn]] void emptyStructure(const char* what);
-inline constexpr auto foldr1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  std::optional<V> acc;
-  WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
-  if (!acc) emptyStructure("foldr1: empty structure");
-  return *acc;
-};
-inline constexpr auto foldl1 = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  std::optional<V> acc;
-  WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
-  if (!acc) emptyStructure("foldl1: empty structure");
-  return *acc;
-};
-inline constexpr auto elem = []<class K, class V>(const Id<V>& x, const HashMap<K, V>& m) {
-  bool found = false;
-  forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
-  return found;
-};
+inline constexpr struct Foldr1Fn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    std::optional<V> acc;
+    WalkOps<K, V>::foldrGo([&f](const K&, const V& v, std::optional<V>&& a) { return std::optional<V>(a ? V(f(v, *a)) : v); }, acc, m);
+    if (!acc) emptyStructure("foldr1: empty structure");
+    return *acc;
+  }
+} foldr1{};
+inline constexpr struct Foldl1Fn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    std::optional<V> acc;
+    WalkOps<K, V>::foldlGo([&f](std::optional<V>&& a, const K&, const V& v) { return std::optional<V>(a ? V(f(*a, v)) : v); }, acc, m);
+    if (!acc) emptyStructure("foldl1: empty structure");
+    return *acc;
+  }
+} foldl1{};
+inline constexpr struct ElemFn {
+  template <class K, class V>
+  auto operator()(const Id<V>& x, const HashMap<K, V>& m) const {
+    bool found = false;
+    forEachWithKey(m, [&](const K&, const V& v) { return !(found = (x == v)); });
+    return found;
+  }
+} elem{};
 
 // ---- Equality and order ----------------------------------------------------------------------
 // The Leaf and Collision nodes in trie order (they fix a map's contents; a valid trie's shape
@@ -1739,6 +2537,22 @@ bool operator>(const HashMap<K, V>& x, const HashMap<K, V>& y) { return compare(
 template <class K, class V>
   requires detail::Orderable<K> && detail::Orderable<V>
 bool operator>=(const HashMap<K, V>& x, const HashMap<K, V>& y) { return y <= x; }
+// `max` and `min` of the order: max(x, y) is x only when x compares greater, else y; min(x, y)
+// is y only when x compares greater, else x (so on equal maps min gives x and max gives y).
+inline constexpr struct MaxFn {
+  template <class K, class V>
+    requires detail::Orderable<K> && detail::Orderable<V>
+  HashMap<K, V> operator()(const HashMap<K, V>& x, const HashMap<K, V>& y) const {
+    return compare(x, y) == platform::Ordering::GT ? x : y;
+  }
+} max{};
+inline constexpr struct MinFn {
+  template <class K, class V>
+    requires detail::Orderable<K> && detail::Orderable<V>
+  HashMap<K, V> operator()(const HashMap<K, V>& x, const HashMap<K, V>& y) const {
+    return compare(x, y) == platform::Ordering::GT ? y : x;
+  }
+} min{};
 
 // ---- Hashing ---------------------------------------------------------------------------------
 template <class K, class V, class HK, class HV>
@@ -1894,33 +2708,46 @@ struct platform::ShowInstance<data::hashmap::internal::HashMap<K, V>> {
 
 namespace data::hashmap::internal {
 
+// The text form ("fromList [(k,v),...]") on a stream.
+template <class K, class V>
+  requires platform::Show<HashMap<K, V>>
+std::ostream& operator<<(std::ostream& os, const HashMap<K, V>& m) {
+  return os << platform::show(m);
+}
+
 // ---- Difference ----------------------------------------------------------------------------------
 // Built from point operations over trie order: the first map's entries that the second lacks,
 // inserted into a private accumulator. (The submap test, intersection and filtering are node
 // walks, in Data/HashMap/Internal/Ops.hpp.)
 
 // The keys of a that b lacks, in a's trie order, built into a private accumulator.
-inline constexpr auto difference = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  forEachWithKey(a, [&](const K& k, const V& v) {
-    if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
-  });
-  return acc;
-};
+inline constexpr struct DifferenceFn {
+  template <class K, class V, class W>
+  auto operator()(const HashMap<K, V>& a, const HashMap<K, W>& b) const {
+    HashMap<K, V> acc;
+    forEachWithKey(a, [&](const K& k, const V& v) {
+      if (!lookupU(k, b)) acc = unsafeInsert(k, v, std::move(acc));
+    });
+    return acc;
+  }
+} difference{};
 // f(a's value, b's value): empty drops the key.
-inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
-                                                                              const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  forEachWithKey(a, [&](const K& k, const V& v) {
-    const W* w = lookupU(k, b);
-    if (!w) {
-      acc = unsafeInsert(k, v, std::move(acc));
-    } else if (std::optional<V> r = f(v, *w)) {
-      acc = unsafeInsert(k, *r, std::move(acc));
-    }
-  });
-  return acc;
-};
+inline constexpr struct DifferenceWithFn {
+  template <class K, class V, class W, class F>
+  auto operator()(const F& f, const HashMap<K, V>& a,
+                  const HashMap<K, W>& b) const {
+    HashMap<K, V> acc;
+    forEachWithKey(a, [&](const K& k, const V& v) {
+      const W* w = lookupU(k, b);
+      if (!w) {
+        acc = unsafeInsert(k, v, std::move(acc));
+      } else if (std::optional<V> r = f(v, *w)) {
+        acc = unsafeInsert(k, *r, std::move(acc));
+      }
+    });
+    return acc;
+  }
+} differenceWith{};
 
 }  // namespace data::hashmap::internal
 

@@ -8,6 +8,8 @@
 namespace data::hashmap::lazy {
 
 using data::hashmap::internal::HashMap;
+using data::hashmap::internal::HashMapIterator;
+using data::hashmap::internal::HashableKey;
 using data::hashmap::internal::Leaf;
 using data::hashmap::internal::L;
 using data::hashmap::internal::Kind;
@@ -66,6 +68,8 @@ using data::hashmap::internal::ops::filter;
 using data::hashmap::internal::ops::filterWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
+using data::hashmap::internal::max;
+using data::hashmap::internal::min;
 using data::hashmap::internal::stimes;
 using data::hashmap::internal::mconcat;
 using data::hashmap::internal::mappend;

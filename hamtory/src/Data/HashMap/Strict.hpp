@@ -6,6 +6,8 @@
 namespace data::hashmap::strict {
 
 using data::hashmap::internal::HashMap;
+using data::hashmap::internal::HashMapIterator;
+using data::hashmap::internal::HashableKey;
 using data::hashmap::internal::Leaf;
 using data::hashmap::internal::L;
 using data::hashmap::internal::Kind;
@@ -50,6 +52,8 @@ using data::hashmap::internal::strict::fromListWith;
 using data::hashmap::internal::strict::fromListWithKey;
 using data::hashmap::internal::equalKeys;
 using data::hashmap::internal::compare;
+using data::hashmap::internal::max;
+using data::hashmap::internal::min;
 using data::hashmap::internal::strict::intersectionWith;
 using data::hashmap::internal::strict::intersectionWithKey;
 using data::hashmap::internal::strict::differenceWith;

@@ -3,6 +3,8 @@
 // (converting between a set and its map copies nothing). Every operation is a map operation on
 // `asMap`; the class instances follow at the end.
 #include <cstdint>
+#include <iterator>
+#include <ostream>
 #include <ranges>
 #include <string>
 #include <utility>
@@ -31,77 +33,205 @@ struct HashSetBrand {
   template <class A> using apply = HashSet<A>;
 };
 
+using hm::HashableKey;
+
+// A forward iterator over the elements in the trie order of `toList`.
+template <class A>
+class HashSetIterator {
+ public:
+  using value_type = A;
+  using reference = const A&;
+  using pointer = const A*;
+  using difference_type = std::ptrdiff_t;
+  using iterator_category = std::forward_iterator_tag;
+  using iterator_concept = std::forward_iterator_tag;
+  HashSetIterator() noexcept = default;
+  explicit HashSetIterator(hm::HashMapIterator<A, platform::Unit> it) noexcept : it_(it) {}
+  reference operator*() const noexcept { return it_->key; }
+  pointer operator->() const noexcept { return &it_->key; }
+  HashSetIterator& operator++() {
+    ++it_;
+    return *this;
+  }
+  HashSetIterator operator++(int) {
+    HashSetIterator t = *this;
+    ++it_;
+    return t;
+  }
+  friend bool operator==(const HashSetIterator& a, const HashSetIterator& b) noexcept { return a.it_ == b.it_; }
+
+ private:
+  hm::HashMapIterator<A, platform::Unit> it_;
+};
+
 template <class A>
 struct HashSet {
   using Brand1 = HashSetBrand;
   using value_type = A;
+  using iterator = HashSetIterator<A>;
+  using const_iterator = iterator;
   hm::HashMap<A, platform::Unit> asMap;
+  // The elements in trie order (a forward range).
+  iterator begin() const { return iterator(asMap.begin()); }
+  iterator end() const noexcept { return iterator(); }
 };
 
 template <class A> HashSet<A> empty() noexcept { return {}; }
-inline constexpr auto singleton = []<class A>(A x) { return HashSet<A>{hm::singleton(std::move(x), platform::unit)}; };
-inline constexpr auto toMap = []<class A>(const HashSet<A>& s) { return s.asMap; };
-inline constexpr auto fromMap = []<class A>(hm::HashMap<A, platform::Unit> m) { return HashSet<A>{std::move(m)}; };
-inline constexpr auto keysSet = []<class K, class V>(const hm::HashMap<K, V>& m) {
-  return HashSet<K>{hm::replaceAll(platform::unit, m)};
-};
-inline constexpr auto null = []<class A>(const HashSet<A>& s) noexcept { return s.asMap.isEmpty(); };
-inline constexpr auto size = []<class A>(const HashSet<A>& s) { return s.asMap.size(); };
-inline constexpr auto member = []<class A>(const hm::Id<A>& x, const HashSet<A>& s) { return hm::member(x, s.asMap); };
+inline constexpr struct SingletonFn {
+  template <class A>
+    requires HashableKey<A>
+  auto operator()(A x) const { return HashSet<A>{hm::singleton(std::move(x), platform::unit)}; }
+} singleton{};
+inline constexpr struct ToMapFn {
+  template <class A>
+  auto operator()(const HashSet<A>& s) const { return s.asMap; }
+} toMap{};
+inline constexpr struct FromMapFn {
+  template <class A>
+  auto operator()(hm::HashMap<A, platform::Unit> m) const { return HashSet<A>{std::move(m)}; }
+} fromMap{};
+inline constexpr struct KeysSetFn {
+  template <class K, class V>
+  auto operator()(const hm::HashMap<K, V>& m) const {
+    return HashSet<K>{hm::replaceAll(platform::unit, m)};
+  }
+} keysSet{};
+inline constexpr struct NullFn {
+  template <class A>
+  auto operator()(const HashSet<A>& s) const noexcept { return s.asMap.isEmpty(); }
+} null{};
+inline constexpr struct SizeFn {
+  template <class A>
+  auto operator()(const HashSet<A>& s) const { return s.asMap.size(); }
+} size{};
+inline constexpr struct MemberFn {
+  template <class A>
+    requires HashableKey<A>
+  auto operator()(const hm::Id<A>& x, const HashSet<A>& s) const { return hm::member(x, s.asMap); }
+} member{};
 // An element equal to one held in a Leaf leaves the set itself (the stored element stays).
-inline constexpr auto insert = []<class A>(const hm::Id<A>& x, HashSet<A> s) {
-  return HashSet<A>{hm::insert(x, platform::unit, std::move(s.asMap))};
-};
-inline constexpr auto delete_ = []<class A>(const hm::Id<A>& x, const HashSet<A>& s) {
-  return HashSet<A>{hm::delete_(x, s.asMap)};
-};
-inline constexpr auto union_ = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return HashSet<A>{hm::union_(a.asMap, b.asMap)};
-};
+inline constexpr struct InsertFn {
+  template <class A>
+    requires HashableKey<A>
+  HashSet<A> operator()(const hm::Id<A>& x, const HashSet<A>& s) const {
+    return HashSet<A>{hm::insert(x, platform::unit, s.asMap)};
+  }
+  template <class A>
+    requires HashableKey<A>
+  HashSet<A> operator()(const hm::Id<A>& x, HashSet<A>&& s) const {
+    return HashSet<A>{hm::insert(x, platform::unit, std::move(s.asMap))};
+  }
+} insert{};
+inline constexpr struct DeleteFn {
+  template <class A>
+    requires HashableKey<A>
+  HashSet<A> operator()(const hm::Id<A>& x, const HashSet<A>& s) const {
+    return HashSet<A>{hm::delete_(x, s.asMap)};
+  }
+  template <class A>
+    requires HashableKey<A>
+  HashSet<A> operator()(const hm::Id<A>& x, HashSet<A>&& s) const {
+    return HashSet<A>{hm::delete_(x, std::move(s.asMap))};
+  }
+} delete_{};
+inline constexpr struct UnionFn {
+  template <class A>
+  HashSet<A> operator()(const HashSet<A>& a, const HashSet<A>& b) const {
+    return HashSet<A>{hm::union_(a.asMap, b.asMap)};
+  }
+  template <class A>
+  HashSet<A> operator()(HashSet<A>&& a, const HashSet<A>& b) const {
+    return HashSet<A>{hm::union_(std::move(a.asMap), b.asMap)};
+  }
+} union_{};
 // A left fold of `union_` in list order: the earliest set's element survives.
-inline constexpr auto unions = []<std::ranges::input_range R>(R&& sets) {
-  using S = std::decay_t<std::ranges::range_value_t<R>>;
-  S acc;
-  for (const auto& t : sets) acc = union_(acc, t);
-  return acc;
-};
-inline constexpr auto difference = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return HashSet<A>{hm::difference(a.asMap, b.asMap)};
-};
+inline constexpr struct UnionsFn {
+  template <std::ranges::input_range R>
+  auto operator()(R&& sets) const {
+    using S = std::decay_t<std::ranges::range_value_t<R>>;
+    S acc;
+    for (const auto& t : sets) acc = union_(acc, t);
+    return acc;
+  }
+} unions{};
+inline constexpr struct DifferenceFn {
+  template <class A>
+  auto operator()(const HashSet<A>& a, const HashSet<A>& b) const {
+    return HashSet<A>{hm::difference(a.asMap, b.asMap)};
+  }
+} difference{};
 // The element object comes from the first Leaf the joint descent meets (a's where a has one).
-inline constexpr auto intersection = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return HashSet<A>{hm::ops::intersection(a.asMap, b.asMap)};
-};
-inline constexpr auto isSubsetOf = []<class A>(const HashSet<A>& a, const HashSet<A>& b) {
-  return hm::ops::isSubmapOfBy([](platform::Unit, platform::Unit) { return true; }, a.asMap, b.asMap);
-};
+inline constexpr struct IntersectionFn {
+  template <class A>
+  auto operator()(const HashSet<A>& a, const HashSet<A>& b) const {
+    return HashSet<A>{hm::ops::intersection(a.asMap, b.asMap)};
+  }
+} intersection{};
+inline constexpr struct IsSubsetOfFn {
+  template <class A>
+  auto operator()(const HashSet<A>& a, const HashSet<A>& b) const {
+    return hm::ops::isSubmapOfBy([](platform::Unit, platform::Unit) { return true; }, a.asMap, b.asMap);
+  }
+} isSubsetOf{};
 // The filtering rebuild: surviving Leaf nodes are the input's own.
-inline constexpr auto filter = []<class A, class P>(const P& p, const HashSet<A>& s) {
-  return HashSet<A>{hm::ops::filterWithKey([&p](const A& x, platform::Unit) { return static_cast<bool>(p(x)); }, s.asMap)};
-};
+inline constexpr struct FilterFn {
+  template <class A, class P>
+  auto operator()(const P& p, const HashSet<A>& s) const {
+    return HashSet<A>{hm::ops::filterWithKey([&p](const A& x, platform::Unit) { return static_cast<bool>(p(x)); }, s.asMap)};
+  }
+} filter{};
 // The images of the elements, inserted in trie order.
-inline constexpr auto map = []<class A, class F>(const F& f, const HashSet<A>& s) {
-  using B = std::decay_t<std::invoke_result_t<const F&, const A&>>;
-  hm::HashMap<B, platform::Unit> acc;
-  hm::forEachWithKey(s.asMap, [&](const A& x, platform::Unit) { acc = hm::insert(f(x), platform::unit, std::move(acc)); });
-  return HashSet<B>{std::move(acc)};
-};
-inline constexpr auto toList = []<class A>(const HashSet<A>& s) { return hm::keys(s.asMap); };
+inline constexpr struct MapFn {
+  template <class A, class F>
+  auto operator()(const F& f, const HashSet<A>& s) const {
+    using B = std::decay_t<std::invoke_result_t<const F&, const A&>>;
+    hm::HashMap<B, platform::Unit> acc;
+    hm::forEachWithKey(s.asMap, [&](const A& x, platform::Unit) { acc = hm::insert(f(x), platform::unit, std::move(acc)); });
+    return HashSet<B>{std::move(acc)};
+  }
+} map{};
+inline constexpr struct ToListFn {
+  template <class A>
+  auto operator()(const HashSet<A>& s) const { return hm::keys(s.asMap); }
+} toList{};
 // Persistent inserts in list order.
-inline constexpr auto fromList = []<std::ranges::input_range R>(R&& xs) {
-  using A = std::decay_t<std::ranges::range_value_t<R>>;
-  hm::HashMap<A, platform::Unit> acc;
-  for (const auto& x : xs) acc = hm::insert(x, platform::unit, acc);
-  return HashSet<A>{std::move(acc)};
-};
-inline constexpr auto foldr_ = []<class A, class Acc, class F>(const F& f, Acc z, const HashSet<A>& s) {
-  return hm::foldrWithKey([&f](const A& x, platform::Unit, Acc&& acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
-};
-inline constexpr auto foldr = foldr_;
-inline constexpr auto foldl_ = []<class A, class Acc, class F>(const F& f, Acc z, const HashSet<A>& s) {
-  return hm::foldlWithKey([&f](Acc&& acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
-};
-inline constexpr auto foldl = foldl_;
+inline constexpr struct FromListFn {
+  template <std::ranges::input_range R>
+    requires HashableKey<std::decay_t<std::ranges::range_value_t<R>>>
+  auto operator()(R&& xs) const {
+    using A = std::decay_t<std::ranges::range_value_t<R>>;
+    hm::HashMap<A, platform::Unit> acc;
+    for (const auto& x : xs) acc = hm::insert(x, platform::unit, acc);
+    return HashSet<A>{std::move(acc)};
+  }
+} fromList{};
+// The primed folds are strict loops; the unprimed ones are too, unless the start is a
+// platform::Lazy<B> (then lazy, as the map's: f gets the rest, or the earlier accumulator, as a
+// Lazy<B>, and the result is a Lazy<B> that keeps its own copy of f).
+inline constexpr struct FoldrPrimeFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldrWithKey_([&f](const A& x, platform::Unit, Acc&& acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
+  }
+} foldr_{};
+inline constexpr struct FoldrFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldrWithKey([f](const A& x, platform::Unit, Acc acc) { return Acc(f(x, std::move(acc))); }, std::move(z), s.asMap);
+  }
+} foldr{};
+inline constexpr struct FoldlPrimeFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldlWithKey_([&f](Acc&& acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
+  }
+} foldl_{};
+inline constexpr struct FoldlFn {
+  template <class A, class Acc, class F>
+  auto operator()(const F& f, Acc z, const HashSet<A>& s) const {
+    return hm::foldlWithKey([f](Acc acc, const A& x, platform::Unit) { return Acc(f(std::move(acc), x)); }, std::move(z), s.asMap);
+  }
+} foldl{};
 
 // Equal elements, whatever the insertion history.
 template <class A>
@@ -395,3 +525,12 @@ static_assert(platform::Monoid<data::hashset::internal::HashSet<std::int64_t>> &
               platform::Read<data::hashset::internal::HashSet<std::int64_t>> &&
               platform::Data<data::hashset::internal::HashSet<std::int64_t>> &&
               platform::Hashable<data::hashset::internal::HashSet<std::int64_t>>);
+
+namespace data::hashset::internal {
+// The text form ("fromList [...]") on a stream.
+template <class A>
+  requires platform::Show<HashSet<A>>
+std::ostream& operator<<(std::ostream& os, const HashSet<A>& s) {
+  return os << platform::show(s);
+}
+}  // namespace data::hashset::internal

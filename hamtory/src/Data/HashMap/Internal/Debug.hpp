@@ -3,6 +3,7 @@
 // with the path of the offending node.
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -94,6 +95,39 @@ Validity<K> mconcat(const std::vector<Validity<K>>& xs) {
   return Valid{};
 }
 
+// ---- Text forms ----
+// "SubHashPath {partialHash = 3, lengthInBits = 5}", in parentheses at precedence 11 and above.
+void showsPrecSubHashPath(int d, const SubHashPath& p, std::string& out);
+// A constructor and its fields at precedence 11 ("INV4_bitmap_array_size_mismatch 3 1"), in
+// parentheses at precedence 11 and above when it has fields; the key-free constructors.
+void showsPrecError(int d, const INV1_internal_Empty&, std::string& out);
+void showsPrecError(int d, const INV2_Bitmap_unexpected_1_bits& e, std::string& out);
+void showsPrecError(int d, const INV3_bad_BitmapIndexed_size& e, std::string& out);
+void showsPrecError(int d, const INV4_bitmap_array_size_mismatch& e, std::string& out);
+void showsPrecError(int d, const INV5_BitmapIndexed_invalid_single_subtree&, std::string& out);
+void showsPrecError(int d, const INV6_misplaced_hash& e, std::string& out);
+void showsPrecError(int d, const INV8_bad_Full_size& e, std::string& out);
+void showsPrecError(int d, const INV9_Collision_size& e, std::string& out);
+// The constructors with a key: the name, the key and the hash.
+template <class K>
+void showsPrecKeyError(int d, const char* name, const K& key, Hash h, std::string& out) {
+  if (d > 10) out.push_back('(');
+  out.append(name);
+  out.push_back(' ');
+  platform::showsPrec(11, key, out);
+  out.push_back(' ');
+  platform::showsPrec(11, h, out);
+  if (d > 10) out.push_back(')');
+}
+template <class K>
+void showsPrecError(int d, const INV7_key_hash_mismatch<K>& e, std::string& out) {
+  showsPrecKeyError(d, "INV7_key_hash_mismatch", e.key, e.hash, out);
+}
+template <class K>
+void showsPrecError(int d, const INV10_Collision_duplicate_key<K>& e, std::string& out) {
+  showsPrecKeyError(d, "INV10_Collision_duplicate_key", e.key, e.hash, out);
+}
+
 namespace detail {
 
 template <class K, class V>
@@ -169,4 +203,46 @@ Validity<K> valid(const HashMap<K, V>& m) {
   return detail::Checker<K, V>::node(m, SubHashPath{0, 0});
 }
 
+}  // namespace data::hashmap::internal::debug
+
+template <>
+struct platform::ShowInstance<data::hashmap::internal::debug::SubHashPath> {
+  static void showsPrec(int d, const data::hashmap::internal::debug::SubHashPath& p, std::string& out) {
+    data::hashmap::internal::debug::showsPrecSubHashPath(d, p, out);
+  }
+};
+template <class K>
+  requires platform::Show<K>
+struct platform::ShowInstance<data::hashmap::internal::debug::Error<K>> {
+  static void showsPrec(int d, const data::hashmap::internal::debug::Error<K>& e, std::string& out) {
+    std::visit([&](const auto& c) { data::hashmap::internal::debug::showsPrecError(d, c, out); }, e);
+  }
+};
+// "Valid", or "Invalid " with the error and the path at precedence 11.
+template <class K>
+  requires platform::Show<K>
+struct platform::ShowInstance<data::hashmap::internal::debug::Validity<K>> {
+  static void showsPrec(int d, const data::hashmap::internal::debug::Validity<K>& v, std::string& out) {
+    const auto* bad = std::get_if<data::hashmap::internal::debug::Invalid<K>>(&v);
+    if (bad == nullptr) {
+      out.append("Valid");
+      return;
+    }
+    if (d > 10) out.push_back('(');
+    out.append("Invalid ");
+    platform::showsPrec(11, bad->error, out);
+    out.push_back(' ');
+    platform::showsPrec(11, bad->path, out);
+    if (d > 10) out.push_back(')');
+  }
+};
+
+namespace data::hashmap::internal::debug {
+// The text forms on a stream.
+std::ostream& operator<<(std::ostream& os, const SubHashPath& p);
+template <class K>
+  requires platform::Show<K>
+std::ostream& operator<<(std::ostream& os, const Validity<K>& v) {
+  return os << platform::show(v);
+}
 }  // namespace data::hashmap::internal::debug

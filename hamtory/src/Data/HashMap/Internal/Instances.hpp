@@ -8,6 +8,7 @@
 // Equality, order, Show, Show1/2, Eq1/2, Ord1/2, Hashable, Hashable1/2 and NFData are in
 // Data/HashMap/Internal.hpp.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -129,6 +130,11 @@ struct FoldableInstance<data::hashmap::internal::HashMapBrand<K>> {
   template <class F, class B, class V>
   static B foldr(F&& f, B z, const data::hashmap::internal::HashMap<K, V>& m) {
     return data::hashmap::internal::foldr_([&f](const V& v, B acc) { return B(f(v, std::move(acc))); }, std::move(z), m);
+  }
+  // foldr with a Lazy accumulator: over the trie, stopping where f leaves the rest unforced.
+  template <class F, class B, class V>
+  static Lazy<B> foldrLazy(std::shared_ptr<const F> f, Lazy<B> z, const data::hashmap::internal::HashMap<K, V>& m) {
+    return data::hashmap::internal::foldr([f](const V& v, Lazy<B> rest) { return (*f)(v, std::move(rest)); }, std::move(z), m);
   }
   template <class F, class B, class V>
   static B foldl(F&& f, B z, const data::hashmap::internal::HashMap<K, V>& m) {

@@ -411,113 +411,158 @@ auto traverseGo(const F& f, const HashMap<K, V>& t) {
 
 // `filterMapAux`: the filtering rebuild with a decision for Leaf nodes and one for collision
 // pairs (see walk::filterMapGo).
-inline constexpr auto filterMapAux = []<class K, class V, class LD, class PD>(const LD& leafDecision, const PD& pairDecision,
-                                                                               const HashMap<K, V>& m) {
-  using Out = typename std::decay_t<std::invoke_result_t<const LD&, const HashMap<K, V>&>>::value_type;
-  return walk::filterMapGo<K, V, typename Out::mapped_type>(leafDecision, pairDecision, m);
-};
+inline constexpr struct FilterMapAuxFn {
+  template <class K, class V, class LD, class PD>
+  auto operator()(const LD& leafDecision, const PD& pairDecision,
+                  const HashMap<K, V>& m) const {
+    using Out = typename std::decay_t<std::invoke_result_t<const LD&, const HashMap<K, V>&>>::value_type;
+    return walk::filterMapGo<K, V, typename Out::mapped_type>(leafDecision, pairDecision, m);
+  }
+} filterMapAux{};
 
 // f(key, value) -> optional new value; empty drops the entry. The new value is stored as f
 // returns it (a Lazy stays unforced).
-inline constexpr auto mapMaybeWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
-  return walk::mapMaybeGo<W>(f, [](W w) { return w; }, m);
-};
-inline constexpr auto mapMaybe = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = typename std::decay_t<std::invoke_result_t<const F&, const V&>>::value_type;
-  return walk::mapMaybeGo<W>([&f](const K&, const V& v) { return f(v); }, [](W w) { return w; }, m);
-};
+inline constexpr struct MapMaybeWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
+    return walk::mapMaybeGo<W>(f, [](W w) { return w; }, m);
+  }
+} mapMaybeWithKey{};
+inline constexpr struct MapMaybeFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = typename std::decay_t<std::invoke_result_t<const F&, const V&>>::value_type;
+    return walk::mapMaybeGo<W>([&f](const K&, const V& v) { return f(v); }, [](W w) { return w; }, m);
+  }
+} mapMaybe{};
 
 // compose(bc, ab): ab's keys whose value is a key of bc, with bc's value; ab's layout and
 // stored hashes are kept (its keys are never hashed).
-inline constexpr auto compose = []<class B, class C, class A>(const HashMap<B, C>& bc, const HashMap<A, B>& ab) {
-  if (bc.isEmpty()) return HashMap<A, C>();
-  return walk::mapMaybeGo<C>([&bc](const A&, const B& b) -> std::optional<C> {
-    if (const C* c = lookupU(b, bc)) return *c;
-    return std::nullopt;
-  }, [](C c) { return c; }, ab);
-};
+inline constexpr struct ComposeFn {
+  template <class B, class C, class A>
+  auto operator()(const HashMap<B, C>& bc, const HashMap<A, B>& ab) const {
+    if (bc.isEmpty()) return HashMap<A, C>();
+    return walk::mapMaybeGo<C>([&bc](const A&, const B& b) -> std::optional<C> {
+      if (const C* c = lookupU(b, bc)) return *c;
+      return std::nullopt;
+    }, [](C c) { return c; }, ab);
+  }
+} compose{};
 
 // mapKeys(f, m): the pairs (f(k), v) in m's trie order given to fromList's in-place inserts, so
 // for keys with equal images the later entry in trie order wins.
-inline constexpr auto mapKeys = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using K2 = std::decay_t<std::invoke_result_t<const F&, const K&>>;
-  HashMap<K2, V> acc;
-  forEachWithKey(m, [&](const K& k, const V& v) { acc = unsafeInsert(K2(f(k)), v, std::move(acc)); });
-  return acc;
-};
+inline constexpr struct MapKeysFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using K2 = std::decay_t<std::invoke_result_t<const F&, const K&>>;
+    HashMap<K2, V> acc;
+    forEachWithKey(m, [&](const K& k, const V& v) { acc = unsafeInsert(K2(f(k)), v, std::move(acc)); });
+    return acc;
+  }
+} mapKeys{};
 
 // traverseWithKey(f, m): f(key, value) returns the effect (its brand is the applicative);
 // the result is the effect of a map of the same shape holding the new values.
-inline constexpr auto traverseWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  return walk::traverseGo<false>(f, m);
-};
+inline constexpr struct TraverseWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    return walk::traverseGo<false>(f, m);
+  }
+} traverseWithKey{};
 
 // `intersectionWithKey#`: f(key, first value, second value) is called while the result is
 // built, once per common key in trie order, and its result is stored as returned.
-inline constexpr auto intersectionWithKeyU = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                      const HashMap<K, V2>& b) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-  return walk::intersect<W, false>(f, a, b);
-};
+inline constexpr struct IntersectionWithKeyUnboxedFn {
+  template <class K, class V1, class V2, class F>
+  auto operator()(const F& f, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+    return walk::intersect<W, false>(f, a, b);
+  }
+} intersectionWithKeyU{};
 
 namespace ops {
 
 // Every key of a is in b, and r(a's value, b's value) holds. Walks both tries in step; hashes
 // nothing; stops at the first failure.
-inline constexpr auto isSubmapOfBy = []<class K, class V1, class V2, class R>(const R& r, const HashMap<K, V1>& a,
-                                                                              const HashMap<K, V2>& b) {
-  return walk::submapGo(r, 0, a, b);
-};
-inline constexpr auto isSubmapOf = []<class K, class V>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return walk::submapGo([](const V& x, const V& y) { return x == y; }, 0, a, b);
-};
+inline constexpr struct IsSubmapOfByFn {
+  template <class K, class V1, class V2, class R>
+  auto operator()(const R& r, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    return walk::submapGo(r, 0, a, b);
+  }
+} isSubmapOfBy{};
+inline constexpr struct IsSubmapOfFn {
+  template <class K, class V>
+  auto operator()(const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return walk::submapGo([](const V& x, const V& y) { return x == y; }, 0, a, b);
+  }
+} isSubmapOf{};
 
 // The keys of both maps. Stored key and hash: the first map's where its side is a Leaf or the
 // two sides are collisions, the second map's where only its side is a Leaf.
 // `intersection` keeps the first map's values (and its Leaf nodes themselves).
-inline constexpr auto intersection = []<class K, class V, class W>(const HashMap<K, V>& a, const HashMap<K, W>& b) {
-  return walk::intersect<V, true>([](const K&, const V& x, const W&) { return x; }, a, b);
-};
+inline constexpr struct IntersectionFn {
+  template <class K, class V, class W>
+  auto operator()(const HashMap<K, V>& a, const HashMap<K, W>& b) const {
+    return walk::intersect<V, true>([](const K&, const V& x, const W&) { return x; }, a, b);
+  }
+} intersection{};
 // f(key, first value, second value); for Lazy results a Lazy applying f on demand, otherwise
 // computed as the result is built.
-inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                     const HashMap<K, V2>& b) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-  return walk::intersect<W, false>(
-      [&f](const K& k, const V1& x, const V2& y) { return detail::deferValue<W>([f, k, x, y] { return f(k, x, y); }); }, a, b);
-};
-inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                  const HashMap<K, V2>& b) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const V1&, const V2&>>;
-  return walk::intersect<W, false>(
-      [&f](const K&, const V1& x, const V2& y) { return detail::deferValue<W>([f, x, y] { return f(x, y); }); }, a, b);
-};
+inline constexpr struct IntersectionWithKeyFn {
+  template <class K, class V1, class V2, class F>
+  auto operator()(const F& f, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+    return walk::intersect<W, false>(
+        [&f](const K& k, const V1& x, const V2& y) { return detail::deferValue<W>([f, k, x, y] { return f(k, x, y); }); }, a, b);
+  }
+} intersectionWithKey{};
+inline constexpr struct IntersectionWithFn {
+  template <class K, class V1, class V2, class F>
+  auto operator()(const F& f, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const V1&, const V2&>>;
+    return walk::intersect<W, false>(
+        [&f](const K&, const V1& x, const V2& y) { return detail::deferValue<W>([f, x, y] { return f(x, y); }); }, a, b);
+  }
+} intersectionWith{};
 
 // The entries for which p holds; surviving Leaf nodes are the input's own.
-inline constexpr auto filterWithKey = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
-  return walk::filterMapGo<K, V, V>(
-      [&p](const HashMap<K, V>& l) -> std::optional<HashMap<K, V>> {
-        if (p(l.leaf().key, l.leaf().value)) return l;
-        return std::nullopt;
-      },
-      [&p](const internal::Leaf<K, V>& q) -> std::optional<internal::Leaf<K, V>> {
-        if (p(q.key, q.value)) return q;
-        return std::nullopt;
-      },
-      m);
-};
-inline constexpr auto filter = []<class K, class V, class P>(const P& p, const HashMap<K, V>& m) {
-  return filterWithKey([&p](const K&, const V& v) { return static_cast<bool>(p(v)); }, m);
-};
+inline constexpr struct FilterWithKeyFn {
+  template <class K, class V, class P>
+  auto operator()(const P& p, const HashMap<K, V>& m) const {
+    return walk::filterMapGo<K, V, V>(
+        [&p](const HashMap<K, V>& l) -> std::optional<HashMap<K, V>> {
+          if (p(l.leaf().key, l.leaf().value)) return l;
+          return std::nullopt;
+        },
+        [&p](const internal::Leaf<K, V>& q) -> std::optional<internal::Leaf<K, V>> {
+          if (p(q.key, q.value)) return q;
+          return std::nullopt;
+        },
+        m);
+  }
+} filterWithKey{};
+inline constexpr struct FilterFn {
+  template <class K, class V, class P>
+  auto operator()(const P& p, const HashMap<K, V>& m) const {
+    return filterWithKey([&p](const K&, const V& v) { return static_cast<bool>(p(v)); }, m);
+  }
+} filter{};
 
 // A left fold of `union_` in list order: for a key in several maps the earliest map's value.
-inline constexpr auto unions = []<std::ranges::input_range R>(R&& maps) {
-  using Map = std::decay_t<std::ranges::range_value_t<R>>;
-  Map acc;
-  for (const auto& m : maps) acc = union_(acc, m);
-  return acc;
-};
+inline constexpr struct UnionsFn {
+  template <std::ranges::input_range R>
+  auto operator()(R&& maps) const {
+    using Map = std::decay_t<std::ranges::range_value_t<R>>;
+    Map acc;
+    for (const auto& m : maps) acc = union_(acc, m);
+    return acc;
+  }
+} unions{};
 
 }  // namespace ops
 

@@ -20,6 +20,8 @@ using internal::at;
 using internal::atMaybe;
 using internal::bitmapIndexedOrFull;
 using internal::compare;
+using internal::max;
+using internal::min;
 using internal::delete_;
 using internal::deleteKeyExists;
 using internal::elem;
@@ -37,6 +39,7 @@ using internal::foldrWithKey;
 using internal::foldrWithKey_;
 using internal::forEachWithKey;
 using internal::HashMap;
+using internal::HashableKey;
 using internal::keys;
 using internal::Kind;
 using internal::L;
@@ -77,160 +80,254 @@ using internal::test_bottom;
 // Evaluating it raises "Data.HashMap.alterF internal error: impossible adjust".
 [[noreturn]] void impossibleAdjust();
 
-inline constexpr auto singleton = []<class K, class V>(K k, V v) {
-  internal::detail::forceValue(v);
-  return internal::singleton(std::move(k), std::move(v));
-};
-inline constexpr auto insert = []<class K, class V>(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V> m) {
-  internal::detail::forceValue(v);
-  return internal::insert(k, v, std::move(m));
-};
-inline constexpr auto unsafeInsert = []<class K, class V>(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V> m) {
-  internal::detail::forceValue(v);
-  return internal::unsafeInsert(k, v, std::move(m));
-};
-inline constexpr auto alter = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) {
-  return internal::alter([&f](const std::optional<V>& y) {
-    std::optional<V> r = f(y);
-    if (r) internal::detail::forceValue(*r);
-    return r;
-  }, k, m);
-};
-inline constexpr auto update = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
-  return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-    if (!y) return std::nullopt;
-    return g(*y);
-  }, k, m);
-};
-inline constexpr auto alterF = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                                                                         const HashMap<K, V>& m) {
-  return internal::alterF([&fmap](const auto& g, const auto& fx) {
-    return fmap([g](const std::optional<V>& r) {
+inline constexpr struct SingletonFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(K k, V v) const {
+    internal::detail::forceValue(v);
+    return internal::singleton(std::move(k), std::move(v));
+  }
+} singleton{};
+inline constexpr struct InsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const internal::Id<K>& k, const internal::Id<V>& v, const HashMap<K, V>& m) const {
+    internal::detail::forceValue(v);
+    return internal::insert(k, v, m);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V>&& m) const {
+    internal::detail::forceValue(v);
+    return internal::insert(k, v, std::move(m));
+  }
+} insert{};
+inline constexpr struct UnsafeInsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const internal::Id<K>& k, const internal::Id<V>& v, HashMap<K, V> m) const {
+    internal::detail::forceValue(v);
+    return internal::unsafeInsert(k, v, std::move(m));
+  }
+} unsafeInsert{};
+inline constexpr struct AlterFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) const {
+    return internal::alter([&f](const std::optional<V>& y) {
+      std::optional<V> r = f(y);
       if (r) internal::detail::forceValue(*r);
-      return g(r);
-    }, fx);
-  }, f, k, m);
-};
-inline constexpr auto alterFEager = []<class FMap, class K, class V, class F>(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                                                                              const HashMap<K, V>& m) {
-  return internal::alterFEager([&fmap](const auto& g, const auto& fx) {
-    return fmap([g](const std::optional<V>& r) {
+      return r;
+    }, k, m);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, HashMap<K, V>&& m) const {
+    return internal::alter([&f](const std::optional<V>& y) {
+      std::optional<V> r = f(y);
       if (r) internal::detail::forceValue(*r);
-      return g(r);
-    }, fx);
-  }, f, k, m);
-};
-inline constexpr auto alterFWeird = []<class FMap, class P1, class P2, class K, class V, class F>(
-                                        const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
-                                        const HashMap<K, V>& m) { return alterFEager(fmap, f, k, m); };
+      return r;
+    }, k, std::move(m));
+  }
+} alter{};
+inline constexpr struct UpdateFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, m);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, std::move(m));
+  }
+} update{};
+inline constexpr struct AlterFFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    return internal::alterF([&fmap](const auto& g, const auto& fx) {
+      return fmap([g](const std::optional<V>& r) {
+        if (r) internal::detail::forceValue(*r);
+        return g(r);
+      }, fx);
+    }, f, k, m);
+  }
+} alterF{};
+inline constexpr struct AlterFEagerFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    return internal::alterFEager([&fmap](const auto& g, const auto& fx) {
+      return fmap([g](const std::optional<V>& r) {
+        if (r) internal::detail::forceValue(*r);
+        return g(r);
+      }, fx);
+    }, f, k, m);
+  }
+} alterFEager{};
+inline constexpr struct AlterFWeirdFn {
+  template <class FMap, class P1, class P2, class K, class V, class F>
+  auto operator()(
+                  const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
+                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
+} alterFWeird{};
 
 // For a present key f(key, new value, stored value), evaluated; for an absent key the new
 // value, evaluated. The new value is evaluated only where it is stored, so an f that ignores
 // it never sees it evaluated. A stored Lazy shares its cell with v, so forcing v once the
 // walk is done (f was never called) evaluates exactly the stored value.
-inline constexpr auto unsafeInsertWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
-                                                                          const internal::Id<V>& v, HashMap<K, V> m) {
-  bool combined = false;
-  auto combine = [&f, &combined](const K& kk, const V& nv, const V& ov) {
-    combined = true;
-    return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); });
-  };
-  HashMap<K, V> r = internal::unsafeInsertWithKey(combine, k, v, std::move(m));
-  if (!combined) internal::detail::forceValue(v);
-  return r;
-};
-inline constexpr auto fromList = []<std::ranges::input_range R>(R&& pairs) {
-  using K = internal::detail::KeyOf<R>;
-  using V = internal::detail::ValueOf<R>;
-  HashMap<K, V> m;
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    internal::detail::forceValue(v);
-    m = internal::unsafeInsert(k, v, std::move(m));
+inline constexpr struct UnsafeInsertWithKeyFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const internal::Id<K>& k,
+                  const internal::Id<V>& v, HashMap<K, V> m) const {
+    bool combined = false;
+    auto combine = [&f, &combined](const K& kk, const V& nv, const V& ov) {
+      combined = true;
+      return internal::detail::strictValue<V>([&] { return f(kk, nv, ov); });
+    };
+    HashMap<K, V> r = internal::unsafeInsertWithKey(combine, k, v, std::move(m));
+    if (!combined) internal::detail::forceValue(v);
+    return r;
   }
-  return m;
-};
-inline constexpr auto fromListWithKey = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using K = internal::detail::KeyOf<R>;
-  using V = internal::detail::ValueOf<R>;
-  HashMap<K, V> m;
-  for (auto&& kv : pairs) {
-    const auto& [k, v] = kv;
-    m = unsafeInsertWithKey(g, k, v, std::move(m));
+} unsafeInsertWithKey{};
+inline constexpr struct FromListFn {
+  template <std::ranges::input_range R>
+    requires HashableKey<internal::detail::KeyOf<R>>
+  auto operator()(R&& pairs) const {
+    using K = internal::detail::KeyOf<R>;
+    using V = internal::detail::ValueOf<R>;
+    HashMap<K, V> m;
+    for (auto&& kv : pairs) {
+      const auto& [k, v] = kv;
+      internal::detail::forceValue(v);
+      m = internal::unsafeInsert(k, v, std::move(m));
+    }
+    return m;
   }
-  return m;
-};
-inline constexpr auto fromListWith = []<class G, std::ranges::input_range R>(const G& g, R&& pairs) {
-  using V = internal::detail::ValueOf<R>;
-  return fromListWithKey([&g](const auto&, const V& nv, const V& ov) { return g(nv, ov); }, std::forward<R>(pairs));
-};
+} fromList{};
+inline constexpr struct FromListWithKeyFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<internal::detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = internal::detail::KeyOf<R>;
+    using V = internal::detail::ValueOf<R>;
+    HashMap<K, V> m;
+    for (auto&& kv : pairs) {
+      const auto& [k, v] = kv;
+      m = unsafeInsertWithKey(g, k, v, std::move(m));
+    }
+    return m;
+  }
+} fromListWithKey{};
+inline constexpr struct FromListWithFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<internal::detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using V = internal::detail::ValueOf<R>;
+    return fromListWithKey([&g](const auto&, const V& nv, const V& ov) { return g(nv, ov); }, std::forward<R>(pairs));
+  }
+} fromListWith{};
 
 // The value-strict collision update: for the first pair whose key equals k (k on the left),
 // f(k, v, stored value) evaluated, stored under k; else (k, v) appended with v evaluated. v
 // itself is evaluated only when it is appended.
-inline constexpr auto updateOrSnocWithKey = []<class K, class V, class F>(const F& f, const internal::Id<K>& k,
-                                                                          const internal::Id<V>& v, const Array<Leaf<K, V>>& a) {
-  for (std::int64_t i = 0; i < a.length(); ++i) {
-    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
+inline constexpr struct UpdateOrSnocWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const internal::Id<K>& k,
+                  const internal::Id<V>& v, const Array<Leaf<K, V>>& a) const {
+    for (std::int64_t i = 0; i < a.length(); ++i) {
+      if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
+    }
+    internal::detail::forceValue(v);
+    return internal::array::snoc(a, Leaf<K, V>{k, v});
   }
-  internal::detail::forceValue(v);
-  return internal::array::snoc(a, Leaf<K, V>{k, v});
-};
+} updateOrSnocWithKey{};
 // `updateWith`: f(stored value) evaluated for the first pair whose key equals k, stored under
 // k in a copy; without such a pair the array itself, f not called.
-inline constexpr auto updateWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const Array<Leaf<K, V>>& a) {
-  for (std::int64_t i = 0; i < a.length(); ++i) {
-    if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(a[i].value); })});
+inline constexpr struct UpdateWithFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const internal::Id<K>& k, const Array<Leaf<K, V>>& a) const {
+    for (std::int64_t i = 0; i < a.length(); ++i) {
+      if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(a[i].value); })});
+    }
+    return a;
   }
-  return a;
-};
+} updateWith{};
 
 // f(first value, second value) for the keys of both: empty drops the key; every stored value
 // is evaluated, those carried over from the first map too.
-inline constexpr auto differenceWith = []<class K, class V, class W, class F>(const F& f, const HashMap<K, V>& a,
-                                                                              const HashMap<K, W>& b) {
-  HashMap<K, V> acc;
-  internal::forEachWithKey(a, [&](const K& k, const V& v) {
-    const W* w = internal::lookupU(k, b);
-    if (!w) {
-      internal::detail::forceValue(v);
-      acc = internal::unsafeInsert(k, v, std::move(acc));
-    } else if (std::optional<V> r = f(v, *w)) {
-      internal::detail::forceValue(*r);
-      acc = internal::unsafeInsert(k, *r, std::move(acc));
-    }
-  });
-  return acc;
-};
+inline constexpr struct DifferenceWithFn {
+  template <class K, class V, class W, class F>
+  auto operator()(const F& f, const HashMap<K, V>& a,
+                  const HashMap<K, W>& b) const {
+    HashMap<K, V> acc;
+    internal::forEachWithKey(a, [&](const K& k, const V& v) {
+      const W* w = internal::lookupU(k, b);
+      if (!w) {
+        internal::detail::forceValue(v);
+        acc = internal::unsafeInsert(k, v, std::move(acc));
+      } else if (std::optional<V> r = f(v, *w)) {
+        internal::detail::forceValue(*r);
+        acc = internal::unsafeInsert(k, *r, std::move(acc));
+      }
+    });
+    return acc;
+  }
+} differenceWith{};
 
 // The intersection walk with f called once per common key while the result is built, in trie
 // order, its result evaluated before it is stored.
-inline constexpr auto intersectionWithKey = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                     const HashMap<K, V2>& b) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-  return internal::walk::intersect<W, false>(
-      [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
-};
-inline constexpr auto intersectionWith = []<class K, class V1, class V2, class F>(const F& f, const HashMap<K, V1>& a,
-                                                                                  const HashMap<K, V2>& b) {
-  return intersectionWithKey([&f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
-};
+inline constexpr struct IntersectionWithKeyFn {
+  template <class K, class V1, class V2, class F>
+  auto operator()(const F& f, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
+    return internal::walk::intersect<W, false>(
+        [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
+  }
+} intersectionWithKey{};
+inline constexpr struct IntersectionWithFn {
+  template <class K, class V1, class V2, class F>
+  auto operator()(const F& f, const HashMap<K, V1>& a,
+                  const HashMap<K, V2>& b) const {
+    return intersectionWithKey([&f](const K&, const V1& x, const V2& y) { return f(x, y); }, a, b);
+  }
+} intersectionWith{};
 
 // The filtering rebuild with each new value evaluated before its Leaf or pair is built.
-inline constexpr auto mapMaybeWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
-  return internal::walk::mapMaybeGo<W>(f, [](W w) {
-    internal::detail::forceValue(w);
-    return w;
-  }, m);
-};
-inline constexpr auto mapMaybe = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
-};
+inline constexpr struct MapMaybeWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
+    return internal::walk::mapMaybeGo<W>(f, [](W w) {
+      internal::detail::forceValue(w);
+      return w;
+    }, m);
+  }
+} mapMaybeWithKey{};
+inline constexpr struct MapMaybeFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
+  }
+} mapMaybe{};
 // The traversal with every new value evaluated before it is stored.
-inline constexpr auto traverseWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  return internal::walk::traverseGo<true>(f, m);
-};
+inline constexpr struct TraverseWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    return internal::walk::traverseGo<true>(f, m);
+  }
+} traverseWithKey{};
 
 namespace detail {
 
@@ -350,23 +447,48 @@ struct UnionMerge {
 }  // namespace detail
 
 // Mapping with every new value evaluated, in trie order; the same shape, every node new.
-inline constexpr auto mapWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-  return detail::mapGo<W>(f, m);
-};
-inline constexpr auto map = []<class K, class V, class F>(const F& f, const HashMap<K, V>& m) {
-  using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-  return detail::mapGo<W>([&f](const K&, const V& v) { return f(v); }, m);
-};
+inline constexpr struct MapWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
+    return detail::mapGo<W>(f, m);
+  }
+} mapWithKey{};
+inline constexpr struct MapFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& m) const {
+    using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
+    return detail::mapGo<W>([&f](const K&, const V& v) { return f(v); }, m);
+  }
+} map{};
 // f(key, first value, second value) for a key in both, evaluated; the stored key is the first
 // map's, except for a first map's collision against a second map's Leaf (the Leaf's key).
-inline constexpr auto unionWithKey = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-  return detail::UnionMerge<K, V, decltype(g)>::go(g, 0, a, b);
-};
-inline constexpr auto unionWith = []<class K, class V, class F>(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return unionWithKey([&f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
-};
+inline constexpr struct UnionWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
+    return detail::UnionMerge<K, V, decltype(g)>::go(g, 0, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
+    HashMap<K, V> t(std::move(a));
+    internal::Ops<K, V>::unionInPlace(
+        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return detail::UnionMerge<K, V, decltype(g)>::go(g, s, x, y); },
+        0, t, b);
+    return t;
+  }
+} unionWithKey{};
+inline constexpr struct UnionWithFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
+    return unionWithKey([&f](const K&, const V& x, const V& y) { return f(x, y); }, a, b);
+  }
+  template <class K, class V, class F>
+  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    return unionWithKey([&f](const K&, const V& x, const V& y) { return f(x, y); }, std::move(a), b);
+  }
+} unionWith{};
 
 namespace detail {
 
@@ -455,14 +577,32 @@ struct PointWalks {
 
 // f(new value, stored value) for a present key, evaluated, under the given key; otherwise x,
 // evaluated. Every node on the path is new.
-inline constexpr auto insertWith = []<class K, class V, class F>(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
-                                                                 const HashMap<K, V>& m) {
-  return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
-};
+inline constexpr struct InsertWithFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
+                  const HashMap<K, V>& m) const {
+    return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x, HashMap<K, V>&& m) const {
+    return unsafeInsertWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, std::move(m));
+  }
+} insertWith{};
 // g(stored value), evaluated, under the given key. For an absent key the map itself only when
 // the search ends at the root; otherwise the nodes on the path are new copies.
-inline constexpr auto adjust = []<class K, class V, class G>(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) {
-  return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
-};
+inline constexpr struct AdjustFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
+    return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
+    return internal::adjustU([&g](const V& y) { return internal::detail::strictValue<V>([&] { return g(y); }); }, k, std::move(m));
+  }
+} adjust{};
 
 }  // namespace data::hashmap::internal::strict

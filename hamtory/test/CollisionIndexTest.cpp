@@ -1,0 +1,168 @@
+// Large Collision nodes: keys sharing one hash word are found through the node's key index,
+// while the trie, the pair order and everything the node API shows stay those of a flat
+// arrival-order array.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Data/HashMap/Internal/Debug.hpp"
+#include "Data/HashMap/Internal/Strict.hpp"
+#include "Platform/Read.hpp"
+
+namespace hm = data::hashmap::internal;
+namespace st = data::hashmap::internal::strict;
+namespace dbg = data::hashmap::internal::debug;
+
+namespace {
+
+// Text keys that all share one hash word; their salted hash is the text's own.
+struct Same {
+  std::string text;
+  bool operator==(const Same&) const = default;
+};
+constexpr std::uint64_t sharedHash = 0xDEADBEEF12345678ULL;
+
+}  // namespace
+
+template <>
+struct platform::HashableInstance<Same> {
+  static std::int64_t hash(const Same&) { return static_cast<std::int64_t>(sharedHash); }
+  static std::int64_t hashWithSalt(std::int64_t s, const Same& k) { return platform::hashWithSalt(s, k.text); }
+};
+template <>
+struct platform::ShowInstance<Same> {
+  static void showsPrec(int d, const Same& k, std::string& out) { platform::showsPrec(d, k.text, out); }
+};
+template <>
+struct platform::ReadInstance<Same> {
+  static platform::ReadPrec<Same> readPrec() {
+    return platform::readPrec<std::string>().fmap([](std::string s) { return Same{std::move(s)}; });
+  }
+};
+
+namespace {
+
+using Map = hm::HashMap<Same, std::int64_t>;
+Same same(std::int64_t i) { return Same{"key" + std::to_string(i)}; }
+std::vector<std::pair<Same, std::int64_t>> pairs(std::int64_t n) {
+  std::vector<std::pair<Same, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < n; ++i) kvs.emplace_back(same(i), i);
+  return kvs;
+}
+// The keys in the order the map presents them, through the node API.
+std::vector<std::string> nodeOrder(const Map& m) {
+  std::vector<std::string> out;
+  for (const auto& p : m.pairs()) out.push_back(p.key.text);
+  return out;
+}
+std::vector<std::string> arrival(std::int64_t n) {
+  std::vector<std::string> out;
+  for (std::int64_t i = 0; i < n; ++i) out.push_back("key" + std::to_string(i));
+  return out;
+}
+
+// Around the size where the index starts, built every way: the node is one Collision of the
+// shared hash in arrival order, every key is found, absent ones are not, and the copying and
+// in-place builds agree.
+TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
+  for (std::int64_t n : {2, 7, 8, 9, 16, 17, 33, 300}) {
+    const auto kvs = pairs(n);
+    Map persistent;
+    for (const auto& [k, v] : kvs) persistent = hm::insert(k, v, persistent);
+    Map moved;
+    for (const auto& [k, v] : kvs) moved = hm::insert(k, v, std::move(moved));
+    const Map built = hm::fromList(kvs);
+    for (const Map* m : std::initializer_list<const Map*>{&persistent, &moved, &built}) {
+      ASSERT_EQ(m->kind(), hm::Kind::Collision) << n;
+      EXPECT_EQ(m->hash(), sharedHash);
+      EXPECT_EQ(nodeOrder(*m), arrival(n)) << n;
+      EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(*m))) << n;
+      for (std::int64_t i = 0; i < n; ++i) {
+        const auto r = hm::lookupRecordCollision(sharedHash, same(i), *m);
+        ASSERT_TRUE(std::holds_alternative<hm::Present<std::int64_t>>(r)) << n << " " << i;
+        EXPECT_EQ(std::get<hm::Present<std::int64_t>>(r).value, i);
+        EXPECT_EQ(std::get<hm::Present<std::int64_t>>(r).position, i);
+      }
+      EXPECT_FALSE(hm::member(same(n), *m));
+      EXPECT_FALSE(hm::member(same(-1), *m));
+    }
+    EXPECT_TRUE(persistent == moved && moved == built);
+    // Replacing values keeps positions; deleting keeps the order of the rest.
+    Map replaced = hm::insert(same(n / 2), std::int64_t{-5}, Map(moved));
+    Map replacedInPlace = hm::insert(same(n / 2), std::int64_t{-5}, std::move(moved));
+    EXPECT_EQ(nodeOrder(replaced), arrival(n));
+    EXPECT_EQ(nodeOrder(replacedInPlace), arrival(n));
+    EXPECT_EQ(*hm::lookup(same(n / 2), replacedInPlace), -5);
+    Map fewer = hm::delete_(same(0), built);
+    auto rest = arrival(n);
+    rest.erase(rest.begin());
+    if (n > 2) {
+      EXPECT_EQ(nodeOrder(fewer), rest);
+      EXPECT_FALSE(hm::member(same(0), fewer));
+      EXPECT_EQ(*hm::lookup(same(n - 1), fewer), n - 1);
+    } else {
+      EXPECT_EQ(fewer.kind(), hm::Kind::Leaf);
+    }
+    // The node API rebuilds the same node from its parts.
+    Map again = Map::Collision(built.hash(), built.pairs());
+    EXPECT_EQ(nodeOrder(again), arrival(n));
+    EXPECT_EQ(*hm::lookup(same(n - 1), again), n - 1);
+  }
+}
+
+// 100,000 keys sharing one hash: built in place (fromList, moved-in inserts, strict inserts,
+// inserts with a combining function), looked up, replaced and read back from the text form.
+TEST(CollisionIndex, HundredThousandKeysShareOneHash) {
+  const std::int64_t n = 100000;
+  auto kvs = pairs(n);
+  const Map m = hm::fromList(kvs);
+  ASSERT_EQ(m.kind(), hm::Kind::Collision);
+  ASSERT_EQ(hm::size(m), n);
+  Map counted;
+  for (const auto& [k, v] : kvs) counted = hm::insertWith([](std::int64_t a, std::int64_t b) { return a + b; }, k, v, std::move(counted));
+  for (const auto& [k, v] : kvs) counted = st::insertWith([](std::int64_t a, std::int64_t b) { return a + b; }, k, v, std::move(counted));
+  std::vector<std::int64_t> order(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  for (std::int64_t i : order) {
+    ASSERT_EQ(*hm::lookup(same(i), m), i);
+    ASSERT_EQ(*hm::lookup(same(i), counted), 2 * i);
+  }
+  EXPECT_FALSE(hm::member(same(n), m));
+  const auto keysInOrder = hm::keys(counted);
+  for (std::int64_t i = 0; i < n; i += 997) EXPECT_EQ(keysInOrder[static_cast<std::size_t>(i)].text, "key" + std::to_string(i));
+  // The text form of 20,000 of them reads back.
+  kvs.resize(20000);
+  const Map part = st::fromList(kvs);
+  const Map back = platform::read<Map>(platform::show(part));
+  EXPECT_EQ(hm::size(back), 20000);
+  for (std::int64_t i = 0; i < 20000; i += 101) EXPECT_EQ(*hm::lookup(same(i), back), i);
+}
+
+// A shared large Collision is copied, never written; unions keep arrival order.
+TEST(CollisionIndex, SharedNodesAndUnion) {
+  Map m = hm::fromList(pairs(50));
+  Map held = m;  // the node is shared: inserts copy it and leave the held map alone
+  Map grown = hm::insert(same(50), std::int64_t{50}, std::move(m));
+  EXPECT_EQ(hm::size(held), 50);
+  EXPECT_FALSE(hm::member(same(50), held));
+  EXPECT_EQ(hm::size(grown), 51);
+  EXPECT_EQ(nodeOrder(grown), arrival(51));
+  EXPECT_EQ(nodeOrder(held), arrival(50));
+  // Union of two large collisions: the first map's pairs, then the second's new ones.
+  std::vector<std::pair<Same, std::int64_t>> other;
+  for (std::int64_t i = 40; i < 70; ++i) other.emplace_back(same(i), -i);
+  Map u = hm::union_(held, hm::fromList(other));
+  EXPECT_EQ(nodeOrder(u), arrival(70));
+  EXPECT_EQ(*hm::lookup(same(45), u), 45);
+  EXPECT_EQ(*hm::lookup(same(65), u), -65);
+  Map uInPlace = hm::union_(Map(hm::fromList(pairs(50))), hm::fromList(other));
+  EXPECT_TRUE(uInPlace == u);
+}
+
+}  // namespace
