@@ -108,6 +108,20 @@ TEST(UuidText, PrintsLowerCaseAndParsesOnlyTheExactLayout) {
   EXPECT_EQ(fromLazyASCIIBytes(LazyByteString::fromChunks({ByteString(rampText), ByteString("0")})), std::nullopt);
 }
 
+TEST(Uuid, ReflectionNamesTheValueByItsText) {
+  EXPECT_EQ(platform::dataTypeOf(ramp).name(), "Data.Identa.UUID");
+  EXPECT_FALSE(platform::dataTypeOf(ramp).isAlgebraic());
+  const platform::Constr c = platform::toConstr(ramp);
+  EXPECT_EQ(c.name(), rampText);
+  EXPECT_TRUE(c.fieldLabels().empty());
+  try {
+    (void)c.fixity();
+    ADD_FAILURE() << "a UUID's constructor has no fixity";
+  } catch (const platform::FatalError& e) {
+    EXPECT_STREQ(e.what(), "fixity");
+  }
+}
+
 TEST(UuidText, ReaderSkipsWhiteSpaceAndKeepsTheRest) {
   const std::string input = "  \t" + rampText + " tail";
   auto r = readsPrec(11, input);

@@ -33,5 +33,6 @@ using internal::toWords64;
 using internal::unpack;
 using internal::UnpackedUUID;
 using internal::UUID;
+using internal::uuidType;
 
 }  // namespace data::identa

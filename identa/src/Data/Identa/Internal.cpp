@@ -214,6 +214,11 @@ std::int64_t hash(const UUID& u) noexcept {
   return static_cast<std::int64_t>(h);
 }
 
+const platform::DataType& uuidType() {
+  static const platform::DataType t = platform::DataType::noRep("Data.Identa.UUID");
+  return t;
+}
+
 UUID version4(std::uint64_t x, std::uint64_t y) noexcept {
   std::array<std::uint8_t, 16> bytes{};
   std::size_t n = 0;

@@ -23,6 +23,7 @@
 #include "Data/Identa/Internal/Builder.hpp"
 #include "Platform/Binary/Binary.hpp"
 #include "Platform/ByteString.hpp"
+#include "Platform/Data.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/LazyByteString.hpp"
 #include "Platform/LazyList.hpp"
@@ -165,6 +166,12 @@ UUID peekByteOff(const std::byte* p, std::size_t off) noexcept;
 std::int64_t hashWithSalt(std::int64_t salt, const UUID& u) noexcept;
 std::int64_t hash(const UUID& u) noexcept;
 
+// ---- Reflection -------------------------------------------------------------------------------
+
+// "Data.Identa.UUID", a type without representation; a UUID's constructor description is
+// named by its text and asking its fixity fails with "fixity".
+const platform::DataType& uuidType();
+
 // ---- Random UUIDs -------------------------------------------------------------------------------
 
 // Version 4 from two 64-bit words, the first giving bytes 0 to 7.
@@ -180,6 +187,14 @@ struct platform::HashableInstance<data::identa::internal::UUID> {
     return data::identa::internal::hashWithSalt(s, u);
   }
   static std::int64_t hash(const data::identa::internal::UUID& u) noexcept { return data::identa::internal::hash(u); }
+};
+
+template <>
+struct platform::DataInstance<data::identa::internal::UUID> {
+  static platform::DataType dataTypeOf(const data::identa::internal::UUID&) { return data::identa::internal::uuidType(); }
+  static platform::Constr toConstr(const data::identa::internal::UUID& u) {
+    return platform::Constr::opaque(data::identa::internal::uuidType(), data::identa::internal::toString(u));
+  }
 };
 
 template <>
