@@ -59,6 +59,38 @@ TEST(RandomClass, ListsThreadOneGenerator) {
   EXPECT_THROW((void)booms.take(1).toVector(), std::runtime_error);
 }
 
+TEST(RandomClass, AMillionElementListWalksAndDropsWithoutGrowingTheStack) {
+  auto xs = randomRs<std::uint32_t>({0, 9}, g0);
+  std::uint64_t n = 0, sum = 0;
+  for (std::uint32_t x : xs.take(1000000)) {
+    ++n;
+    sum += x;
+  }
+  EXPECT_EQ(n, 1000000u);
+  EXPECT_NEAR(static_cast<double>(sum) / n, 4.5, 0.05);  // unbiased over 0 .. 9
+}
+
+TEST(RandomClass, RangesAreUnbiasedAndSplitHalvesIndependent) {
+  // Each face of a die within 5% of its expected count; ranges that cannot divide 2^32 or
+  // 2^64 evenly (6, 10^9 + 7) are where a remainder-based draw would show its bias.
+  std::vector<int> faces(7);
+  for (int x : randomRs<int>({1, 6}, g0).take(60000)) ++faces[x];
+  for (int f = 1; f <= 6; ++f) EXPECT_NEAR(faces[f], 10000, 500) << f;
+  std::uint64_t below = 0;
+  const std::uint32_t big = 1000000007u;
+  for (std::uint32_t x : randomRs<std::uint32_t>({0, big - 1}, g0).take(20000)) below += x < big / 2;
+  EXPECT_NEAR(static_cast<double>(below), 10000.0, 400.0);
+  // The halves of a split draw different words, position by position.
+  const auto [a, b] = split(g0);
+  const auto wa = randoms<std::uint64_t>(a).take(1000).toVector();
+  const auto wb = randoms<std::uint64_t>(b).take(1000).toVector();
+  int same = 0;
+  for (int i = 0; i < 1000; ++i) same += wa[i] == wb[i];
+  EXPECT_EQ(same, 0);
+  // And a generator made from the same seed repeats itself exactly.
+  EXPECT_EQ(randoms<std::uint64_t>(mkStdGen(2024)).take(1000).toVector(), randoms<std::uint64_t>(g0).take(1000).toVector());
+}
+
 TEST(RandomClass, DefaultsAgreeWithTheUniformDraws) {
   EXPECT_EQ(random<std::int32_t>(g0), uniform<std::int32_t>(g0));
   EXPECT_EQ(randomR<std::uint16_t>({3, 900}, g0), uniformR<std::uint16_t>({3, 900}, g0));
