@@ -1,5 +1,5 @@
 // The readers of UUIDs from outside input: text in every string type, the reader of the text
-// form, the 16-byte form and the binary class. Whatever parses prints back to its input (up
+// form, the 16-byte form, the binary class and the record form of the fields. Whatever parses prints back to its input (up
 // to the case of the digits).
 #include <cctype>
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <Data/Identa.hpp>
+#include <Platform/Read.hpp>
 
 using namespace data::identa;
 
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 16 || toByteString(d.fromRight().value).toStrict() != bytes.slice(0, 16)) std::abort();
   } else if (size >= 16 || d.fromLeft().message != "not enough bytes") {
     std::abort();
+  }
+  if (auto f = platform::readMaybe<UnpackedUUID>(s)) {
+    if (platform::readMaybe<UnpackedUUID>(platform::show(*f)) != f) std::abort();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <Data/Identa.hpp>
+#include <Platform/Read.hpp>
 #include <System/Random/Stateful.hpp>
 
 using namespace data::identa;
@@ -64,6 +65,21 @@ TEST(Uuid, OrderIsUnsignedAndHashFollowsTheWordStep) {
             "(UnpackedUUID {time_low = 0, time_mid = 0, time_hi_and_version = 0, clock_seq_hi_res = 0, "
             "clock_seq_low = 0, node_0 = 0, node_1 = 0, node_2 = 0, node_3 = 0, node_4 = 0, node_5 = 0})");
   EXPECT_EQ(platform::show(unpack(nil)), shown.substr(1, shown.size() - 2));
+  // The record form reads back, also in parentheses; fields only in their order.
+  EXPECT_EQ(platform::readMaybe<UnpackedUUID>(platform::show(unpack(ramp))), unpack(ramp));
+  EXPECT_EQ(platform::readMaybe<UnpackedUUID>(shown), unpack(nil));
+  std::string swapped = platform::show(unpack(nil));
+  swapped.replace(swapped.find("time_mid"), 8, "time_xxx");
+  EXPECT_EQ(platform::readMaybe<UnpackedUUID>(swapped), std::nullopt);
+  const std::string reordered =
+      "UnpackedUUID {time_mid = 0, time_low = 0, time_hi_and_version = 0, clock_seq_hi_res = 0, clock_seq_low = 0, "
+      "node_0 = 0, node_1 = 0, node_2 = 0, node_3 = 0, node_4 = 0, node_5 = 0}";
+  EXPECT_EQ(platform::readMaybe<UnpackedUUID>(reordered), std::nullopt);
+  EXPECT_EQ(platform::readMaybe<UnpackedUUID>(
+                "UnpackedUUID {time_low = 0, time_mid = 0, time_hi_and_version = 0, clock_seq_hi_res = 256, "
+                "clock_seq_low = 0, node_0 = 0, node_1 = 0, node_2 = 0, node_3 = 0, node_4 = 0, node_5 = 0}")
+                .has_value(),
+            platform::readMaybe<std::uint8_t>("256").has_value());
 }
 
 TEST(UuidText, PrintsLowerCaseAndParsesOnlyTheExactLayout) {

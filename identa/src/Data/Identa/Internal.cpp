@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Read.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Utf8.hpp"
 
@@ -227,3 +228,17 @@ UUID version4(std::uint64_t x, std::uint64_t y) noexcept {
 }
 
 }  // namespace data::identa::internal
+
+platform::ReadPrec<data::identa::internal::UnpackedUUID>
+platform::ReadInstance<data::identa::internal::UnpackedUUID>::readPrec() {
+  using data::identa::internal::UnpackedUUID;
+  using W8 = std::uint8_t;
+  using W16 = std::uint16_t;
+  return platform::parens(platform::readRecord<UnpackedUUID, std::uint32_t, W16, W16, W8, W8, W8, W8, W8, W8, W8, W8>(
+      "UnpackedUUID",
+      {"time_low", "time_mid", "time_hi_and_version", "clock_seq_hi_res", "clock_seq_low", "node_0", "node_1",
+       "node_2", "node_3", "node_4", "node_5"},
+      [](std::uint32_t a, W16 b, W16 c, W8 d, W8 e, W8 n0, W8 n1, W8 n2, W8 n3, W8 n4, W8 n5) {
+        return UnpackedUUID{a, b, c, d, e, n0, n1, n2, n3, n4, n5};
+      }));
+}

@@ -208,6 +208,16 @@ struct platform::ShowInstance<data::identa::internal::UnpackedUUID> {
   static void showsPrec(int d, const data::identa::internal::UnpackedUUID& u, std::string& out) { u.showsPrec(d, out); }
 };
 
+// Read in the record form (Platform/Read.hpp has the readers).
+namespace platform {
+template <class T> class ReadPrec;
+template <class T> struct ReadInstance;
+template <>
+struct ReadInstance<data::identa::internal::UnpackedUUID> {
+  static ReadPrec<data::identa::internal::UnpackedUUID> readPrec();
+};
+}  // namespace platform
+
 template <>
 struct platform::StorableInstance<data::identa::internal::UUID> {
   static constexpr std::size_t sizeOf = 16;
