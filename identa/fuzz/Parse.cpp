@@ -10,6 +10,7 @@
 
 #include <Data/Identa.hpp>
 #include <Platform/Read.hpp>
+#include <Platform/Utf8.hpp>
 
 using namespace data::identa;
 
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (size >= 16 || d.fromLeft().message != "not enough bytes") {
     std::abort();
   }
+  // Text readers take well-formed UTF-8 (they throw on anything else).
+  if (!platform::isValidUtf8(s)) return 0;
   if (auto f = platform::readMaybe<UnpackedUUID>(s)) {
     if (platform::readMaybe<UnpackedUUID>(platform::show(*f)) != f) std::abort();
   }
