@@ -136,6 +136,9 @@ TEST_F(Temp, ScopedFileIsRemovedOnEveryExit) {
   withTempFile(base, "closed", [&](const std::string& path, const platform::Handle& h) {
     seen = path;
     h.close();
+    h.close();  // a second close does nothing
+    EXPECT_TRUE(h.isClosed());
+    EXPECT_EQ(errnoOf([&] { h.putStr("late"); }), EBADF);
   });
   EXPECT_FALSE(exists(seen));
   EXPECT_THROW(withSystemTempFile("boom", [&](const std::string& path, const platform::Handle&) {
