@@ -51,9 +51,9 @@ const std::vector<std::string_view>& texts() {
 
 // The hand-written limit: a fixed layout, a table-free digit decode.
 inline int hexValue(unsigned char c) {
-  if (c - '0' < 10u) return c - '0';
+  if (static_cast<unsigned>(c - '0') < 10u) return c - '0';
   c |= 0x20;
-  if (c - 'a' < 6u) return c - 'a' + 10;
+  if (static_cast<unsigned>(c - 'a') < 6u) return c - 'a' + 10;
   return -1;
 }
 std::optional<std::pair<std::uint64_t, std::uint64_t>> handParse(std::string_view s) {
