@@ -25,12 +25,13 @@ struct Handle::State {
   std::mutex mutex;         // memory handles only; a stream has its own lock
   std::vector<std::string> writes;
   std::size_t flushes = 0;
+  bool closed = false;
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
-    if (fp != nullptr && own) std::fclose(fp);
+    if (fp != nullptr && own && !closed) std::fclose(fp);
   }
 };
 
@@ -95,6 +96,7 @@ Handle Handle::memory(bool terminal) {
 
 void Handle::write(std::string_view bytes, const char* operation) const {
   State& s = *state_;
+  if (s.closed) throw std::system_error(EBADF, std::generic_category(), s.name + ": " + operation + ": handle is closed");
   if (s.fp == nullptr) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.writes.emplace_back(bytes);
@@ -124,8 +126,20 @@ void Handle::putStr(std::string_view utf8) const {
 
 void Handle::putText(const Text& text) const { write(text.utf8(), "putText"); }
 
+void Handle::close() const {
+  State& s = *state_;
+  if (s.closed) return;
+  s.closed = true;
+  if (s.fp == nullptr) return;
+  errno = 0;
+  if (std::fclose(s.fp) != 0) throwIoError(s.name, "hClose");
+}
+
+bool Handle::isClosed() const noexcept { return state_->closed; }
+
 void Handle::flush() const {
   State& s = *state_;
+  if (s.closed) throw std::system_error(EBADF, std::generic_category(), s.name + ": hFlush: handle is closed");
   if (s.fp == nullptr) {
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.flushes;

@@ -43,6 +43,11 @@ class Handle {
   // The stream's buffered output to its device (a memory handle counts the call).
   void flush() const;
 
+  // Closes the stream (whoever owns it); a second close does nothing. Writing to or flushing
+  // a closed handle throws std::system_error EBADF. A failing close throws std::system_error.
+  void close() const;
+  bool isClosed() const noexcept;
+
   // Whether the stream's descriptor is a terminal.
   bool isTerminalDevice() const;
   // Whether the handle is open for writing.
