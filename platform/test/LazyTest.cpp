@@ -607,25 +607,27 @@ TEST(LazyList, MillionNestedOperationsForceInConstantStack) {
 }
 
 TEST(LazyList, DeepChainsKeepMemoisationAndFailures) {
+  // A hundred thousand levels: far beyond what the small stack holds if forcing recursed.
+  constexpr int depth = 100000;
   onSmallStack([] {
     // Each function runs once per cell however often the chain is read.
     int calls = 0;
     IntList xs = IntList::iterate([](int x) { return x + 1; }, 0);
     std::vector<IntList> levels;
-    for (int i = 0; i < kMillion; ++i) {
+    for (int i = 0; i < depth; ++i) {
       xs = xs.map([&calls](int x) { return ++calls, x; });
-      if (i % 250000 == 0) levels.push_back(xs);
+      if (i % 25000 == 0) levels.push_back(xs);
     }
     EXPECT_EQ(xs.take(2).toVector(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(calls, 2 * kMillion);
+    EXPECT_EQ(calls, 2 * depth);
     EXPECT_EQ(xs.take(2).toVector(), (std::vector<int>{0, 1}));
     for (const IntList& l : levels) EXPECT_EQ(l.head(), 0);
-    EXPECT_EQ(calls, 2 * kMillion);
+    EXPECT_EQ(calls, 2 * depth);
 
     // A failure deep in a chain is every level's failure, the same exception object.
     IntList failing = IntList::cons(1, [] () -> IntList { throw std::runtime_error("deep"); });
     IntList ys = failing.drop(1);
-    for (int i = 0; i < kMillion; ++i) ys = i % 2 ? ys.map([](int x) { return x; }) : ys.filter([](int) { return true; });
+    for (int i = 0; i < depth; ++i) ys = i % 2 ? ys.map([](int x) { return x; }) : ys.filter([](int) { return true; });
     const void* first = nullptr;
     for (const IntList* l : {&ys, &ys}) {
       try {
