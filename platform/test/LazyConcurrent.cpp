@@ -185,6 +185,49 @@ TEST(LazyConcurrent, NestedAppendsForcedFromManyPrefixes) {
   });
 }
 
+TEST(LazyConcurrent, DeepChainsForcedFromManyLevels) {
+  // levels[k] stacks k + 1 operations (maps, filters, takes, drops) on one generated list;
+  // threads force the levels in different orders while the others evaluate cells they share.
+  for (int round = 0; round < 5; ++round) {
+    constexpr int depth = 4000, every = 100;
+    std::atomic<int> mapped{0}, generated{0};
+    int next = 0;
+    IntList xs = IntList::generate([&]() -> std::optional<int> {
+      generated.fetch_add(1);
+      return next++;
+    });
+    std::vector<IntList> levels;
+    int maps = 0;
+    for (int k = 0; k < depth; ++k) {
+      switch (k % 4) {
+        case 0: xs = xs.map([&mapped](int x) { return mapped.fetch_add(1), x + 2; }), ++maps; break;
+        case 1: xs = xs.filter([](int x) { return x % 2 == 1; }); break;
+        case 2: xs = xs.take(1000); break;
+        default: xs = xs.drop(0); break;
+      }
+      if (k % every == every - 1) levels.push_back(xs);
+    }
+    // The first filter keeps the odd values; the maps add 2, so every later filter keeps all
+    // and the first three elements of a level are a, a + 2, a + 4.
+    std::vector<std::vector<int>> seen(kThreads);
+    together([&](int i) {
+      const int n = int(levels.size());
+      for (int j = 0; j < n; ++j) {
+        const int k = i % 2 ? n - 1 - (j * 7 + i) % n : (j * 13 + i) % n;
+        seen[i].push_back(levels[k].take(3).toVector().back() - levels[k].head());
+      }
+    });
+    for (const auto& s : seen)
+      for (int diff : s) EXPECT_EQ(diff, 4);
+    // Each function ran once per cell: reading the levels again runs nothing.
+    const int before = mapped.load();
+    for (const IntList& l : levels) (void)l.take(3).toVector();
+    EXPECT_EQ(mapped.load(), before);
+    EXPECT_LE(generated.load(), 8);
+    EXPECT_GT(maps, 0);
+  }
+}
+
 TEST(LazyConcurrent, CopiesDroppedOnManyThreads) {
   constexpr int n = 100000;
   IntList xs = IntList::unfold(0, [](int s) -> std::optional<std::pair<int, int>> {

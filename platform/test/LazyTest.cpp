@@ -558,6 +558,97 @@ TEST(LazyList, MillionLeftNestedAppendsForceInALoop) {
   });
 }
 
+TEST(LazyList, MillionNestedOperationsForceInConstantStack) {
+  // Each case stacks an operation a million times on a list and reads the first elements of
+  // the result: forcing a cell evaluates the cells beneath it in a loop, not by recursion.
+  const IntList naturals = IntList::iterate([](int x) { return x + 1; }, 0);
+  const IntList oneTwo = IntList::fromRange({1, 2});
+  auto nest = [](IntList xs, const std::function<IntList(const IntList&, int)>& op) {
+    for (int i = 0; i < kMillion; ++i) xs = op(xs, i);
+    return xs;
+  };
+  const int m = kMillion;
+  struct Case {
+    const char* name;
+    std::function<IntList()> make;
+    std::size_t count;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases{
+      {"map", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.map([](int x) { return x + 1; }); }); }, 3, {m, m + 1, m + 2}},
+      {"filter", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.filter([](int x) { return x % 3 == 0; }); }); }, 3, {0, 3, 6}},
+      {"take", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.take(3); }); }, 5, {0, 1, 2}},
+      {"drop", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.drop(1); }); }, 2, {m, m + 1}},
+      {"takeWhile", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.takeWhile([](int x) { return x < 3; }); }); }, 5, {0, 1, 2}},
+      {"dropWhile", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.dropWhile([](int x) { return x < 2; }); }); }, 2, {2, 3}},
+      {"zipWith", [&] { return nest(naturals, [&](const IntList& xs, int) { return xs.zipWith(std::plus<>(), naturals); }); }, 3, {0, m + 1, 2 * (m + 1)}},
+      {"cycle", [&] { return nest(oneTwo, [](const IntList& xs, int) { return xs.cycle(); }); }, 5, {1, 2, 1, 2, 1}},
+      {"append on the right", [&] { return nest(oneTwo, [](const IntList& xs, int) { return xs.take(2).append(xs); }); }, 4, {1, 2, 1, 2}},
+      {"mixed", [&] {
+         return nest(naturals, [](const IntList& xs, int i) {
+           switch (i % 6) {
+             case 0: return xs.map([](int x) { return x + 1; });
+             case 1: return xs.filter([](int x) { return x % 2 == 0; });
+             case 2: return xs.take(1000);
+             case 3: return xs.drop(0);
+             case 4: return xs.append(IntList::cons(-1, {}));
+             default: return xs.map([](int x) { return x - 1; });
+           }
+         });
+       }, 3, {2, 4, 6}},
+  };
+  onSmallStack([&] {
+    for (const Case& c : cases) {
+      IntList xs = c.make();
+      EXPECT_FALSE(xs.isEvaluated()) << c.name;
+      EXPECT_EQ(xs.take(c.count).toVector(), c.expected) << c.name;
+    }
+  });
+}
+
+TEST(LazyList, DeepChainsKeepMemoisationAndFailures) {
+  // A hundred thousand levels: far beyond what the small stack holds if forcing recursed.
+  constexpr int depth = 100000;
+  onSmallStack([] {
+    // Each function runs once per cell however often the chain is read.
+    int calls = 0;
+    IntList xs = IntList::iterate([](int x) { return x + 1; }, 0);
+    std::vector<IntList> levels;
+    for (int i = 0; i < depth; ++i) {
+      xs = xs.map([&calls](int x) { return ++calls, x; });
+      if (i % 25000 == 0) levels.push_back(xs);
+    }
+    EXPECT_EQ(xs.take(2).toVector(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(calls, 2 * depth);
+    EXPECT_EQ(xs.take(2).toVector(), (std::vector<int>{0, 1}));
+    for (const IntList& l : levels) EXPECT_EQ(l.head(), 0);
+    EXPECT_EQ(calls, 2 * depth);
+
+    // A failure deep in a chain is every level's failure, the same exception object.
+    IntList failing = IntList::cons(1, [] () -> IntList { throw std::runtime_error("deep"); });
+    IntList ys = failing.drop(1);
+    for (int i = 0; i < depth; ++i) ys = i % 2 ? ys.map([](int x) { return x; }) : ys.filter([](int) { return true; });
+    const void* first = nullptr;
+    for (const IntList* l : {&ys, &ys}) {
+      try {
+        (void)l->empty();
+        ADD_FAILURE();
+      } catch (const std::runtime_error& e) {
+        if (!first) first = &e;
+        EXPECT_EQ(first, &e);
+      }
+    }
+
+    // A chain that comes back to a cell under evaluation is a loop, reported at every level.
+    IntList knot;
+    IntList top = IntList::defer([&knot] { return knot; });
+    for (int i = 0; i < 1000; ++i) top = top.map([](int x) { return x; });
+    knot = top;
+    EXPECT_EQ(fatalText([&] { (void)top.empty(); }), "<<loop>>");
+    knot = {};
+  });
+}
+
 TEST(LazyList, MillionPendingCellsReachedThroughThunksAreFreed) {
   onSmallStack([] {
     // An unforced list made by a million nested maps: each cell holds the previous list

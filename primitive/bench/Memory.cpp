@@ -120,6 +120,43 @@ void vectorAccumulatePeer(benchmark::State& st) {
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 
+// ---- Byte loops (sum of the bytes): checked access against a span ----
+ba::ByteArray ramp(std::int64_t n) {
+  auto m = ba::newByteArray(n);
+  for (std::int64_t i = 0; i < n; ++i) ba::writeByteArray<std::uint8_t>(m, i, static_cast<std::uint8_t>(i));
+  return ba::unsafeFreezeByteArray(m);
+}
+void indexByteArrayLoop(benchmark::State& st) {
+  const auto a = ramp(st.range(0));
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(a.data());
+    std::uint64_t s = 0;
+    for (std::int64_t i = 0; i < a.size(); ++i) s += ba::indexByteArray<std::uint8_t>(a, i);
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+void subscriptByteArrayLoop(benchmark::State& st) {
+  const auto a = ramp(st.range(0));
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(a.data());
+    std::uint64_t s = 0;
+    for (std::int64_t i = 0; i < a.size(); ++i) s += a[i];
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+void spanByteArrayLoop(benchmark::State& st) {
+  const auto a = ramp(st.range(0));
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(a.data());
+    std::uint64_t s = 0;
+    for (std::uint8_t b : a.span()) s += b;
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(setByteArrayWord8)->Apply(sizes);
@@ -132,3 +169,6 @@ BENCHMARK(foldlPrimArraySum)->Apply(sizes);
 BENCHMARK(foldrPrimArraySum)->Apply(sizes);
 BENCHMARK(vectorLoopSumPeer)->Apply(sizes);
 BENCHMARK(vectorAccumulatePeer)->Apply(sizes);
+BENCHMARK(indexByteArrayLoop)->Apply(sizes);
+BENCHMARK(subscriptByteArrayLoop)->Apply(sizes);
+BENCHMARK(spanByteArrayLoop)->Apply(sizes);

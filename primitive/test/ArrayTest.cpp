@@ -316,6 +316,8 @@ TEST(Array, Reading) {
   EXPECT_EQ(failure([] { platform::read<Array<std::int64_t>>("fromListN 1 [1,2]"); }),
             "Data.Primitive.Array.fromListN: list length greater than specified size");
   EXPECT_EQ(platform::read<Array<char32_t>>("\"ab\""), pa::arrayFromList({U'a', U'b'}));
+  // Booleans read through std::vector<bool>, whose elements are proxies.
+  EXPECT_EQ(platform::read<Array<bool>>("[True,False,True]"), pa::arrayFromList({true, false, true}));
   EXPECT_EQ(platform::read<std::vector<Array<std::int64_t>>>("[[1],fromList [2,3]]"),
             (std::vector<Array<std::int64_t>>{ints({1}), ints({2, 3})}));
   // A round trip of what show writes.

@@ -4,8 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <numeric>
+#include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -262,6 +267,31 @@ TEST(ByteArrayContents, AddressStaysValidWhileHeld) {
   ba::withMutableByteArrayContents(m, [](unsigned char* p) { p[0] = 9; });
   EXPECT_EQ(ba::readByteArray<std::uint8_t>(m, 0), 9);
   EXPECT_EQ(ba::mutableByteArrayContents(m), m.data());
+}
+
+TEST(ByteArrayViews, SpansIterationAndCheckedSubscript) {
+  static_assert(std::ranges::contiguous_range<const ba::ByteArray>);
+  static_assert(std::ranges::contiguous_range<const ba::MutableByteArray>);
+  auto m = ba::newByteArray(4);
+  for (std::uint8_t& b : m) b = static_cast<std::uint8_t>(&b - m.begin() + 10);
+  m[3] = 200;
+  const ba::ByteArray a = ba::unsafeFreezeByteArray(m);
+  EXPECT_EQ(std::vector<std::uint8_t>(a.begin(), a.end()), (std::vector<std::uint8_t>{10, 11, 12, 200}));
+  std::span<const std::uint8_t> s = a.span();
+  EXPECT_EQ(s.data(), a.data());
+  EXPECT_EQ(s.size(), 4u);
+  EXPECT_EQ(std::accumulate(s.begin(), s.end(), 0), 233);
+  EXPECT_EQ(std::ranges::max(a), 200);
+  for (std::int64_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], ba::indexByteArray<std::uint8_t>(a, i));
+  // The mutable views write through to the shared storage.
+  std::ranges::fill(m.span().subspan(1, 2), std::uint8_t(7));
+  EXPECT_EQ(a[1], 7);
+  EXPECT_EQ(ba::readByteArray<std::uint8_t>(m, 2), 7);
+  EXPECT_TRUE(std::ranges::empty(ba::emptyByteArray()));
+  for (std::int64_t i : {std::int64_t(-1), std::int64_t(4), std::numeric_limits<std::int64_t>::min()}) {
+    EXPECT_EQ(failureOf([&] { (void)a[i]; }), "Data.Primitive.ByteArray.operator[]: index out of bounds") << i;
+    EXPECT_EQ(failureOf([&] { (void)m[i]; }), "Data.Primitive.ByteArray.operator[]: index out of bounds") << i;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <ranges>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -425,6 +429,42 @@ TEST(PrimArrayContents, AddressesAndRunning) {
     return m;
   });
   EXPECT_EQ(listOf(built), (std::vector<I32>{0, 9}));
+}
+
+TEST(PrimArrayViews, IterationSubscriptAndSpans) {
+  static_assert(std::ranges::random_access_range<const Ints>);
+  static_assert(std::ranges::sized_range<const Ints>);
+  const Ints a = ints({5, -3, 8, 0});
+  EXPECT_EQ(std::vector<I32>(a.begin(), a.end()), (std::vector<I32>{5, -3, 8, 0}));
+  EXPECT_EQ(std::ranges::distance(a), 4);
+  EXPECT_EQ(*std::ranges::min_element(a), -3);
+  EXPECT_EQ(a.begin()[2], 8);
+  EXPECT_EQ(*(a.end() - 1), 0);
+  EXPECT_EQ(std::vector<I32>(std::make_reverse_iterator(a.end()), std::make_reverse_iterator(a.begin())),
+            (std::vector<I32>{0, 8, -3, 5}));
+  for (std::int64_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], pa::indexPrimArray(a, i));
+  std::span<const I32> s = a.span();
+  EXPECT_EQ(std::vector<I32>(s.begin(), s.end()), listOf(a));
+  EXPECT_EQ(static_cast<const void*>(s.data()), static_cast<const void*>(a.bytes()));
+
+  // Elements that are not stored as themselves iterate by value.
+  using Sum = platform::Sum<double>;
+  const auto sums = pa::primArrayFromList(std::vector<Sum>{Sum{1.5}, Sum{2.0}});
+  double total = 0;
+  for (Sum x : sums) total += x.getSum;
+  EXPECT_EQ(total, 3.5);
+  EXPECT_EQ(sums[1].getSum, 2.0);
+
+  auto m = pa::newPrimArray<I32>(3);
+  m[0] = 4;
+  std::ranges::fill(m.span().subspan(1), 9);
+  EXPECT_EQ(listOf(pa::unsafeFreezePrimArray(m)), (std::vector<I32>{4, 9, 9}));
+  EXPECT_EQ(pa::readPrimArray(m, 2), 9);
+  for (std::int64_t i : {std::int64_t(-1), std::int64_t(4), std::numeric_limits<std::int64_t>::max()}) {
+    EXPECT_EQ(failureOf([&] { (void)a[i]; }), "Data.Primitive.PrimArray.operator[]: index out of bounds") << i;
+    EXPECT_EQ(failureOf([&] { (void)sums[i]; }), "Data.Primitive.PrimArray.operator[]: index out of bounds") << i;
+    EXPECT_EQ(failureOf([&] { (void)m[i]; }), "Data.Primitive.PrimArray.operator[]: index out of bounds") << i;
+  }
 }
 
 }  // namespace

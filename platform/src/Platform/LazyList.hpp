@@ -5,10 +5,13 @@
 // most once, like a Lazy (thread-safe, failures cached, a cell forcing itself throws
 // FatalError("<<loop>>")), to either the end or a node holding the head and the tail list.
 // A cell may also forward to another list (defer, drop, append at its end): it then shares the
-// node of that list's first cell. A run of forwarding cells is evaluated in a loop, not by
-// recursion, and every walk (iteration, toVector, length, ==) is a loop; freeing goes through
-// the per-thread queue of Lazy.hpp, so lists of any length are built, walked and destroyed in
-// constant stack.
+// node of that list's first cell. Forcing a cell never recurses through the lists beneath it:
+// a run of forwarding cells, and the cells of the lists an operation's cell reads (the source
+// of a map, filter, take, zipWith, ... however deeply such operations are stacked), are
+// claimed and evaluated in one loop over a stack kept in the heap (ListCellBase::forceSlow).
+// Every walk (iteration, toVector, length, ==) is a loop, and freeing goes through the
+// per-thread queue of Lazy.hpp, so lists of any length or depth of operations are built,
+// forced, walked and destroyed in constant stack.
 //
 // Operations that return a list (take, drop, map, filter, append, zipWith, ...) are lazy: they
 // allocate one pending cell and force their input only as far as their result is forced. The
@@ -16,6 +19,7 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -43,13 +47,62 @@ struct ListNode {
   LazyList<T> tail;
 };
 
+class ListCellBase;
+
+// A computation's request to have a pending list cell evaluated before it is run again.
+struct ListDemand {
+  explicit ListDemand(ListCellBase* c) noexcept : cell(c) {}
+  ListCellBase* cell;
+};
+
 // What a pending cell evaluates to: the end, a node, or another list whose first cell it
-// forwards to.
+// forwards to. The operations of this header may also answer a demand (ListDemand): the
+// cell of a list beneath them is pending, and their computation is run again once it is
+// evaluated.
 template <class T>
-using ListStep = std::variant<std::monostate, ListNode<T>, LazyList<T>>;
+using ListStep = std::variant<std::monostate, ListNode<T>, LazyList<T>, ListDemand>;
+
+// What list cells of every element type share: the evaluation loop.
+class ListCellBase : public LazyCellBase {
+ public:
+  // The cell holding the node of an evaluated cell (this, or the cell it forwards to).
+  ListCellBase* resolvedBase() noexcept { return target_ ? target_ : this; }
+
+  // Evaluates `first`, which is not Done, or rethrows its failure. A cell whose computation
+  // forwards to a pending cell claims that cell and evaluates it in the same loop; a cell
+  // whose computation demands a pending cell of a list beneath it claims that cell, evaluates
+  // it first, then runs the demanding computation again. The claimed cells are kept on a
+  // stack in the heap, so the depth of a chain of operations costs no C++ stack.
+  static void forceSlow(ListCellBase* first);
+
+  enum class Outcome { Node, End, Forward, Demand };
+
+ protected:
+  explicit ListCellBase(State initial) noexcept : LazyCellBase(initial) {}
+  ListCellBase(State initial, bool hasNode) noexcept : LazyCellBase(initial), hasNode_(hasNode) {}
+  ~ListCellBase() override {
+    if (target_) target_->release();
+  }
+
+  // Runs the computation of a claimed cell once. Node: the node is now built in the cell. End.
+  // Forward: `other` is the first cell of the list it forwards to, with a reference for the
+  // caller. Demand: `other` is a pending cell to evaluate before running it again (no
+  // reference). Throws what the computation throws.
+  virtual Outcome runStep(ListCellBase*& other) = 0;
+  // Destroys the computation once it has produced a node, the end, a forward or a failure.
+  virtual void dropThunk() noexcept {}
+  virtual void setError(std::exception_ptr e) noexcept = 0;
+  virtual std::exception_ptr error() const noexcept = 0;
+
+  bool hasNode_ = false;
+  ListCellBase* target_ = nullptr;  // Done, forwarding: the cell holding the node
+
+ private:
+  class Evaluation;
+};
 
 template <class T>
-class ListCell : public LazyCellBase {
+class ListCell : public ListCellBase {
  public:
   using Node = ListNode<T>;
 
@@ -58,17 +111,17 @@ class ListCell : public LazyCellBase {
 
   // An evaluated cons cell.
   template <class H>
-  ListCell(std::in_place_t, H&& head, LazyList<T> tail) : LazyCellBase(Done), hasNode_(true) {
+  ListCell(std::in_place_t, H&& head, LazyList<T> tail) : ListCellBase(Done, true) {
     ::new (static_cast<void*>(std::addressof(node_))) Node{std::forward<H>(head), std::move(tail)};
   }
 
   // The node of an evaluated cell, null at the end.
   const Node* node() const noexcept {
-    const ListCell* c = target_ ? target_ : this;
+    const ListCell* c = target_ ? static_cast<const ListCell*>(target_) : this;
     return c->hasNode_ ? std::addressof(c->node_) : nullptr;
   }
   // The cell holding node() (this, or the cell it forwards to).
-  ListCell* resolved() noexcept { return target_ ? target_ : this; }
+  ListCell* resolved() noexcept { return static_cast<ListCell*>(resolvedBase()); }
   // For a cell holding its own node that no one else refers to: its tail, moved out (the cell
   // is about to go).
   LazyList<T> takeTail() noexcept { return std::move(node_.tail); }
@@ -81,122 +134,42 @@ class ListCell : public LazyCellBase {
   }
 
  protected:
-  ListCell() noexcept : LazyCellBase(Pending) {}
+  ListCell() noexcept : ListCellBase(Pending) {}
   ~ListCell() override {
-    if (target_) target_->release();
     if (hasNode_)
       node_.~Node();
     else if (state(std::memory_order_relaxed) == Failed)
       error_.~exception_ptr();
   }
   virtual ListStep<T> step() { fatal("LazyList: evaluated cell has no computation"); }
-  virtual void dropThunk() noexcept {}
 
  public:
   // For a cell made by append: its two lists (kept for the cell's lifetime, never changed).
   virtual const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept { return nullptr; }
 
  private:
-  // Evaluates `first`. When its step forwards to a pending cell, that cell is claimed and
-  // evaluated here too, and so on; at the end every cell of the run shares the outcome.
-  static void forceSlow(ListCell* first) {
-    if (!first->claim()) {
-      if (first->state() == Failed) std::rethrow_exception(first->error_);
-      return;
-    }
-    first->retain();
-    std::vector<ListCell*> run;  // claimed cells before `cur`, each holding a reference
-    ListCell* cur = first;
-    for (;;) {
-      ListStep<T> s = evaluateStep(run, cur);  // built in place: T need not be assignable
-      cur->dropThunk();
-      if (auto* n = std::get_if<Node>(&s)) {
-        try {
-          ::new (static_cast<void*>(std::addressof(cur->node_))) Node(std::move(*n));
-        } catch (...) {
-          fail(run, cur, std::current_exception());
-        }
-        cur->hasNode_ = true;
-        finish(run, cur, cur);
-        return;
-      }
-      ListCell* next = nullptr;
-      if (auto* l = std::get_if<LazyList<T>>(&s)) next = l->cell_;
-      if (!next) {
-        finish(run, cur, nullptr);
-        return;
-      }
-      bool mine = false;
-      try {
-        mine = next->claim();
-      } catch (...) {
-        fail(run, cur, std::current_exception());
-      }
-      if (mine) {
-        next->retain();
-        try {
-          run.push_back(cur);
-        } catch (...) {
-          next->setError(std::current_exception());
-          next->publish(Failed);
-          next->release();
-          fail(run, cur, std::current_exception());
-        }
-        cur = next;
-        continue;
-      }
-      if (next->state() == Failed) fail(run, cur, next->error_);
-      ListCell* target = next->resolved();
-      finish(run, cur, target->hasNode_ ? target : nullptr);
-      return;
+  Outcome runStep(ListCellBase*& other) final {
+    ListStep<T> s = step();  // built in place: T need not be assignable
+    switch (s.index()) {
+      case 1:
+        ::new (static_cast<void*>(std::addressof(node_))) Node(std::move(std::get<1>(s)));
+        hasNode_ = true;
+        return Outcome::Node;
+      case 2:
+        other = std::exchange(std::get<2>(s).cell_, nullptr);
+        return other ? Outcome::Forward : Outcome::End;
+      case 3:
+        other = std::get<3>(s).cell;
+        return Outcome::Demand;
+      default:
+        return Outcome::End;
     }
   }
-
-  // The step of `cur`; a failure is published for the run and rethrown.
-  static ListStep<T> evaluateStep(const std::vector<ListCell*>& run, ListCell* cur) {
-    try {
-      return cur->step();
-    } catch (...) {
-      cur->dropThunk();
-      fail(run, cur, std::current_exception());
-    }
-  }
-
-  // Publishes the outcome of a run (the cells of `run`, then `cur`): each cell forwards to
-  // `target`, is `target` itself, or is the end when `target` is null; then drops the
-  // reference the run held.
-  static void finish(const std::vector<ListCell*>& run, ListCell* cur, ListCell* target) noexcept {
-    auto publish = [target](ListCell* c) {
-      if (target && c != target) {
-        target->retain();
-        c->target_ = target;
-      }
-      c->publish(Done);
-    };
-    for (ListCell* c : run) publish(c);
-    publish(cur);
-    for (ListCell* c : run) c->release();
-    cur->release();
-  }
-
-  [[noreturn]] static void fail(const std::vector<ListCell*>& run, ListCell* cur, std::exception_ptr e) {
-    auto publish = [&e](ListCell* c) {
-      c->setError(e);
-      c->publish(Failed);
-    };
-    for (ListCell* c : run) publish(c);
-    publish(cur);
-    for (ListCell* c : run) c->release();
-    cur->release();
-    std::rethrow_exception(e);
-  }
-
-  void setError(std::exception_ptr e) noexcept {
+  void setError(std::exception_ptr e) noexcept final {
     ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::move(e));
   }
+  std::exception_ptr error() const noexcept final { return error_; }
 
-  bool hasNode_ = false;
-  ListCell* target_ = nullptr;  // Done, forwarding: the cell holding the node
   union {
     Node node_;                 // Done with a node, not forwarding
     std::exception_ptr error_;  // Failed
@@ -232,9 +205,15 @@ class AppendCell final : public ListCell<T> {
   const std::pair<LazyList<T>, LazyList<T>>* appendParts() const noexcept override { return &parts_; }
 
  private:
-  ListStep<T> step() override { return LazyList<T>::appendStep(parts_.first, parts_.second); }
+  ListStep<T> step() override {
+    if (!work_) work_.emplace(LazyList<T>::reassociate(parts_.first, parts_.second));
+    return LazyList<T>::appendStep(*work_);
+  }
+  void dropThunk() noexcept override { work_.reset(); }
 
   std::pair<LazyList<T>, LazyList<T>> parts_;
+  // While evaluating: the list whose first cell is awaited, and what follows it.
+  std::optional<std::pair<LazyList<T>, LazyList<T>>> work_;
 };
 
 }  // namespace detail
@@ -370,14 +349,14 @@ class LazyList {
   LazyList take(std::size_t n) const { return takeFrom(*this, n); }
   // All but the first n elements (the empty list when there are fewer).
   LazyList drop(std::size_t n) const {
-    return fromStep([xs = *this, n]() -> Step {
-      LazyList cur = xs;
-      for (std::size_t i = 0; i < n; ++i) {
-        const Node* node = cur.forceNode();
+    return fromStep([xs = *this, n]() mutable -> Step {
+      for (; n > 0; --n) {
+        if (!ready(xs)) return demand(xs);
+        const Node* node = xs.forceNode();
         if (!node) return std::monostate{};
-        cur = node->tail;
+        xs = node->tail;
       }
-      return cur;
+      return std::move(xs);
     });
   }
   // The longest prefix whose elements satisfy p.
@@ -390,12 +369,12 @@ class LazyList {
   template <class P>
     requires std::predicate<const P&, const T&>
   LazyList dropWhile(P p) const {
-    return fromStep([p = std::move(p), xs = *this]() -> Step {
-      LazyList cur = xs;
+    return fromStep([p = std::move(p), xs = *this]() mutable -> Step {
       for (;;) {
-        const Node* node = cur.forceNode();
-        if (!node || !std::invoke(p, node->head)) return cur;
-        cur = node->tail;
+        if (!ready(xs)) return demand(xs);
+        const Node* node = xs.forceNode();
+        if (!node || !std::invoke(std::as_const(p), node->head)) return std::move(xs);
+        xs = node->tail;
       }
     });
   }
@@ -423,6 +402,7 @@ class LazyList {
   // when the list is empty.
   LazyList cycle() const {
     return fromStep([xs = *this]() -> Step {
+      if (!ready(xs)) return demand(xs);
       const Node* n = xs.forceNode();
       if (!n) fatal("Prelude.cycle: empty list");
       return Node{n->head, cycleFrom(xs, n->tail)};
@@ -566,6 +546,18 @@ class LazyList {
   explicit LazyList(Cell* c) noexcept : cell_(c) {}
 
   const Node* forceNode() const { return cell_ ? cell_->force() : nullptr; }
+  // For the computations below: whether xs's first cell is read without evaluating anything
+  // (xs is empty or that cell is evaluated). When it is not, the computation returns
+  // demand(xs) and is run again once the cell is evaluated, so that a chain of operations is
+  // forced in a loop (ListCellBase::forceSlow) rather than by recursion.
+  template <class U>
+  static bool ready(const LazyList<U>& xs) noexcept {
+    return !xs.cell_ || xs.cell_->isEvaluated();
+  }
+  template <class U>
+  static Step demand(const LazyList<U>& xs) noexcept {
+    return detail::ListDemand(xs.cell_);
+  }
   // Forces xs's first cell; the cell holding its node, null at the end.
   static Cell* nodeCell(const LazyList& xs) {
     if (!xs.cell_ || !xs.cell_->force()) return nullptr;
@@ -620,6 +612,7 @@ class LazyList {
   static LazyList takeFrom(LazyList xs, std::size_t n) {
     if (n == 0) return LazyList();
     return fromStep([xs = std::move(xs), n]() -> Step {
+      if (!ready(xs)) return demand(xs);
       const Node* node = xs.forceNode();
       if (!node) return std::monostate{};
       return Node{node->head, takeFrom(node->tail, n - 1)};
@@ -628,6 +621,7 @@ class LazyList {
   template <class P>
   static LazyList takeWhileFrom(std::shared_ptr<const P> p, LazyList xs) {
     return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
+      if (!ready(xs)) return demand(xs);
       const Node* node = xs.forceNode();
       if (!node || !std::invoke(*p, node->head)) return std::monostate{};
       return Node{node->head, takeWhileFrom(std::move(p), node->tail)};
@@ -636,6 +630,7 @@ class LazyList {
   template <class F, class A>
   static LazyList mapFrom(std::shared_ptr<const F> f, LazyList<A> xs) {
     return fromStep([f = std::move(f), xs = std::move(xs)]() mutable -> Step {
+      if (!ready(xs)) return demand(xs);
       const auto* node = xs.forceNode();
       if (!node) return std::monostate{};
       T y = std::invoke(*f, node->head);
@@ -645,11 +640,12 @@ class LazyList {
   template <class P>
   static LazyList filterFrom(std::shared_ptr<const P> p, LazyList xs) {
     return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
-      for (LazyList cur = std::move(xs);;) {
-        const Node* node = cur.forceNode();
+      for (;;) {
+        if (!ready(xs)) return demand(xs);
+        const Node* node = xs.forceNode();
         if (!node) return std::monostate{};
         if (std::invoke(*p, node->head)) return Node{node->head, filterFrom(std::move(p), node->tail)};
-        cur = node->tail;
+        xs = node->tail;
       }
     });
   }
@@ -661,7 +657,7 @@ class LazyList {
   // The first cell of xs ++ ys. While xs is a pending append (l ++ r), (l ++ r) ++ ys is read
   // as l ++ (r ++ ys); a chain of appends cannot be cyclic (each refers to older lists only),
   // and stopping at cells under evaluation leaves a real loop to the <<loop>> check.
-  static Step appendStep(const LazyList& xs, const LazyList& ys) {
+  static std::pair<LazyList, LazyList> reassociate(const LazyList& xs, const LazyList& ys) {
     LazyList left = xs;
     std::vector<LazyList> rights;  // r1 of xs = x1 ++ r1, then r2 of x1 = x2 ++ r2, ...
     while (left.cell_ && left.cell_->state() == detail::LazyCellBase::Pending) {
@@ -672,15 +668,23 @@ class LazyList {
     }
     LazyList right = ys;
     for (LazyList& r : rights) right = appendFrom(std::move(r), std::move(right));
+    return {std::move(left), std::move(right)};
+  }
+  // The first cell of left ++ right, once left's first cell is evaluated.
+  static Step appendStep(std::pair<LazyList, LazyList>& parts) {
+    auto& [left, right] = parts;
+    if (!ready(left)) return demand(left);
     const Node* node = left.forceNode();
-    if (!node) return right;
+    if (!node) return std::move(right);
     return Node{node->head, appendFrom(node->tail, std::move(right))};
   }
   template <class F, class A, class B>
   static LazyList zipFrom(std::shared_ptr<const F> f, LazyList<A> xs, LazyList<B> ys) {
     return fromStep([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
+      if (!ready(xs)) return demand(xs);
       const auto* a = xs.forceNode();
       if (!a) return std::monostate{};
+      if (!ready(ys)) return demand(ys);
       const auto* b = ys.forceNode();
       if (!b) return std::monostate{};
       T z = std::invoke(*f, a->head, b->head);
@@ -689,8 +693,12 @@ class LazyList {
   }
   static LazyList cycleFrom(LazyList whole, LazyList rest) {
     return fromStep([whole = std::move(whole), rest = std::move(rest)]() -> Step {
+      if (!ready(rest)) return demand(rest);
       const Node* n = rest.forceNode();
-      if (!n) n = whole.forceNode();
+      if (!n) {
+        if (!ready(whole)) return demand(whole);
+        n = whole.forceNode();
+      }
       return Node{n->head, cycleFrom(whole, n->tail)};
     });
   }

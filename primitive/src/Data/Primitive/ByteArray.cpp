@@ -27,14 +27,6 @@ std::shared_ptr<Storage> allocate(const char* op, std::int64_t n, std::int64_t a
   return std::make_shared<Storage>(n, align, pinned, zero);
 }
 
-std::int64_t checkRange(const char* op, std::int64_t size, std::int64_t off, std::int64_t n, std::int64_t w) {
-  std::int64_t bytes = 0, start = 0, end = 0;
-  if (off < 0 || n < 0 || __builtin_mul_overflow(n, w, &bytes) || __builtin_mul_overflow(off, w, &start) ||
-      __builtin_add_overflow(start, bytes, &end) || end > size)
-    die(op, "index out of bounds");
-  return start;
-}
-
 std::int64_t elementBytes(const char* op, std::int64_t n, std::int64_t w) {
   std::int64_t bytes = 0;
   if (n < 0) die(op, "negative size");

@@ -7,10 +7,14 @@
 // platform's class encoding (the brand of the function's result), once per result produced.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -51,6 +55,40 @@ inline void checkRange(const char* op, std::int64_t n, std::int64_t off, std::in
 [[noreturn]] void listTooLong();
 }  // namespace detail
 
+// A random-access iterator over the elements of a typed array, giving each by value (an element
+// is decoded from its bytes, so there is no object to refer to for every element type).
+template <Prim T> class PrimArrayIterator {
+ public:
+  using iterator_concept = std::random_access_iterator_tag;
+  using iterator_category = std::input_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using reference = T;
+
+  PrimArrayIterator() = default;
+  PrimArrayIterator(const unsigned char* base, std::ptrdiff_t i) noexcept : base_(base), i_(i) {}
+  T operator*() const { return PrimInstance<T>::index(base_, i_); }
+  T operator[](difference_type n) const { return PrimInstance<T>::index(base_, i_ + n); }
+  PrimArrayIterator& operator++() noexcept { return ++i_, *this; }
+  PrimArrayIterator operator++(int) noexcept { return {base_, i_++}; }
+  PrimArrayIterator& operator--() noexcept { return --i_, *this; }
+  PrimArrayIterator operator--(int) noexcept { return {base_, i_--}; }
+  PrimArrayIterator& operator+=(difference_type n) noexcept { return i_ += n, *this; }
+  PrimArrayIterator& operator-=(difference_type n) noexcept { return i_ -= n, *this; }
+  friend PrimArrayIterator operator+(PrimArrayIterator it, difference_type n) noexcept { return it += n; }
+  friend PrimArrayIterator operator+(difference_type n, PrimArrayIterator it) noexcept { return it += n; }
+  friend PrimArrayIterator operator-(PrimArrayIterator it, difference_type n) noexcept { return it -= n; }
+  friend difference_type operator-(const PrimArrayIterator& a, const PrimArrayIterator& b) noexcept { return a.i_ - b.i_; }
+  friend bool operator==(const PrimArrayIterator& a, const PrimArrayIterator& b) noexcept { return a.i_ == b.i_; }
+  friend std::strong_ordering operator<=>(const PrimArrayIterator& a, const PrimArrayIterator& b) noexcept {
+    return a.i_ <=> b.i_;
+  }
+
+ private:
+  const unsigned char* base_ = nullptr;
+  std::ptrdiff_t i_ = 0;
+};
+
 template <Prim T> class MutablePrimArray {
  public:
   explicit MutablePrimArray(MutableByteArray a) : a_(std::move(a)) {}
@@ -59,6 +97,22 @@ template <Prim T> class MutablePrimArray {
   unsigned char* bytes() const noexcept { return a_.data(); }
   // Identity of the storage.
   friend bool operator==(const MutablePrimArray& x, const MutablePrimArray& y) noexcept { return x.a_ == y.a_; }
+
+  // For machine scalars, which are stored as themselves: the elements as a contiguous range
+  // (valid while the storage lives and does not shrink), and element i by reference,
+  // "Data.Primitive.PrimArray.operator[]: index out of bounds" outside the array. Other element
+  // types are read and written with readPrimArray and writePrimArray.
+  std::span<T> span() const noexcept
+    requires types::detail::MachineScalar<T>
+  {
+    return {reinterpret_cast<T*>(a_.data()), static_cast<std::size_t>(size())};
+  }
+  T& operator[](std::int64_t i) const
+    requires types::detail::MachineScalar<T>
+  {
+    detail::checkIndex("operator[]", size(), i);
+    return span()[static_cast<std::size_t>(i)];
+  }
 
  private:
   MutableByteArray a_;
@@ -73,6 +127,22 @@ template <Prim T> class PrimArray {
   const unsigned char* bytes() const noexcept { return a_.data(); }
   // Element i without the index check: the caller guarantees 0 <= i < size().
   T unsafeIndex(std::int64_t i) const { return PrimInstance<T>::index(a_.data(), i); }
+  // Element i; "Data.Primitive.PrimArray.operator[]: index out of bounds" outside the array.
+  T operator[](std::int64_t i) const {
+    detail::checkIndex("operator[]", size(), i);
+    return unsafeIndex(i);
+  }
+  // The elements in order, by value: a random-access range.
+  using iterator = PrimArrayIterator<T>;
+  iterator begin() const noexcept { return {a_.data(), 0}; }
+  iterator end() const noexcept { return {a_.data(), static_cast<std::ptrdiff_t>(size())}; }
+  // For machine scalars, which are stored as themselves: the elements as a contiguous range,
+  // valid while the array lives.
+  std::span<const T> span() const noexcept
+    requires types::detail::MachineScalar<T>
+  {
+    return {reinterpret_cast<const T*>(a_.data()), static_cast<std::size_t>(size())};
+  }
 
   // Equal when both hold one storage; else when their byte counts agree and every element is
   // equal, compared from the last element down.

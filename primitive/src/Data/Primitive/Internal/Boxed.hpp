@@ -129,7 +129,8 @@ template <class P> struct Boxed {
   template <class T> static Rep<T> fromVector(std::vector<T>&& v) {
     if (v.empty()) return Rep<T>();
     auto m = fresh<T>(v.size());
-    for (T& x : v) m.construct(std::move(x));
+    // By index, not by T&: std::vector<bool> hands out proxies.
+    for (std::size_t i = 0; i < v.size(); ++i) m.construct(T(std::move(v[i])));
     return done(std::move(m));
   }
 

@@ -1,0 +1,66 @@
+#pragma once
+// What the Read fuzz targets check: parses at any precedence never misbehave, a value read shows
+// as text that reads back to the same value, at precedence 0 and 11 (roundTrip); and a lifted
+// reader given an element type's own parsers reads what the type's own reader reads
+// (sameReadings). Shared by the Read targets of the family's libraries.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Platform/Read.hpp"
+#include "Platform/Show.hpp"
+
+namespace fuzzcheck {
+
+[[noreturn]] inline void failure(const char* what, std::string_view text) {
+  std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(text.size()), text.data());
+  std::abort();
+}
+
+template <class T>
+void roundTrip(std::string_view input, int d) {
+  std::optional<T> x = platform::readMaybe<T>(input);
+  for (auto& [v, rest] : platform::readsPrec<T>(d, input)) {
+    if (rest.size() > input.size()) failure("rest longer than input", input);
+    (void)v;
+  }
+  if (!x) return;
+  const std::string s = platform::show(*x);
+  auto again = platform::readEither<T>(s);
+  if (again.isLeft()) failure(again.fromLeft().c_str(), s);
+  if (platform::show(again.fromRight()) != s) failure("show . read changed", s);
+  std::string s11;
+  platform::showsPrec(11, *x, s11);
+  std::size_t complete = 0;
+  for (auto& [v, rest] : platform::readsPrec<T>(11, s11)) {
+    if (rest.empty()) {
+      ++complete;
+      if (platform::show(v) != s) failure("precedence 11 form reads differently", s11);
+    }
+  }
+  if (complete != 1) failure("precedence 11 form does not read back once", s11);
+}
+
+// The readings of `lifted` and `direct` at precedence d are the same values (by their text
+// form, after `canon`) with the same rests.
+template <class L, class D, class Canon>
+void sameReadings(const platform::ReadPrec<L>& lifted, const platform::ReadPrec<D>& direct, int d, std::string_view s,
+                  Canon canon) {
+  std::vector<std::pair<std::string, std::size_t>> a, b;
+  for (auto& [x, rest] : platform::readPrecToS(lifted, d, s)) a.emplace_back(canon(x), rest.size());
+  for (auto& [x, rest] : platform::readPrecToS(direct, d, s)) b.emplace_back(platform::show(x), rest.size());
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  if (a != b) failure("lifted reader differs from the type's reader", s);
+}
+template <class L, class D>
+void sameReadings(const platform::ReadPrec<L>& lifted, const platform::ReadPrec<D>& direct, int d, std::string_view s) {
+  sameReadings(lifted, direct, d, s, [](const L& x) { return platform::show(x); });
+}
+
+}  // namespace fuzzcheck
