@@ -42,8 +42,9 @@ option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of ea
 set(FAMILY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <functional> <memory>
   <optional> <ranges> <string> <string_view> <tuple> <utility> <variant> <vector>)
 
-# The first test executable of a build (kind: test or tsan) compiles the precompiled header;
-# every later one reuses it (the flags are the same), so it is compiled once per build.
+# The first test executable of a kind (test or tsan, and the set of compile options its library
+# passes on) compiles the precompiled header; every later one of that kind reuses it, so it is
+# compiled once per build and set of options.
 function(family_test_pch target kind)
   if(NOT FAMILY_TEST_PCH)
     return()
@@ -100,6 +101,17 @@ function(family_deliverable name)
     list(PREPEND links platform)
   endif()
   target_link_libraries(${name} PUBLIC ${links} ${FD_PUBLIC_LIBS} PRIVATE ${FD_PRIVATE_LIBS})
+  # The compile options users of this library get (its own and those of what it links): test
+  # executables with the same options share one precompiled header.
+  set(all_options ${public_options})
+  foreach(l IN LISTS links)
+    get_property(o TARGET ${l} PROPERTY FAMILY_ALL_OPTIONS)
+    list(APPEND all_options ${o})
+  endforeach()
+  list(REMOVE_DUPLICATES all_options)
+  list(SORT all_options)
+  set_property(TARGET ${name} PROPERTY FAMILY_ALL_OPTIONS "${all_options}")
+  string(MD5 pch_key "${all_options}")
   # Installed libraries find their family dependencies beside them.
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     INSTALL_RPATH "$ORIGIN")
@@ -163,7 +175,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
     target_include_directories(${name}_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_test test)
+    family_test_pch(${name}_test test_${pch_key})
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${name})
   endif()
@@ -176,7 +188,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     add_executable(${name}_tsan_test ${tsan_tests})
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_tsan_test tsan)
+    family_test_pch(${name}_tsan_test tsan_${pch_key})
     gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
