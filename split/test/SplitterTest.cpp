@@ -1,6 +1,7 @@
 // The splitter model, the split engine and its stages, the ready-made splitters.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <sstream>
 
 #include "SplitTestSupport.hpp"
@@ -293,4 +294,206 @@ TEST(SplitStages, PostProcessOfNothingIsOneBlank) {
   const auto s = sp::onSublist(",");
   EXPECT_EQ(sp::postProcess(s, Chunks{}), (Chunks{T{""}}));
   EXPECT_EQ(fromLazy(sp::postProcess(s, LazyList<LChunk>())), (Chunks{T{""}}));
+}
+
+// ---- Ready-made splitters ----------------------------------------------------------------------
+
+TEST(ReadyMade, SplittersAndCombinatorsTable) {
+  const auto isX = [](char32_t c) { return c == U'x'; };
+  struct Row {
+    const char* what;
+    std::function<Strings(const std::string&)> run;
+    std::string in;
+    Strings want;
+  };
+  const std::vector<Row> rows = {
+      {"splitOn ,", [](auto& s) { return strs(sp::splitOn(",", s)); }, "a,,b,", {"a", "", "b", ""}},
+      {"splitOn ,", [](auto& s) { return strs(sp::splitOn(",", s)); }, "", {""}},
+      {"splitOn empty", [](auto& s) { return strs(sp::splitOn("", s)); }, "abc", {"", "a", "b", "c"}},
+      {"sepBy", [](auto& s) { return strs(sp::sepBy(", ", s)); }, "a, b", {"a", "b"}},
+      {"unintercalate", [](auto& s) { return strs(sp::unintercalate("--", s)); }, "a--b----c", {"a", "b", "", "c"}},
+      {"splitOneOf", [](auto& s) { return strs(sp::splitOneOf(";.,", s)); }, "foo,bar;baz.glurk",
+       {"foo", "bar", "baz", "glurk"}},
+      {"sepByOneOf", [](auto& s) { return strs(sp::sepByOneOf(" \t", s)); }, "a b\tc", {"a", "b", "c"}},
+      {"endBy", [](auto& s) { return strs(sp::endBy(";", s)); }, "foo;bar;baz;", {"foo", "bar", "baz"}},
+      {"endBy", [](auto& s) { return strs(sp::endBy(";", s)); }, "foo;bar;baz", {"foo", "bar", "baz"}},
+      {"endBy", [](auto& s) { return strs(sp::endBy(";", s)); }, "", {}},
+      {"endBy", [](auto& s) { return strs(sp::endBy(";", s)); }, ";", {""}},
+      {"endBy", [](auto& s) { return strs(sp::endBy(";", s)); }, ";;", {"", ""}},
+      {"endByOneOf", [](auto& s) { return strs(sp::endByOneOf(";,", s)); }, "a;b,", {"a", "b"}},
+      {"linesBy", [&](auto& s) { return strs(sp::linesBy(isX, s)); }, "dogxxxcatxbirdxx",
+       {"dog", "", "", "cat", "bird", ""}},
+      {"wordsBy", [&](auto& s) { return strs(sp::wordsBy(isX, s)); }, "dogxxxcatxbirdxx", {"dog", "cat", "bird"}},
+      {"wordsBy", [&](auto& s) { return strs(sp::wordsBy(isX, s)); }, "xxdogx", {"dog"}},
+      {"wordsBy", [&](auto& s) { return strs(sp::wordsBy(isX, s)); }, "xxx", {}},
+      {"wordsBy", [&](auto& s) { return strs(sp::wordsBy(isX, s)); }, "", {}},
+      {"startsWith", [](auto& s) { return strs(sp::split(sp::startsWith("ab"), s)); }, "abxyzabpqab",
+       {"abxyz", "abpq", "ab"}},
+      {"startsWith", [](auto& s) { return strs(sp::split(sp::startsWith("ab"), s)); }, "xabyab", {"x", "aby", "ab"}},
+      {"startsWithOneOf", [](auto& s) { return strs(sp::split(sp::startsWithOneOf("ABC"), s)); }, "ACatAndBCat",
+       {"A", "Cat", "And", "B", "Cat"}},
+      {"endsWith", [](auto& s) { return strs(sp::split(sp::endsWith("ly"), s)); }, "happilyslowlygnarlylily",
+       {"happily", "slowly", "gnarly", "lily"}},
+      {"endsWithOneOf", [](auto& s) { return strs(sp::split(sp::endsWithOneOf(".!"), s)); }, "Hi! Go.",
+       {"Hi!", " Go."}},
+      {"whenElt", [&](auto& s) { return strs(sp::split(sp::whenElt(isX), s)); }, "axb", {"a", "x", "b"}},
+      {"dropDelims", [](auto& s) { return strs(sp::split(sp::dropDelims(sp::oneOf(":")), s)); }, "a:b", {"a", "b"}},
+      {"keepDelimsL", [](auto& s) { return strs(sp::split(sp::keepDelimsL(sp::oneOf(":")), s)); }, "a:b", {"a", ":b"}},
+      {"keepDelimsR", [](auto& s) { return strs(sp::split(sp::keepDelimsR(sp::oneOf(":")), s)); }, "a:b", {"a:", "b"}},
+      {"condense", [](auto& s) { return strs(sp::split(sp::condense(sp::oneOf(" ,")), s)); }, "a, b", {"a", ", ", "b"}},
+      {"dropInnerBlanks", [](auto& s) { return strs(sp::split(sp::dropInnerBlanks(sp::oneOf(":")), s)); }, ":a::b",
+       {"", ":", "a", ":", ":", "b"}},
+      {"dropInitBlank", [](auto& s) { return strs(sp::split(sp::dropInitBlank(sp::oneOf(":")), s)); }, ":a:",
+       {":", "a", ":", ""}},
+      {"dropFinalBlank", [](auto& s) { return strs(sp::split(sp::dropFinalBlank(sp::oneOf(":")), s)); }, ":a:",
+       {"", ":", "a", ":"}},
+      {"dropBlanks", [](auto& s) { return strs(sp::split(sp::dropBlanks(sp::oneOf(":")), s)); }, "::b:::a::",
+       {"::", "b", ":::", "a", "::"}},
+      {"mapSplitter", [](auto& s) {
+         auto lower = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; };
+         return strs(sp::split(sp::mapSplitter(lower, sp::oneOf("x")), s));
+       },
+       "aXbxc", {"a", "X", "b", "x", "c"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + " on \"" + r.in + "\"");
+    EXPECT_EQ(r.run(r.in), r.want);
+  }
+}
+
+TEST(ReadyMade, SplitterBuildersSetTheirPolicies) {
+  const auto check = [](const sp::Splitter<char32_t>& s, DelimPolicy dp, CondensePolicy cp, EndPolicy ip,
+                        EndPolicy fp) {
+    EXPECT_EQ(s.delimPolicy, dp);
+    EXPECT_EQ(s.condensePolicy, cp);
+    EXPECT_EQ(s.initBlankPolicy, ip);
+    EXPECT_EQ(s.finalBlankPolicy, fp);
+  };
+  check(sp::onSublist("ab"), Kp, KBF, KB, KB);
+  check(sp::oneOf("ab"), Kp, KBF, KB, KB);
+  check(sp::whenElt<char32_t>([](char32_t) { return true; }), Kp, KBF, KB, KB);
+  check(sp::startsWith("ab"), KL, KBF, DB, KB);
+  check(sp::startsWithOneOf("ab"), KL, KBF, DB, KB);
+  check(sp::endsWith("ab"), KR, KBF, KB, DB);
+  check(sp::endsWithOneOf("ab"), KR, KBF, KB, DB);
+  check(sp::dropBlanks(sp::onSublist("ab")), Kp, Cd, DB, DB);
+  EXPECT_EQ(sp::onSublist("ab").delimiter.size(), 2u);
+  EXPECT_EQ(sp::onSublist("").delimiter.size(), 0u);
+  EXPECT_EQ(sp::oneOf("abc").delimiter.size(), 1u);
+  // The i-th predicate of a sublist delimiter tests for the i-th element.
+  const auto ab = sp::onSublist("ab");
+  const auto& ps = ab.delimiter.predicates();
+  EXPECT_TRUE(ps[0](U'a'));
+  EXPECT_FALSE(ps[0](U'b'));
+  EXPECT_TRUE(ps[1](U'b'));
+}
+
+TEST(ReadyMade, NumbersAndOtherRanges) {
+  const std::vector<int> xs = {1, 3, -4, 5, 7, -9, 0, 2};
+  const auto neg = [](int x) { return x < 0; };
+  using V = std::vector<std::vector<int>>;
+  EXPECT_EQ(vecs<int>(sp::splitWhen(neg, xs)), (V{{1, 3}, {5, 7}, {0, 2}}));
+  // Views of an lvalue vector, owning vectors from an rvalue, copies from a non-contiguous range.
+  static_assert(std::is_same_v<decltype(sp::splitWhen(neg, xs)), std::vector<std::span<const int>>>);
+  static_assert(std::is_same_v<decltype(sp::splitWhen(neg, std::vector<int>(xs))), V>);
+  EXPECT_EQ(sp::splitWhen(neg, std::vector<int>(xs)), (V{{1, 3}, {5, 7}, {0, 2}}));
+  const std::list<int> ls(xs.begin(), xs.end());
+  EXPECT_EQ(sp::splitWhen(neg, ls), (V{{1, 3}, {5, 7}, {0, 2}}));
+  EXPECT_EQ(vecs<int>(sp::splitOn({0, 2}, xs)), (V{{1, 3, -4, 5, 7, -9}, {}}));
+  EXPECT_EQ(vecs<int>(sp::splitOneOf({-4, -9}, xs)), (V{{1, 3}, {5, 7}, {0, 2}}));
+  EXPECT_EQ(vecs<int>(sp::split(sp::onSublist({5, 7}), xs)), (V{{1, 3, -4}, {5, 7}, {-9, 0, 2}}));
+  EXPECT_EQ(vecs<int>(sp::split(sp::whenElt(neg), xs)), (V{{1, 3}, {-4}, {5, 7}, {-9}, {0, 2}}));
+  // A sized range that is not stored in order, read once.
+  EXPECT_EQ(sp::splitWhen([](int x) { return x % 3 == 0; }, std::views::iota(1, 8)), (V{{1, 2}, {4, 5}, {7}}));
+}
+
+TEST(ReadyMade, PiecesAreViewsOfTheInput) {
+  const std::string in = "ab,cd,,e";
+  const auto pieces = sp::splitOn(",", in);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[1].data(), in.data() + 3);
+  EXPECT_EQ(pieces[2].data(), in.data() + 6);
+  const auto text = platform::Text::fromUtf8("x;yé;z");
+  for (const auto& t : sp::splitOn(";", text)) EXPECT_TRUE(t.sharesStorageWith(text) || t.empty());
+  static_assert(std::is_same_v<decltype(sp::splitOn(",", std::string("a"))), std::vector<std::string>>);
+  static_assert(std::is_same_v<decltype(sp::splitOn(",", std::string_view("a"))), std::vector<std::string_view>>);
+  static_assert(std::is_same_v<decltype(sp::splitOn(U",", std::u32string(U"a"))), std::vector<std::u32string>>);
+  // Range-for over the pieces.
+  std::string joined;
+  for (std::string_view f : sp::splitOn(", ", "a, b, c")) joined += f;
+  EXPECT_EQ(joined, "abc");
+}
+
+TEST(ReadyMade, InvalidUtf8IsRejected) {
+  EXPECT_THROW(sp::splitOn(",", std::string_view("a,\xff")), platform::UnicodeException);
+  EXPECT_THROW(sp::splitOn("\xc3", std::string_view("a")), platform::UnicodeException);
+}
+
+// ---- Lazy and unbounded inputs -------------------------------------------------------------------
+
+TEST(LazySplit, UnboundedInputsGivePiecesOnDemand) {
+  // "a,a,a,..." split on ",": one "a" after another.
+  const auto ac = lazyText("a,").cycle();
+  EXPECT_EQ(strs(sp::splitOn(",", ac).take(5)), (Strings{"a", "a", "a", "a", "a"}));
+  // No delimiter at all: the one piece yields its elements one by one.
+  const auto as = LazyList<char32_t>::repeat(U'a');
+  EXPECT_EQ(encode(sp::splitOn(",", as).head().take(1000)), std::string(1000, 'a'));
+  for (const auto& s : {sp::keepDelimsR(sp::oneOf(",")), sp::keepDelimsL(sp::oneOf(",")), sp::oneOf(","),
+                        sp::dropBlanks(sp::oneOf(",")), sp::dropInnerBlanks(sp::oneOf(","))})
+    EXPECT_EQ(encode(sp::split(s, as).head().take(100)), std::string(100, 'a'));
+  // Condensing a run of delimiters without end emits the merged delimiter at once and streams
+  // its elements.
+  const auto delims = LazyList<LChunk>::repeat(LChunk(sp::Delim<LazyList<char32_t>>{lazyText(",")}));
+  EXPECT_EQ(encode(sp::fromElem(sp::doCondense(CondensePolicy::Condense, delims).head()).take(50)),
+            std::string(50, ','));
+  // Integers from an unbounded view; words from a lazy stream.
+  using V = std::vector<std::vector<int>>;
+  V firsts;
+  for (const auto& p : sp::splitWhen([](int x) { return x % 3 == 0; }, std::views::iota(1)).take(3))
+    firsts.push_back(p.toVector());
+  EXPECT_EQ(firsts, (V{{1, 2}, {4, 5}, {7, 8}}));
+  EXPECT_EQ(strs(sp::wordsBy([](char32_t c) { return c == U' '; }, lazyText("  to be  ").cycle()).take(4)),
+            (Strings{"to", "be", "to", "be"}));
+  EXPECT_EQ(strs(sp::endBy(";", lazyText("a;b;"))), (Strings{"a", "b"}));
+}
+
+TEST(LazySplit, PredicatesRunOncePerPosition) {
+  int calls = 0;
+  const auto counted = sp::whenElt<char32_t>([&calls](char32_t c) {
+    ++calls;
+    return c == U',';
+  });
+  const auto pieces = sp::split(counted, lazyText("ab,c,,d"));
+  EXPECT_EQ(strs(pieces), (Strings{"ab", ",", "c", ",", "", ",", "d"}));
+  EXPECT_EQ(strs(pieces), (Strings{"ab", ",", "c", ",", "", ",", "d"}));
+  EXPECT_EQ(calls, 7);
+  // Only as far as the consumer reads.
+  calls = 0;
+  const auto firstOnly = sp::split(counted, lazyText("abc,def"));
+  EXPECT_EQ(firstOnly.head().head(), U'a');
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(LazySplit, AMillionElements) {
+  // A million-element lazy input with a delimiter every other element, and one without any.
+  const std::size_t n = 1'000'000;
+  std::u32string s;
+  for (std::size_t i = 0; i < n / 2; ++i) s += U"a,";
+  auto pieces = sp::splitOn(",", LazyList<char32_t>::fromRange(s));
+  std::size_t count = 0;
+  for (const auto& p : pieces.consume()) count += p.length() == 1;
+  EXPECT_EQ(count, n / 2);
+  const auto kept = sp::split(sp::dropBlanks(sp::keepDelimsR(sp::oneOf(","))),
+                              LazyList<char32_t>::fromRange(s.substr(0, n / 10)));
+  EXPECT_EQ(kept.length(), n / 20);
+  const auto one = sp::splitOn(",", LazyList<char32_t>::fromRange(std::u32string(n, U'x')));
+  EXPECT_EQ(one.head().length(), n);
+  // A condensed run of a million delimiters, then dropped and destroyed.
+  const auto run = sp::split(sp::condense(sp::oneOf(",")), LazyList<char32_t>::fromRange(std::u32string(n, U',')));
+  EXPECT_EQ(run.tail().head().length(), n);
+  // Contiguous inputs of a million elements.
+  const std::string text(s.size(), ',');
+  EXPECT_EQ(sp::splitOn(",", text).size(), text.size() + 1);
+  EXPECT_EQ(sp::split(sp::oneOf(","), text).size(), 2 * text.size() + 1);
+  EXPECT_EQ(sp::split(sp::condense(sp::oneOf(",")), text).size(), 3u);
 }

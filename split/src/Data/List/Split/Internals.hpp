@@ -396,6 +396,16 @@ struct ParamOf<R (C::*)(A) const noexcept> {
 template <class F>
 using ParamType = typename ParamOf<std::decay_t<F>>::type;
 
+// A length as a count of elements: 0 for lengths of 0 or less.
+template <class I>
+std::size_t countOf(I p) noexcept {
+  if (p <= I(0)) return 0;
+  if constexpr (sizeof(I) > sizeof(std::size_t) || std::is_unsigned_v<I>) {
+    if (p > static_cast<I>(std::numeric_limits<std::size_t>::max() >> 1)) return std::numeric_limits<std::size_t>::max() >> 1;
+  }
+  return static_cast<std::size_t>(p);
+}
+
 // The finite forms' failures where the specified result has no end.
 enum class Endless { ChunksOf, Divvy, Chop };
 [[noreturn]] void endlessResult(Endless what);
@@ -699,15 +709,6 @@ auto splitEvery(std::int64_t n, R&& input) {
 }
 
 namespace detail {
-template <class I>
-std::size_t countOf(I p) noexcept {
-  if (p <= I(0)) return 0;
-  if constexpr (sizeof(I) > sizeof(std::size_t) || std::is_unsigned_v<I>) {
-    if (p > static_cast<I>(std::numeric_limits<std::size_t>::max() >> 1)) return std::numeric_limits<std::size_t>::max() >> 1;
-  }
-  return static_cast<std::size_t>(p);
-}
-
 template <bool Blanks, class Ls, class R>
 auto splitPlacesImpl(Ls&& lengths, R&& input) {
   using T = ElementOf<R>;

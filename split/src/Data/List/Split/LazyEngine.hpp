@@ -21,15 +21,13 @@ struct LazyEngine {
   // ---- Matching and chunking ----------------------------------------------------------------
 
   static std::optional<Match> match(const Delimiter<T>& d, List xs) {
-    std::vector<T> matched;
-    matched.reserve(d.size());
+    // The matched elements are a prefix of the input: read them with take once they match.
+    const List start = xs;
     for (const auto& p : d.predicates()) {
-      auto u = xs.uncons();
-      if (!u || !p(u->first)) return std::nullopt;
-      matched.push_back(std::move(u->first));
-      xs = std::move(u->second);
+      if (xs.empty() || !p(xs.head())) return std::nullopt;
+      xs = xs.tail();
     }
-    return Match{List::fromRange(std::move(matched)), std::move(xs)};
+    return Match{start.take(d.size()), std::move(xs)};
   }
 
   // One step of a scan: an element before the match, or the match (or its absence) closing it.
@@ -40,18 +38,24 @@ struct LazyEngine {
   using Scan = platform::LazyList<ScanStep>;
 
   static Scan scan(DelimPtr d, List xs) {
-    using State = std::optional<List>;  // nullopt once the closing step is out
-    return Scan::unfold(State(std::move(xs)), [d](State st) -> std::optional<std::pair<ScanStep, State>> {
-      if (!st) return std::nullopt;
-      auto u = st->uncons();
-      if (!u) return std::pair{ScanStep{std::nullopt, std::nullopt}, State()};
-      if (auto m = match(*d, *st)) return std::pair{ScanStep{std::nullopt, std::move(m)}, State()};
-      return std::pair{ScanStep{std::move(u->first), std::nullopt}, State(std::move(u->second))};
+    struct State {
+      List xs;
+      bool closed;  // the closing step is out
+    };
+    return Scan::unfold(State{std::move(xs), false}, [d](const State& st) -> std::optional<std::pair<ScanStep, State>> {
+      if (st.closed) return std::nullopt;
+      if (st.xs.empty()) return std::pair{ScanStep{std::nullopt, std::nullopt}, State{List(), true}};
+      if (auto m = match(*d, st.xs)) return std::pair{ScanStep{std::nullopt, std::move(m)}, State{List(), true}};
+      return std::pair{ScanStep{st.xs.head(), std::nullopt}, State{st.xs.tail(), false}};
     });
   }
   static bool isElem(const ScanStep& s) { return s.elem.has_value(); }
-  static List elemsOf(const Scan& sc) {
-    return sc.takeWhile(isElem).map([](const ScanStep& s) { return *s.elem; });
+  static List elemsOf(Scan sc) {
+    return List::unfold(std::move(sc), [](const Scan& s) -> std::optional<std::pair<T, Scan>> {
+      const ScanStep& st = s.head();
+      if (!st.elem) return std::nullopt;
+      return std::pair{*st.elem, s.tail()};
+    });
   }
   // The step that closes a scan.
   static const ScanStep& closing(const Scan& rest) { return rest.head(); }
@@ -74,13 +78,12 @@ struct LazyEngine {
         return typename Chunks::Node{LChunk(Delim<List>{List()}),
                                      Chunks::cons(LChunk(Text<List>{std::move(one)}), splitInternal(d, u->second))};
       }
-      Scan sc = scan(d, xs);
-      const ScanStep& s0 = sc.head();
-      if (s0.elem) {
-        Scan tail = sc.dropWhile(isElem);
-        return typename Chunks::Node{LChunk(Text<List>{elemsOf(sc)}), afterText(d, std::move(tail))};
-      }
-      return typename Chunks::Node{LChunk(Delim<List>{s0.match->first}), splitInternal(d, s0.match->second)};
+      if (auto m = match(*d, xs))
+        return typename Chunks::Node{LChunk(Delim<List>{std::move(m->first)}), splitInternal(d, std::move(m->second))};
+      // The first element starts no match: a Text of the elements up to the next match.
+      Scan sc = Scan::cons(ScanStep{std::move(u->first), std::nullopt}, scan(d, std::move(u->second)));
+      Scan tail = sc.dropWhile(isElem);
+      return typename Chunks::Node{LChunk(Text<List>{elemsOf(std::move(sc))}), afterText(d, std::move(tail))};
     });
   }
   // The chunks after a Text, read from the step that closed its scan.
@@ -94,13 +97,15 @@ struct LazyEngine {
 
   // ---- Post-processing ----------------------------------------------------------------------
 
-  static List concat(platform::LazyList<List> xss) {
-    return List::fromStep([xss]() mutable -> typename List::Step {
+  // The elements of the run of Delim chunks at the start of cs, one after another.
+  static List runElems(Chunks cs) {
+    using State = std::pair<List, Chunks>;  // the rest of the current Delim, the chunks after it
+    return List::unfold(State(List(), std::move(cs)), [](State st) -> std::optional<std::pair<T, State>> {
       for (;;) {
-        auto u = xss.uncons();
-        if (!u) return std::monostate{};
-        if (!u->first.empty()) return u->first.append(concat(std::move(u->second)));
-        xss = std::move(u->second);
+        if (auto u = st.first.uncons()) return std::pair{std::move(u->first), State(std::move(u->second), std::move(st.second))};
+        auto c = st.second.uncons();
+        if (!c || !isDelim(c->first)) return std::nullopt;
+        st = State(fromElem(c->first), std::move(c->second));
       }
     });
   }
@@ -114,8 +119,7 @@ struct LazyEngine {
       auto u = cs.uncons();
       if (!u) return std::monostate{};
       if (isText(u->first)) return typename Chunks::Node{std::move(u->first), condenseFrom(std::move(u->second))};
-      auto run = cs.takeWhile([](const LChunk& c) { return isDelim(c); }).map([](const LChunk& c) { return fromElem(c); });
-      return typename Chunks::Node{LChunk(Delim<List>{concat(std::move(run))}),
+      return typename Chunks::Node{LChunk(Delim<List>{runElems(cs)}),
                                    condenseFrom(cs.dropWhile([](const LChunk& c) { return isDelim(c); }))};
     });
   }
