@@ -30,7 +30,9 @@ TEST(Assoc, PairsRegroupAndComeBack) {
   // The components are moved, not copied.
   std::string big(100, 'z');
   const char* p = big.data();
-  auto moved = assoc(std::pair<std::pair<int, std::string>, int>{{0, std::move(big)}, 1});
+  std::pair<std::pair<int, std::string>, int> nested;
+  nested.first.second = std::move(big);
+  auto moved = assoc(std::move(nested));
   EXPECT_EQ(moved.second.first.data(), p);
 }
 
