@@ -137,6 +137,28 @@ TEST(Loopknot, EqualityOrderTextAndHash) {
   EXPECT_EQ(platform::hash(nat(4)), lk::hash(nat(4)));
 }
 
+TEST(Loopknot, MonadicFoldLogsChildrenBeforeTheirParent) {
+  // A logging context: the log and the value.
+  using Logged = std::pair<std::string, int>;
+  const auto step = [](std::optional<int> r) {
+    const int v = r ? *r + 1 : 0;
+    return Logged("layer " + std::to_string(v) + ";", v);
+  };
+  EXPECT_EQ(lk::foldFixM(step, nat(2)), (Logged("layer 0;layer 1;layer 2;", 2)));
+  // Children in traversal order, each subtree whole, then the parent.
+  const auto label = [](std::vector<std::string> cs) {
+    std::string s = "(";
+    for (const auto& c : cs) s += c;
+    s += ")";
+    return std::pair<std::string, std::string>(s + ";", s);
+  };
+  EXPECT_EQ(lk::cataM(label, tree(2, 2)).first, "();();(()());();();(()());((()())(()()));");
+  // A failing step stops the fold.
+  const auto failAt1 = [](std::optional<int> r) { return r && *r == 0 ? std::optional<int>() : std::optional<int>(r ? *r + 1 : 0); };
+  EXPECT_FALSE(lk::foldFixM(failAt1, nat(3)));
+  EXPECT_EQ(lk::foldFixM(failAt1, nat(0)), std::optional<int>(0));
+}
+
 TEST(Loopknot, AMillionLevels) {
   const int n = 1'000'000;
   const N deep = nat(n);
@@ -153,4 +175,5 @@ TEST(Loopknot, AMillionLevels) {
   EXPECT_EQ(text.substr(0, 22), "Fix (Just (Fix (Just (");
   EXPECT_EQ(lk::foldNu(count, lk::unfoldNu<L>(down, n)), n);
   EXPECT_EQ(lk::foldMu(count, lk::hoistMu<L>([](auto o) { return o; }, lk::unfoldMu<L>(down, n))), n);
+  EXPECT_EQ(lk::foldFixM([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, deep), std::optional<int>(n));
 }

@@ -35,6 +35,8 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lifted.hpp"
+#include "Platform/Monad.hpp"
+#include "Platform/Traversable.hpp"
 #include "Platform/Read.hpp"
 #include "Platform/Show.hpp"
 
@@ -216,6 +218,20 @@ Fix<G> hoistFix_(N n, const Fix<F>& x) {
   // The transformed layer holds the children's handles: unfold over them.
   auto step = [&n](const Fix<F>& p) { return std::invoke(n, p.unFix()); };
   return unfoldFix<G>(step, x);
+}
+
+// The monadic fold: every child's whole subtree folded first, in the layer's traversal order,
+// then f on the layer of results: go(x) = mapM(go, layer) >>= f. The children's actions are
+// computed on the explicit stack and combined per layer with sequenceA, so the effects come
+// in that order without recursing per level. MA is the type of f's result (f's, if not given).
+template <class MA = void, class Fn, class F>
+auto foldFixM(Fn f, const Fix<F>& x) {
+  using R = detail::AlgResult<MA, Fn>;
+  return foldFix<R>([&f](platform::Apply<F, R> layer) { return platform::bind(platform::sequenceA(layer), f); }, x);
+}
+template <class MA = void, class Fn, class F>
+auto cataM(Fn f, const Fix<F>& x) {
+  return foldFixM<MA>(std::move(f), x);
 }
 
 // ---- Mu and Nu ------------------------------------------------------------------------------
