@@ -14,6 +14,7 @@ const platform::Constr& taggedConstr() {
 
 namespace detail {
 void gunfoldFailed() { platform::fatal("gunfold"); }
+void notFinite(const char* what) { platform::fatal(std::string(what) + ": the value is not finite"); }
 }  // namespace detail
 
 }  // namespace data::tagged

@@ -359,3 +359,5 @@ struct NFDataInstance<data::tagged::Tagged<S, B>> {
 };
 
 }  // namespace platform
+
+#include "Data/Tagged/Numeric.hpp"
