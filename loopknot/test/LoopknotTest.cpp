@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Data/Loopknot.hpp"
+#include "Platform/Lazy.hpp"
 
 namespace lk = data::loopknot;
 using L = platform::OptionalBrand;  // nothing, or one child: the naturals
@@ -159,6 +160,56 @@ TEST(Loopknot, MonadicFoldLogsChildrenBeforeTheirParent) {
   EXPECT_EQ(lk::foldFixM(failAt1, nat(0)), std::optional<int>(0));
 }
 
+namespace {
+// A layer with a lazy label and any number of children.
+using Lz = platform::Lazy<int>;
+struct LabelledBrand;
+template <class A>
+struct Labelled {
+  Lz label;
+  std::vector<A> kids;
+  using Brand1 = LabelledBrand;
+};
+struct LabelledBrand {
+  template <class A>
+  using apply = Labelled<A>;
+};
+}  // namespace
+template <>
+struct platform::FunctorInstance<LabelledBrand> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const Labelled<A>& x) {
+    return Labelled<detail::ResultOf<Fn, A>>{x.label, platform::fmap(f, x.kids)};
+  }
+};
+template <>
+struct platform::NFData1Instance<LabelledBrand> {
+  template <class R, class A>
+  static void liftRnf(R& r, const Labelled<A>& x) {
+    platform::rnf(x.label);
+    for (const A& k : x.kids) r(k);
+  }
+};
+
+TEST(Loopknot, DeepEvaluationForcesEveryLayerInOrder) {
+  using T = lk::Fix<LabelledBrand>;
+  std::vector<int> order;
+  const auto node = [&order](int k, std::vector<T> kids) {
+    return T(Labelled<T>{Lz::defer([&order, k] {
+                           order.push_back(k);
+                           return k;
+                         }),
+                         std::move(kids)});
+  };
+  const T t = node(1, {node(2, {node(3, {})}), node(4, {})});
+  EXPECT_TRUE(order.empty());
+  platform::rnf(t);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  platform::rnf(t);
+  EXPECT_EQ(order.size(), 4u);
+  platform::rnf(tree(3, 2));  // nothing lazy: a walk that forces nothing
+}
+
 TEST(Loopknot, AMillionLevels) {
   const int n = 1'000'000;
   const N deep = nat(n);
@@ -176,4 +227,5 @@ TEST(Loopknot, AMillionLevels) {
   EXPECT_EQ(lk::foldNu(count, lk::unfoldNu<L>(down, n)), n);
   EXPECT_EQ(lk::foldMu(count, lk::hoistMu<L>([](auto o) { return o; }, lk::unfoldMu<L>(down, n))), n);
   EXPECT_EQ(lk::foldFixM([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, deep), std::optional<int>(n));
+  platform::rnf(deep);
 }

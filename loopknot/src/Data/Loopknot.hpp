@@ -36,6 +36,7 @@
 #include "Platform/Hashable.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Monad.hpp"
+#include "Platform/NFData.hpp"
 #include "Platform/Traversable.hpp"
 #include "Platform/Read.hpp"
 #include "Platform/Show.hpp"
@@ -522,6 +523,24 @@ std::int64_t hash(const Fix<F>& x) {
   return hashWithSalt(platform::defaultSalt, x);
 }
 
+// ---- Deep evaluation ---------------------------------------------------------------------------
+
+// The functor's liftRnf layer by layer, depth first and left to right, on a work stack.
+template <class F>
+  requires platform::NFData1<F>
+void rnf(const Fix<F>& x) {
+  std::vector<const Fix<F>*> work{&x};
+  std::vector<const Fix<F>*> kids;
+  while (!work.empty()) {
+    const Fix<F>* cur = work.back();
+    work.pop_back();
+    kids.clear();
+    const auto defer = [&kids](const Fix<F>& c) { kids.push_back(&c); };
+    platform::liftRnf(defer, cur->unFix());
+    work.insert(work.end(), kids.rbegin(), kids.rend());
+  }
+}
+
 }  // namespace data::loopknot
 
 namespace platform {
@@ -591,5 +610,10 @@ struct HashableInstance<data::loopknot::Fix<F>> {
   static std::int64_t hashWithSalt(std::int64_t s, const data::loopknot::Fix<F>& x) {
     return data::loopknot::hashWithSalt(s, x);
   }
+};
+template <class F>
+  requires NFData1<F>
+struct NFDataInstance<data::loopknot::Fix<F>> {
+  static void rnf(const data::loopknot::Fix<F>& x) { data::loopknot::rnf(x); }
 };
 }  // namespace platform
