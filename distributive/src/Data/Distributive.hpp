@@ -1,0 +1,195 @@
+#pragma once
+// Data.Distributive: functors of fixed shape, whose every value has the same positions, so
+// that any functor f of g-structures turns inside out into one g-structure of f-structures.
+//
+// A class over type constructors (brands) refining Functor. An instance specialises
+// DistributiveInstance<G> with `distribute(w)` (w an f (g a)) or `collect(h, w)` (h from a to
+// g b, w an f a); each defaults to the other, and the concept requires one, so a missing base
+// case fails to compile. `distributeM`/`collectM` (the same over a monad) and `cotraverse`,
+// `comapM` are built on them. Instances: Identity, Tagged, the wrappers Sum, Product, Dual,
+// Min, Max, First, Last, Proxy, functions from a fixed type (platform::FunctionBrand),
+// Compose and functor::Product of distributive functors, and Complex.
+//
+//   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
+//   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
+//   g(5);                                          // {6, 10}
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Data/Tagged.hpp"
+#include "Platform/Brand.hpp"
+#include "Platform/Complex.hpp"
+#include "Platform/Functor.hpp"
+#include "Platform/Functor/Complex.hpp"
+#include "Platform/Functor/Compose.hpp"
+#include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/Product.hpp"
+#include "Platform/Functors.hpp"
+#include "Platform/Monoid.hpp"
+
+namespace data::distributive {
+
+template <class G>
+struct DistributiveInstance : platform::NoInstance {};
+
+// The structure handed to distribute in the concept check: a vector of g-structures.
+template <class G>
+concept Distributive =
+    platform::Functor<G> && platform::HasInstance<DistributiveInstance<G>> &&
+    (requires(const std::vector<platform::Apply<G, platform::archetype::A>>& w) {
+       DistributiveInstance<G>::distribute(w);
+     } ||
+     requires(const std::vector<platform::archetype::A>& w) {
+       DistributiveInstance<G>::collect(platform::archetype::Fn<platform::archetype::A, platform::Apply<G, platform::archetype::B>>{}, w);
+     });
+
+namespace detail {
+template <class W>
+using ElementOf = typename platform::detail::ElementOfImpl<std::remove_cvref_t<W>>::type;
+// The element type of a composed or product functor's value.
+template <class X>
+struct ValueOf;
+template <class F, class G, class B>
+struct ValueOf<platform::Compose<F, G, B>> {
+  using type = B;
+};
+template <class F, class G, class B>
+struct ValueOf<platform::functor::Product<F, G, B>> {
+  using type = B;
+};
+// The type of w with its elements replaced by B's.
+template <class B, class W>
+using Replaced = std::remove_cvref_t<decltype(platform::fmap(std::declval<B (*)(const ElementOf<W>&)>(), std::declval<const W&>()))>;
+}  // namespace detail
+
+// distribute(w): f (g a) -> g (f a); G is given, or the brand of w's elements.
+template <class G = void, class W>
+auto distribute(const W& w) {
+  using B = std::conditional_t<std::is_void_v<G>, platform::Brand1<detail::ElementOf<W>>, G>;
+  using I = DistributiveInstance<B>;
+  if constexpr (requires { I::distribute(w); }) return I::distribute(w);
+  else return I::collect([](const auto& x) { return x; }, w);
+}
+// collect(h, w): f a -> g (f b) with h: a -> g b. G is given, or the brand of h's results.
+template <class G = void, class H, class W>
+auto collect(H h, const W& w) {
+  using R = std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>;
+  using B = std::conditional_t<std::is_void_v<G>, platform::Brand1<R>, G>;
+  using I = DistributiveInstance<B>;
+  if constexpr (requires { I::collect(h, w); }) return I::collect(std::move(h), w);
+  else return I::distribute(platform::fmap(h, w));
+}
+// The same over a monad: a monad's functor maps as its liftM, so these are distribute and
+// collect with the monad's own functor.
+template <class G = void, class M>
+auto distributeM(const M& m) {
+  return distribute<G>(m);
+}
+template <class G = void, class H, class M>
+auto collectM(H h, const M& m) {
+  return collect<G>(std::move(h), m);
+}
+// h mapped over distribute(w): f (g a) -> g b.
+template <class G = void, class H, class W>
+auto cotraverse(H h, const W& w) {
+  return platform::fmap(std::move(h), distribute<G>(w));
+}
+template <class G = void, class H, class M>
+auto comapM(H h, const M& m) {
+  return platform::fmap(std::move(h), distributeM<G>(m));
+}
+
+// ---- Instances ------------------------------------------------------------------------------
+
+namespace detail {
+// Wrappers of one value: wrap(fmap(unwrap after h, w)), one pass over w.
+template <class N>
+struct WrapperDistributive {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    auto inner = platform::fmap([&h](const auto& a) {
+      auto&& [v] = std::invoke(h, a);
+      return v;
+    }, w);
+    return platform::Apply<N, decltype(inner)>{std::move(inner)};
+  }
+};
+}  // namespace detail
+
+template <>
+struct DistributiveInstance<platform::IdentityBrand> : detail::WrapperDistributive<platform::IdentityBrand> {};
+template <class S>
+struct DistributiveInstance<data::tagged::TaggedBrand<S>> : detail::WrapperDistributive<data::tagged::TaggedBrand<S>> {};
+template <platform::NewtypeBrand N>
+struct DistributiveInstance<N> : detail::WrapperDistributive<N> {};
+
+// The only value, whatever the argument.
+template <>
+struct DistributiveInstance<platform::ProxyBrand> {
+  template <class H, class W>
+  static auto collect(H&&, const W&) {
+    using R = std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>;
+    return platform::Proxy<detail::Replaced<detail::ElementOf<R>, W>>{};
+  }
+};
+
+// Functions from E: given e, every function of w applied to e.
+template <class E>
+struct DistributiveInstance<platform::FunctionBrand<E>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using R = std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>;
+    using B = std::decay_t<std::invoke_result_t<R&, E>>;
+    using FB = detail::Replaced<B, W>;
+    return std::function<FB(E)>([h = std::move(h), w](E e) {
+      return platform::fmap([&](const auto& a) { return std::invoke(std::invoke(h, a), e); }, w);
+    });
+  }
+};
+
+// Compose f1 f2: f1's collect, then f2's distribute inside.
+template <class F1, class F2>
+  requires Distributive<F1> && Distributive<F2>
+struct DistributiveInstance<platform::ComposeBrand<F1, F2>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using B = typename detail::ValueOf<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>::type;
+    auto outer = data::distributive::collect<F1>([&h](const auto& a) { return std::invoke(h, a).getCompose; }, w);
+    auto inner = platform::fmap([](const auto& fx) { return data::distributive::distribute<F2>(fx); }, outer);
+    return platform::Compose<F1, F2, detail::Replaced<B, W>>{std::move(inner)};
+  }
+};
+
+// functor::Product f1 f2: each half collected from the shared mapped structure.
+template <class F1, class F2>
+  requires Distributive<F1> && Distributive<F2>
+struct DistributiveInstance<platform::functor::ProductBrand<F1, F2>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    auto mapped = platform::fmap(h, w);
+    using B = typename detail::ValueOf<detail::ElementOf<decltype(mapped)>>::type;
+    auto first = data::distributive::collect<F1>([](const auto& p) { return p.first; }, mapped);
+    auto second = data::distributive::collect<F2>([](const auto& p) { return p.second; }, mapped);
+    return platform::functor::Product<F1, F2, detail::Replaced<B, W>>{std::move(first), std::move(second)};
+  }
+};
+
+}  // namespace data::distributive
+
+
+namespace data::distributive {
+// Complex: the real parts, then the imaginary parts.
+template <>
+struct DistributiveInstance<platform::ComplexBrand> {
+  template <class W>
+  static auto distribute(const W& w) {
+    auto re = platform::fmap([](const auto& z) { return z.realPart; }, w);
+    auto im = platform::fmap([](const auto& z) { return z.imagPart; }, w);
+    return platform::Complex<decltype(re)>{std::move(re), std::move(im)};
+  }
+};
+}  // namespace data::distributive

@@ -1,0 +1,2 @@
+// Loopknot is all templates; this unit checks that its header stands alone.
+#include "Data/Loopknot.hpp"

@@ -1,0 +1,231 @@
+// Fixed points: folds, unfolds, conversions, equality, order, text forms, hashing, scale.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Data/Loopknot.hpp"
+#include "Platform/Lazy.hpp"
+
+namespace lk = data::loopknot;
+using L = platform::OptionalBrand;  // nothing, or one child: the naturals
+using V = platform::VectorBrand;    // any number of children: rose trees without labels
+using N = lk::Fix<L>;
+using R = lk::Fix<V>;
+
+namespace {
+std::optional<int> down(int k) { return k == 0 ? std::optional<int>() : std::optional<int>(k - 1); }
+int count(std::optional<int> r) { return r ? *r + 1 : 0; }
+N nat(int k) { return lk::unfoldFix<L>(down, k); }
+// A tree of the given depth, each node with `width` children.
+R tree(int depth, int width) {
+  return lk::unfoldFix<V>([width](int d) { return d == 0 ? std::vector<int>() : std::vector<int>(static_cast<std::size_t>(width), d - 1); },
+                          depth);
+}
+}  // namespace
+
+TEST(Loopknot, FoldsAndUnfolds) {
+  EXPECT_EQ(lk::foldFix(count, N(std::optional<N>(N(std::nullopt)))), 1);
+  const N three = nat(3);
+  int layers = 0;
+  for (const N* p = &three;; p = &*p->unFix()) {
+    ++layers;
+    if (!p->unFix()) break;
+  }
+  EXPECT_EQ(layers, 4);
+  EXPECT_EQ(lk::cata(count, three), 3);
+  int coalgCalls = 0;
+  EXPECT_EQ(lk::refold<L>(count, [&](int k) { ++coalgCalls; return down(k); }, 3), 3);
+  EXPECT_EQ(coalgCalls, 4);
+  EXPECT_EQ(lk::hylo<L>(count, down, 5), 5);
+  // Children are handed to the algebra in fmap's order.
+  const R t = lk::ana<V>([](int d) { return d <= 0 ? std::vector<int>() : std::vector<int>{d - 1, d - 2}; }, 4);
+  EXPECT_EQ(lk::foldFix([](std::vector<int> rs) {
+              int n = 1;
+              for (int r : rs) n += r;
+              return n;
+            }, t),
+            15);
+  const auto labels = lk::foldFix([](std::vector<std::string> rs) {
+    std::string s = "(";
+    for (const auto& r : rs) s += r;
+    return s + ")";
+  }, tree(2, 2));
+  EXPECT_EQ(labels, "((()())(()()))");
+}
+
+TEST(Loopknot, HoistingMuAndNu) {
+  // A layer transformation: a list of children kept as at most one child.
+  const auto firstOnly = [](auto layer) {
+    using X = typename decltype(layer)::value_type;
+    return layer.empty() ? std::optional<X>() : std::optional<X>(layer.front());
+  };
+  const R t = tree(3, 2);
+  const N h1 = lk::hoistFix<L>(firstOnly, t);
+  const N h2 = lk::hoistFix_<L>(firstOnly, t);
+  EXPECT_EQ(h1, h2);
+  EXPECT_EQ(h1, nat(3));
+
+  const auto mu = lk::unfoldMu<L>(down, 4);
+  EXPECT_EQ(lk::foldMu(count, mu), lk::refold<L>(count, down, 4));
+  const auto nu = lk::unfoldNu<L>(down, 4);
+  EXPECT_EQ(lk::foldNu(count, nu), 4);
+  EXPECT_EQ(lk::toFix(mu), nat(4));
+  EXPECT_EQ(lk::toFix(nu), nat(4));
+  // Built differently, equal exactly when their Fix values are.
+  const auto wrapped = lk::wrapMu<L>(std::optional<lk::Mu<L>>(lk::unfoldMu<L>(down, 3)));
+  EXPECT_EQ(wrapped, mu);
+  EXPECT_NE(lk::wrapMu<L>(std::optional<lk::Mu<L>>()), mu);
+  EXPECT_EQ(lk::foldMu(count, lk::unwrapMu(mu).value()), 3);
+  const auto wrappedNu = lk::wrapNu<L>(std::optional<lk::Nu<L>>(lk::unfoldNu<L>(down, 3)));
+  EXPECT_EQ(wrappedNu, nu);
+  EXPECT_EQ(lk::foldNu(count, lk::unwrapNu(nu).value()), 3);
+  EXPECT_EQ(lk::toFix(lk::hoistMu<V>([](auto o) { return o ? std::vector{*o} : decltype(std::vector{*o}){}; }, mu)),
+            lk::hoistFix<V>([](auto o) { return o ? std::vector{*o} : decltype(std::vector{*o}){}; }, nat(4)));
+  // A Nu may be unbounded: unwrap as far as you like.
+  auto forever = lk::unfoldNu<L>([](int k) { return std::optional<int>(k + 1); }, 0);
+  for (int i = 0; i < 1000; ++i) forever = lk::unwrapNu(forever).value();
+  const auto shifted = lk::hoistNu<V>([](auto o) { return o ? std::vector{*o} : decltype(std::vector{*o}){}; }, forever);
+  EXPECT_EQ(lk::unwrapNu(shifted).size(), 1u);
+}
+
+TEST(Loopknot, EqualityOrderTextAndHash) {
+  EXPECT_EQ(nat(3), nat(3));
+  EXPECT_NE(nat(3), nat(2));
+  EXPECT_EQ(lk::compare(nat(2), nat(3)), platform::Ordering::LT);
+  EXPECT_EQ(lk::compare(nat(3), nat(3)), platform::Ordering::EQ);
+  EXPECT_TRUE(nat(1) < nat(2));
+  EXPECT_TRUE(nat(2) >= nat(2));
+  // Lexicographic over the children in order, then the number of children.
+  const auto node = [](std::vector<R> cs) { return R(std::move(cs)); };
+  const R a = node({tree(1, 1), tree(0, 0)});
+  const R b = node({tree(1, 2)});
+  EXPECT_EQ(lk::compare(a, b), platform::Ordering::LT);  // first children: [[]] < [[],[]]
+  EXPECT_EQ(lk::compare(node({tree(1, 1)}), node({tree(1, 1), tree(0, 0)})), platform::Ordering::LT);
+  EXPECT_EQ(lk::compare(node({tree(1, 2)}), node({tree(1, 1), tree(0, 0)})), platform::Ordering::GT);
+
+  EXPECT_EQ(platform::show(N(std::optional<N>(N(std::nullopt)))), "Fix (Just (Fix Nothing))");
+  std::string at11;
+  platform::showsPrec(11, N(std::nullopt), at11);
+  EXPECT_EQ(at11, "(Fix Nothing)");
+  EXPECT_EQ(platform::show(tree(1, 2)), "Fix [Fix [],Fix []]");
+  EXPECT_EQ(platform::show(lk::unfoldMu<L>(down, 0)), "unfoldMu unFix (Fix Nothing)");
+  EXPECT_EQ(platform::show(lk::unfoldNu<L>(down, 0)), "unfoldNu unFix (Fix Nothing)");
+  EXPECT_EQ(platform::show(std::vector<N>{nat(0), nat(0)}), "[Fix Nothing,Fix Nothing]");
+
+  EXPECT_EQ(platform::readMaybe<N>("Fix Nothing"), std::optional<N>(nat(0)));
+  EXPECT_EQ(platform::readMaybe<N>("((Fix Nothing))"), std::optional<N>(nat(0)));
+  EXPECT_EQ(platform::readMaybe<N>("Fix (Just (Fix Nothing))"), std::optional<N>(nat(1)));
+  EXPECT_TRUE(platform::readsPrec<N>(11, "Fix Nothing").empty());
+  EXPECT_FALSE(platform::readsPrec<N>(11, "((Fix Nothing))").empty());
+  EXPECT_FALSE(platform::readMaybe<lk::Mu<L>>("unfoldMu unFix Fix Nothing"));
+  const auto mu = platform::readMaybe<lk::Mu<L>>("unfoldMu unFix (Fix Nothing)");
+  ASSERT_TRUE(mu);
+  EXPECT_EQ(platform::show(*mu), "unfoldMu unFix (Fix Nothing)");
+  const auto nu = platform::readMaybe<lk::Nu<L>>("unfoldNu unFix (Fix (Just (Fix Nothing)))");
+  ASSERT_TRUE(nu);
+  EXPECT_EQ(lk::foldNu(count, *nu), 1);
+  EXPECT_EQ(platform::readMaybe<R>("Fix [Fix [],Fix []]"), std::optional<R>(tree(1, 2)));
+
+  // The hash is the functor's lifted hash with Fix's own for the children.
+  EXPECT_EQ(lk::hash(nat(2)), lk::hashWithSalt(platform::defaultSalt, nat(2)));
+  const auto h = [](std::int64_t s, const N& c) { return lk::hashWithSalt(s, c); };
+  EXPECT_EQ(lk::hashWithSalt(7, nat(2)), platform::liftHashWithSalt(h, 7, nat(2).unFix()));
+  const auto hr = [](std::int64_t s, const R& c) { return lk::hashWithSalt(s, c); };
+  EXPECT_EQ(lk::hashWithSalt(3, tree(2, 3)), platform::liftHashWithSalt(hr, 3, tree(2, 3).unFix()));
+  EXPECT_NE(lk::hash(nat(2)), lk::hash(nat(3)));
+  EXPECT_EQ(platform::hash(nat(4)), lk::hash(nat(4)));
+}
+
+TEST(Loopknot, MonadicFoldLogsChildrenBeforeTheirParent) {
+  // A logging context: the log and the value.
+  using Logged = std::pair<std::string, int>;
+  const auto step = [](std::optional<int> r) {
+    const int v = r ? *r + 1 : 0;
+    return Logged("layer " + std::to_string(v) + ";", v);
+  };
+  EXPECT_EQ(lk::foldFixM(step, nat(2)), (Logged("layer 0;layer 1;layer 2;", 2)));
+  // Children in traversal order, each subtree whole, then the parent.
+  const auto label = [](std::vector<std::string> cs) {
+    std::string s = "(";
+    for (const auto& c : cs) s += c;
+    s += ")";
+    return std::pair<std::string, std::string>(s + ";", s);
+  };
+  EXPECT_EQ(lk::cataM(label, tree(2, 2)).first, "();();(()());();();(()());((()())(()()));");
+  // A failing step stops the fold.
+  const auto failAt1 = [](std::optional<int> r) { return r && *r == 0 ? std::optional<int>() : std::optional<int>(r ? *r + 1 : 0); };
+  EXPECT_FALSE(lk::foldFixM(failAt1, nat(3)));
+  EXPECT_EQ(lk::foldFixM(failAt1, nat(0)), std::optional<int>(0));
+}
+
+namespace {
+// A layer with a lazy label and any number of children.
+using Lz = platform::Lazy<int>;
+struct LabelledBrand;
+template <class A>
+struct Labelled {
+  Lz label;
+  std::vector<A> kids;
+  using Brand1 = LabelledBrand;
+};
+struct LabelledBrand {
+  template <class A>
+  using apply = Labelled<A>;
+};
+}  // namespace
+template <>
+struct platform::FunctorInstance<LabelledBrand> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const Labelled<A>& x) {
+    return Labelled<detail::ResultOf<Fn, A>>{x.label, platform::fmap(f, x.kids)};
+  }
+};
+template <>
+struct platform::NFData1Instance<LabelledBrand> {
+  template <class R, class A>
+  static void liftRnf(R& r, const Labelled<A>& x) {
+    platform::rnf(x.label);
+    for (const A& k : x.kids) r(k);
+  }
+};
+
+TEST(Loopknot, DeepEvaluationForcesEveryLayerInOrder) {
+  using T = lk::Fix<LabelledBrand>;
+  std::vector<int> order;
+  const auto node = [&order](int k, std::vector<T> kids) {
+    return T(Labelled<T>{Lz::defer([&order, k] {
+                           order.push_back(k);
+                           return k;
+                         }),
+                         std::move(kids)});
+  };
+  const T t = node(1, {node(2, {node(3, {})}), node(4, {})});
+  EXPECT_TRUE(order.empty());
+  platform::rnf(t);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  platform::rnf(t);
+  EXPECT_EQ(order.size(), 4u);
+  platform::rnf(tree(3, 2));  // nothing lazy: a walk that forces nothing
+}
+
+TEST(Loopknot, AMillionLevels) {
+  const int n = 1'000'000;
+  const N deep = nat(n);
+  EXPECT_EQ(lk::foldFix(count, deep), n);
+  const N other = nat(n);
+  EXPECT_EQ(deep, other);
+  EXPECT_EQ(lk::compare(deep, other), platform::Ordering::EQ);
+  EXPECT_EQ(lk::compare(nat(n - 1), deep), platform::Ordering::LT);
+  EXPECT_EQ(lk::hash(deep), lk::hash(other));
+  const std::string text = platform::show(deep);
+  // "Fix (Just (" n times, "Fix Nothing", "))" n times.
+  const std::size_t levels = n;
+  EXPECT_EQ(text.size(), levels * 11 + 11 + levels * 2);
+  EXPECT_EQ(text.substr(0, 22), "Fix (Just (Fix (Just (");
+  EXPECT_EQ(lk::foldNu(count, lk::unfoldNu<L>(down, n)), n);
+  EXPECT_EQ(lk::foldMu(count, lk::hoistMu<L>([](auto o) { return o; }, lk::unfoldMu<L>(down, n))), n);
+  EXPECT_EQ(lk::foldFixM([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, deep), std::optional<int>(n));
+  platform::rnf(deep);
+}

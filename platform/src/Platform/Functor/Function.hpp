@@ -1,0 +1,32 @@
+#pragma once
+// Functions from a fixed argument type E as a functor: the brand FunctionBrand<E> of
+// std::function<A(E)>; fmap composes after the function.
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "Platform/Brand.hpp"
+#include "Platform/Functor.hpp"
+
+namespace platform {
+
+template <class E>
+struct FunctionBrand {
+  template <class A>
+  using apply = std::function<A(E)>;
+};
+template <class A, class E>
+struct Brand1Of<std::function<A(E)>> {
+  using type = FunctionBrand<E>;
+};
+
+template <class E>
+struct FunctorInstance<FunctionBrand<E>> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const std::function<A(E)>& g) {
+    using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
+    return std::function<B(E)>([f = std::forward<Fn>(f), g](E e) { return std::invoke(f, g(std::move(e))); });
+  }
+};
+
+}  // namespace platform
