@@ -291,11 +291,16 @@ TEST(Algebra, MillionDeepTypes) {
   EXPECT_EQ(std::get<Map>(u2), subst({{"x", var("y")}}));
   EXPECT_EQ(freeVariablesWellScoped({spine}).size(), 1u);
 
+  // The reflecting walks, which ask the context at every constructor, at a hundred thousand.
+  constexpr int asking = 100'000;
+  Type spine2 = con("F");
+  for (int i = 0; i < asking; ++i) spine2 = app(std::move(spine2), i % 2 ? var("x") : con("C"));
   DeclEnv env;
-  EXPECT_TRUE(resolveTypeSynonyms(env, spine) == spine);
+  for (const char* n : {"F", "C"}) env.addType(Dec{platform::reflect::DataD{{}, nm(n), {}, std::nullopt, {}, {}}});
+  EXPECT_TRUE(resolveTypeSynonyms(env, spine2) == spine2);
   EXPECT_TRUE(resolveInfixT(env, chain) == chain);
   Type infixChain = con("Z");
-  for (int i = 0; i < depth; ++i) infixChain = platform::reflect::UInfixT(var("a"), nm(":"), std::move(infixChain));
+  for (int i = 0; i < asking; ++i) infixChain = platform::reflect::UInfixT(var("a"), nm(":"), std::move(infixChain));
   env.addFixity(nm(":"), Fixity{5, FixityDirection::InfixR});
   Type resolved = resolveInfixT(env, infixChain);
   EXPECT_EQ(resolved.tag(), platform::reflect::TypeTag::AppT);

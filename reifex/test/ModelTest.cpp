@@ -61,10 +61,10 @@ TEST(SyntaxModel, MillionDeepTypes) {
   Type copy = chain;
   EXPECT_TRUE(copy == chain);
   Type other = con("Int");
-  for (int i = 0; i < depth; ++i) other = arrow(var("a"), std::move(other));
-  EXPECT_TRUE(other == chain);
+  for (int i = 0; i < depth; ++i) other = arrow(var(i == 7 ? "b" : "a"), std::move(other));
+  EXPECT_FALSE(other == chain);
   EXPECT_FALSE(spine == chain);
-  EXPECT_EQ(show(spine).size(), show(spine).size());
+  EXPECT_EQ(show(spine).rfind("AppT (AppT (AppT", 0), 0u);
   EXPECT_GT(platform::reflect::pprint(chain).size(), static_cast<std::size_t>(depth));
   spine = con("G");  // the old spine is freed by assignment
   EXPECT_EQ(show(spine), "ConT G");
