@@ -17,14 +17,6 @@ using platform::reflect::TySynD;
 namespace {
 TyVarBndr<Specificity> spec(const char* n) { return PlainTV(nm(n), Specificity::SpecifiedSpec); }
 TyVarBndr<Specificity> spec(const char* n, Type k) { return KindedTV(nm(n), Specificity::SpecifiedSpec, std::move(k)); }
-std::string failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const QFailure& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
 void addSynonym(DeclEnv& env, const char* name, std::vector<const char*> params, Type rhs) {
   std::vector<TyVarBndr<Unit>> bs;
   for (auto p : params) bs.push_back(PlainTV(nm(p), Unit{}));
@@ -298,7 +290,9 @@ TEST(Algebra, MillionDeepTypes) {
   DeclEnv env;
   for (const char* n : {"F", "C"}) env.addType(Dec{platform::reflect::DataD{{}, nm(n), {}, std::nullopt, {}, {}}});
   EXPECT_TRUE(resolveTypeSynonyms(env, spine2) == spine2);
-  EXPECT_TRUE(resolveInfixT(env, chain) == chain);
+  Type chain2 = var("r");
+  for (int i = 0; i < asking; ++i) chain2 = arrow(var("a"), std::move(chain2));
+  EXPECT_TRUE(resolveInfixT(env, chain2) == chain2);
   Type infixChain = con("Z");
   for (int i = 0; i < asking; ++i) infixChain = platform::reflect::UInfixT(var("a"), nm(":"), std::move(infixChain));
   env.addFixity(nm(":"), Fixity{5, FixityDirection::InfixR});

@@ -1,6 +1,9 @@
 #pragma once
 // Shorthands for building reflection syntax in tests.
 #include <Language/Lumo/Vexil/Datatype.hpp>
+#include <Platform/Error.hpp>
+
+#include <functional>
 
 namespace reifex_test {
 using namespace language::lumo::vexil::datatype;
@@ -30,5 +33,16 @@ inline std::vector<Name> names(std::initializer_list<const char*> xs) {
   std::vector<Name> v;
   for (auto x : xs) v.push_back(mkName(x));
   return v;
+}
+// The failure text of f: a context failure as it stands, a fatal error prefixed "fatal: ".
+inline std::string failure(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const platform::reflect::QFailure& e) {
+    return e.what();
+  } catch (const platform::FatalError& e) {
+    return std::string("fatal: ") + e.what();
+  }
+  return "(no failure)";
 }
 }  // namespace reifex_test

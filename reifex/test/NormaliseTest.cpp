@@ -18,16 +18,6 @@ using r::QFailure;
 using r::Specificity;
 
 namespace {
-std::string failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const QFailure& e) {
-    return e.what();
-  } catch (const platform::FatalError& e) {
-    return std::string("fatal: ") + e.what();
-  }
-  return "(no failure)";
-}
 TyVarBndr<Unit> pv(const char* n) { return PlainTV(nm(n), Unit{}); }
 TyVarBndr<Unit> kv(const char* n, Type k) { return KindedTV(nm(n), Unit{}, std::move(k)); }
 r::BangType field(Type t) { return {Bang{}, std::move(t)}; }

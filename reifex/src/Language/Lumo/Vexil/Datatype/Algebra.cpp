@@ -431,9 +431,15 @@ Type quantifyType(const Type& t) {
 UnifyResult unify_(const Type& a, const Type& b) {
   Map s;
   std::vector<std::pair<Type, Type>> stack{{a, b}};
+  // The substitution applied where the rules look: a variable is looked up, a node without
+  // components is itself, an application or signature is taken apart later.
   auto head = [&](const Type& t) {
     TypeTag g = t.tag();
-    if (g == TypeTag::AppT || g == TypeTag::SigT) return t;
+    if (g == TypeTag::VarT) {
+      auto it = s.find(t.name());
+      return it == s.end() ? t : it->second;
+    }
+    if (g == TypeTag::AppT || g == TypeTag::SigT || t.node().kids.empty()) return t;
     return applySubstitution(s, t);
   };
   while (!stack.empty()) {
@@ -464,6 +470,10 @@ UnifyResult unify_(const Type& a, const Type& b) {
     }
     if (y.tag() == TypeTag::SigT) {
       stack.emplace_back(x, y.left());
+      continue;
+    }
+    if (x.node().kids.empty() && y.node().kids.empty()) {
+      if (!(x == y)) return std::pair{x, y};
       continue;
     }
     Type x2 = applySubstitution(s, x), y2 = applySubstitution(s, y);
