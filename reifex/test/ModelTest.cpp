@@ -117,6 +117,20 @@ TEST(Description, Order) {
   EXPECT_EQ(compare(Strictness::Lazy, Strictness::Lazy), Ordering::EQ);
 }
 
+TEST(Description, RunTimeReflection) {
+  EXPECT_EQ(platform::dataTypeOf(DatatypeVariant::Newtype).name(), "Language.Lumo.Vexil.Datatype.DatatypeVariant");
+  EXPECT_EQ(platform::toConstr(DatatypeVariant::TypeData).name(), "TypeData");
+  EXPECT_EQ(platform::toConstr(DatatypeVariant::TypeData).index(), 5);
+  EXPECT_EQ(platform::toConstr(ConstructorVariant{RecordConstructor{}}).name(), "RecordConstructor");
+  EXPECT_EQ(platform::toConstr(Strictness::Lazy).name(), "Lazy");
+  auto labels = platform::toConstr(ConstructorInfo{}).fieldLabels();
+  ASSERT_EQ(labels.size(), 6u);
+  EXPECT_EQ(labels.front(), "constructorName");
+  EXPECT_EQ(labels.back(), "constructorVariant");
+  EXPECT_EQ(platform::dataTypeOf(DatatypeInfo{}).name(), "Language.Lumo.Vexil.Datatype.DatatypeInfo");
+  EXPECT_EQ(platform::toConstr(FieldStrictness{}).fieldLabels().at(1), "fieldStrictness");
+}
+
 TEST(Description, ReadDatatypeVariant) {
   struct Case {
     const char* text;

@@ -220,3 +220,69 @@ std::optional<DatatypeVariant> readMaybeDatatypeVariant(std::string_view s) {
 }
 
 }  // namespace language::lumo::vexil::datatype
+
+// ---- run-time reflection ----
+
+namespace {
+namespace dt = language::lumo::vexil::datatype;
+using platform::ConstrSpec;
+using platform::DataType;
+const DataType& datatypeInfoType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.DatatypeInfo",
+      {ConstrSpec{"DatatypeInfo", {"datatypeContext", "datatypeName", "datatypeVars", "datatypeInstTypes",
+                                   "datatypeVariant", "datatypeCons"}}});
+  return t;
+}
+const DataType& constructorInfoType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.ConstructorInfo",
+      {ConstrSpec{"ConstructorInfo", {"constructorName", "constructorVars", "constructorContext", "constructorFields",
+                                      "constructorStrictness", "constructorVariant"}}});
+  return t;
+}
+const DataType& fieldStrictnessType() {
+  static const DataType t = DataType::algebraic("Language.Lumo.Vexil.Datatype.FieldStrictness",
+                                                {ConstrSpec{"FieldStrictness", {"fieldUnpackedness", "fieldStrictness"}}});
+  return t;
+}
+const DataType& unpackednessType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.Unpackedness",
+      {ConstrSpec{"UnspecifiedUnpackedness"}, ConstrSpec{"NoUnpack"}, ConstrSpec{"Unpack"}});
+  return t;
+}
+const DataType& strictnessType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.Strictness",
+      {ConstrSpec{"UnspecifiedStrictness"}, ConstrSpec{"Lazy"}, ConstrSpec{"Strict"}});
+  return t;
+}
+const DataType& constructorVariantType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.ConstructorVariant",
+      {ConstrSpec{"NormalConstructor"}, ConstrSpec{"InfixConstructor"}, ConstrSpec{"RecordConstructor"}});
+  return t;
+}
+const DataType& datatypeVariantType() {
+  static const DataType t = DataType::algebraic(
+      "Language.Lumo.Vexil.Datatype.DatatypeVariant",
+      {ConstrSpec{"Datatype"}, ConstrSpec{"Newtype"}, ConstrSpec{"DataInstance"}, ConstrSpec{"NewtypeInstance"},
+       ConstrSpec{"TypeData"}});
+  return t;
+}
+}  // namespace
+
+#define REIFEX_DATA_DEFINE(T, TYPE, INDEX)                                                   \
+  platform::DataType platform::DataInstance<dt::T>::dataTypeOf(const dt::T&) { return TYPE(); } \
+  platform::Constr platform::DataInstance<dt::T>::toConstr([[maybe_unused]] const dt::T& x) {   \
+    return TYPE().indexConstr(INDEX);                                                         \
+  }
+REIFEX_DATA_DEFINE(DatatypeInfo, datatypeInfoType, 1)
+REIFEX_DATA_DEFINE(ConstructorInfo, constructorInfoType, 1)
+REIFEX_DATA_DEFINE(FieldStrictness, fieldStrictnessType, 1)
+REIFEX_DATA_DEFINE(Unpackedness, unpackednessType, static_cast<int>(x) + 1)
+REIFEX_DATA_DEFINE(Strictness, strictnessType, static_cast<int>(x) + 1)
+REIFEX_DATA_DEFINE(ConstructorVariant, constructorVariantType, static_cast<std::int64_t>(x.index()) + 1)
+REIFEX_DATA_DEFINE(DatatypeVariant, datatypeVariantType, static_cast<int>(x) + 1)
+#undef REIFEX_DATA_DEFINE

@@ -19,6 +19,7 @@
 // Every walk over a type runs on an explicit stack.
 #include <Language/Lumo/Vexil/Datatype/TyVarBndr.hpp>
 #include <Platform/Core.hpp>
+#include <Platform/Data.hpp>
 #include <Platform/Reflect/Quasi.hpp>
 
 #include <map>
@@ -247,3 +248,20 @@ const ConstructorInfo& lookupByRecordName(const Name& n, const DatatypeInfo& inf
 Type datatypeType(const DatatypeInfo& info);
 
 }  // namespace language::lumo::vexil::datatype
+
+// Run-time reflection of the description types: constructor names and record field labels,
+// each type named "Language.Lumo.Vexil.Datatype.<type>".
+#define REIFEX_DATA_INSTANCE(T)                                                         \
+  template <>                                                                          \
+  struct platform::DataInstance<language::lumo::vexil::datatype::T> {                  \
+    static platform::DataType dataTypeOf(const language::lumo::vexil::datatype::T&);   \
+    static platform::Constr toConstr(const language::lumo::vexil::datatype::T& x);     \
+  };
+REIFEX_DATA_INSTANCE(DatatypeInfo)
+REIFEX_DATA_INSTANCE(ConstructorInfo)
+REIFEX_DATA_INSTANCE(FieldStrictness)
+REIFEX_DATA_INSTANCE(Unpackedness)
+REIFEX_DATA_INSTANCE(Strictness)
+REIFEX_DATA_INSTANCE(ConstructorVariant)
+REIFEX_DATA_INSTANCE(DatatypeVariant)
+#undef REIFEX_DATA_INSTANCE
