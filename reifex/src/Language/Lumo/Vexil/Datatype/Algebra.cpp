@@ -1,0 +1,504 @@
+// Substitution, free variables, freshening, the well-scoped order and unification. Every walk
+// runs on an explicit stack.
+#include <Language/Lumo/Vexil/Datatype.hpp>
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <set>
+
+namespace language::lumo::vexil::datatype {
+
+using platform::reflect::ForallT;
+using platform::reflect::KindedTV;
+using platform::reflect::mkName;
+using platform::reflect::nameBase;
+using platform::reflect::PlainTV;
+using platform::reflect::TypeNode;
+using platform::reflect::TypeTag;
+using platform::reflect::VarT;
+
+namespace {
+
+// ---- free variables ----
+
+// Collects free variables in order of first free occurrence. A forall's binder names are in
+// scope over its kinds, context and body.
+class FreeCollector {
+ public:
+  std::vector<Name> result;
+
+  void add(const Type& t) {
+    struct Task {
+      const Type* type;
+      const std::vector<Name>* unbind;  // when set: leave the scope of these names
+    };
+    std::vector<Task> stack{{&t, nullptr}};
+    std::vector<std::unique_ptr<std::vector<Name>>> scopes;
+    while (!stack.empty()) {
+      Task task = stack.back();
+      stack.pop_back();
+      if (task.unbind) {
+        for (const Name& n : *task.unbind)
+          if (--bound_[n] == 0) bound_.erase(n);
+        continue;
+      }
+      const TypeNode& n = task.type->node();
+      switch (n.tag) {
+        case TypeTag::VarT:
+          emit(n.name);
+          break;
+        case TypeTag::ForallT: case TypeTag::ForallVisT: {
+          auto names = std::make_unique<std::vector<Name>>();
+          std::vector<const Type*> kinds;
+          auto collect = [&](const auto& bs) {
+            for (const auto& b : bs) {
+              names->push_back(b.name);
+              if (b.isKinded()) kinds.push_back(&b.kind());
+            }
+          };
+          collect(n.specBinders);
+          collect(n.unitBinders);
+          for (const Name& x : *names) ++bound_[x];
+          stack.push_back({nullptr, names.get()});
+          for (std::size_t i = n.kids.size(); i-- > 0;) stack.push_back({&n.kids[i], nullptr});
+          for (std::size_t i = kinds.size(); i-- > 0;) stack.push_back({kinds[i], nullptr});
+          scopes.push_back(std::move(names));
+          break;
+        }
+        default:
+          for (std::size_t i = n.kids.size(); i-- > 0;) stack.push_back({&n.kids[i], nullptr});
+          break;
+      }
+    }
+  }
+  // Binds names around a sequence of add calls (a constructor's own variables).
+  void bind(const std::vector<Name>& names) {
+    for (const Name& x : names) ++bound_[x];
+  }
+
+ private:
+  void emit(const Name& n) {
+    if (bound_.count(n) || !seen_.insert(n).second) return;
+    result.push_back(n);
+  }
+  std::map<Name, int> bound_;
+  std::set<Name> seen_;
+};
+
+std::set<Name> freeSet(const Type& t) {
+  FreeCollector c;
+  c.add(t);
+  return {c.result.begin(), c.result.end()};
+}
+
+// ---- substitution ----
+
+using SubstPtr = std::shared_ptr<const Map>;
+
+template <class Flag>
+TyVarBndr<Flag> withKind(const TyVarBndr<Flag>& b, Name name, const Type* kind) {
+  if (!kind) return PlainTV(std::move(name), b.flag);
+  return KindedTV(std::move(name), b.flag, *kind);
+}
+
+// The binder step over one forall's binders: the substitution for the context and body, the
+// substitution for each binder's kind, and the new names. A fresh name avoids the free
+// variables of the substitution's values and of the forall's scope (its kinds, context and
+// body), so no variable is ever captured.
+template <class Flag>
+struct BinderPlan {
+  std::vector<SubstPtr> kindSubst;  // per binder
+  std::vector<Name> names;          // per binder
+  SubstPtr inner;
+  bool renamed = false;
+};
+
+std::set<Name> valueVariables(const Map& s) {
+  std::set<Name> r;
+  for (const auto& [k, v] : s) {
+    FreeCollector c;
+    c.add(v);
+    r.insert(c.result.begin(), c.result.end());
+  }
+  return r;
+}
+
+template <class Flag>
+BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Flag>>& bs, const TypeNode& n) {
+  BinderPlan<Flag> plan;
+  SubstPtr c = s0;
+  std::optional<std::set<Name>> scope;  // computed on demand
+  for (const auto& b : bs) {
+    plan.kindSubst.push_back(c);
+    Map next = *c;
+    bool shadows = next.erase(b.name) > 0;
+    std::set<Name> r = valueVariables(next);
+    if (!r.count(b.name)) {
+      plan.names.push_back(b.name);
+      if (shadows) c = std::make_shared<const Map>(std::move(next));
+      continue;
+    }
+    if (!scope) {
+      FreeCollector fc;
+      for (const auto& k : n.kids) fc.add(k);
+      for (const auto& x : n.specBinders) if (x.isKinded()) fc.add(x.kind());
+      for (const auto& x : n.unitBinders) if (x.isKinded()) fc.add(x.kind());
+      scope.emplace(fc.result.begin(), fc.result.end());
+      for (const auto& x : n.specBinders) scope->insert(x.name);
+      for (const auto& x : n.unitBinders) scope->insert(x.name);
+    }
+    std::string text = b.name.base;
+    Name fresh;
+    do {
+      text = "f" + text;
+      fresh = mkName(text);
+    } while (r.count(fresh) || scope->count(fresh) ||
+             std::find(plan.names.begin(), plan.names.end(), fresh) != plan.names.end());
+    scope->insert(fresh);
+    next.insert_or_assign(b.name, VarT(fresh));
+    plan.names.push_back(fresh);
+    plan.renamed = true;
+    c = std::make_shared<const Map>(std::move(next));
+  }
+  plan.inner = c;
+  return plan;
+}
+
+Type substitute(const SubstPtr& s0, const Type& t0) {
+  if (s0->empty()) return t0;
+  struct Frame {
+    const Type* type;
+    std::vector<std::pair<const Type*, SubstPtr>> tasks;  // children to substitute, in order
+    std::vector<Type> done;
+    std::vector<Name> names;  // forall binders' new names
+    bool renamed = false;
+  };
+  std::vector<Frame> stack;
+  std::optional<Type> result;
+  auto start = [&](const Type& t, const SubstPtr& s) {
+    const TypeNode& n = t.node();
+    if (n.tag == TypeTag::VarT) {
+      auto it = s->find(n.name);
+      result = it == s->end() ? t : it->second;
+      return;
+    }
+    if (n.kids.empty() || s->empty()) {
+      result = t;
+      return;
+    }
+    Frame f{&t, {}, {}, {}, false};
+    if (n.tag == TypeTag::ForallT || n.tag == TypeTag::ForallVisT) {
+      auto run = [&](const auto& bs) {
+        auto plan = planBinders(s, bs, n);
+        for (std::size_t i = 0; i < bs.size(); ++i)
+          if (bs[i].isKinded()) f.tasks.emplace_back(&bs[i].kind(), plan.kindSubst[i]);
+        for (const auto& k : n.kids) f.tasks.emplace_back(&k, plan.inner);
+        f.names = std::move(plan.names);
+        f.renamed = plan.renamed;
+      };
+      if (n.tag == TypeTag::ForallT) run(n.specBinders);
+      else run(n.unitBinders);
+    } else {
+      for (const auto& k : n.kids) f.tasks.emplace_back(&k, s);
+    }
+    std::reverse(f.tasks.begin(), f.tasks.end());  // popped from the back
+    f.done.reserve(f.tasks.size());
+    stack.push_back(std::move(f));
+  };
+  start(t0, s0);
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (result) {
+      f.done.push_back(std::move(*result));
+      result.reset();
+    }
+    if (!f.tasks.empty()) {
+      auto [child, s] = f.tasks.back();
+      f.tasks.pop_back();
+      start(*child, s);
+      continue;
+    }
+    // Assemble.
+    const TypeNode& n = f.type->node();
+    bool same = !f.renamed;
+    auto node = std::make_shared<TypeNode>();
+    node->tag = n.tag;
+    node->name = n.name;
+    node->number = n.number;
+    node->text = n.text;
+    std::size_t i = 0;
+    auto rebind = [&](const auto& bs, auto& out) {
+      for (std::size_t j = 0; j < bs.size(); ++j) {
+        if (bs[j].isKinded()) {
+          const Type& k = f.done[i++];
+          if (!k.sameNode(bs[j].kind())) same = false;
+          out.push_back(withKind(bs[j], f.names[j], &k));
+        } else {
+          out.push_back(withKind(bs[j], f.names[j], nullptr));
+        }
+      }
+    };
+    rebind(n.specBinders, node->specBinders);
+    rebind(n.unitBinders, node->unitBinders);
+    for (const auto& k : n.kids) {
+      if (!f.done[i].sameNode(k)) same = false;
+      node->kids.push_back(std::move(f.done[i++]));
+    }
+    Type out = same ? *f.type : Type(std::move(node));
+    stack.pop_back();
+    result = std::move(out);
+  }
+  return std::move(*result);
+}
+
+}  // namespace
+
+Type applySubstitution(const Map& s, const Type& t) {
+  if (s.empty()) return t;
+  return substitute(std::make_shared<const Map>(s), t);
+}
+
+ConstructorInfo applySubstitution(const Map& s, const ConstructorInfo& c) {
+  Map s2 = s;
+  for (const auto& b : c.constructorVars) s2.erase(b.name);
+  auto p = std::make_shared<const Map>(std::move(s2));
+  ConstructorInfo out = c;
+  for (auto& b : out.constructorVars)
+    if (b.isKinded()) b = KindedTV(b.name, b.flag, substitute(p, b.kind()));
+  for (auto& t : out.constructorContext) t = substitute(p, t);
+  for (auto& t : out.constructorFields) t = substitute(p, t);
+  return out;
+}
+
+std::vector<Name> freeVariables(const Type& t) {
+  FreeCollector c;
+  c.add(t);
+  return std::move(c.result);
+}
+std::vector<Name> freeVariables(const std::vector<Type>& ts) {
+  FreeCollector c;
+  for (const Type& t : ts) c.add(t);
+  return std::move(c.result);
+}
+namespace {
+void addConstructor(FreeCollector& fc, const ConstructorInfo& c) {
+  std::vector<Name> names;
+  for (const auto& b : c.constructorVars) names.push_back(b.name);
+  // Each constructor is its own scope: collect it separately, then merge.
+  FreeCollector inner;
+  inner.bind(names);
+  for (const auto& b : c.constructorVars)
+    if (b.isKinded()) inner.add(b.kind());
+  for (const auto& t : c.constructorContext) inner.add(t);
+  for (const auto& t : c.constructorFields) inner.add(t);
+  for (const Name& n : inner.result) fc.add(VarT(n));
+}
+}  // namespace
+std::vector<Name> freeVariables(const ConstructorInfo& c) {
+  FreeCollector fc;
+  addConstructor(fc, c);
+  return std::move(fc.result);
+}
+std::vector<Name> freeVariables(const std::vector<ConstructorInfo>& cs) {
+  FreeCollector fc;
+  for (const auto& c : cs) addConstructor(fc, c);
+  return std::move(fc.result);
+}
+
+Map combineSubstitutions(const Map& a, const Map& b) {
+  Map out = b;
+  auto p = std::make_shared<const Map>(b);
+  for (const auto& [k, v] : a) out.insert_or_assign(k, substitute(p, v));
+  return out;
+}
+
+// ---- freshening, quantification, well-scoped order ----
+
+Type freshenFreeVariables(Quasi& q, const Type& t) {
+  std::vector<Name> fv = freeVariables(t);
+  std::set<Name> keys(fv.begin(), fv.end());
+  Map s;
+  for (const Name& n : keys) s.insert_or_assign(n, VarT(q.qNewName(nameBase(n))));
+  return applySubstitution(s, t);
+}
+
+namespace {
+// The kind signature map of a list of types: the first signature met in a pre-order walk wins;
+// a signature of a forall-bound name inside that forall does not count.
+std::map<Name, Type> kindSignatures(const std::vector<Type>& types) {
+  std::map<Name, Type> out;
+  std::map<Name, int> bound;
+  struct Task {
+    const Type* type;
+    const TypeNode* unbind;
+  };
+  std::vector<Task> stack;
+  for (std::size_t i = types.size(); i-- > 0;) stack.push_back({&types[i], nullptr});
+  auto names = [](const TypeNode& n) {
+    std::vector<Name> v;
+    for (const auto& b : n.specBinders) v.push_back(b.name);
+    for (const auto& b : n.unitBinders) v.push_back(b.name);
+    return v;
+  };
+  while (!stack.empty()) {
+    Task task = stack.back();
+    stack.pop_back();
+    if (task.unbind) {
+      for (const Name& x : names(*task.unbind))
+        if (--bound[x] == 0) bound.erase(x);
+      continue;
+    }
+    const TypeNode& n = task.type->node();
+    switch (n.tag) {
+      case TypeTag::SigT:
+        if (n.kids[0].tag() == TypeTag::VarT) {
+          const Name& v = n.kids[0].name();
+          if (!bound.count(v)) out.emplace(v, n.kids[1]);
+          stack.push_back({&n.kids[1], nullptr});
+        } else {
+          stack.push_back({&n.kids[1], nullptr});
+          stack.push_back({&n.kids[0], nullptr});
+        }
+        break;
+      case TypeTag::AppT: case TypeTag::AppKindT:
+        stack.push_back({&n.kids[1], nullptr});
+        stack.push_back({&n.kids[0], nullptr});
+        break;
+      case TypeTag::ImplicitParamT:
+        stack.push_back({&n.kids[0], nullptr});
+        break;
+      case TypeTag::ForallT: case TypeTag::ForallVisT:
+        for (const Name& x : names(n)) ++bound[x];
+        stack.push_back({nullptr, &n});
+        for (std::size_t i = n.kids.size(); i-- > 0;) stack.push_back({&n.kids[i], nullptr});
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<TyVarBndr<Unit>> freeVariablesWellScoped(const std::vector<Type>& types) {
+  std::vector<Name> vars = freeVariables(types);
+  std::map<Name, Type> sigs = kindSignatures(types);
+  // A variable goes directly before the first placed variable whose kind mentions it, else at
+  // the end. mentionedBy[u]: the placed variables whose kinds mention u.
+  std::list<Name> placed;
+  std::map<Name, std::set<Name>> mentionedBy;
+  for (const Name& v : vars) {
+    auto it = placed.end();
+    auto m = mentionedBy.find(v);
+    if (m != mentionedBy.end() && !m->second.empty()) {
+      for (it = placed.begin(); it != placed.end() && !m->second.count(*it); ++it) {
+      }
+    }
+    placed.insert(it, v);
+    auto s = sigs.find(v);
+    if (s != sigs.end())
+      for (const Name& u : freeVariables(s->second)) mentionedBy[u].insert(v);
+  }
+  std::vector<TyVarBndr<Unit>> out;
+  for (const Name& n : placed) {
+    auto s = sigs.find(n);
+    out.push_back(s == sigs.end() ? PlainTV(n, Unit{}) : KindedTV(n, Unit{}, s->second));
+  }
+  return out;
+}
+
+Type quantifyType(const Type& t) {
+  std::vector<TyVarBndr<Specificity>> bs;
+  for (const auto& b : freeVariablesWellScoped({t})) bs.push_back(TyVarBndr<Specificity>{b.name, Specificity::SpecifiedSpec, b.kindPtr});
+  if (bs.empty()) return t;
+  if (t.tag() == TypeTag::ForallT) {
+    const auto& inner = t.forallBinders();
+    bs.insert(bs.end(), inner.begin(), inner.end());
+    std::vector<Type> ctx(t.context().begin(), t.context().end() - 1);
+    return ForallT(std::move(bs), std::move(ctx), t.context().back());
+  }
+  return ForallT(std::move(bs), {}, t);
+}
+
+// ---- unification ----
+//
+// The pairs still to unify wait on a stack; the substitution found so far is applied to a pair
+// when it is taken apart at a variable or compared whole (substitution commutes with taking an
+// application or a signature apart, and the substitutions found are idempotent), so the result
+// and the reported pair are those of the pairwise rules.
+
+UnifyResult unify_(const Type& a, const Type& b) {
+  Map s;
+  std::vector<std::pair<Type, Type>> stack{{a, b}};
+  // The substitution applied where the rules look: a variable is looked up, a node without
+  // components is itself, an application or signature is taken apart later.
+  auto head = [&](const Type& t) {
+    TypeTag g = t.tag();
+    if (g == TypeTag::VarT) {
+      auto it = s.find(t.name());
+      return it == s.end() ? t : it->second;
+    }
+    if (g == TypeTag::AppT || g == TypeTag::SigT || t.node().kids.empty()) return t;
+    return applySubstitution(s, t);
+  };
+  while (!stack.empty()) {
+    auto [x0, y0] = std::move(stack.back());
+    stack.pop_back();
+    Type x = head(x0), y = head(y0);
+    if (x.tag() == TypeTag::VarT) {
+      if (y.tag() == TypeTag::VarT && y.name() == x.name()) continue;
+      Type y2 = applySubstitution(s, y);
+      if (freeSet(y2).count(x.name())) return std::pair{x, y2};
+      s = combineSubstitutions(s, Map{{x.name(), y2}});
+      continue;
+    }
+    if (y.tag() == TypeTag::VarT) {
+      Type x2 = applySubstitution(s, x);
+      if (freeSet(x2).count(y.name())) return std::pair{y, x2};
+      s = combineSubstitutions(s, Map{{y.name(), x2}});
+      continue;
+    }
+    if (x.tag() == TypeTag::AppT && y.tag() == TypeTag::AppT) {
+      stack.emplace_back(x.right(), y.right());
+      stack.emplace_back(x.left(), y.left());
+      continue;
+    }
+    if (x.tag() == TypeTag::SigT) {
+      stack.emplace_back(x.left(), y);
+      continue;
+    }
+    if (y.tag() == TypeTag::SigT) {
+      stack.emplace_back(x, y.left());
+      continue;
+    }
+    if (x.node().kids.empty() && y.node().kids.empty()) {
+      if (!(x == y)) return std::pair{x, y};
+      continue;
+    }
+    Type x2 = applySubstitution(s, x), y2 = applySubstitution(s, y);
+    if (!(x2 == y2)) return std::pair{x2, y2};
+  }
+  return s;
+}
+
+Map unifyTypes(Quasi& q, const std::vector<Type>& types) {
+  if (types.empty()) return {};
+  std::vector<Type> ts;
+  for (const Type& t : types) ts.push_back(resolveTypeSynonyms(q, t));
+  Map s;
+  for (std::size_t i = 1; i < ts.size(); ++i) {
+    UnifyResult r = unify_(applySubstitution(s, ts[0]), applySubstitution(s, ts[i]));
+    if (auto* p = std::get_if<std::pair<Type, Type>>(&r)) {
+      std::string msg = "Unable to unify types ";
+      showsPrec(11, p->first, msg);
+      msg += " and ";
+      showsPrec(11, p->second, msg);
+      q.fail(msg);
+    }
+    s = combineSubstitutions(s, std::get<Map>(r));
+  }
+  return s;
+}
+
+}  // namespace language::lumo::vexil::datatype

@@ -1,0 +1,301 @@
+// Substitution, free variables, the well-scoped order, unification, synonyms and infix types.
+#include "Fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace reifex_test;
+using platform::Unit;
+using platform::reflect::DeclEnv;
+using platform::reflect::Dec;
+using platform::reflect::Fixity;
+using platform::reflect::FixityDirection;
+using platform::reflect::QFailure;
+using platform::reflect::Specificity;
+using platform::reflect::TyConI;
+using platform::reflect::TySynD;
+
+namespace {
+TyVarBndr<Specificity> spec(const char* n) { return PlainTV(nm(n), Specificity::SpecifiedSpec); }
+TyVarBndr<Specificity> spec(const char* n, Type k) { return KindedTV(nm(n), Specificity::SpecifiedSpec, std::move(k)); }
+void addSynonym(DeclEnv& env, const char* name, std::vector<const char*> params, Type rhs) {
+  std::vector<TyVarBndr<Unit>> bs;
+  for (auto p : params) bs.push_back(PlainTV(nm(p), Unit{}));
+  env.addType(Dec{TySynD{nm(name), std::move(bs), std::move(rhs)}});
+}
+}  // namespace
+
+TEST(FreeVariables, OrderOfFirstFreeOccurrence) {
+  struct Case {
+    Type type;
+    std::vector<Name> expected;
+  };
+  Case cases[] = {
+      {app(var("a"), var("a")), names({"a"})},
+      {app(var("b"), SigT(var("a"), var("k"))), names({"b", "a", "k"})},
+      {ForallT({spec("a", var("k"))}, {}, app(var("a"), var("b"))), names({"k", "b"})},
+      // A bound name is removed also where it occurs in a kind of the same forall.
+      {ForallT({spec("a", var("b")), spec("b")}, {}, var("c")), names({"c"})},
+      // Context before body; the operator of an infix type is no variable.
+      {ForallT({spec("x")}, {app(con("C"), var("c"))}, app(var("d"), var("x"))), names({"c", "d"})},
+      {platform::reflect::InfixT(var("l"), nm("op"), var("r")), names({"l", "r"})},
+      {app(ForallT({spec("a")}, {}, var("a")), var("a")), names({"a"})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(freeVariables(c.type), c.expected) << show(c.type);
+  EXPECT_EQ(freeVariables(std::vector<Type>{var("b"), app(var("a"), var("b"))}), names({"b", "a"}));
+}
+
+TEST(Substitution, ReplacesFreeOccurrencesOnly) {
+  struct Case {
+    Map s;
+    Type in;
+    Type out;
+  };
+  Case cases[] = {
+      // The replacement is not substituted again.
+      {subst({{"a", var("b")}, {"b", con("Int")}}), var("a"), var("b")},
+      {subst({{"a", con("Int")}}), app(var("a"), var("c")), app(con("Int"), var("c"))},
+      // The binder b would capture the b brought in: it is renamed fb, then ffb when fb is taken too.
+      {subst({{"a", var("b")}}), ForallT({spec("b")}, {}, app(var("a"), var("b"))),
+       ForallT({spec("fb")}, {}, app(var("b"), var("fb")))},
+      {subst({{"a", app(var("b"), var("fb"))}}), ForallT({spec("b")}, {}, app(var("a"), var("b"))),
+       ForallT({spec("ffb")}, {}, app(app(var("b"), var("fb")), var("ffb")))},
+      // A fresh name also avoids the variables of the body.
+      {subst({{"a", var("b")}}), ForallT({spec("b")}, {}, app(app(var("a"), var("b")), var("fb"))),
+       ForallT({spec("ffb")}, {}, app(app(var("b"), var("ffb")), var("fb")))},
+      // A binder that shadows a key: its body is untouched at a, its kind is substituted.
+      {subst({{"a", con("Int")}, {"c", con("Bool")}}), ForallT({spec("a", var("a"))}, {var("c")}, app(var("a"), var("c"))),
+       ForallT({spec("a", con("Int"))}, {con("Bool")}, app(var("a"), con("Bool")))},
+      // A binder that shadows a key while another value mentions it is renamed.
+      {subst({{"a", var("x")}, {"x", var("a")}}), ForallT({spec("x")}, {}, app(var("a"), var("x"))),
+       ForallT({spec("fx")}, {}, app(var("x"), var("fx")))},
+      {Map{}, ForallT({spec("q")}, {}, var("q")), ForallT({spec("q")}, {}, var("q"))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(applySubstitution(c.s, c.in), c.out) << show(c.in);
+}
+
+TEST(Substitution, ConstructorInfoAndCombination) {
+  ConstructorInfo c{nm("MkT"), {KindedTV(nm("a"), Unit{}, var("k"))}, {var("a")}, {app(var("a"), var("b"))},
+                    {FieldStrictness{}}, NormalConstructor{}};
+  ConstructorInfo r = applySubstitution(subst({{"a", con("Int")}, {"k", StarT()}, {"b", con("Bool")}}), c);
+  EXPECT_EQ(r.constructorFields, (std::vector<Type>{app(var("a"), con("Bool"))}));
+  EXPECT_EQ(r.constructorContext, (std::vector<Type>{var("a")}));
+  EXPECT_EQ(r.constructorVars[0], KindedTV(nm("a"), Unit{}, StarT()));
+  EXPECT_EQ(freeVariables(c), names({"k", "b"}));
+
+  EXPECT_EQ(combineSubstitutions(subst({{"a", var("b")}}), subst({{"b", con("Int")}})),
+            subst({{"a", con("Int")}, {"b", con("Int")}}));
+  EXPECT_EQ(combineSubstitutions(subst({{"a", var("x")}}), subst({{"a", con("Y")}, {"x", con("X")}})),
+            subst({{"a", con("X")}, {"x", con("X")}}));
+}
+
+TEST(WellScoped, KindsComeFirst) {
+  auto sig = [](const char* v, const char* k) { return SigT(var(v), var(k)); };
+  struct Case {
+    std::vector<Type> types;
+    std::vector<TyVarBndr<Unit>> expected;
+  };
+  Case cases[] = {
+      {{sig("a", "k"), var("k"), sig("b", "k")},
+       {PlainTV(nm("k"), Unit{}), KindedTV(nm("a"), Unit{}, var("k")), KindedTV(nm("b"), Unit{}, var("k"))}},
+      {{var("k"), sig("a", "k")}, {PlainTV(nm("k"), Unit{}), KindedTV(nm("a"), Unit{}, var("k"))}},
+      {{sig("a", "k")}, {PlainTV(nm("k"), Unit{}), KindedTV(nm("a"), Unit{}, var("k"))}},
+      {{var("x"), var("y")}, {PlainTV(nm("x"), Unit{}), PlainTV(nm("y"), Unit{})}},
+      // Signatures inside parentheses are not seen.
+      {{platform::reflect::ParensT(sig("a", "k"))}, {PlainTV(nm("a"), Unit{}), PlainTV(nm("k"), Unit{})}},
+      // The first type's signature wins.
+      {{SigT(var("a"), StarT()), SigT(var("a"), con("K"))}, {KindedTV(nm("a"), Unit{}, StarT())}},
+      // forall-bound variables contribute nothing.
+      {{ForallT({spec("a")}, {}, SigT(var("a"), var("k")))}, {PlainTV(nm("k"), Unit{})}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(freeVariablesWellScoped(c.types), c.expected);
+
+  EXPECT_EQ(quantifyType(con("Int")), con("Int"));
+  Type body = app(var("a"), var("c"));
+  EXPECT_EQ(quantifyType(ForallT({spec("c")}, {}, body)), ForallT({spec("a"), spec("c")}, {}, body));
+}
+
+TEST(WellScoped, FreshenAsksInNameOrder) {
+  DeclEnv env;
+  Type t = app(app(var("b"), var("a")), ForallT({spec("c")}, {}, var("c")));
+  Type f = freshenFreeVariables(env, t);
+  EXPECT_EQ(env.requests(), (std::vector<std::string>{"newName a", "newName b"}));
+  auto fv = freeVariables(f);
+  ASSERT_EQ(fv.size(), 2u);
+  EXPECT_EQ(fv[0].base, "b");
+  EXPECT_NE(fv[0], nm("b"));
+  EXPECT_EQ(f.right(), ForallT({spec("c")}, {}, var("c")));
+}
+
+TEST(Unification, PairsAndMessages) {
+  Type maybeA = app(con("Maybe"), var("a"));
+  struct Case {
+    Type x, y;
+    std::optional<Map> ok;
+    std::pair<Type, Type> bad;
+  };
+  Case cases[] = {
+      {var("a"), var("a"), Map{}, {}},
+      {var("a"), var("b"), subst({{"a", var("b")}}), {}},
+      {var("a"), maybeA, std::nullopt, {var("a"), maybeA}},
+      {maybeA, var("a"), std::nullopt, {var("a"), maybeA}},
+      {var("a"), SigT(var("a"), var("k")), std::nullopt, {var("a"), SigT(var("a"), var("k"))}},
+      {SigT(var("a"), var("k1")), con("Int"), subst({{"a", con("Int")}}), {}},
+      {app(con("Either"), var("a"), var("a")), app(con("Either"), con("Int"), con("Bool")), std::nullopt,
+       {con("Int"), con("Bool")}},
+      {ForallT({spec("a")}, {}, var("a")), ForallT({spec("b")}, {}, var("b")), std::nullopt,
+       {ForallT({spec("a")}, {}, var("a")), ForallT({spec("b")}, {}, var("b"))}},
+      {app(con("T"), var("a"), var("b")), app(con("T"), var("b"), con("Int")),
+       subst({{"a", con("Int")}, {"b", con("Int")}}), {}},
+  };
+  for (const auto& c : cases) {
+    UnifyResult r = unify_(c.x, c.y);
+    if (c.ok) {
+      ASSERT_TRUE(std::holds_alternative<Map>(r)) << show(c.x);
+      EXPECT_EQ(std::get<Map>(r), *c.ok) << show(c.x);
+    } else {
+      ASSERT_TRUE((std::holds_alternative<std::pair<Type, Type>>(r))) << show(c.x);
+      EXPECT_EQ((std::get<std::pair<Type, Type>>(r)), c.bad) << show(c.x);
+    }
+  }
+
+  DeclEnv env;
+  EXPECT_TRUE(unifyTypes(env, {}).empty());
+  EXPECT_TRUE(env.requests().empty());
+  addSynonym(env, "Id", {"x"}, var("x"));
+  EXPECT_TRUE(unifyTypes(env, {app(con("Id"), con("Int"))}).empty());
+  EXPECT_EQ(env.requests(), (std::vector<std::string>{"reify Id", "reify Int"}));
+  EXPECT_EQ(unifyTypes(env, {var("a"), app(con("Id"), con("Int")), var("b")}),
+            subst({{"a", con("Int")}, {"b", con("Int")}}));
+  EXPECT_EQ(failure([&] { unifyTypes(env, {app(con("Either"), var("a"), var("a")), app(con("Either"), con("Int"), con("Bool"))}); }),
+            "Unable to unify types (ConT Int) and (ConT Bool)");
+  EXPECT_EQ(failure([&] { unifyTypes(env, {var("a"), con("Int"), con("Bool")}); }),
+            "Unable to unify types (ConT Int) and (ConT Bool)");
+}
+
+TEST(Synonyms, ExpansionTable) {
+  DeclEnv env;
+  addSynonym(env, "Pair", {"x", "y"}, app(con("P"), var("x"), var("y")));
+  addSynonym(env, "Id", {"x"}, var("x"));
+  addSynonym(env, "IntList", {}, app(platform::reflect::ListT(), con("Int")));
+  addSynonym(env, "Twice", {"x"}, app(con("Pair"), var("x"), var("x")));
+  addSynonym(env, "Const", {"x"}, ForallT({spec("b")}, {}, app(var("x"), var("b"))));
+  struct Case {
+    Type in, out;
+  };
+  Case cases[] = {
+      {app(con("Pair"), app(con("Id"), con("Int"))), app(con("Pair"), con("Int"))},
+      {app(con("Id"), con("Maybe"), con("Int")), app(con("Maybe"), con("Int"))},
+      {app(con("IntList"), con("X")), app(app(platform::reflect::ListT(), con("Int")), con("X"))},
+      {app(con("Twice"), con("A")), app(con("P"), con("A"), con("A"))},
+      {platform::reflect::AppKindT(app(con("Id"), con("A")), StarT()), con("A")},
+      {platform::reflect::AppKindT(con("M"), app(con("Id"), StarT())), platform::reflect::AppKindT(con("M"), StarT())},
+      {platform::reflect::ParensT(con("Int")), con("Int")},
+      {app(platform::reflect::ParensT(app(con("Id"), con("Maybe"))), con("X")), app(con("Maybe"), con("X"))},
+      {platform::reflect::InfixT(app(con("Id"), con("A")), nm("Pair"), con("B")),
+       platform::reflect::InfixT(con("A"), nm("Pair"), con("B"))},
+      // The binder of the right-hand side does not capture the argument's b.
+      {app(con("Const"), var("b")), ForallT({spec("fb")}, {}, app(var("b"), var("fb")))},
+      {SigT(app(con("Id"), con("A")), app(con("Id"), StarT())), SigT(con("A"), StarT())},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolveTypeSynonyms(env, c.in), c.out) << show(c.in);
+
+  env.clearRequests();
+  resolveTypeSynonyms(env, app(con("Twice"), con("A")));
+  EXPECT_EQ(env.requests(), (std::vector<std::string>{"reify Twice", "reify Pair", "reify P", "reify A", "reify A"}));
+}
+
+TEST(Synonyms, CyclesFailInsteadOfLooping) {
+  DeclEnv env;
+  addSynonym(env, "Loop", {}, con("Loop"));
+  addSynonym(env, "A", {}, con("B"));
+  addSynonym(env, "B", {}, app(con("Maybe"), con("A")));
+  addSynonym(env, "Id", {"x"}, var("x"));
+  EXPECT_EQ(failure([&] { resolveTypeSynonyms(env, con("Loop")); }),
+            "resolveTypeSynonyms: Cycle in type synonym declarations: Loop");
+  EXPECT_EQ(failure([&] { resolveTypeSynonyms(env, con("A")); }),
+            "resolveTypeSynonyms: Cycle in type synonym declarations: B");
+  // Nested uses of one synonym are no cycle.
+  EXPECT_EQ(resolveTypeSynonyms(env, app(con("Id"), app(con("Id"), con("Int")))), con("Int"));
+}
+
+TEST(Infix, ChainsByFixity) {
+  DeclEnv env;
+  env.addFixity(nm("+"), Fixity{6, FixityDirection::InfixL});
+  env.addFixity(nm("-"), Fixity{6, FixityDirection::InfixL});
+  env.addFixity(nm("*"), Fixity{7, FixityDirection::InfixL});
+  env.addFixity(nm(":"), Fixity{5, FixityDirection::InfixR});
+  env.addFixity(nm("=="), Fixity{4, FixityDirection::InfixN});
+  env.addFixity(nm("^"), Fixity{6, FixityDirection::InfixR});
+  auto u = [](Type l, const char* o, Type r) { return platform::reflect::UInfixT(std::move(l), nm(o), std::move(r)); };
+  auto op = [](const char* o, Type l, Type r) { return app(con(o), std::move(l), std::move(r)); };
+  Type a = var("a"), b = var("b"), c = var("c"), d = var("d");
+  struct Case {
+    Type in, out;
+  };
+  Case cases[] = {
+      {u(a, "+", u(b, "*", c)), op("+", a, op("*", b, c))},
+      {u(u(a, "*", b), "+", c), op("+", op("*", a, b), c)},
+      {u(a, "-", u(b, "-", c)), op("-", op("-", a, b), c)},
+      // Standard grouping: (a + (b * c)) - d.
+      {u(u(a, "+", b), "*", u(c, "-", d)), op("-", op("+", a, op("*", b, c)), d)},
+      {u(a, ":", u(b, ":", c)), op(":", a, op(":", b, c))},
+      {u(a, "?", b), op("?", a, b)},
+      {u(platform::reflect::ParensT(u(a, "+", b)), "*", c), op("*", op("+", a, b), c)},
+      {platform::reflect::PromotedUInfixT(a, nm(":"), b), app(platform::reflect::PromotedT(nm(":")), a, b)},
+      {platform::reflect::InfixT(a, nm("+"), platform::reflect::ParensT(b)), op("+", a, b)},
+      {app(platform::reflect::ParensT(con("Maybe")), a), app(con("Maybe"), a)},
+  };
+  for (const auto& cs : cases) EXPECT_EQ(resolveInfixT(env, cs.in), cs.out) << show(cs.in);
+
+  EXPECT_EQ(failure([&] { resolveInfixT(env, u(a, "==", u(b, "==", c))); }),
+            "Precedence parsing error: cannot mix \u2018==\u2019 [infix 4] and \u2018==\u2019 [infix 4] in the same "
+            "infix type expression");
+  EXPECT_EQ(failure([&] { resolveInfixT(env, u(a, "+", u(b, "^", c))); }),
+            "Precedence parsing error: cannot mix \u2018+\u2019 [infixl 6] and \u2018^\u2019 [infixr 6] in the same "
+            "infix type expression");
+  EXPECT_EQ(showFixity(Fixity{9, FixityDirection::InfixL}), "infixl 9");
+  EXPECT_EQ(showFixity(Fixity{0, FixityDirection::InfixN}), "infix 0");
+  EXPECT_EQ(showFixity(Fixity{-1, FixityDirection::InfixR}), "infixr -1");
+  EXPECT_EQ(reifyFixityCompat(env, nm("?")), platform::reflect::defaultFixity);
+}
+
+// A million-argument application and a million-deep arrow chain go through every walk.
+TEST(Algebra, MillionDeepTypes) {
+  constexpr int depth = 1'000'000;
+  Type chain = var("r");
+  Type chainInt = con("Int");
+  for (int i = 0; i < depth; ++i) {
+    chain = arrow(var("a"), std::move(chain));
+    chainInt = arrow(con("Int"), std::move(chainInt));
+  }
+  Type spine = con("F");
+  for (int i = 0; i < depth; ++i) spine = app(std::move(spine), i % 2 ? var("x") : con("C"));
+
+  EXPECT_EQ(freeVariables(chain), names({"a", "r"}));
+  Type sub = applySubstitution(subst({{"a", con("Int")}, {"r", con("Int")}}), chain);
+  EXPECT_TRUE(sub == chainInt);
+  auto u1 = unify_(chain, chainInt);
+  ASSERT_TRUE(std::holds_alternative<Map>(u1));
+  EXPECT_EQ(std::get<Map>(u1), subst({{"a", con("Int")}, {"r", con("Int")}}));
+  Type spineY = applySubstitution(subst({{"x", var("y")}}), spine);
+  auto u2 = unify_(spine, spineY);
+  ASSERT_TRUE(std::holds_alternative<Map>(u2));
+  EXPECT_EQ(std::get<Map>(u2), subst({{"x", var("y")}}));
+  EXPECT_EQ(freeVariablesWellScoped({spine}).size(), 1u);
+
+  // The reflecting walks, which ask the context at every constructor, at a hundred thousand.
+  constexpr int asking = 100'000;
+  Type spine2 = con("F");
+  for (int i = 0; i < asking; ++i) spine2 = app(std::move(spine2), i % 2 ? var("x") : con("C"));
+  DeclEnv env;
+  for (const char* n : {"F", "C"}) env.addType(Dec{platform::reflect::DataD{{}, nm(n), {}, std::nullopt, {}, {}}});
+  EXPECT_TRUE(resolveTypeSynonyms(env, spine2) == spine2);
+  Type chain2 = var("r");
+  for (int i = 0; i < asking; ++i) chain2 = arrow(var("a"), std::move(chain2));
+  EXPECT_TRUE(resolveInfixT(env, chain2) == chain2);
+  Type infixChain = con("Z");
+  for (int i = 0; i < asking; ++i) infixChain = platform::reflect::UInfixT(var("a"), nm(":"), std::move(infixChain));
+  env.addFixity(nm(":"), Fixity{5, FixityDirection::InfixR});
+  Type resolved = resolveInfixT(env, infixChain);
+  EXPECT_EQ(resolved.tag(), platform::reflect::TypeTag::AppT);
+}
