@@ -3,6 +3,7 @@
 // of bytes to append; nothing is written until a run operation asks for the bytes. Builders
 // append in constant time and run with an explicit stack, so a writer chained from millions of
 // writers runs (and is freed) in constant C++ stack.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -320,6 +321,54 @@ auto toVector(R&& r) {
   }
 }
 }  // namespace detail
+
+// Element types whose encoding is their bits, big-endian at their width: written in bulk.
+template <class T>
+inline constexpr bool bigEndianBits =
+    std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
+    std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double>;
+
+// Stores x big-endian at p (T one of the bigEndianBits types).
+template <class T>
+inline void storeBE(std::uint8_t* p, T x) noexcept {
+  if constexpr (sizeof(T) == 1) {
+    *p = static_cast<std::uint8_t>(x);
+  } else {
+    using U = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+    U u = std::bit_cast<U>(x);
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(T) == 2) u = __builtin_bswap16(u);
+      else if constexpr (sizeof(T) == 4) u = __builtin_bswap32(u);
+      else u = __builtin_bswap64(u);
+    }
+    std::memcpy(p, &u, sizeof(U));
+  }
+}
+
+// The largest run of elements written as one block (larger ones go in blocks of this size).
+inline constexpr std::size_t bulkBlock = std::size_t{1} << 30;
+
+// The list layout of n elements at xs whose encoding is their big-endian bits: the count field
+// and the elements stored by one loop into room reserved once.
+template <class T>
+void writeFixedList(platform::ByteBuilder& out, const T* xs, std::size_t n) {
+  static_assert(bigEndianBits<T>);
+  constexpr std::size_t perBlock = bulkBlock / sizeof(T);
+  std::size_t first = n < perBlock ? n : perBlock;
+  std::uint8_t* p = out.reserve(8 + first * sizeof(T));
+  storeBE<std::uint64_t>(p, n);
+  for (std::size_t i = 0; i < first; ++i) storeBE<T>(p + 8 + i * sizeof(T), xs[i]);
+  out.advance(8 + first * sizeof(T));
+  for (std::size_t done = first; done < n;) {
+    const std::size_t k = n - done < perBlock ? n - done : perBlock;
+    std::uint8_t* q = out.reserve(k * sizeof(T));
+    for (std::size_t i = 0; i < k; ++i) storeBE<T>(q + i * sizeof(T), xs[done + i]);
+    out.advance(k * sizeof(T));
+    done += k;
+  }
+}
 
 // The list layout: count field, then each element.
 template <class F, class A>
