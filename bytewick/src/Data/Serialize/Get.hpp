@@ -1022,15 +1022,13 @@ platform::Either<std::string, std::pair<T, platform::LazyByteString>> runLazy(co
     if (chunks.empty()) return finish<T>(start(p.node(), ByteString(), Complete{}));
     ByteString first = chunks.head();
     Chunks rest = chunks.tail();
+    chunks = rest;  // the chunks not fed yet
     if (rest.empty()) return finish<T>(start(p.node(), std::move(first), Complete{}));
-    const std::int64_t firstSize = static_cast<std::int64_t>(first.size());
     CountThunk count = [rest]() {
       std::int64_t n = 0;
       for (const ByteString& c : rest) n = platform::wrapAdd(n, static_cast<std::int64_t>(c.size()));
       return n;
     };
-    (void)firstSize;
-    chunks = rest;
     Result<T> out = finish<T>(start(p.node(), std::move(first), Incomplete{}, std::move(count)));
     while (out.index() == 1) {
       ByteString next;
