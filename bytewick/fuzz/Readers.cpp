@@ -233,7 +233,11 @@ void containers(W8 which, const ByteString& input, std::uint8_t seed) {
     case 6: agreeSerialize<IntMap<bool>>(input, seed); break;
     case 7: agreeSerialize<Seq<char32_t>>(input, seed); break;
     case 8: agreeSerialize<Array<std::int8_t, std::uint8_t>>(input, seed); break;
-    case 9: agreeSerialize<std::pair<Unit, std::vector<Unit>>>(input.take(16), seed); break;
+    case 9:
+      // Elements that read nothing cost their room in the result: keep the count small.
+      if (input.size() >= 8 && g::detail::loadBE<std::uint64_t>(input.data()) > 100'000) break;
+      agreeSerialize<std::pair<std::vector<Unit>, Unit>>(input, seed);
+      break;
     case 10: agreeSerialize<Ratio<std::int64_t>>(input, seed); break;
     case 11: agreeSerialize<std::tuple<Sum<std::int32_t>, Product<std::int8_t>, Dual<bool>>>(input, seed); break;
     case 12: agreeSerialize<std::pair<OptionalFirst<std::int16_t>, OptionalLast<W8>>>(input, seed); break;

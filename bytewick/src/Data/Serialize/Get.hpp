@@ -825,7 +825,8 @@ Get<std::pair<A, B>> getTwoOf(const Get<A>& ga, const Get<B>& gb) {
   using P = std::pair<A, B>;
   const detail::Node& a = *ga.node();
   const detail::Node& b = *gb.node();
-  if (a.kind == detail::Kind::Fixed && b.kind == detail::Kind::Fixed)
+  if (a.kind == detail::Kind::Fixed && b.kind == detail::Kind::Fixed &&
+      *static_cast<const detail::FixedNode&>(a).type == typeid(A) && *static_cast<const detail::FixedNode&>(b).type == typeid(B))
     return Get<P>(std::make_shared<detail::FixedPairNode<A, B>>(ga.node(), gb.node()));
   if constexpr (std::is_copy_constructible_v<A> && std::is_copy_constructible_v<B>) {
     if (a.kind == detail::Kind::Pure && b.kind == detail::Kind::Pure)
