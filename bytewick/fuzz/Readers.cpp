@@ -165,8 +165,11 @@ void combinators(W8 which, const ByteString& input, std::uint8_t seed) {
     }
     case 4: {
       auto body = g::bind(g::getWord8(), [](W8 n) {
+        // ensure gives the current chunk: only its first n % 5 bytes are the same however the
+        // input is cut.
+        const std::size_t k = n % 5;
         return g::then(g::skip(static_cast<std::int64_t>(n % 9) - 2),
-                       g::bind(g::ensure(n % 5), [](const ByteString& b) { return g::pure(b.take(3).toVector()); }));
+                       g::bind(g::ensure(static_cast<std::int64_t>(k)), [k](const ByteString& b) { return g::pure(b.take(k).toVector()); }));
       });
       agree(report(body), input, seed, eqReport);
       break;
