@@ -1,15 +1,23 @@
 // Encode and decode side by side with memcpy of the same bytes (the limit) and with
 // Boost.Serialization's binary archive of the same data. Reported as bytes per second.
+//
+// Boost's archives write into and read from memory through a stream buffer over a byte vector
+// (the archive's own streambuf constructor), as a program that keeps its bytes in memory does.
+// Freed memory stays in the process (no mmap for large blocks, no trimming), so every side gets
+// warm pages for its fresh result. Run each benchmark in its own process: bench/run-each.sh.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <map>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -65,17 +73,52 @@ const std::map<std::int64_t, std::int64_t>& stdMap() {
   return m;
 }
 
+// Large blocks from the heap and never trimmed: freed memory is reused warm.
+const bool memoryKept = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  return true;
+}();
+
+// A stream buffer that appends to a byte vector.
+class VectorSink : public std::streambuf {
+ public:
+  explicit VectorSink(std::vector<char>& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) out_.push_back(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    out_.insert(out_.end(), s, s + n);
+    return n;
+  }
+
+ private:
+  std::vector<char>& out_;
+};
+// A stream buffer that reads a block of memory.
+class MemorySource : public std::streambuf {
+ public:
+  MemorySource(const char* p, std::size_t n) {
+    char* b = const_cast<char*>(p);
+    setg(b, b, b + n);
+  }
+};
+
 template <class T>
-std::string boostSave(const T& v) {
-  std::ostringstream os(std::ios::binary);
-  boost::archive::binary_oarchive ar(os, boost::archive::no_header);
+std::vector<char> boostSave(const T& v) {
+  std::vector<char> out;
+  VectorSink sink(out);
+  boost::archive::binary_oarchive ar(sink, boost::archive::no_header);
   ar << v;
-  return os.str();
+  return out;
 }
 template <class T>
-T boostLoad(const std::string& bytes) {
-  std::istringstream is(bytes, std::ios::binary);
-  boost::archive::binary_iarchive ar(is, boost::archive::no_header);
+T boostLoad(const std::vector<char>& bytes) {
+  MemorySource source(bytes.data(), bytes.size());
+  boost::archive::binary_iarchive ar(source, boost::archive::no_header);
   T v;
   ar >> v;
   return v;
@@ -86,23 +129,28 @@ void setBytes(benchmark::State& state, std::size_t n) {
 }
 
 // ---- ten million Int64 ----
+// The limit: the bytes copied into a new (uninitialised) block, as a decoder's result is new.
 void IntsMemcpy(benchmark::State& state) {
+  const auto& v = ints();
+  const std::size_t n = v.size() * 8;
+  for (auto _ : state) {
+    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[n]);
+    std::memcpy(out.get(), v.data(), n);
+    benchmark::DoNotOptimize(out.get());
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, n);
+}
+// The same copy into one buffer reused by every iteration.
+void IntsMemcpyWarm(benchmark::State& state) {
   const auto& v = ints();
   std::vector<std::uint8_t> out(v.size() * 8);
   for (auto _ : state) {
     std::memcpy(out.data(), v.data(), out.size());
     benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
   }
   setBytes(state, out.size());
-}
-void IntsMemcpyFresh(benchmark::State& state) {
-  const auto& v = ints();
-  for (auto _ : state) {
-    std::vector<std::uint8_t> out(v.size() * 8);
-    std::memcpy(out.data(), v.data(), out.size());
-    benchmark::DoNotOptimize(out.data());
-  }
-  setBytes(state, v.size() * 8);
 }
 void IntsEncode(benchmark::State& state) {
   const auto& v = ints();
@@ -120,7 +168,7 @@ void IntsBoostEncode(benchmark::State& state) {
   setBytes(state, ints().size() * 8);
 }
 void IntsBoostDecode(benchmark::State& state) {
-  const std::string bytes = boostSave(ints());
+  const std::vector<char> bytes = boostSave(ints());
   for (auto _ : state) benchmark::DoNotOptimize(boostLoad<std::vector<std::int64_t>>(bytes));
   setBytes(state, ints().size() * 8);
 }
@@ -157,7 +205,7 @@ void StringsBoostEncode(benchmark::State& state) {
   setBytes(state, stringBytes());
 }
 void StringsBoostDecode(benchmark::State& state) {
-  const std::string bytes = boostSave(shortStdStrings());
+  const std::vector<char> bytes = boostSave(shortStdStrings());
   for (auto _ : state) benchmark::DoNotOptimize(boostLoad<std::vector<std::string>>(bytes));
   setBytes(state, stringBytes());
 }
@@ -179,7 +227,7 @@ void MapBoostEncode(benchmark::State& state) {
   setBytes(state, intMap().size() * 16);
 }
 void MapBoostDecode(benchmark::State& state) {
-  const std::string bytes = boostSave(stdMap());
+  const std::vector<char> bytes = boostSave(stdMap());
   for (auto _ : state) benchmark::DoNotOptimize(boostLoad<std::map<std::int64_t, std::int64_t>>(bytes));
   setBytes(state, intMap().size() * 16);
 }
@@ -187,7 +235,7 @@ void MapBoostDecode(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(IntsMemcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(IntsMemcpyFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(IntsMemcpyWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntsBoostEncode)->Unit(benchmark::kMillisecond);

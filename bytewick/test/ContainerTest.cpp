@@ -109,6 +109,71 @@ TEST(ContainerSafety, MillionDeepTreesEncodeDecodeAndFree) {
   EXPECT_TRUE(decoded<Tree<std::uint8_t>>(s::encode(wide)) == wide);
 }
 
+// Elements that read nothing cost the size of the result, not a list of them first: a map or a
+// set of the unit value at the count limit is one entry.
+TEST(ContainerSafety, ZeroWidthElementsNearTheCountLimit) {
+  using platform::Unit;
+  const ByteString limit = be64(0x7FFFFFFF);
+  EXPECT_EQ((decoded<Map<Unit, Unit>>(limit)), (Map<Unit, Unit>{{platform::unit, platform::unit}}));
+  EXPECT_EQ(decoded<Set<Unit>>(limit).size(), 1u);
+  EXPECT_EQ((decoded<Map<std::int64_t, Unit>>(be64(0))), (Map<std::int64_t, Unit>{}));
+  EXPECT_EQ((s::decode<Map<Unit, Unit>>(be64(0x80000000)).fromLeft()), noLabels("Failed reading: count too large"));
+  EXPECT_EQ(decoded<std::vector<Unit>>(be64(1'000'000)).size(), 1'000'000u);
+  EXPECT_EQ(decoded<Seq<Unit>>(be64(1000)).size(), 1000u);
+  // Bytes after the count are not read.
+  auto st = g::runGetState(s::get_<Set<Unit>>(), limit + B({1, 2}), 0);
+  EXPECT_EQ(st.fromRight().second, B({1, 2}));
+}
+
+// Runs of fixed-width elements (numbers, pairs of numbers, map entries) are decoded in bulk
+// from the chunk at hand and element by element across chunk boundaries, with the same result.
+TEST(ContainerBulk, FixedWidthRunsAtEveryChunkSplit) {
+  Map<std::int64_t, std::int64_t> ascending;
+  for (std::int64_t i = 0; i < 40; ++i) ascending.insert(i * 3 - 70, -i);
+  roundTrip(ascending);
+  expectChunkingIndependent<Map<std::int64_t, std::int64_t>>(s::encode(ascending));
+  // Keys out of order and repeated: later entries replace earlier ones.
+  const ByteString unordered = be64(4) + i64(5) + i64(1) + i64(2) + i64(2) + i64(5) + i64(3) + i64(-9) + i64(0);
+  EXPECT_EQ((decoded<Map<std::int64_t, std::int64_t>>(unordered)), (Map<std::int64_t, std::int64_t>{{-9, 0}, {2, 2}, {5, 3}}));
+  expectChunkingIndependent<Map<std::int64_t, std::int64_t>>(unordered);
+  expectChunkingIndependent<Map<std::int64_t, std::int64_t>>(unordered.take(unordered.size() - 3));
+  EXPECT_EQ(decoded<Set<std::int32_t>>(be64(4) + s::encode(std::int32_t{7}) + s::encode(std::int32_t{-1}) +
+                                       s::encode(std::int32_t{7}) + s::encode(std::int32_t{0})),
+            (Set<std::int32_t>{-1, 0, 7}));
+
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> pairs{{-1, 255}, {INT32_MAX, 0}, {0, 7}};
+  EXPECT_EQ(s::encode(pairs), be64(3) + B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 7}));
+  expectChunkingIndependent<std::vector<std::pair<std::int32_t, std::uint8_t>>>(s::encode(pairs));
+  const std::vector<double> doubles{0.5, -0.0, 1e300, -7.25};
+  expectChunkingIndependent<std::vector<double>>(s::encode(doubles));
+  const std::vector<std::uint64_t> words{0, UINT64_MAX, 1, std::uint64_t{1} << 63};
+  EXPECT_EQ(s::encode(words), be64(4) + be64(0) + be64(UINT64_MAX) + be64(1) + be64(std::uint64_t{1} << 63));
+  expectChunkingIndependent<std::vector<std::uint64_t>>(s::encode(words));
+  const std::vector<std::int16_t> shorts{-2, 300, 0};
+  EXPECT_EQ(s::encode(shorts), be64(3) + B({0xFF, 0xFE, 0x01, 0x2C, 0, 0}));
+  expectChunkingIndependent<std::vector<std::int16_t>>(s::encode(shorts));
+  expectChunkingIndependent<Seq<std::int64_t>>(s::encode(Seq<std::int64_t>{4, -4, 9}));
+  // Little-endian readers in a list keep their byte order.
+  EXPECT_EQ(g::runGet(g::getListOf(g::getWord16le()), be64(2) + B({1, 2, 3, 4})).fromRight(),
+            (std::vector<std::uint16_t>{0x0201, 0x0403}));
+}
+
+// A list of byte strings is copied once into one new buffer: the strings do not share (and so
+// do not keep alive) the input.
+TEST(ContainerBulk, ByteStringListsAreCopiedOnceOutOfTheInput) {
+  const std::vector<ByteString> xs{ByteString("alpha"), ByteString(), ByteString("b"), ByteString(std::string(300, 'z'))};
+  const ByteString bytes = s::encode(xs) + B({0xEE});
+  const auto st = g::runGetState(s::get_<std::vector<ByteString>>(), bytes, 0).fromRight();
+  EXPECT_EQ(st.first, xs);
+  EXPECT_EQ(st.second, B({0xEE}));
+  for (const ByteString& x : st.first) EXPECT_FALSE(x.sharesStorageWith(bytes));
+  EXPECT_TRUE(st.first[0].sharesStorageWith(st.first[3]));
+  expectChunkingIndependent<std::vector<ByteString>>(s::encode(xs));
+  // A negative length inside the run fails as the element parser does.
+  EXPECT_EQ(s::decode<std::vector<ByteString>>(be64(2) + i64(1) + B({9}) + i64(-1)).fromLeft(),
+            noLabels("Failed reading: getBytes: negative length requested"));
+}
+
 TEST(ContainerSafety, HugeCountsFailQuickly) {
   const ByteString huge = B({0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
   EXPECT_EQ((s::decode<Map<std::uint8_t, std::uint8_t>>(huge).fromLeft()), tooFew);
@@ -117,6 +182,8 @@ TEST(ContainerSafety, HugeCountsFailQuickly) {
   EXPECT_EQ(s::decode<Tree<std::uint8_t>>(B({1}) + huge).fromLeft(), tooFew);
   EXPECT_EQ(s::decode<std::vector<platform::Unit>>(huge).fromLeft(), noLabels("Failed reading: count too large"));
   EXPECT_EQ((s::decode<Array<std::int64_t, std::uint8_t>>(i64(0) + i64(INT64_MAX) + huge).fromLeft()), tooFew);
+  EXPECT_EQ((s::decode<Map<std::int64_t, std::int64_t>>(huge).fromLeft()), tooFew);
+  EXPECT_EQ((s::decode<std::vector<std::pair<std::int64_t, bool>>>(huge).fromLeft()), tooFew);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,6 +222,17 @@ struct Many {
   bool operator==(const Many&) const = default;
 };
 struct Never {};
+// A type that holds itself through a list.
+struct Nest {
+  std::vector<Nest> kids;
+  bool operator==(const Nest&) const = default;
+};
+// A record declared with the one-line macro, holding a record of the generic form.
+struct Labelled {
+  std::string label;
+  Rec rec;
+  bool operator==(const Labelled&) const = default;
+};
 }  // namespace gt
 
 PLATFORM_GENERIC_PREFIX(gt::Off, "Gt")
@@ -168,6 +246,7 @@ PLATFORM_GENERIC_RECORD(gt::Rec, "Gt", n, flag)
 PLATFORM_GENERIC_RECORD(gt::Circle, "Gt", r)
 PLATFORM_GENERIC_RECORD(gt::Rect, "Gt", w, h)
 PLATFORM_GENERIC_VARIANT(gt::Shape, "Gt")
+BYTEWICK_SERIALIZE_RECORD(gt::Nest, "Gt", kids)
 
 namespace platform {
 template <std::size_t N>
@@ -200,6 +279,64 @@ template <> struct SerializeInstance<gt::Shape> : GenericSerialize<gt::Shape> {}
 template <std::size_t N> struct SerializeInstance<gt::Many<N>> : GenericSerialize<gt::Many<N>> {};
 template <> struct SerializeInstance<gt::Never> : GenericSerialize<gt::Never> {};
 }  // namespace data::serialize
+BYTEWICK_SERIALIZE_RECORD(gt::Labelled, "Gt", label, rec)
+
+namespace {
+// A chain of `depth` levels (level 1 has no kids), built and freed without recursion.
+gt::Nest nestChain(std::size_t depth) {
+  gt::Nest n;
+  for (std::size_t i = 1; i < depth; ++i) {
+    gt::Nest up;
+    up.kids.push_back(std::move(n));
+    n = std::move(up);
+  }
+  return n;
+}
+std::size_t nestDepthAndFree(gt::Nest n) {
+  std::size_t depth = 1;
+  while (!n.kids.empty()) {
+    EXPECT_EQ(n.kids.size(), 1u);
+    gt::Nest down = std::move(n.kids.front());
+    n = std::move(down);
+    ++depth;
+  }
+  return depth;
+}
+}  // namespace
+
+// Building the parser of a type that holds itself never recurses through the type: each field's
+// parser is built when it first runs.
+TEST(GenericEncoding, RecursiveTypes) {
+  EXPECT_EQ(decoded<gt::Nest>(rep(8, 0)), gt::Nest{});
+  EXPECT_EQ(s::encode(nestChain(3)), be64(1) + be64(1) + be64(0));
+  const gt::Nest wide{{gt::Nest{}, gt::Nest{{gt::Nest{}, gt::Nest{}}}, gt::Nest{}}};
+  roundTrip(wide);
+  expectChunkingIndependent<gt::Nest>(s::encode(wide));
+  EXPECT_EQ(s::decode<gt::Nest>(be64(2) + be64(0)).fromLeft(), tooFew);
+
+  constexpr std::size_t depth = 100'000;
+  std::vector<ByteString> levels(depth - 1, be64(1));
+  levels.push_back(be64(0));
+  const ByteString deep = ByteString::concat(levels);
+  auto r = s::decode<gt::Nest>(deep);
+  ASSERT_TRUE(r.isRight());
+  EXPECT_EQ(nestDepthAndFree(std::move(r).fromRight()), depth);
+  nestDepthAndFree(nestChain(depth));
+
+  // A list of records keeps the records' least width: a huge count waits for bytes (and never
+  // reserves for it) instead of counting as zero-width.
+  EXPECT_EQ(s::wireMinimum<gt::Rec>(), 9u);
+  EXPECT_EQ(s::wireMinimum<gt::Nest>(), 8u);
+  EXPECT_EQ(s::wireMinimum<gt::Shape>(), 1u);
+  EXPECT_EQ(s::decode<std::vector<gt::Rec>>(be64(0x100000000)).fromLeft(), tooFew);
+}
+
+TEST(GenericEncoding, OneLineDeclaration) {
+  const gt::Labelled v{"pt", gt::Rec{-2, true}};
+  EXPECT_EQ(s::encode(v), s::encode(std::string("pt")) + i64(-2) + B({1}));
+  roundTrip(v);
+  static_assert(s::Serialize<gt::Labelled> && !s::HasSerializeInstance<gt::Off>);
+}
 
 TEST(GenericEncoding, TagsAndFields) {
   EXPECT_EQ(s::encode(gt::Switch(gt::Off{})), B({0}));

@@ -206,6 +206,10 @@ TEST(GetRun, LazyRunners) {
   EXPECT_EQ(g::runGetLazy(g::getWord32be(), lazy2).fromRight(), 0x01020303u);
   // The announced count covers every chunk after the first.
   EXPECT_EQ(g::runGetLazy(g::remaining(), lazy).fromRight(), 10);
+  // A single chunk: the rest is what the parser left of it, once.
+  auto single = g::runGetLazyState(g::getWord8(), LazyByteString::fromStrict(B({1, 2, 3}))).fromRight();
+  EXPECT_EQ(single.first, 1);
+  EXPECT_EQ(single.second.toStrict(), B({2, 3}));
 }
 
 TEST(GetRun, LazyCountIsComputedOnlyWhenLookedAt) {

@@ -49,4 +49,24 @@ const g::Fail& failed(const g::Result<T>& r) {
 inline const std::string tooFew = "too few bytes\nFrom:\tdemandInput\n\n";
 inline std::string noLabels(const std::string& msg) { return msg + "\nEmpty call stack\n"; }
 
+// Every split of `bytes` into two chunks (and one byte at a time) decodes like the whole input.
+template <class T>
+void expectChunkingIndependent(const ByteString& bytes) {
+  auto whole = data::serialize::decode<T>(bytes);
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    auto r = feed(g::runGetPartial(data::serialize::get_<T>(), bytes.take(i)), {bytes.drop(i)});
+    ASSERT_EQ(r.isDone(), whole.isRight()) << "split at " << i;
+    if (whole.isRight()) EXPECT_TRUE(std::get<2>(r).value == whole.fromRight()) << "split at " << i;
+    else EXPECT_EQ(std::get<0>(r).message, whole.fromLeft()) << "split at " << i;
+  }
+  std::vector<ByteString> singles;
+  for (std::size_t i = 0; i < bytes.size(); ++i) singles.push_back(bytes.slice(i, 1));
+  auto r = feed(g::runGetPartial(data::serialize::get_<T>(), ByteString()), singles);
+  ASSERT_EQ(r.isDone(), whole.isRight());
+  auto lazy = data::serialize::decodeLazy<T>(platform::LazyByteString::fromChunks(singles));
+  ASSERT_EQ(lazy.isRight(), whole.isRight());
+  if (whole.isRight()) EXPECT_TRUE(lazy.fromRight() == whole.fromRight());
+  else EXPECT_EQ(lazy.fromLeft(), whole.fromLeft());
+}
+
 }  // namespace bwtest

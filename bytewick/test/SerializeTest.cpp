@@ -45,26 +45,6 @@ std::string failure(const ByteString& bytes) {
 
 ByteString be64(std::uint64_t n) { return s::encode(n); }
 
-// Every split of `bytes` into two chunks (and one byte at a time) decodes like the whole input.
-template <class T>
-void expectChunkingIndependent(const ByteString& bytes) {
-  auto whole = s::decode<T>(bytes);
-  for (std::size_t i = 0; i <= bytes.size(); ++i) {
-    auto r = feed(g::runGetPartial(s::get_<T>(), bytes.take(i)), {bytes.drop(i)});
-    ASSERT_EQ(r.isDone(), whole.isRight()) << "split at " << i;
-    if (whole.isRight()) EXPECT_TRUE(std::get<2>(r).value == whole.fromRight()) << "split at " << i;
-    else EXPECT_EQ(std::get<0>(r).message, whole.fromLeft()) << "split at " << i;
-  }
-  std::vector<ByteString> singles;
-  for (std::size_t i = 0; i < bytes.size(); ++i) singles.push_back(bytes.slice(i, 1));
-  auto r = feed(g::runGetPartial(s::get_<T>(), ByteString()), singles);
-  ASSERT_EQ(r.isDone(), whole.isRight());
-  auto lazy = s::decodeLazy<T>(platform::LazyByteString::fromChunks(singles));
-  ASSERT_EQ(lazy.isRight(), whole.isRight());
-  if (whole.isRight()) EXPECT_TRUE(lazy.fromRight() == whole.fromRight());
-  else EXPECT_EQ(lazy.fromLeft(), whole.fromLeft());
-}
-
 }  // namespace
 
 TEST(SerializeFixed, ExactBytes) {

@@ -3,8 +3,13 @@
 // genericPutVector / genericGetVector of ten million Int64 (80 MB of elements) side by side with
 // memcpy of 80 MB, into fresh memory (as the encoder and decoder produce) and into a warm buffer;
 // unsafeGetVector of aligned single-chunk inputs of 10 MB and 100 MB, whose time should not
-// depend on the length.
+// depend on the length. Freed memory stays in the process (no mmap for large blocks, no
+// trimming), so that every side gets warm pages for its fresh result. Run each benchmark in its
+// own process: bytewick/bench/run-each.sh build/release/vecwick/vecwick_bench.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <climits>
 
 #include <cstdint>
 #include <cstring>
@@ -16,6 +21,12 @@
 #include "Data/Vector/Storable/UnsafeSerialize.hpp"
 
 namespace {
+
+const bool memoryKept = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  return true;
+}();
 
 constexpr std::size_t kElements = 10'000'000;
 constexpr std::size_t kBytes = kElements * sizeof(std::int64_t);

@@ -1,5 +1,6 @@
 // Decodes arbitrary bytes as strict and lazy text, whole and fed in chunks whose sizes come from
-// the input itself: both runs agree on the text, the failure message, or the decoding exception.
+// the input itself: both runs agree on the text, the failure message, or invalid UTF-8 (a parse
+// failure of strict text, the decoding exception of lazy text when it is used).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +45,8 @@ std::string outcome(const ByteString& input, const std::vector<std::size_t>* cut
       if (r.isDone()) value = std::get<2>(r).value;
       else failure = r.isFail() ? std::get<0>(r).message : "partial";
     }
-    if (!value) return "fail:" + failure;
+    // Bytes that are not UTF-8 fail a strict text's parse; a lazy text throws when it is used.
+    if (!value) return failure.rfind("Failed reading: invalid UTF-8", 0) == 0 ? "invalid" : "fail:" + failure;
     std::string bytes;
     if constexpr (std::is_same_v<T, platform::Text>) bytes = std::string(value->utf8());
     else bytes = value->toString();  // forces the lazy text

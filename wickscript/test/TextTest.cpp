@@ -97,12 +97,31 @@ TEST(TextTest, RoundTrips) {
   EXPECT_NE(static_cast<const void*>(back.utf8().data()), static_cast<const void*>(input.data() + 8));
 }
 
-// Bytes that are not UTF-8 are no parse failure: decoding them throws the decoding exception
-// (a strict text as it is produced, a lazy text when it is first used).
+// Bytes that are not UTF-8 fail a strict text's parse with the decoding message, after the
+// bytes (the failure's rest is what follows them); a lazy text is decoded when first used and
+// throws the decoding exception then.
 TEST(TextTest, InvalidUtf8) {
   const ByteString bad = B({0, 0, 0, 0, 0, 0, 0, 1, 0xFF});
-  EXPECT_THROW((void)decode<Text>(bad), platform::UnicodeException);
-  EXPECT_THROW((void)g::runGetPartial(get_<Text>(), bad), platform::UnicodeException);
+  const struct {
+    ByteString bytes;
+    std::string message;
+  } cases[] = {
+      {bad, "invalid UTF-8 byte \\xff at offset 0"},
+      {B({0, 0, 0, 0, 0, 0, 0, 3, 0xED, 0xA0, 0x80}), "invalid UTF-8 byte \\xed at offset 0"},  // a lone surrogate
+      {B({0, 0, 0, 0, 0, 0, 0, 2, 0xC0, 0x80}), "invalid UTF-8 byte \\xc0 at offset 0"},        // an overlong form
+      {B({0, 0, 0, 0, 0, 0, 0, 3, 0x41, 0x42, 0x80}), "invalid UTF-8 byte \\x80 at offset 2"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = "Failed reading: " + c.message + "\nEmpty call stack\n";
+    EXPECT_EQ(decode<Text>(c.bytes).fromLeft(), expected);
+    const auto st = g::runGetState(get_<Text>(), c.bytes + B({7}), 0);
+    EXPECT_EQ(st.fromLeft(), expected);
+    const auto partial = g::runGetPartial(get_<Text>(), c.bytes + B({7}));
+    ASSERT_TRUE(partial.isFail());
+    EXPECT_EQ(std::get<0>(partial).rest, B({7}));
+    // Inside a larger value the failure passes through unchanged.
+    EXPECT_EQ(decode<std::vector<Text>>(B({0, 0, 0, 0, 0, 0, 0, 1}) + c.bytes).fromLeft(), expected);
+  }
 
   const auto r = g::runGetState(get_<LazyText>(), bad + B({1}), 0);
   ASSERT_TRUE(r.isRight());
@@ -116,9 +135,6 @@ TEST(TextTest, InvalidUtf8) {
     EXPECT_EQ(e.byte(), 0xFF);
   }
   EXPECT_THROW((void)lazy.empty(), platform::UnicodeException);  // again at every use
-  // A lone surrogate's encoding and an overlong form are invalid too.
-  EXPECT_THROW((void)decode<Text>(B({0, 0, 0, 0, 0, 0, 0, 3, 0xED, 0xA0, 0x80})), platform::UnicodeException);
-  EXPECT_THROW((void)decode<Text>(B({0, 0, 0, 0, 0, 0, 0, 2, 0xC0, 0x80})), platform::UnicodeException);
 }
 
 TEST(TextTest, ParseFailures) {

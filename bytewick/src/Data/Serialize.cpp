@@ -1,22 +1,26 @@
 #include "Data/Serialize.hpp"
 
+#include <cstring>
+
 namespace data::serialize {
 
 namespace {
 
 // Shortcuts for whole values in the bytes at hand (see get::getDirect).
-std::size_t tryBool(const std::uint8_t* p, std::size_t n, bool& out) {
-  if (n == 0 || p[0] > 1) return 0;
-  out = p[0] == 1;
+std::size_t tryBool(const ByteString& in, std::size_t pos, bool& out) {
+  if (pos >= in.size() || in[pos] > 1) return 0;
+  out = in[pos] == 1;
   return 1;
 }
-std::size_t tryOrdering(const std::uint8_t* p, std::size_t n, platform::Ordering& out) {
-  if (n == 0 || p[0] > 2) return 0;
-  out = static_cast<platform::Ordering>(p[0]);
+std::size_t tryOrdering(const ByteString& in, std::size_t pos, platform::Ordering& out) {
+  if (pos >= in.size() || in[pos] > 2) return 0;
+  out = static_cast<platform::Ordering>(in[pos]);
   return 1;
 }
-std::size_t tryChar(const std::uint8_t* p, std::size_t n, char32_t& out) {
-  if (n == 0) return 0;
+std::size_t tryChar(const ByteString& in, std::size_t pos, char32_t& out) {
+  if (pos >= in.size()) return 0;
+  const std::uint8_t* p = in.data() + pos;
+  const std::size_t n = in.size() - pos;
   const std::uint8_t w = p[0];
   if (w < 0x80) {
     out = w;
@@ -31,23 +35,55 @@ std::size_t tryChar(const std::uint8_t* p, std::size_t n, char32_t& out) {
   return 1 + extra;
 }
 // The length field and the bytes, when all are at hand and the length is not negative.
-std::size_t tryLength(const std::uint8_t* p, std::size_t n, std::size_t& len) {
-  if (n < 8) return 0;
-  const auto l = static_cast<std::int64_t>(get::detail::loadBE<std::uint64_t>(p));
+std::size_t tryLength(const ByteString& in, std::size_t pos, std::size_t& len) {
+  if (pos > in.size() || in.size() - pos < 8) return 0;
+  const std::size_t n = in.size() - pos;
+  const auto l = static_cast<std::int64_t>(get::detail::loadBE<std::uint64_t>(in.data() + pos));
   if (l < 0 || static_cast<std::uint64_t>(l) > n - 8) return 0;
   len = static_cast<std::size_t>(l);
   return 8 + len;
 }
-std::size_t tryByteString(const std::uint8_t* p, std::size_t n, ByteString& out) {
+std::size_t tryByteString(const ByteString& in, std::size_t pos, ByteString& out) {
   std::size_t len = 0;
-  const std::size_t used = tryLength(p, n, len);
-  if (used != 0) out = ByteString(std::span<const std::uint8_t>(p + 8, len));
+  const std::size_t used = tryLength(in, pos, len);
+  if (used != 0) out = ByteString(std::span<const std::uint8_t>(in.data() + pos + 8, len));
   return used;
 }
-std::size_t tryShortByteString(const std::uint8_t* p, std::size_t n, platform::ShortByteString& out) {
+// A run of whole byte strings in the chunk: their bytes are copied once into one new buffer
+// (never shared with the input), and each string is a slice of it.
+std::size_t bulkByteStrings(const ByteString& in, std::size_t pos, std::uint64_t& remaining, std::vector<ByteString>& out) {
+  std::size_t at = pos, total = 0, k = 0;
+  while (k < remaining) {
+    std::size_t len = 0;
+    const std::size_t used = tryLength(in, at, len);
+    if (used == 0) break;
+    at += used;
+    total += len;
+    ++k;
+  }
+  if (k == 0) return 0;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // (offset in buffer, length)
+  spans.reserve(k);
+  const ByteString buffer = ByteString::create(total, [&](std::uint8_t* dst) {
+    std::size_t q = pos, off = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      const auto len = static_cast<std::size_t>(get::detail::loadBE<std::uint64_t>(in.data() + q));
+      if (len != 0) std::memcpy(dst + off, in.data() + q + 8, len);
+      spans.emplace_back(off, len);
+      off += len;
+      q += 8 + len;
+    }
+  });
+  if (total == 0) spans.assign(k, {0, 0});
+  out.reserve(out.size() + k);
+  for (const auto& [off, len] : spans) out.push_back(len == 0 ? ByteString() : buffer.slice(off, len));
+  remaining -= k;
+  return at - pos;
+}
+std::size_t tryShortByteString(const ByteString& in, std::size_t pos, platform::ShortByteString& out) {
   std::size_t len = 0;
-  const std::size_t used = tryLength(p, n, len);
-  if (used != 0) out = platform::ShortByteString(std::span<const std::uint8_t>(p + 8, len));
+  const std::size_t used = tryLength(in, pos, len);
+  if (used != 0) out = platform::ShortByteString(std::span<const std::uint8_t>(in.data() + pos + 8, len));
   return used;
 }
 
@@ -160,7 +196,7 @@ Get<char32_t> SerializeInstance<char32_t>::get() { return charReader(); }
 // Byte strings.
 
 Get<ByteString> SerializeInstance<ByteString>::get() {
-  static const Get<ByteString> g = get::getDirect<ByteString, &tryByteString>(
+  static const Get<ByteString> g = get::getDirect<ByteString, &tryByteString, &bulkByteStrings>(
       get::bind(get::getInt64be(), [](std::int64_t n) { return get::getByteString(n); }));
   return g;
 }

@@ -49,17 +49,35 @@ using put::runPutLazy;
 template <class T>
 struct SerializeInstance;
 
+// A specialisation of SerializeInstance<T> is declared (the library's instances, one of the
+// declaration macros below, or a user's own).
+template <class T>
+concept HasSerializeInstance = requires { sizeof(SerializeInstance<T>); };
+template <class T>
+concept HasSerializeGet = requires {
+  { SerializeInstance<T>::get() } -> std::convertible_to<Get<T>>;
+};
 template <class T>
 concept HasPut = requires(const T& x) {
   { SerializeInstance<T>::put(x) } -> std::convertible_to<Put>;
 };
 template <class T>
 concept HasWrite = requires(platform::ByteBuilder& out, const T& x) { SerializeInstance<T>::write(out, x); };
-
 template <class T>
-concept Serialize = requires {
-  { SerializeInstance<T>::get() } -> std::convertible_to<Get<T>>;
-} && (HasPut<T> || HasWrite<T>);
+concept HasSerializePutOrWrite = HasPut<T> || HasWrite<T>;
+
+// The class: an instance with a parser and a writer. A type without an instance fails the
+// first clause, so that the diagnostic names what is missing.
+template <class T>
+concept Serialize = HasSerializeInstance<T> && HasSerializeGet<T> && HasSerializePutOrWrite<T>;
+
+// A lower bound of the bytes every encoding of T takes (0 when not known); an instance states
+// its own with `static constexpr std::size_t wireMinimum()`.
+template <class T>
+constexpr std::size_t wireMinimum() {
+  if constexpr (requires { SerializeInstance<T>::wireMinimum(); }) return SerializeInstance<T>::wireMinimum();
+  else return 0;
+}
 
 // Appends the bytes of x.
 template <Serialize T>
@@ -121,7 +139,9 @@ namespace detail {
 template <class T, class W, auto Writer>
 struct FixedInstance {
   static void write(platform::ByteBuilder& out, T x) { Writer.write(out, static_cast<W>(x)); }
+  static constexpr std::size_t wireMinimum() { return sizeof(W); }
 };
+inline constexpr std::size_t countWidth = 8;
 }  // namespace detail
 
 template <>
@@ -175,11 +195,13 @@ template <>
 struct SerializeInstance<bool> {
   static void write(platform::ByteBuilder& out, bool b) { out.append(static_cast<std::uint8_t>(b ? 1 : 0)); }
   static Get<bool> get();
+  static constexpr std::size_t wireMinimum() { return 1; }
 };
 template <>
 struct SerializeInstance<platform::Ordering> {
   static void write(platform::ByteBuilder& out, platform::Ordering o) { out.append(static_cast<std::uint8_t>(o)); }
   static Get<platform::Ordering> get();
+  static constexpr std::size_t wireMinimum() { return 1; }
 };
 template <>
 struct SerializeInstance<platform::Unit> {
@@ -195,6 +217,7 @@ struct SerializeInstance<char32_t> {
   // A code point above 0x10FFFF throws platform::FatalError "Not a valid Unicode code point".
   static void write(platform::ByteBuilder& out, char32_t c);
   static Get<char32_t> get();
+  static constexpr std::size_t wireMinimum() { return 1; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -207,6 +230,7 @@ struct SerializeInstance<ByteString> {
     put::writeByteString(out, b);
   }
   static Get<ByteString> get();
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <>
 struct SerializeInstance<platform::LazyByteString> {
@@ -215,6 +239,7 @@ struct SerializeInstance<platform::LazyByteString> {
     put::writeLazyByteString(out, b);
   }
   static Get<platform::LazyByteString> get();
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <>
 struct SerializeInstance<platform::ShortByteString> {
@@ -223,6 +248,7 @@ struct SerializeInstance<platform::ShortByteString> {
     out.append(b.span());
   }
   static Get<platform::ShortByteString> get();
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -235,6 +261,7 @@ struct SerializeInstance<std::pair<A, B>> {
     writeTo(out, p.second);
   }
   static Get<std::pair<A, B>> get() { return get::getTwoOf(get_<A>(), get_<B>()); }
+  static constexpr std::size_t wireMinimum() { return serialize::wireMinimum<A>() + serialize::wireMinimum<B>(); }
 };
 
 namespace detail {
@@ -262,13 +289,19 @@ struct SerializeInstance<std::tuple<Ts...>> {
     std::apply([&](const Ts&... xs) { (writeTo(out, xs), ...); }, t);
   }
   static Get<std::tuple<Ts...>> get() { return detail::getTupleFrom<std::tuple<Ts...>, 0>(std::tuple<Ts...>()); }
+  static constexpr std::size_t wireMinimum() { return (serialize::wireMinimum<Ts>() + ...); }
 };
 
-// Lists: the count field, then the elements.
+// Lists: the count field, then the elements. Elements whose encoding is their bits at their
+// width, big-endian, are stored in one block with one loop.
 template <Serialize T>
 struct SerializeInstance<std::vector<T>> {
-  static void write(platform::ByteBuilder& out, const std::vector<T>& xs) { put::writeListWith(putFn<T>, out, xs); }
+  static void write(platform::ByteBuilder& out, const std::vector<T>& xs) {
+    if constexpr (put::bigEndianBits<T>) put::writeFixedList(out, xs.data(), xs.size());
+    else put::writeListWith(putFn<T>, out, xs);
+  }
   static Get<std::vector<T>> get() { return get::getListOf(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 
 template <Serialize T>
@@ -282,6 +315,7 @@ struct SerializeInstance<std::optional<T>> {
     writeTo(out, *m);
   }
   static Get<std::optional<T>> get() { return get::getMaybeOf(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return 1; }
 };
 
 template <Serialize A, Serialize B>
@@ -296,6 +330,7 @@ struct SerializeInstance<platform::Either<A, B>> {
     }
   }
   static Get<platform::Either<A, B>> get() { return get::getEitherOf(get_<A>(), get_<B>()); }
+  static constexpr std::size_t wireMinimum() { return 1; }
 };
 
 // Character lists. std::u32string is the exact list of Char; std::string is UTF-8 text written
@@ -305,11 +340,13 @@ template <>
 struct SerializeInstance<std::u32string> {
   static void write(platform::ByteBuilder& out, const std::u32string& s);
   static Get<std::u32string> get();
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <>
 struct SerializeInstance<std::string> {
   static void write(platform::ByteBuilder& out, const std::string& s);
   static Get<std::string> get();
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -392,21 +429,25 @@ template <Serialize K, Serialize V>
 struct SerializeInstance<platform::Map<K, V>> {
   static void write(platform::ByteBuilder& out, const platform::Map<K, V>& m) { put::writeMapWith(putFn<K>, putFn<V>, out, m); }
   static Get<platform::Map<K, V>> get() { return get::getMapOf(get_<K>(), get_<V>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <Serialize T>
 struct SerializeInstance<platform::Set<T>> {
   static void write(platform::ByteBuilder& out, const platform::Set<T>& s) { put::writeElementsWith(putFn<T>, out, s); }
   static Get<platform::Set<T>> get() { return get::getSetOf(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <Serialize T>
 struct SerializeInstance<platform::Seq<T>> {
   static void write(platform::ByteBuilder& out, const platform::Seq<T>& s) { put::writeElementsWith(putFn<T>, out, s); }
   static Get<platform::Seq<T>> get() { return get::getSeqOf(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
 template <Serialize T>
 struct SerializeInstance<platform::Tree<T>> {
   static void write(platform::ByteBuilder& out, const platform::Tree<T>& t) { put::writeTreeWith(putFn<T>, out, t); }
   static Get<platform::Tree<T>> get() { return get::getTreeOf(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return serialize::wireMinimum<T>() + detail::countWidth; }
 };
 template <Serialize I, Serialize E>
   requires platform::Ix<I>
@@ -463,15 +504,45 @@ void gPut(platform::ByteBuilder& out, const R& r) {
   }
 }
 
+// The parser of T, built once.
+template <class T>
+const get::detail::NodePtr& sharedParser() {
+  static const Get<T> g = get_<T>();
+  return g.node();
+}
+
+// The least bytes of a constructor's fields.
+template <class P>
+constexpr std::size_t gFieldsMinimum() {
+  if constexpr (std::is_same_v<P, gen::U1>) {
+    return 0;
+  } else if constexpr (gen::IsS1<P>::value) {
+    return wireMinimum<std::remove_cvref_t<decltype(std::declval<P>().unM1.unK1)>>();
+  } else {
+    return gFieldsMinimum<decltype(std::declval<P>().first)>() + gFieldsMinimum<decltype(std::declval<P>().second)>();
+  }
+}
+// The least bytes of a value: the single constructor's fields, or the tag.
+template <class Rep>
+constexpr std::size_t gMinimum() {
+  using S = decltype(std::declval<Rep>().unM1);
+  constexpr std::uint64_t n = gen::constructorCount<S>;
+  if constexpr (n == 0) return 0;
+  else if constexpr (n == 1) return gFieldsMinimum<decltype(std::declval<S>().unM1)>();
+  else return tagWidth(n);
+}
+
 // The fields of a constructor, left subtree first.
 template <class P>
 Get<P> gGetFields() {
   if constexpr (std::is_same_v<P, gen::U1>) {
     return get::pure(gen::U1{});
   } else if constexpr (gen::IsS1<P>::value) {
+    // The field's parser is built when a value is first read, so that a type whose fields hold
+    // the type itself (through a list, a map, ...) does not build its parser forever.
     using F = std::remove_cvref_t<decltype(std::declval<P>().unM1.unK1)>;
     using KF = decltype(std::declval<P>().unM1);
-    return get::fmap([](F x) { return P{KF{std::move(x)}}; }, get_<F>());
+    return get::fmap([](F x) { return P{KF{std::move(x)}}; }, get::deferred<F>(&sharedParser<F>, wireMinimum<F>()));
   } else {
     using L = decltype(std::declval<P>().first);
     using R = decltype(std::declval<P>().second);
@@ -509,6 +580,7 @@ Get<Rep> gGet() {
 template <platform::GenericType T>
 struct GenericSerialize {
   static void write(platform::ByteBuilder& out, const T& x) { detail::gPut(out, platform::genericView(x)); }
+  static constexpr std::size_t wireMinimum() { return detail::gMinimum<platform::RepOf<T>>(); }
   static Get<T> get() {
     return get::fmap([](platform::RepOf<T> r) { return platform::Generic<T>::to(std::move(r)); },
                      detail::gGet<platform::RepOf<T>>());
@@ -516,3 +588,26 @@ struct GenericSerialize {
 };
 
 }  // namespace data::serialize
+
+// ---------------------------------------------------------------------------------------------
+// Declaring a user type's serialization in one line, at global scope. The record form also
+// declares the type's generic representation (with the module name to record):
+//
+//   namespace geo { struct Point { std::int64_t x; std::int64_t y; }; }
+//   BYTEWICK_SERIALIZE_RECORD(geo::Point, "Geo", x, y)
+//
+// BYTEWICK_SERIALIZE_PREFIX does the same for a constructor without field names, and
+// BYTEWICK_SERIALIZE_VARIANT for a std::variant of such types; BYTEWICK_SERIALIZE_GENERIC
+// serializes a type whose generic representation is declared already.
+#define BYTEWICK_SERIALIZE_GENERIC(Type) \
+  template <>                            \
+  struct data::serialize::SerializeInstance<Type> : ::data::serialize::GenericSerialize<Type> {};
+#define BYTEWICK_SERIALIZE_RECORD(Type, Module, ...)                   \
+  PLATFORM_GENERIC_RECORD(Type, Module __VA_OPT__(, ) __VA_ARGS__) \
+  BYTEWICK_SERIALIZE_GENERIC(Type)
+#define BYTEWICK_SERIALIZE_PREFIX(Type, Module, ...)                   \
+  PLATFORM_GENERIC_PREFIX(Type, Module __VA_OPT__(, ) __VA_ARGS__) \
+  BYTEWICK_SERIALIZE_GENERIC(Type)
+#define BYTEWICK_SERIALIZE_VARIANT(Type, Module) \
+  PLATFORM_GENERIC_VARIANT(Type, Module)         \
+  BYTEWICK_SERIALIZE_GENERIC(Type)

@@ -36,8 +36,9 @@ class Map {
     for (auto&& [k, v] : pairs) m.insert(k, v);
     return m;
   }
+  // Constant amortised time when k is above every key (maps built in ascending order).
   Map& insert(K k, V v) {
-    m_.insert_or_assign(std::move(k), std::move(v));
+    m_.insert_or_assign(m_.end(), std::move(k), std::move(v));
     return *this;
   }
   std::optional<V> lookup(const K& k) const {
@@ -71,8 +72,9 @@ class Set {
     for (auto&& x : xs) s.insert(x);
     return s;
   }
+  // Constant amortised time when x is above every element (sets built in ascending order).
   Set& insert(T x) {
-    s_.insert(std::move(x));
+    s_.insert(s_.end(), std::move(x));
     return *this;
   }
   bool member(const T& x) const { return s_.count(x) != 0; }

@@ -72,6 +72,7 @@ std::size_t minimumWidthAt(const Node* n, int depth) {
   if (n == nullptr || depth > 64) return 0;
   switch (n->kind) {
     case Kind::Fixed: return static_cast<const FixedNode*>(n)->width;
+    case Kind::Defer: return static_cast<const DeferNode*>(n)->minWidth;
     case Kind::Direct: return minimumWidthAt(static_cast<const DirectNode*>(n)->fallback.get(), depth + 1);
     case Kind::Prim: {
       const auto* p = static_cast<const PrimNode*>(n);
@@ -359,17 +360,18 @@ void Machine::eval() {
       return;
     }
     case Kind::Prim: evalPrim(static_cast<const PrimNode&>(n)); return;
+    case Kind::Defer: cur_ = static_cast<const DeferNode&>(n).resolve(); return;
     case Kind::Fixed: {
       const auto& f = static_cast<const FixedNode&>(n);
       if (!have(static_cast<std::int64_t>(f.width))) return;
-      f.decodeAny(in_.data() + pos_, value);
+      f.decodeAny(f, in_.data() + pos_, value);
       consume(f.width);
       mode_ = Mode::Return;
       return;
     }
     case Kind::Direct: {
       const auto& d = static_cast<const DirectNode&>(n);
-      if (const std::size_t used = d.tryAny(in_.data() + pos_, avail(), value)) {
+      if (const std::size_t used = d.tryAny(in_, pos_, value)) {
         consume(used);
         mode_ = Mode::Return;
         return;
@@ -417,19 +419,31 @@ void Machine::eval() {
 
 void Machine::bulk(CountF& f) {
   const auto& cn = static_cast<const CountNode&>(*f.node);
-  if (cn.elem->kind == Kind::Direct) {
-    const std::size_t used = f.acc->addDirect(static_cast<const DirectNode&>(*cn.elem), in_.data() + pos_, avail(), f.remaining);
-    consume(used);
-    return;
+  const Node* elem = cn.elem.get();
+  while (elem->kind == Kind::Defer) elem = static_cast<const DeferNode*>(elem)->resolve().get();
+  switch (elem->kind) {
+    case Kind::Direct: {
+      const std::size_t used = f.acc->addDirect(static_cast<const DirectNode&>(*elem), in_, pos_, f.remaining);
+      consume(used);
+      return;
+    }
+    case Kind::Pure:
+      // An element that reads nothing: all the copies at once.
+      f.acc->addCopies(static_cast<const PureNode&>(*elem).value, f.remaining);
+      f.remaining = 0;
+      return;
+    case Kind::Fixed: {
+      const auto& fx = static_cast<const FixedNode&>(*elem);
+      if (fx.width == 0) return;
+      const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(f.remaining, avail() / fx.width));
+      if (k == 0) return;
+      if (!f.acc->addFixed(fx, in_.data() + pos_, k)) return;
+      consume(k * fx.width);
+      f.remaining -= k;
+      return;
+    }
+    default: return;
   }
-  if (cn.elem->kind != Kind::Fixed) return;
-  const auto& fx = static_cast<const FixedNode&>(*cn.elem);
-  if (fx.width == 0) return;
-  const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(f.remaining, avail() / fx.width));
-  if (k == 0) return;
-  if (!f.acc->addFixed(fx, in_.data() + pos_, k)) return;
-  consume(k * fx.width);
-  f.remaining -= k;
 }
 
 void Machine::evalPrim(const PrimNode& p) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,7 +144,7 @@ auto fmap(F f, const Result<R>& r) -> Result<std::invoke_result_t<F&, const R&>>
 namespace detail {
 
 enum class Kind : std::uint8_t {
-  Pure, Fail, Bind, Map, Then, Alt, Label, Prim, Fixed, Direct, LookAhead, LookAheadM, Isolate, Many, Count
+  Pure, Fail, Bind, Map, Then, Alt, Label, Prim, Fixed, Direct, LookAhead, LookAheadM, Isolate, Many, Count, Defer
 };
 
 struct Node {
@@ -202,52 +203,189 @@ struct PrimNode final : Node {
   std::int64_t need;
 };
 
-// A reader of `width` bytes that decodes them with a plain function.
+// A reader of `width` bytes that decodes them with a plain function. `typedDecode` and
+// `bulkAppend` are cast back by the accumulators of T: the first decodes one value, the second
+// appends `count` values decoded from consecutive runs to a std::vector<T> in one loop.
 struct FixedNode : Node {
-  using AnyDecode = void (*)(const std::uint8_t*, std::any&);
+  using AnyDecode = void (*)(const FixedNode&, const std::uint8_t*, std::any&);
   using Erased = void (*)();
-  FixedNode(std::size_t w, const std::type_info& t, AnyDecode d, Erased typed) noexcept
-      : Node(Kind::Fixed), width(w), type(&t), decodeAny(d), typedDecode(typed) {}
+  FixedNode(std::size_t w, const std::type_info& t, AnyDecode d, Erased typed, Erased bulk) noexcept
+      : Node(Kind::Fixed), width(w), type(&t), decodeAny(d), typedDecode(typed), bulkAppend(bulk) {}
   std::size_t width;
   const std::type_info* type;
   AnyDecode decodeAny;
-  Erased typedDecode;  // T (*)(const std::uint8_t*), cast back by the accumulator of T
+  Erased typedDecode;  // T (*)(const FixedNode&, const std::uint8_t*)
+  Erased bulkAppend;   // void (*)(const FixedNode&, std::vector<T>&, const std::uint8_t*, std::size_t count)
+};
+template <class T>
+using TypedDecode = T (*)(const FixedNode&, const std::uint8_t*);
+template <class T>
+using BulkAppend = void (*)(const FixedNode&, std::vector<T>&, const std::uint8_t*, std::size_t);
+
+// Decodes element i of a run of fixed-width values as it is dereferenced, so that a vector is
+// filled by one construction per element straight from the input (no default values first).
+template <class T, class D>
+class DecodingIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T*;
+  using reference = T;
+  DecodingIterator(const std::uint8_t* p, std::size_t width, D decode) noexcept : p_(p), w_(width), d_(decode) {}
+  T operator*() const { return d_(p_); }
+  DecodingIterator& operator++() noexcept {
+    p_ += w_;
+    return *this;
+  }
+  DecodingIterator operator++(int) noexcept {
+    DecodingIterator t = *this;
+    p_ += w_;
+    return t;
+  }
+  DecodingIterator& operator--() noexcept {
+    p_ -= w_;
+    return *this;
+  }
+  DecodingIterator operator--(int) noexcept {
+    DecodingIterator t = *this;
+    p_ -= w_;
+    return t;
+  }
+  DecodingIterator& operator+=(difference_type n) noexcept {
+    p_ += n * static_cast<difference_type>(w_);
+    return *this;
+  }
+  DecodingIterator& operator-=(difference_type n) noexcept { return *this += -n; }
+  friend DecodingIterator operator+(DecodingIterator a, difference_type n) noexcept { return a += n; }
+  friend DecodingIterator operator-(DecodingIterator a, difference_type n) noexcept { return a -= n; }
+  T operator[](difference_type n) const { return d_(p_ + n * static_cast<difference_type>(w_)); }
+  friend bool operator<(const DecodingIterator& a, const DecodingIterator& b) noexcept { return a.p_ < b.p_; }
+  friend difference_type operator-(const DecodingIterator& a, const DecodingIterator& b) noexcept {
+    return (a.p_ - b.p_) / static_cast<difference_type>(a.w_);
+  }
+  friend bool operator==(const DecodingIterator& a, const DecodingIterator& b) noexcept { return a.p_ == b.p_; }
+
+ private:
+  const std::uint8_t* p_;
+  std::size_t w_;
+  D d_;
+};
+
+template <class T, class D>
+void appendDecoded(std::vector<T>& out, const std::uint8_t* p, std::size_t width, std::size_t count, D decode) {
+  if constexpr (std::is_copy_constructible_v<T>) {
+    out.insert(out.end(), DecodingIterator<T, D>(p, width, decode), DecodingIterator<T, D>(p + count * width, width, decode));
+  } else {
+    for (std::size_t i = 0; i < count; ++i, p += width) out.push_back(decode(p));
+  }
+}
+
+template <class T>
+struct FixedOf {
+  using Fn = T (*)(const std::uint8_t*);
+  template <Fn F>
+  static void decodeAny(const FixedNode&, const std::uint8_t* p, std::any& out) { out = F(p); }
+  template <Fn F>
+  static T typed(const FixedNode&, const std::uint8_t* p) { return F(p); }
+  // The loop is compiled with F inlined (and the stride constant when it is the type's size).
+  template <Fn F>
+  static void bulk(const FixedNode& n, std::vector<T>& out, const std::uint8_t* p, std::size_t count) {
+    if constexpr (std::is_same_v<T, bool>) {
+      for (std::size_t i = 0; i < count; ++i, p += n.width) out.push_back(F(p));
+    } else if (n.width == sizeof(T)) {
+      struct Dec {
+        T operator()(const std::uint8_t* q) const { return F(q); }
+      };
+      appendDecoded(out, p, sizeof(T), count, Dec{});
+    } else {
+      struct Dec {
+        T operator()(const std::uint8_t* q) const { return F(q); }
+      };
+      appendDecoded(out, p, n.width, count, Dec{});
+    }
+  }
+};
+
+// A fixed-width reader of a pair: the first reader's bytes, then the second's.
+template <class A, class B>
+struct FixedPairNode final : FixedNode {
+  FixedPairNode(NodePtr a, NodePtr b) noexcept
+      : FixedNode(static_cast<const FixedNode&>(*a).width + static_cast<const FixedNode&>(*b).width,
+                  typeid(std::pair<A, B>), &decodeAnyPair, reinterpret_cast<Erased>(&typedPair),
+                  reinterpret_cast<Erased>(&bulkPair)),
+        first(std::move(a)),
+        second(std::move(b)) {}
+  NodePtr first, second;
+  static std::pair<A, B> typedPair(const FixedNode& n, const std::uint8_t* p) {
+    const auto& self = static_cast<const FixedPairNode&>(n);
+    const auto& fa = static_cast<const FixedNode&>(*self.first);
+    const auto& fb = static_cast<const FixedNode&>(*self.second);
+    return std::pair<A, B>(reinterpret_cast<TypedDecode<A>>(fa.typedDecode)(fa, p),
+                           reinterpret_cast<TypedDecode<B>>(fb.typedDecode)(fb, p + fa.width));
+  }
+  static void decodeAnyPair(const FixedNode& n, const std::uint8_t* p, std::any& out) { out = typedPair(n, p); }
+  static void bulkPair(const FixedNode& n, std::vector<std::pair<A, B>>& out, const std::uint8_t* p, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, p += n.width) out.push_back(typedPair(n, p));
+  }
 };
 
 // A parser with a shortcut: when the bytes at hand hold a whole value that `fallback` would
 // accept, `tryAny` decodes it directly (returning the bytes used); otherwise the fallback runs,
-// with its demands and failures.
+// with its demands and failures. The typed forms are cast back by the accumulators of T.
 struct DirectNode : Node {
-  using AnyTry = std::size_t (*)(const std::uint8_t*, std::size_t, std::any&);
+  using AnyTry = std::size_t (*)(const ByteString&, std::size_t, std::any&);
   using Erased = void (*)();
-  DirectNode(NodePtr fb, const std::type_info& t, AnyTry a, Erased typed) noexcept
-      : Node(Kind::Direct), fallback(std::move(fb)), type(&t), tryAny(a), typedTry(typed) {}
+  DirectNode(NodePtr fb, const std::type_info& t, AnyTry a, Erased typed, Erased bulk) noexcept
+      : Node(Kind::Direct), fallback(std::move(fb)), type(&t), tryAny(a), typedTry(typed), bulkAppend(bulk) {}
   NodePtr fallback;
   const std::type_info* type;
   AnyTry tryAny;
-  Erased typedTry;  // std::size_t (*)(const std::uint8_t*, std::size_t, T&)
+  Erased typedTry;    // std::size_t (*)(const ByteString& chunk, std::size_t pos, T&)
+  Erased bulkAppend;  // std::size_t (*)(const ByteString& chunk, std::size_t pos, std::uint64_t& remaining, std::vector<T>&)
 };
 template <class T>
+using DirectTry = std::size_t (*)(const ByteString&, std::size_t, T&);
+template <class T>
+using DirectBulk = std::size_t (*)(const ByteString&, std::size_t, std::uint64_t&, std::vector<T>&);
+template <class T>
 struct DirectOf {
-  using Fn = std::size_t (*)(const std::uint8_t*, std::size_t, T&);
-  template <Fn F>
-  static std::size_t tryAny(const std::uint8_t* p, std::size_t n, std::any& out) {
+  template <DirectTry<T> F>
+  static std::size_t tryAny(const ByteString& in, std::size_t pos, std::any& out) {
     if constexpr (std::is_default_constructible_v<T>) {
       T v;
-      const std::size_t used = F(p, n, v);
+      const std::size_t used = F(in, pos, v);
       if (used != 0) out = std::move(v);
       return used;
     } else {
       return 0;
     }
   }
+  // Whole values one after another, with F inlined, until `remaining` is 0 or F declines.
+  template <DirectTry<T> F>
+  static std::size_t bulk(const ByteString& in, std::size_t pos, std::uint64_t& remaining, std::vector<T>& out) {
+    std::size_t total = 0;
+    if constexpr (std::is_default_constructible_v<T>) {
+      while (remaining != 0) {
+        T v;
+        const std::size_t used = F(in, pos + total, v);
+        if (used == 0) break;
+        out.push_back(std::move(v));
+        total += used;
+        --remaining;
+      }
+    }
+    return total;
+  }
 };
 
-template <class T>
-struct FixedOf {
-  using Fn = T (*)(const std::uint8_t*);
-  template <Fn F>
-  static void decodeAny(const std::uint8_t* p, std::any& out) { out = F(p); }
+// A parser built when it first runs: `resolve` gives it (the same node every time). Recursive
+// types name their own parser through one, so that building a parser never recurses through
+// the type. `minWidth` is a lower bound of the bytes it consumes, known without building it.
+struct DeferNode final : Node {
+  DeferNode(const NodePtr& (*r)(), std::size_t w) noexcept : Node(Kind::Defer), resolve(r), minWidth(w) {}
+  const NodePtr& (*resolve)();
+  std::size_t minWidth;
 };
 
 struct LookAheadNode final : Node {
@@ -271,15 +409,51 @@ struct Acc {
   virtual ~Acc();
   virtual void add(std::any&& v) = 0;
   virtual std::any finish() = 0;
-  // Decodes up to `count` elements of `node` from p (p holds count * node.width bytes); returns
-  // false when the node is not a fixed reader of this accumulator's type.
+  // Decodes `count` elements of `node` from p (p holds count * node.width bytes); returns false
+  // when the node is not a fixed reader of this accumulator's type.
   virtual bool addFixed(const FixedNode& node, const std::uint8_t* p, std::size_t count) = 0;
-  // Decodes up to `remaining` elements of `node` directly from p[0..avail); returns the bytes
-  // used and lowers `remaining`.
-  virtual std::size_t addDirect(const DirectNode& node, const std::uint8_t* p, std::size_t avail, std::uint64_t& remaining) = 0;
+  // Decodes up to `remaining` elements of `node` directly from the chunk at pos; returns the
+  // bytes used and lowers `remaining`.
+  virtual std::size_t addDirect(const DirectNode& node, const ByteString& chunk, std::size_t pos, std::uint64_t& remaining) = 0;
+  // Adds k copies of v (the value of an element parser that reads nothing).
+  virtual void addCopies(const std::any& v, std::uint64_t k) = 0;
   virtual void reserve(std::size_t n) = 0;
 };
 using AccMaker = std::unique_ptr<Acc> (*)();
+
+// The shared part of accumulators that add one element at a time through `push`.
+template <class T, class Self>
+struct PushAcc : Acc {
+  void add(std::any&& v) override { self().push(std::any_cast<T&&>(std::move(v))); }
+  bool addFixed(const FixedNode& node, const std::uint8_t* p, std::size_t count) override {
+    if (*node.type != typeid(T)) return false;
+    const auto decode = reinterpret_cast<TypedDecode<T>>(node.typedDecode);
+    for (std::size_t i = 0; i < count; ++i, p += node.width) self().push(decode(node, p));
+    return true;
+  }
+  std::size_t addDirect(const DirectNode& node, const ByteString& chunk, std::size_t pos, std::uint64_t& remaining) override {
+    if constexpr (!std::is_default_constructible_v<T>) {
+      return 0;
+    } else {
+      if (*node.type != typeid(T)) return 0;
+      const auto decode = reinterpret_cast<DirectTry<T>>(node.typedTry);
+      std::size_t total = 0;
+      while (remaining != 0) {
+        T v;
+        const std::size_t used = decode(chunk, pos + total, v);
+        if (used == 0) break;
+        self().push(std::move(v));
+        total += used;
+        --remaining;
+      }
+      return total;
+    }
+  }
+  void reserve(std::size_t) override {}
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+};
 
 template <class T>
 struct VectorAcc final : Acc {
@@ -287,34 +461,19 @@ struct VectorAcc final : Acc {
   void add(std::any&& v) override { items.push_back(std::any_cast<T&&>(std::move(v))); }
   std::any finish() override { return std::any(std::move(items)); }
   bool addFixed(const FixedNode& node, const std::uint8_t* p, std::size_t count) override {
-    if constexpr (std::is_same_v<T, bool> || !std::is_default_constructible_v<T>) {
-      return false;  // no fast path for packed vector<bool> or types without a default value
-    } else {
     if (*node.type != typeid(T)) return false;
-    const auto decode = reinterpret_cast<T (*)(const std::uint8_t*)>(node.typedDecode);
-    const std::size_t old = items.size();
-    items.resize(old + count);
-    T* out = items.data() + old;
-    for (std::size_t i = 0; i < count; ++i, p += node.width) out[i] = decode(p);
+    reinterpret_cast<BulkAppend<T>>(node.bulkAppend)(node, items, p, count);
     return true;
-    }
   }
-  std::size_t addDirect(const DirectNode& node, const std::uint8_t* p, std::size_t avail, std::uint64_t& remaining) override {
-    if constexpr (!std::is_default_constructible_v<T>) {
-      return 0;
+  std::size_t addDirect(const DirectNode& node, const ByteString& chunk, std::size_t pos, std::uint64_t& remaining) override {
+    if (*node.type != typeid(T)) return 0;
+    return reinterpret_cast<DirectBulk<T>>(node.bulkAppend)(chunk, pos, remaining, items);
+  }
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    if constexpr (std::is_copy_constructible_v<T>) {
+      items.insert(items.end(), static_cast<std::size_t>(k), std::any_cast<const T&>(v));
     } else {
-      if (*node.type != typeid(T)) return 0;
-      const auto decode = reinterpret_cast<std::size_t (*)(const std::uint8_t*, std::size_t, T&)>(node.typedTry);
-      std::size_t total = 0;
-      while (remaining != 0) {
-        T v;
-        const std::size_t used = decode(p + total, avail - total, v);
-        if (used == 0) break;
-        items.push_back(std::move(v));
-        total += used;
-        --remaining;
-      }
-      return total;
+      for (std::uint64_t i = 0; i < k; ++i) items.push_back(std::any_cast<const T&>(v));
     }
   }
   void reserve(std::size_t n) override { items.reserve(items.size() + n); }
@@ -532,17 +691,29 @@ Get<U> Get<T>::then(const Get<U>& q) const {
 // block of fixed-width readers, also for other libraries: its lists decode in bulk.
 template <class T, T (*F)(const std::uint8_t*)>
 Get<T> getWith(std::size_t width) {
-  return Get<T>(std::make_shared<detail::FixedNode>(width, typeid(T), &detail::FixedOf<T>::template decodeAny<F>,
-                                                    reinterpret_cast<detail::FixedNode::Erased>(F)));
+  using Of = detail::FixedOf<T>;
+  return Get<T>(std::make_shared<detail::FixedNode>(width, typeid(T), &Of::template decodeAny<F>,
+                                                    reinterpret_cast<detail::FixedNode::Erased>(&Of::template typed<F>),
+                                                    reinterpret_cast<detail::FixedNode::Erased>(&Of::template bulk<F>)));
 }
 
-// getDirect<T, F>(fallback): `fallback` with a shortcut F(p, avail, out) that decodes a whole
-// value from contiguous bytes (returning the bytes used, or 0 to leave it to the fallback). F
-// must succeed only where the fallback succeeds with the same value and consumption.
-template <class T, std::size_t (*F)(const std::uint8_t*, std::size_t, T&)>
+// getDirect<T, F>(fallback): `fallback` with a shortcut F(chunk, pos, out) that decodes a whole
+// value from the bytes of the current chunk from pos on (returning the bytes used, or 0 to
+// leave it to the fallback). F must succeed only where the fallback succeeds with the same
+// value and consumption. Bulk, when given, appends as many whole values as it can to a vector
+// (lowering `remaining`) and returns the bytes used; by default F is called in a loop.
+template <class T, detail::DirectTry<T> F, detail::DirectBulk<T> Bulk = &detail::DirectOf<T>::template bulk<F>>
 Get<T> getDirect(const Get<T>& fallback) {
   return Get<T>(std::make_shared<detail::DirectNode>(fallback.node(), typeid(T), &detail::DirectOf<T>::template tryAny<F>,
-                                                     reinterpret_cast<detail::DirectNode::Erased>(F)));
+                                                     reinterpret_cast<detail::DirectNode::Erased>(F),
+                                                     reinterpret_cast<detail::DirectNode::Erased>(Bulk)));
+}
+
+// deferred<T>(resolve): the parser `resolve()` returns, built when it first runs; `minWidth` is
+// a lower bound of the bytes it consumes. resolve must return the same parser every time.
+template <class T>
+Get<T> deferred(const detail::NodePtr& (*resolve)(), std::size_t minWidth) {
+  return Get<T>(std::make_shared<detail::DeferNode>(resolve, minWidth));
 }
 
 namespace detail {
@@ -646,15 +817,23 @@ Get<std::vector<T>> getCount(std::uint64_t n, const Get<T>& elem) {
 }
 // The list layout: an 8-byte big-endian count, then that many elements.
 template <class T>
-Get<std::vector<T>> getListOf(const Get<T>& elem) {
-  const std::size_t minW = detail::minimumWidth(elem.node());
-  return get::bind(getWord64be(), [e = elem.node(), minW](std::uint64_t n) {
-    return Get<std::vector<T>>(std::make_shared<detail::CountNode>(e, n, minW, &detail::VectorAcc<T>::make));
-  });
-}
+Get<std::vector<T>> getListOf(const Get<T>& elem);
+// The pair layout: a, then b. Two fixed-width readers make one fixed-width reader (so lists
+// and maps of such pairs decode in bulk); two readers of nothing make one.
 template <class A, class B>
 Get<std::pair<A, B>> getTwoOf(const Get<A>& ga, const Get<B>& gb) {
-  return liftA2([](A a, B b) { return std::pair<A, B>(std::move(a), std::move(b)); }, ga, gb);
+  using P = std::pair<A, B>;
+  const detail::Node& a = *ga.node();
+  const detail::Node& b = *gb.node();
+  if (a.kind == detail::Kind::Fixed && b.kind == detail::Kind::Fixed &&
+      *static_cast<const detail::FixedNode&>(a).type == typeid(A) && *static_cast<const detail::FixedNode&>(b).type == typeid(B))
+    return Get<P>(std::make_shared<detail::FixedPairNode<A, B>>(ga.node(), gb.node()));
+  if constexpr (std::is_copy_constructible_v<A> && std::is_copy_constructible_v<B>) {
+    if (a.kind == detail::Kind::Pure && b.kind == detail::Kind::Pure)
+      return pure(P(std::any_cast<const A&>(static_cast<const detail::PureNode&>(a).value),
+                    std::any_cast<const B&>(static_cast<const detail::PureNode&>(b).value)));
+  }
+  return liftA2([](A x, B y) { return P(std::move(x), std::move(y)); }, ga, gb);
 }
 // Tag 00: nothing; any other tag: the value.
 template <class T>
@@ -677,12 +856,65 @@ Get<T> getNested(const Get<std::int64_t>& length, const Get<T>& g) {
   return get::bind(length, [g](std::int64_t n) { return isolate(n, g); });
 }
 
-// Maps and sets are rebuilt from the list in wire order: later keys replace earlier ones, equal
-// elements collapse; the order is not checked.
+namespace detail {
+// Maps, sets and sequences are built as their elements are read: no list of the elements is
+// held first, so the memory is that of the result. Ascending keys (the writers' order) are
+// inserted in constant time each (the containers insert next to their last key first).
+template <class K, class V>
+struct MapAcc final : PushAcc<std::pair<K, V>, MapAcc<K, V>> {
+  platform::Map<K, V> m;
+  void push(std::pair<K, V>&& kv) { m.insert(std::move(kv.first), std::move(kv.second)); }
+  std::any finish() override { return std::any(std::move(m)); }
+  // Later entries replace earlier ones: k copies of one entry make that entry.
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    if (k != 0) {
+      const auto& kv = std::any_cast<const std::pair<K, V>&>(v);
+      m.insert(kv.first, kv.second);
+    }
+  }
+  static std::unique_ptr<Acc> make() { return std::make_unique<MapAcc>(); }
+};
+template <class T>
+struct SetAcc final : PushAcc<T, SetAcc<T>> {
+  platform::Set<T> s;
+  void push(T&& x) { s.insert(std::move(x)); }
+  std::any finish() override { return std::any(std::move(s)); }
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    if (k != 0) s.insert(std::any_cast<const T&>(v));
+  }
+  static std::unique_ptr<Acc> make() { return std::make_unique<SetAcc>(); }
+};
+template <class T>
+struct SeqAcc final : PushAcc<T, SeqAcc<T>> {
+  platform::Seq<T> s;
+  void push(T&& x) { s.snoc(std::move(x)); }
+  std::any finish() override { return std::any(std::move(s)); }
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    for (std::uint64_t i = 0; i < k; ++i) s.snoc(std::any_cast<const T&>(v));
+  }
+  static std::unique_ptr<Acc> make() { return std::make_unique<SeqAcc>(); }
+};
+
+// The list layout collected by the accumulator R: the count field, then the elements.
+template <class R, class T>
+Get<R> countedInto(const Get<T>& elem, AccMaker make) {
+  const std::size_t minW = minimumWidth(elem.node());
+  return get::bind(getWord64be(), [e = elem.node(), minW, make](std::uint64_t n) {
+    return Get<R>(std::make_shared<CountNode>(e, n, minW, make));
+  });
+}
+}  // namespace detail
+
+template <class T>
+Get<std::vector<T>> getListOf(const Get<T>& elem) {
+  return detail::countedInto<std::vector<T>>(elem, &detail::VectorAcc<T>::make);
+}
+
+// Maps and sets hold what inserting the entries in wire order gives: later keys replace earlier
+// ones, equal elements collapse; the order is not checked.
 template <class K, class V>
 Get<platform::Map<K, V>> getMapOf(const Get<K>& gk, const Get<V>& gv) {
-  return fmap([](std::vector<std::pair<K, V>> xs) { return platform::Map<K, V>::fromList(std::move(xs)); },
-              getListOf(getTwoOf(gk, gv)));
+  return detail::countedInto<platform::Map<K, V>>(getTwoOf(gk, gv), &detail::MapAcc<K, V>::make);
 }
 template <class V>
 Get<platform::IntMap<V>> getIntMapOf(const Get<std::int64_t>& gk, const Get<V>& gv) {
@@ -690,12 +922,12 @@ Get<platform::IntMap<V>> getIntMapOf(const Get<std::int64_t>& gk, const Get<V>& 
 }
 template <class T>
 Get<platform::Set<T>> getSetOf(const Get<T>& g) {
-  return fmap([](std::vector<T> xs) { return platform::Set<T>::fromList(std::move(xs)); }, getListOf(g));
+  return detail::countedInto<platform::Set<T>>(g, &detail::SetAcc<T>::make);
 }
 inline Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getSetOf(g); }
 template <class T>
 Get<platform::Seq<T>> getSeqOf(const Get<T>& g) {
-  return fmap([](std::vector<T> xs) { return platform::Seq<T>::fromList(std::move(xs)); }, getListOf(g));
+  return detail::countedInto<platform::Seq<T>>(g, &detail::SeqAcc<T>::make);
 }
 // A label, then the children as a list of trees. Subtrees are read through the machine's
 // frames, so depth costs heap, not C++ stack.
@@ -791,15 +1023,13 @@ platform::Either<std::string, std::pair<T, platform::LazyByteString>> runLazy(co
     if (chunks.empty()) return finish<T>(start(p.node(), ByteString(), Complete{}));
     ByteString first = chunks.head();
     Chunks rest = chunks.tail();
+    chunks = rest;  // the chunks not fed yet
     if (rest.empty()) return finish<T>(start(p.node(), std::move(first), Complete{}));
-    const std::int64_t firstSize = static_cast<std::int64_t>(first.size());
     CountThunk count = [rest]() {
       std::int64_t n = 0;
       for (const ByteString& c : rest) n = platform::wrapAdd(n, static_cast<std::int64_t>(c.size()));
       return n;
     };
-    (void)firstSize;
-    chunks = rest;
     Result<T> out = finish<T>(start(p.node(), std::move(first), Incomplete{}, std::move(count)));
     while (out.index() == 1) {
       ByteString next;

@@ -20,10 +20,14 @@ inline double r64be(const std::uint8_t* p) noexcept { return std::bit_cast<doubl
 inline double r64le(const std::uint8_t* p) noexcept { return std::bit_cast<double>(get::detail::loadLE<std::uint64_t>(p)); }
 }  // namespace detail
 
-inline constexpr put::detail::FixedWriter<float, &detail::f32be> putFloat32be{};
-inline constexpr put::detail::FixedWriter<float, &detail::f32le> putFloat32le{};
-inline constexpr put::detail::FixedWriter<double, &detail::f64be> putFloat64be{};
-inline constexpr put::detail::FixedWriter<double, &detail::f64le> putFloat64le{};
+struct PutFloat32be : put::detail::FixedWriter<float, &detail::f32be> {};
+inline constexpr PutFloat32be putFloat32be{};
+struct PutFloat32le : put::detail::FixedWriter<float, &detail::f32le> {};
+inline constexpr PutFloat32le putFloat32le{};
+struct PutFloat64be : put::detail::FixedWriter<double, &detail::f64be> {};
+inline constexpr PutFloat64be putFloat64be{};
+struct PutFloat64le : put::detail::FixedWriter<double, &detail::f64le> {};
+inline constexpr PutFloat64le putFloat64le{};
 
 const get::Get<float>& getFloat32be();
 const get::Get<float>& getFloat32le();

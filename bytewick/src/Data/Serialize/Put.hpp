@@ -3,6 +3,7 @@
 // of bytes to append; nothing is written until a run operation asks for the bytes. Builders
 // append in constant time and run with an explicit stack, so a writer chained from millions of
 // writers runs (and is freed) in constant C++ stack.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -205,8 +206,9 @@ PutM<B> PutM<A>::then(const PutM<B>& m) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fixed-width and byte-string writers. Each writer is a function object: calling it gives a Put;
-// `write(out, x)` appends the same bytes directly (the container writers use it).
+// Fixed-width and byte-string writers. Each writer is a function object of a type named after
+// it (so that diagnostics name the writer): calling it gives a Put; `write(out, x)` appends the
+// same bytes directly (the container writers use it).
 
 namespace detail {
 template <class T, void (*W)(platform::ByteBuilder&, T)>
@@ -238,28 +240,50 @@ inline void i64be(platform::ByteBuilder& o, std::int64_t x) { o.appendBE64(stati
 inline void i64le(platform::ByteBuilder& o, std::int64_t x) { o.appendLE64(static_cast<std::uint64_t>(x)); }
 }  // namespace detail
 
-inline constexpr detail::FixedWriter<std::uint8_t, &detail::w8> putWord8{};
-inline constexpr detail::FixedWriter<std::int8_t, &detail::i8> putInt8{};
-inline constexpr detail::FixedWriter<std::uint16_t, &detail::w16be> putWord16be{};
-inline constexpr detail::FixedWriter<std::uint16_t, &detail::w16le> putWord16le{};
-inline constexpr detail::FixedWriter<std::uint16_t, &detail::hostW<std::uint16_t>> putWord16host{};
-inline constexpr detail::FixedWriter<std::uint32_t, &detail::w32be> putWord32be{};
-inline constexpr detail::FixedWriter<std::uint32_t, &detail::w32le> putWord32le{};
-inline constexpr detail::FixedWriter<std::uint32_t, &detail::hostW<std::uint32_t>> putWord32host{};
-inline constexpr detail::FixedWriter<std::uint64_t, &detail::w64be> putWord64be{};
-inline constexpr detail::FixedWriter<std::uint64_t, &detail::w64le> putWord64le{};
-inline constexpr detail::FixedWriter<std::uint64_t, &detail::hostW<std::uint64_t>> putWord64host{};
-inline constexpr detail::FixedWriter<std::uint64_t, &detail::hostW<std::uint64_t>> putWordhost{};
-inline constexpr detail::FixedWriter<std::int16_t, &detail::i16be> putInt16be{};
-inline constexpr detail::FixedWriter<std::int16_t, &detail::i16le> putInt16le{};
-inline constexpr detail::FixedWriter<std::int16_t, &detail::hostW<std::int16_t>> putInt16host{};
-inline constexpr detail::FixedWriter<std::int32_t, &detail::i32be> putInt32be{};
-inline constexpr detail::FixedWriter<std::int32_t, &detail::i32le> putInt32le{};
-inline constexpr detail::FixedWriter<std::int32_t, &detail::hostW<std::int32_t>> putInt32host{};
-inline constexpr detail::FixedWriter<std::int64_t, &detail::i64be> putInt64be{};
-inline constexpr detail::FixedWriter<std::int64_t, &detail::i64le> putInt64le{};
-inline constexpr detail::FixedWriter<std::int64_t, &detail::hostW<std::int64_t>> putInt64host{};
-inline constexpr detail::FixedWriter<std::int64_t, &detail::hostW<std::int64_t>> putInthost{};
+struct PutWord8 : detail::FixedWriter<std::uint8_t, &detail::w8> {};
+inline constexpr PutWord8 putWord8{};
+struct PutInt8 : detail::FixedWriter<std::int8_t, &detail::i8> {};
+inline constexpr PutInt8 putInt8{};
+struct PutWord16be : detail::FixedWriter<std::uint16_t, &detail::w16be> {};
+inline constexpr PutWord16be putWord16be{};
+struct PutWord16le : detail::FixedWriter<std::uint16_t, &detail::w16le> {};
+inline constexpr PutWord16le putWord16le{};
+struct PutWord16host : detail::FixedWriter<std::uint16_t, &detail::hostW<std::uint16_t>> {};
+inline constexpr PutWord16host putWord16host{};
+struct PutWord32be : detail::FixedWriter<std::uint32_t, &detail::w32be> {};
+inline constexpr PutWord32be putWord32be{};
+struct PutWord32le : detail::FixedWriter<std::uint32_t, &detail::w32le> {};
+inline constexpr PutWord32le putWord32le{};
+struct PutWord32host : detail::FixedWriter<std::uint32_t, &detail::hostW<std::uint32_t>> {};
+inline constexpr PutWord32host putWord32host{};
+struct PutWord64be : detail::FixedWriter<std::uint64_t, &detail::w64be> {};
+inline constexpr PutWord64be putWord64be{};
+struct PutWord64le : detail::FixedWriter<std::uint64_t, &detail::w64le> {};
+inline constexpr PutWord64le putWord64le{};
+struct PutWord64host : detail::FixedWriter<std::uint64_t, &detail::hostW<std::uint64_t>> {};
+inline constexpr PutWord64host putWord64host{};
+struct PutWordhost : detail::FixedWriter<std::uint64_t, &detail::hostW<std::uint64_t>> {};
+inline constexpr PutWordhost putWordhost{};
+struct PutInt16be : detail::FixedWriter<std::int16_t, &detail::i16be> {};
+inline constexpr PutInt16be putInt16be{};
+struct PutInt16le : detail::FixedWriter<std::int16_t, &detail::i16le> {};
+inline constexpr PutInt16le putInt16le{};
+struct PutInt16host : detail::FixedWriter<std::int16_t, &detail::hostW<std::int16_t>> {};
+inline constexpr PutInt16host putInt16host{};
+struct PutInt32be : detail::FixedWriter<std::int32_t, &detail::i32be> {};
+inline constexpr PutInt32be putInt32be{};
+struct PutInt32le : detail::FixedWriter<std::int32_t, &detail::i32le> {};
+inline constexpr PutInt32le putInt32le{};
+struct PutInt32host : detail::FixedWriter<std::int32_t, &detail::hostW<std::int32_t>> {};
+inline constexpr PutInt32host putInt32host{};
+struct PutInt64be : detail::FixedWriter<std::int64_t, &detail::i64be> {};
+inline constexpr PutInt64be putInt64be{};
+struct PutInt64le : detail::FixedWriter<std::int64_t, &detail::i64le> {};
+inline constexpr PutInt64le putInt64le{};
+struct PutInt64host : detail::FixedWriter<std::int64_t, &detail::hostW<std::int64_t>> {};
+inline constexpr PutInt64host putInt64host{};
+struct PutInthost : detail::FixedWriter<std::int64_t, &detail::hostW<std::int64_t>> {};
+inline constexpr PutInthost putInthost{};
 
 // Appends a byte string under the copy threshold rule.
 void writeByteString(platform::ByteBuilder& out, const ByteString& b);
@@ -320,6 +344,54 @@ auto toVector(R&& r) {
   }
 }
 }  // namespace detail
+
+// Element types whose encoding is their bits, big-endian at their width: written in bulk.
+template <class T>
+inline constexpr bool bigEndianBits =
+    std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
+    std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double>;
+
+// Stores x big-endian at p (T one of the bigEndianBits types).
+template <class T>
+inline void storeBE(std::uint8_t* p, T x) noexcept {
+  if constexpr (sizeof(T) == 1) {
+    *p = static_cast<std::uint8_t>(x);
+  } else {
+    using U = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+    U u = std::bit_cast<U>(x);
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(T) == 2) u = __builtin_bswap16(u);
+      else if constexpr (sizeof(T) == 4) u = __builtin_bswap32(u);
+      else u = __builtin_bswap64(u);
+    }
+    std::memcpy(p, &u, sizeof(U));
+  }
+}
+
+// The largest run of elements written as one block (larger ones go in blocks of this size).
+inline constexpr std::size_t bulkBlock = std::size_t{1} << 30;
+
+// The list layout of n elements at xs whose encoding is their big-endian bits: the count field
+// and the elements stored by one loop into room reserved once.
+template <class T>
+void writeFixedList(platform::ByteBuilder& out, const T* xs, std::size_t n) {
+  static_assert(bigEndianBits<T>);
+  constexpr std::size_t perBlock = bulkBlock / sizeof(T);
+  std::size_t first = n < perBlock ? n : perBlock;
+  std::uint8_t* p = out.reserve(8 + first * sizeof(T));
+  storeBE<std::uint64_t>(p, n);
+  for (std::size_t i = 0; i < first; ++i) storeBE<T>(p + 8 + i * sizeof(T), xs[i]);
+  out.advance(8 + first * sizeof(T));
+  for (std::size_t done = first; done < n;) {
+    const std::size_t k = n - done < perBlock ? n - done : perBlock;
+    std::uint8_t* q = out.reserve(k * sizeof(T));
+    for (std::size_t i = 0; i < k; ++i) storeBE<T>(q + i * sizeof(T), xs[done + i]);
+    out.advance(k * sizeof(T));
+    done += k;
+  }
+}
 
 // The list layout: count field, then each element.
 template <class F, class A>

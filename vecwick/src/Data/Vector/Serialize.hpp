@@ -38,27 +38,8 @@ namespace detail {
 
 // Element types whose encoding is their bits, big-endian at their width: written in bulk.
 template <class T>
-inline constexpr bool bigEndianBits =
-    std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
-    std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
-    std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> ||
-    std::is_same_v<T, double>;
-
-template <class T>
-inline void storeBE(std::uint8_t* p, T x) noexcept {
-  if constexpr (sizeof(T) == 1) {
-    *p = static_cast<std::uint8_t>(x);
-  } else {
-    using U = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
-    U u = std::bit_cast<U>(x);
-    if constexpr (std::endian::native == std::endian::little) {
-      if constexpr (sizeof(T) == 2) u = __builtin_bswap16(u);
-      else if constexpr (sizeof(T) == 4) u = __builtin_bswap32(u);
-      else u = __builtin_bswap64(u);
-    }
-    std::memcpy(p, &u, sizeof(U));
-  }
-}
+inline constexpr bool bigEndianBits = put::bigEndianBits<T>;
+using put::storeBE;
 
 // Element i of v, for i below its length.
 template <class V>
@@ -80,8 +61,7 @@ void writeBulk(platform::ByteBuilder& out, const V& v, std::size_t n) {
   out.advance(total);
 }
 
-// The largest vector written as one block (larger ones go in slices of this many bytes).
-inline constexpr std::size_t bulkBlock = std::size_t{1} << 30;
+using put::bulkBlock;
 
 template <class V>
 Get<V> emptyVector() {

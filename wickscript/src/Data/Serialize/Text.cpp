@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/Error.hpp"
 #include "Platform/LazyList.hpp"
 
 namespace data::serialize::text {
@@ -30,7 +31,15 @@ void writeLazyText(platform::ByteBuilder& out, const platform::LazyText& t) {
 }
 
 Get<platform::Text> getText() {
-  static const Get<platform::Text> g = get::fmap(&decodeUtf8, get_<platform::ByteString>());
+  // Bytes that are not UTF-8 fail the parse (after the bytes are consumed) with the decoding
+  // message, so that decode reports them as a value.
+  static const Get<platform::Text> g = get::bind(get_<platform::ByteString>(), [](const platform::ByteString& b) {
+    try {
+      return get::pure(decodeUtf8(b));
+    } catch (const platform::UnicodeException& e) {
+      return get::failDesc<platform::Text>(e.what());
+    }
+  });
   return g;
 }
 

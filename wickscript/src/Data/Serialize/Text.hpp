@@ -3,10 +3,9 @@
 //
 // A text is its UTF-8 bytes in the byte-string form: the byte count (8 bytes, signed,
 // big-endian), then the bytes. Strict and lazy texts with the same characters give the same
-// bytes. Reading never fails on the bytes' content: a strict text is decoded when the parser
-// produces it, and bytes that are not UTF-8 throw platform::UnicodeException out of the run
-// (they are not a parse failure); a lazy text is decoded when its chunk is first used, which
-// throws the same exception then.
+// bytes. A strict text is decoded when the parser reads it: bytes that are not UTF-8 fail the
+// parse with "Failed reading: " and the decoding message (the bytes count as consumed). A lazy
+// text is decoded when its chunk is first used, which throws platform::UnicodeException then.
 #include "Data/Serialize.hpp"
 #include "Platform/ByteBuilder.hpp"
 #include "Platform/LazyText.hpp"
