@@ -7,9 +7,7 @@ struct Point {
   std::int64_t x, y;
   bool operator==(const Point&) const = default;
 };
-PLATFORM_GENERIC_RECORD(Point, "Main", x, y)
-template <>
-struct data::serialize::SerializeInstance<Point> : data::serialize::GenericSerialize<Point> {};
+BYTEWICK_SERIALIZE_RECORD(Point, "Main", x, y)
 
 int main() {
   platform::ByteString bytes = data::serialize::encode(Point{1, -2});
