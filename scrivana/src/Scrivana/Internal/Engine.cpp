@@ -16,6 +16,7 @@
 // choice decided at most once per candidate, as with memoised lazy candidates.
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,19 +94,41 @@ struct Entry {
   bool undo;
 };
 
-// An entry that a check pushed, in the check's scratch arena; `next` is the entry below.
+// An entry that a check pushed, in the check's scratch arena; `next` is the entry below. A
+// mark closes a concatenation the check entered at column `i`: when the check gets past it
+// (at the same epoch, so with nothing between but characters, texts, annotations and silent
+// steps), the concatenation's width is recorded on its node.
+enum LinkType : std::uint8_t { kDocLink, kUndoLink, kMarkLink };
 struct Link {
   std::int64_t i;
   const Node* doc;
-  bool undo;
+  LinkType type;
+  std::uint32_t epoch;
   const Link* next;
 };
+
+// A node's fitting summary (Node::fitSummary): 0 unknown; kImpure, its walk can meet a
+// choice, a function, a line break or a failure; (w << 2) | 2, a walk crosses it purely,
+// advancing the column by w; (l << 2) | 3, a walk of it with less than l columns left runs
+// out of width. A concatenation's walk depends only on the node, so what one check learns
+// serves every later check that meets the node, whatever surrounds it.
+constexpr std::uint32_t kImpure = 1;
+constexpr std::int64_t kSummaryCap = (std::int64_t{1} << 29) - 1;
+std::uint32_t atLeastSummary(std::int64_t l) noexcept {
+  l = std::clamp<std::int64_t>(l, 0, kSummaryCap);
+  return (static_cast<std::uint32_t>(l) << 2) | 3U;
+}
+std::uint32_t pureSummary(std::int64_t w) noexcept {
+  if (w < 0) return kImpure;
+  if (w > kSummaryCap) return atLeastSummary(kSummaryCap);
+  return (static_cast<std::uint32_t>(w) << 2) | 2U;
+}
 class Arena {
  public:
-  const Link* make(std::int64_t i, const Node* doc, bool undo, const Link* next) {
+  const Link* make(std::int64_t i, const Node* doc, LinkType type, std::uint32_t epoch, const Link* next) {
     if (block_ == blocks_.size()) blocks_.push_back(std::make_unique<Link[]>(kBlock));
     Link* l = &blocks_[block_][used_];
-    *l = Link{i, doc, undo, next};
+    *l = Link{i, doc, type, epoch, next};
     if (++used_ == kBlock) {
       ++block_;
       used_ = 0;
@@ -136,9 +159,10 @@ struct Cursor {
   bool hasCur = false;
   std::uint32_t path = 0;
   std::size_t pos = 0;
+  std::uint32_t epoch = 0;  // advanced at every choice, function, line break
 };
 
-enum class Head : std::uint8_t { End, Undo, Doc, Decide };
+enum class Head : std::uint8_t { End, Undo, Doc, Decide, Skip, Exhausted };
 
 enum class Pred : std::uint8_t { Pretty, Smart, Unbounded };
 
@@ -466,12 +490,22 @@ class BestFit final : public Producer {
   // A check's silent steps, as peek does them for the output, on the cursor. A choice whose
   // decision is on the record is followed; one that is not stops the walk (Head::Decide, nd
   // the choice).
-  Head walk(Cursor& k, const Node*& nd) {
+  //
+  // With `budget` (the width a fitting check has left; kNoBudget elsewhere) a concatenation
+  // whose summary is known is not walked: Head::Skip when it is crossed purely (skip_ is its
+  // width), Head::Exhausted when it runs out of the budget (skip_ is the least width it needs).
+  static constexpr std::int64_t kNoBudget = std::numeric_limits<std::int64_t>::min();
+  Head walk(Cursor& k, const Node*& nd, std::int64_t budget = kNoBudget) {
     for (;;) {
       if (!k.hasCur) {
         if (k.top) {
           const Link* l = k.top;
-          if (l->undo) return Head::Undo;
+          if (l->type == kMarkLink) {
+            l->doc->setFitSummary(l->epoch == k.epoch ? pureSummary(platform::wrapSub(k.c, l->i)) : kImpure);
+            k.top = l->next;
+            continue;
+          }
+          if (l->type == kUndoLink) return Head::Undo;
           k.ci = l->i;
           k.cur = l->doc;
           k.top = l->next;
@@ -496,7 +530,19 @@ class BestFit final : public Producer {
           continue;
         case DocKind::Cat: {
           const auto* pn = static_cast<const detail::PairNode*>(nd);
-          k.top = arena_.make(k.ci, pn->b.get(), false, k.top);
+          if (budget != kNoBudget) {
+            const std::uint32_t sum = nd->fitSummary();
+            if ((sum & 3U) == 2U) {
+              skip_ = sum >> 2;
+              return Head::Skip;
+            }
+            if ((sum & 3U) == 3U && static_cast<std::int64_t>(sum >> 2) > budget) {
+              skip_ = sum >> 2;
+              return Head::Exhausted;
+            }
+            if (sum != kImpure) k.top = arena_.make(k.c, nd, kMarkLink, k.epoch, k.top);
+          }
+          k.top = arena_.make(k.ci, pn->b.get(), kDocLink, k.epoch, k.top);
           k.cur = pn->a.get();
           continue;
         }
@@ -509,6 +555,7 @@ class BestFit final : public Producer {
         case DocKind::Column:
         case DocKind::Nesting:
         case DocKind::WithPageWidth: {
+          ++k.epoch;
           Path& p = path(k.path);
           if (k.pos < p.size()) {
             const Event& ev = p[k.pos++];
@@ -526,6 +573,7 @@ class BestFit final : public Producer {
         }
         case DocKind::Union: {
           const auto* u = static_cast<const detail::PairNode*>(nd);
+          ++k.epoch;
           Path& p = path(k.path);
           if (k.pos < p.size()) {
             const Event& ev = p[k.pos++];
@@ -540,12 +588,18 @@ class BestFit final : public Producer {
       }
     }
   }
+  // A check ran out of width `extra` columns after the cursor: every concatenation it entered
+  // since the last choice, function or line break needs more than it was given.
+  void recordExhausted(const Cursor& k, std::int64_t extra) noexcept {
+    for (const Link* l = k.top; l && l->epoch == k.epoch; l = l->next)
+      if (l->type == kMarkLink) l->doc->setFitSummary(atLeastSummary(platform::wrapAdd(platform::wrapSub(k.c, l->i), extra)));
+  }
   void popUndo(Cursor& k) noexcept {
     if (k.top) k.top = k.top->next;
     else --k.base;
   }
   void enterAnnotated(Cursor& k, const Node* nd) {
-    k.top = arena_.make(0, nullptr, true, k.top);
+    k.top = arena_.make(0, nullptr, kUndoLink, k.epoch, k.top);
     k.cur = static_cast<const detail::AnnotatedNodeBase*>(nd)->d.get();
   }
   Res done(Frame& f, bool r) noexcept {
@@ -564,12 +618,26 @@ class BestFit final : public Producer {
     }
     for (;;) {
       if (f.phase == Frame::Walk) {
-        if (pred_ != Pred::Unbounded && f.width < 0) return done(f, false);
+        const bool bounded = pred_ != Pred::Unbounded;
+        if (bounded && f.width < 0) {
+          recordExhausted(f.w, 0);
+          return done(f, false);
+        }
         const Node* nd = nullptr;
-        const Head h = walk(f.w, nd);
+        const Head h = walk(f.w, nd, bounded ? f.width : kNoBudget);
         if (h == Head::Decide) {
           f.waitingOn = static_cast<const detail::PairNode*>(nd);
           return Res::Decide;
+        }
+        if (h == Head::Skip) {
+          f.width = platform::wrapSub(f.width, skip_);
+          f.w.c = platform::wrapAdd(f.w.c, skip_);
+          f.w.hasCur = false;
+          continue;
+        }
+        if (h == Head::Exhausted) {
+          recordExhausted(f.w, skip_);
+          return done(f, false);
         }
         if (h == Head::End) return done(f, true);
         if (h == Head::Undo) {
@@ -586,6 +654,7 @@ class BestFit final : public Producer {
             continue;
           case DocKind::Text: {
             const std::int64_t l = static_cast<const detail::TextNode*>(nd)->length;
+            if (l < 0) ++f.w.epoch;  // widths that grow back break what summaries assume
             f.width = platform::wrapSub(f.width, l);
             f.w.c = platform::wrapAdd(f.w.c, l);
             f.w.hasCur = false;
@@ -596,6 +665,7 @@ class BestFit final : public Producer {
             continue;
           case DocKind::Line:
             if (pred_ != Pred::Smart) return done(f, true);
+            ++f.w.epoch;
             f.lineI = f.w.ci;
             f.w.n = f.w.c = f.lineI;
             f.w.hasCur = false;
@@ -652,6 +722,7 @@ class BestFit final : public Producer {
         continue;
       }
       if (nd->kind() != DocKind::Line) return done(f, false);
+      ++f.w.epoch;
       f.lineI = f.w.ci;
       f.w.n = f.w.c = f.lineI;
       f.w.hasCur = false;
@@ -677,6 +748,7 @@ class BestFit final : public Producer {
   std::size_t pos_ = 0;
   std::vector<Frame> frames_;
   Arena arena_;
+  std::int64_t skip_ = 0;  // the width of walk's Head::Skip or Head::Exhausted
 };
 
 // ---- layoutCompact: a stack of pending documents and a column.
