@@ -103,6 +103,19 @@ TEST(LayoutStack, MillionChoices) {
   });
 }
 
+TEST(LayoutStack, MillionNestedGroups) {
+  scrivana_test::onSmallStack([] {
+    // The innermost 79 levels fit on the first line, the enclosing softlines break.
+    const std::string nested = renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedGroups(kMillion)));
+    EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
+    // The innermost 39 groups fit on the first line, then a "y" a line, indented by 2.
+    const std::string left = renderString(layoutPretty(defaultLayoutOptions, Shapes::leftNestedGroups(kMillion)));
+    std::string want = "d";
+    for (int i = 0; i < kMillion; ++i) want += i < 39 ? " y" : "\n  y";
+    EXPECT_EQ(left, want);
+  });
+}
+
 // A document produced while it is written, whose annotations count how many are alive at once.
 struct Counted {
   static inline int live = 0, peak = 0;

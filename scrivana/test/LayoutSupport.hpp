@@ -65,10 +65,10 @@ struct Shapes {
     for (int i = 0; i < n; ++i) d = nest(1, group(d + softline));
     return d;
   }
-  // group(nest(2, d + line + y)) nested n deep (left-nested).
+  // group(d + nest(2, line + y)) nested n deep (left-nested).
   static Doc<> leftNestedGroups(int n) {
     Doc<> d = Doc<>::Char('d');
-    for (int i = 0; i < n; ++i) d = group(nest(2, d + line + Doc<>::Char('y')));
+    for (int i = 0; i < n; ++i) d = group(d + nest(2, line + Doc<>::Char('y')));
     return d;
   }
   // align nested n deep around two lines.
