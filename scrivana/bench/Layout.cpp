@@ -1,5 +1,11 @@
-// Laying out and rendering a JSON-like document of about a million lines at 80 columns,
-// beside writing the same bytes with fwrite and nlohmann::json's dump(4) of the same data.
+// Laying out and rendering a JSON-like document of a million output lines at 80 columns,
+// beside nlohmann::json's dump(4) of the same data (the same bytes: every object and array is
+// a group too wide to fit on one line, so each breaks as dump(4) does, after its fitting check
+// has walked the flat form to the edge of the page) and beside fwrite of the same bytes, one
+// call per line, to a temporary file.
+//
+// Run each case in its own process (scrivana/bench/run-separately.sh does, and prints the
+// ratios): the document and the data are built before timing, outside the measured loop.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -36,33 +42,34 @@ namespace {
 using namespace scrivana::internal;
 using D = Doc<>;
 
-// 100,000 rows (about a million lines); SCRIVANA_BENCH_ROWS sets another count (for profiling).
+// 66,667 rows of 15 lines (a million lines and a few); SCRIVANA_BENCH_ROWS sets another count.
 int rowCount() {
   const char* s = std::getenv("SCRIVANA_BENCH_ROWS");
-  return s ? std::atoi(s) : 100000;
+  return s ? std::atoi(s) : 66667;
 }
 
 nlohmann::json makeData() {
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 0, n = rowCount(); i < n; ++i) {
+    const std::string k = std::to_string(i);
     rows.push_back({{"id", i},
-                    {"name", "item number " + std::to_string(i)},
+                    {"name", "item number " + k + " of the benchmark data"},
                     {"active", i % 3 == 0},
                     {"score", i * 7 % 1000},
-                    {"tags", {"alpha", "beta", std::to_string(i % 17)}},
-                    {"owner", {{"first", "Ada"}, {"last", "Lovelace"}}}});
+                    {"tags", {"alpha tag of item " + k, "beta tag of item " + k, "group " + std::to_string(i % 17) + " of seventeen"}},
+                    {"owner", {{"first", "Augusta Ada, countess " + k}, {"last", "King-Noel, née Byron " + k}}}});
   }
   return rows;
 }
 
-D quoted(const std::string& s) { return D("\"" + s + "\""); }
+D quoted(const std::string& s) { return D(nlohmann::json(s).dump()); }
 
 // A pretty JSON document: objects and arrays as groups that break into one member per line,
 // indented by four.
 D toDoc(const nlohmann::json& j) {
   auto block = [](const char* open, const char* close, std::vector<D> items) {
     if (items.empty()) return D(std::string(open) + close);
-    return group(D(open) + nest(4, line_ + vsep(punctuate(D(","), std::move(items)))) + line_ + D(close));
+    return group(D(open) + nest(4, line + vsep(punctuate(D(","), std::move(items)))) + line + D(close));
   };
   if (j.is_object()) {
     std::vector<D> items;
@@ -85,9 +92,32 @@ const D& doc() {
   static const D d = toDoc(data());
   return d;
 }
+// The rendered text; it must be exactly dump(4)'s.
 const std::string& rendered() {
-  static const std::string s = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, doc()));
+  static const std::string s = [] {
+    std::string r = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, doc()));
+    if (r != data().dump(4)) {
+      std::fprintf(stderr, "the layout differs from dump(4)\n");
+      std::abort();
+    }
+    return r;
+  }();
   return s;
+}
+// The lines of the rendered text, each with its newline.
+const std::vector<std::string>& renderedLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> v;
+    const std::string& s = rendered();
+    for (std::size_t p = 0; p < s.size();) {
+      std::size_t e = s.find('\n', p);
+      e = e == std::string::npos ? s.size() : e + 1;
+      v.push_back(s.substr(p, e - p));
+      p = e;
+    }
+    return v;
+  }();
+  return lines;
 }
 // The number of elements of the laid-out stream (characters, texts, line breaks).
 std::size_t outputElements() {
@@ -110,6 +140,7 @@ struct AllocationCount {
                        static_cast<double>(st.iterations() ? st.iterations() : 1) / static_cast<double>(outputElements());
     st.counters["allocs_per_elem"] = per;
     st.counters["elements"] = static_cast<double>(outputElements());
+    st.counters["lines"] = static_cast<double>(renderedLines().size());
   }
 };
 
@@ -123,6 +154,51 @@ void BM_ScrivanaLayoutRender(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
 }
 BENCHMARK(BM_ScrivanaLayoutRender)->Unit(benchmark::kMillisecond);
+
+// A document laid out for the first time: built (and afterwards freed) outside the timed part,
+// so that nothing the layout of an earlier run left in the document (flat forms computed on
+// demand, what fitting checks learnt of its groups) is reused.
+void BM_ScrivanaFreshDoc(benchmark::State& st) {
+  (void)rendered();
+  for (auto _ : st) {
+    st.PauseTiming();
+    D d = toDoc(data());
+    st.ResumeTiming();
+    std::string out = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, d));
+    benchmark::DoNotOptimize(out.data());
+    st.PauseTiming();
+    d = D();
+    out = std::string();
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
+}
+BENCHMARK(BM_ScrivanaFreshDoc)->Unit(benchmark::kMillisecond);
+
+void BM_ScrivanaSmartRender(benchmark::State& st) {
+  const D& d = doc();
+  AllocationCount count{st};
+  for (auto _ : st) {
+    std::string out = scrivana::render::string::renderString(layoutSmart(defaultLayoutOptions, d));
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
+}
+BENCHMARK(BM_ScrivanaSmartRender)->Unit(benchmark::kMillisecond);
+
+// The lazy stream's cells, walked element by element, for callers who ask for them.
+void BM_ScrivanaStreamCells(benchmark::State& st) {
+  const D& d = doc();
+  AllocationCount count{st};
+  for (auto _ : st) {
+    std::size_t k = 0;
+    for (SimpleDocStream<> s = layoutPretty(defaultLayoutOptions, d); s.kind() != SimpleDocStreamKind::SEmpty; s = s.rest())
+      ++k;
+    benchmark::DoNotOptimize(k);
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
+}
+BENCHMARK(BM_ScrivanaStreamCells)->Unit(benchmark::kMillisecond);
 
 // Written to a temporary file, like the fwrite baseline.
 void BM_ScrivanaToHandle(benchmark::State& st) {
@@ -139,19 +215,19 @@ void BM_ScrivanaToHandle(benchmark::State& st) {
 }
 BENCHMARK(BM_ScrivanaToHandle)->Unit(benchmark::kMillisecond);
 
-// The bytes written to a temporary file (the null device would not even copy them).
-void BM_Fwrite(benchmark::State& st) {
+// The same bytes written to a temporary file with one fwrite per line.
+void BM_FwritePerLine(benchmark::State& st) {
   std::FILE* f = std::tmpfile();
-  const std::string& s = rendered();
+  const std::vector<std::string>& lines = renderedLines();
   for (auto _ : st) {
     std::rewind(f);
-    std::fwrite(s.data(), 1, s.size(), f);
+    for (const std::string& l : lines) std::fwrite(l.data(), 1, l.size(), f);
     std::fflush(f);
   }
   std::fclose(f);
-  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * s.size()));
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
 }
-BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwritePerLine)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannDump4(benchmark::State& st) {
   const nlohmann::json& j = data();
@@ -165,4 +241,3 @@ void BM_NlohmannDump4(benchmark::State& st) {
 }
 BENCHMARK(BM_NlohmannDump4)->Unit(benchmark::kMillisecond);
 }  // namespace
-

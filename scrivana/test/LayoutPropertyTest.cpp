@@ -2,6 +2,8 @@
 // and fusing at either depth changes no rendered output.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +97,30 @@ FittingPredicate<int> prettyRule(std::int64_t w, double r) {
   });
 }
 
+// The smart rule, restated on the public stream interface: it follows the lines indented
+// deeper than the minimum nesting level of the choice.
+FittingPredicate<int> smartRule(std::int64_t w, double r) {
+  return FittingPredicate<int>([w, r](std::int64_t n, std::int64_t c, const InitialIndentation& k, const SimpleDocStream<int>& x) {
+    std::int64_t width = remainingWidth(w, r, n, c);
+    std::optional<std::int64_t> m;
+    for (SimpleDocStream<int> s = x;; s = s.rest()) {
+      if (width < 0) return false;
+      switch (s.kind()) {
+        case SimpleDocStreamKind::SFail: return false;
+        case SimpleDocStreamKind::SEmpty: return true;
+        case SimpleDocStreamKind::SChar: width -= 1; break;
+        case SimpleDocStreamKind::SText: width -= s.textLength(); break;
+        case SimpleDocStreamKind::SLine:
+          if (!m) m = k.force() ? std::min(*k.force(), c) : c;
+          if (*m >= s.indentation()) return true;
+          width = w - s.indentation();
+          break;
+        default: break;
+      }
+    }
+  });
+}
+
 const LayoutOptions widths[] = {opts(80), opts(20), opts(7), opts(1), opts(0), opts(-2), opts(40, 0.5),
                                 opts(30, 0.0), opts(12, 1.5)};
 
@@ -106,6 +132,96 @@ TEST(LayoutProperty, CallerPredicateRestatingPretty) {
       const auto& a = std::get<AvailablePerLine>(o.layoutPageWidth);
       SimpleDocStream<int> mine = layoutWadlerLeijen(prettyRule(a.lineLength, a.ribbonFraction), o, d);
       ASSERT_EQ(sh(mine), sh(layoutPretty(o, d))) << "document " << i << " at " << platform::show(o);
+    }
+  }
+}
+
+TEST(LayoutProperty, CallerPredicateRestatingSmart) {
+  Gen g(20261217);
+  for (int i = 0; i < 300; ++i) {
+    D d = g.doc(6);
+    for (const LayoutOptions& o : widths) {
+      const auto& a = std::get<AvailablePerLine>(o.layoutPageWidth);
+      SimpleDocStream<int> mine = layoutWadlerLeijen(smartRule(a.lineLength, a.ribbonFraction), o, d);
+      ASSERT_EQ(sh(mine), sh(layoutSmart(o, d))) << "document " << i << " at " << platform::show(o);
+    }
+  }
+}
+
+// The elements a whole-stream consumer gets straight from the layout's producer, in the
+// stream's text form ("<FAIL>" where the producer raised an error).
+std::string direct(SimpleDocStream<int> s) {
+  sdetail::Source src = sdetail::StreamAccess::source(std::move(s));
+  EXPECT_TRUE(src.direct());
+  std::string out;
+  sdetail::Out e;
+  try {
+    while (src.next(e)) {
+      out += simpleDocStreamKindName(e.kind);
+      switch (e.kind) {
+        case SimpleDocStreamKind::SChar: out += ' ' + platform::show(e.c); break;
+        case SimpleDocStreamKind::SText: out += ' ' + std::to_string(e.n) + ' ' + e.t->toString(); break;
+        case SimpleDocStreamKind::SLine: out += ' ' + std::to_string(e.n); break;
+        case SimpleDocStreamKind::SAnnPush: out += ' ' + platform::show(sdetail::annotationOfNode<int>(e.ann)); break;
+        default: break;
+      }
+      out += ';';
+    }
+  } catch (const std::exception&) {
+    out += "<FAIL>";
+  }
+  return out;
+}
+// The same from the stream's cells.
+std::string cells(const SimpleDocStream<int>& s) {
+  std::string out;
+  try {
+    for (SimpleDocStream<int> c = s; c.kind() != SimpleDocStreamKind::SEmpty; c = c.rest()) {
+      out += simpleDocStreamKindName(c.kind());
+      switch (c.kind()) {
+        case SimpleDocStreamKind::SChar: out += ' ' + platform::show(c.charValue()); break;
+        case SimpleDocStreamKind::SText: out += ' ' + std::to_string(c.textLength()) + ' ' + c.text().toString(); break;
+        case SimpleDocStreamKind::SLine: out += ' ' + std::to_string(c.indentation()); break;
+        case SimpleDocStreamKind::SAnnPush: out += ' ' + platform::show(c.annotation()); break;
+        default: break;
+      }
+      out += ';';
+      if (c.kind() == SimpleDocStreamKind::SFail) break;
+    }
+  } catch (const std::exception&) {
+    out += "<FAIL>";
+  }
+  return out;
+}
+
+TEST(LayoutProperty, ProducerAndCellsGiveTheSameElements) {
+  Gen g(4242);
+  for (int i = 0; i < 200; ++i) {
+    D d = g.doc(6);
+    for (const LayoutOptions& o : widths) {
+      ASSERT_EQ(direct(layoutPretty(o, d)), cells(layoutPretty(o, d))) << i;
+      ASSERT_EQ(direct(layoutSmart(o, d)), cells(layoutSmart(o, d))) << i;
+    }
+    ASSERT_EQ(direct(layoutPretty(unbounded, d)), cells(layoutPretty(unbounded, d))) << i;
+    ASSERT_EQ(direct(layoutCompact(d)), cells(layoutCompact(d))) << i;
+  }
+}
+
+// The shapes that once recursed or took super-linear time lay out as the caller's predicates
+// restating the rules lay them out (at sizes the stream-walking predicates manage).
+TEST(LayoutProperty, ChoiceShapesMatchTheRestatedRules) {
+  using DV = Doc<>;
+  const std::vector<DV> shapes{Shapes::groupedLines(60), Shapes::softlines(45),     Shapes::deepBreaks(60),
+                               Shapes::nestedGroups(24), Shapes::leftNestedGroups(24), Shapes::nestedAligns(60)};
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const Doc<int> d = shapes[i];
+    for (const LayoutOptions& o : {opts(30), opts(12), opts(20, 0.5)}) {
+      const auto& a = std::get<AvailablePerLine>(o.layoutPageWidth);
+      ASSERT_EQ(sh(layoutPretty(o, d)), sh(layoutWadlerLeijen(prettyRule(a.lineLength, a.ribbonFraction), o, d))) << i;
+      // (A caller's smart predicate reads each softline's candidate through the lines after it,
+      // which takes exponential time on the run of softlines.)
+      if (i != 1)
+        ASSERT_EQ(sh(layoutSmart(o, d)), sh(layoutWadlerLeijen(smartRule(a.lineLength, a.ribbonFraction), o, d))) << i;
     }
   }
 }

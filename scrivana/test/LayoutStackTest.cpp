@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LayoutSupport.hpp"
+#include "Support.hpp"
 #include "Platform/Handle.hpp"
 #include "Scrivana/Render/String.hpp"
 #include "Scrivana/Render/Text.hpp"
@@ -78,6 +79,41 @@ TEST(LayoutStack, DeepChains) {
   EXPECT_EQ(renderString(removeTrailingWhitespace(s)), "a");
   EXPECT_EQ(renderString(alterAnnotationsS([](int i) -> std::optional<int> { return i; }, s)), "a");
   EXPECT_EQ(renderString(reAnnotateS([](int i) { return i + 1; }, s)), "a");
+}
+
+// The shapes that once recursed per line or level, at a million, on a 256 KiB stack, through
+// the renderers that take the layout's producer and through the stream's cells.
+TEST(LayoutStack, MillionChoices) {
+  scrivana_test::onSmallStack([] {
+    std::string lines;
+    for (int i = 0; i < kMillion; ++i) lines += i ? "\na b" : "a b";
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::groupedLines(kMillion))), lines);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::groupedLines(kMillion))), lines);
+    // 80 spaces a line: 81 softlines make a line and its break.
+    std::string spaces;
+    for (int i = 0; i < kMillion; ++i) spaces += (i % 81 == 80) ? '\n' : ' ';
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion))), spaces);
+    SimpleDocStream<> cells = layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion));
+    EXPECT_EQ(cells.kind(), SimpleDocStreamKind::SChar);  // the cells are computed from here on
+    EXPECT_EQ(renderString(cells), spaces);
+    // The column passes the width at once under the nesting: every later break is empty.
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::deepBreaks(kMillion))),
+              "x" + std::string(79, ' ') + std::string(kMillion - 79, '\n'));
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedAligns(kMillion))), "x\ny");
+  });
+}
+
+TEST(LayoutStack, MillionNestedGroups) {
+  scrivana_test::onSmallStack([] {
+    // The innermost 79 levels fit on the first line, the enclosing softlines break.
+    const std::string nested = renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedGroups(kMillion)));
+    EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
+    // The innermost 39 groups fit on the first line, then a "y" a line, indented by 2.
+    const std::string left = renderString(layoutPretty(defaultLayoutOptions, Shapes::leftNestedGroups(kMillion)));
+    std::string want = "d";
+    for (int i = 0; i < kMillion; ++i) want += i < 39 ? " y" : "\n  y";
+    EXPECT_EQ(left, want);
+  });
 }
 
 // A document produced while it is written, whose annotations count how many are alive at once.

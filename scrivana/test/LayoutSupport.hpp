@@ -2,6 +2,7 @@
 // Helpers shared by the layout, render, fuse and stream tests.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Show.hpp"
 #include "Scrivana/Internal.hpp"
@@ -42,4 +43,39 @@ std::string sh(const SimpleDocStream<A>& s) {
   return platform::show(s);
 }
 inline Doc<> txt(const char* s) { return Doc<>(s); }
+}  // namespace scrivana_layout_test
+
+namespace scrivana_layout_test {
+// Documents whose layout once recursed per line or per level, or took exponential or
+// super-quadratic time, at a given size.
+struct Shapes {
+  // vsep of n group(a + softline + b).
+  static Doc<> groupedLines(int n) {
+    return vsep(std::vector<Doc<>>(static_cast<std::size_t>(n), group(Doc<>::Char('a') + softline + Doc<>::Char('b'))));
+  }
+  // hcat of n softline.
+  static Doc<> softlines(int n) { return hcat(std::vector<Doc<>>(static_cast<std::size_t>(n), softline)); }
+  // x + nest(200, hcat(n group(line))).
+  static Doc<> deepBreaks(int n) {
+    return Doc<>::Char('x') + nest(200, hcat(std::vector<Doc<>>(static_cast<std::size_t>(n), group(line))));
+  }
+  // nest(1, group(d + softline)) nested n deep.
+  static Doc<> nestedGroups(int n) {
+    Doc<> d = Doc<>::Char('d');
+    for (int i = 0; i < n; ++i) d = nest(1, group(d + softline));
+    return d;
+  }
+  // group(d + nest(2, line + y)) nested n deep (left-nested).
+  static Doc<> leftNestedGroups(int n) {
+    Doc<> d = Doc<>::Char('d');
+    for (int i = 0; i < n; ++i) d = group(d + nest(2, line + Doc<>::Char('y')));
+    return d;
+  }
+  // align nested n deep around two lines.
+  static Doc<> nestedAligns(int n) {
+    Doc<> d = Doc<>::Char('x') + hardline + Doc<>::Char('y');
+    for (int i = 0; i < n; ++i) d = align(d);
+    return d;
+  }
+};
 }  // namespace scrivana_layout_test

@@ -302,6 +302,18 @@ TEST(SimpleDocTree, Folds) {
             "foldl1: empty structure");
 }
 
+TEST(SimpleDocTree, MaximumAndMinimumKeepTheFirstOfEquals) {
+  struct Keyed {
+    int key, id;
+    bool operator<=(const Keyed& o) const { return key <= o.key; }
+    bool operator>=(const Keyed& o) const { return key >= o.key; }
+  };
+  using TK = sd::SimpleDocTree<Keyed>;
+  TK t = TK::STConcat({TK::STAnn({2, 1}, TK()), TK::STAnn({7, 2}, TK::STAnn({2, 3}, TK())), TK::STAnn({7, 4}, TK())});
+  EXPECT_EQ(platform::maximum(t).id, 2);
+  EXPECT_EQ(platform::minimum(t).id, 1);
+}
+
 TEST(SimpleDocTree, NullStopsAtTheFirstAnnotation) {
   bool computed = false;
   T rest = T::defer([&computed] {

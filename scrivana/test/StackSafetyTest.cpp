@@ -13,30 +13,7 @@ using namespace scrivana::internal;
 using D = Doc<>;
 constexpr int N = 1000000;
 
-// Runs f on a thread with a 256 KiB stack, so that recursion per element would overflow it.
-void onSmallStack(std::function<void()> f) {
-  struct Job {
-    std::function<void()> f;
-    std::exception_ptr e;
-  } job{std::move(f), nullptr};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t th;
-  auto run = [](void* p) -> void* {
-    auto* j = static_cast<Job*>(p);
-    try {
-      j->f();
-    } catch (...) {
-      j->e = std::current_exception();
-    }
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&th, &attr, run, &job), 0);
-  pthread_join(th, nullptr);
-  pthread_attr_destroy(&attr);
-  if (job.e) std::rethrow_exception(job.e);
-}
+using scrivana_test::onSmallStack;
 
 // Walks the right spine of Cat nodes and counts the leaves of kind k.
 std::size_t countSpine(D d, DocKind k) {

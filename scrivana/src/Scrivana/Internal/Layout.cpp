@@ -356,165 +356,6 @@ Step run(St& s) {
   }
 }
 
-// ---- The predicates of layoutPretty and layoutSmart.
-
-// `fits`: whether the rest of the first line of `s` stays within w and holds no SFail.
-bool fitsLine(std::int64_t w, const Raw& s) {
-  auto it = s.begin();
-  for (;;) {
-    if (w < 0) return false;
-    if (it == s.end()) return true;
-    const Elem& e = *it;
-    switch (e.kind) {
-      case Kind::SFail:
-        return false;
-      case Kind::SEmpty:
-      case Kind::SLine:
-        return true;
-      case Kind::SChar:
-        w = platform::wrapSub<std::int64_t>(w, 1);
-        break;
-      case Kind::SText:
-        w = platform::wrapSub(w, e.n);
-        break;
-      case Kind::SAnnPush:
-      case Kind::SAnnPop:
-        break;
-    }
-    ++it;
-  }
-}
-
-class PrettyFitter final : public Fitter {
- public:
-  PrettyFitter(std::int64_t w, double r) : w_(w), r_(r) {}
-  bool fits(std::int64_t n, std::int64_t c, const Raw&, const Raw& first) const override {
-    return fitsLine(remainingWidth(w_, r_, n, c), first);
-  }
-
- private:
-  std::int64_t w_;
-  double r_;
-};
-
-// Unbounded: the first line must hold no SFail.
-class UnboundedFitter final : public Fitter {
- public:
-  bool fits(std::int64_t, std::int64_t, const Raw&, const Raw& first) const override {
-    for (const Elem& e : first) {
-      if (e.kind == Kind::SFail) return false;
-      if (e.kind == Kind::SLine) return true;
-    }
-    return true;
-  }
-};
-
-class SmartFitter final : public Fitter {
- public:
-  SmartFitter(std::int64_t w, double r) : w_(w), r_(r) {}
-  bool fits(std::int64_t n, std::int64_t c, const Raw& second, const Raw& first) const override {
-    std::int64_t width = remainingWidth(w_, r_, n, c);
-    std::optional<std::int64_t> m;  // the minimum nesting level, computed at the first line break
-    auto it = first.begin();
-    for (;;) {
-      if (width < 0) return false;
-      if (it == first.end()) return true;
-      const Elem& e = *it;
-      switch (e.kind) {
-        case Kind::SFail:
-          return false;
-        case Kind::SEmpty:
-          return true;
-        case Kind::SChar:
-          width = platform::wrapSub<std::int64_t>(width, 1);
-          break;
-        case Kind::SText:
-          width = platform::wrapSub(width, e.n);
-          break;
-        case Kind::SAnnPush:
-        case Kind::SAnnPop:
-          break;
-        case Kind::SLine:
-          if (!m) {
-            std::optional<std::int64_t> k = initialIndentation(second);
-            m = k ? std::min(*k, c) : c;
-          }
-          if (*m >= e.n) return true;
-          width = platform::wrapSub(w_, e.n);
-          break;
-      }
-      ++it;
-    }
-  }
-
- private:
-  std::int64_t w_;
-  double r_;
-};
-
-// ---- layoutCompact: a stack of pending documents, moved from each element to the next.
-struct CompactSt {
-  std::int64_t col = 0;
-  std::vector<NodeRef> stack;
-};
-Step compactRun(CompactSt& s);
-Raw compactCell(CompactSt s) {
-  return Raw::fromStep([s = std::move(s)]() mutable -> Step { return compactRun(s); });
-}
-Step compactRun(CompactSt& s) {
-  static const PageWidth unbounded{Unbounded{}};
-  while (!s.stack.empty()) {
-    NodeRef d = std::move(s.stack.back());
-    s.stack.pop_back();
-    const Node* nd = detail::resolve(d.get());
-    switch (nd->kind()) {
-      case DocKind::Fail:
-        return failStep();
-      case DocKind::Empty:
-        break;
-      case DocKind::Char:
-        s.col = platform::wrapAdd<std::int64_t>(s.col, 1);
-        return RNode{charElem(static_cast<const detail::CharNode*>(nd)->c), compactCell(std::move(s))};
-      case DocKind::Text: {
-        const auto* t = static_cast<const detail::TextNode*>(nd);
-        s.col = platform::wrapAdd(s.col, t->length);
-        return RNode{textElem(t->length, t->text), compactCell(std::move(s))};
-      }
-      case DocKind::Line:
-        s.col = 0;
-        return RNode{lineElem(0), compactCell(std::move(s))};
-      case DocKind::FlatAlt:
-        s.stack.push_back(static_cast<const detail::PairNode*>(nd)->a);
-        break;
-      case DocKind::Cat: {
-        const auto* pn = static_cast<const detail::PairNode*>(nd);
-        s.stack.push_back(pn->b);
-        s.stack.push_back(pn->a);
-        break;
-      }
-      case DocKind::Nest:
-        s.stack.push_back(static_cast<const detail::NestNode*>(nd)->d);
-        break;
-      case DocKind::Union:
-        s.stack.push_back(static_cast<const detail::PairNode*>(nd)->b);
-        break;
-      case DocKind::Column:
-        s.stack.push_back(static_cast<const detail::IntFnNode*>(nd)->call(s.col));
-        break;
-      case DocKind::Nesting:
-        s.stack.push_back(static_cast<const detail::IntFnNode*>(nd)->call(0));
-        break;
-      case DocKind::WithPageWidth:
-        s.stack.push_back(static_cast<const detail::PageWidthFnNode*>(nd)->call(unbounded));
-        break;
-      case DocKind::Annotated:
-        s.stack.push_back(static_cast<const detail::AnnotatedNodeBase*>(nd)->d);
-        break;
-    }
-  }
-  return std::monostate{};
-}
-
 }  // namespace
 
 std::optional<std::int64_t> initialIndentation(const Raw& s) {
@@ -534,25 +375,6 @@ Raw layoutWL(std::shared_ptr<const Fitter> fit, const PageWidth& pw, NodeRef doc
   s.cur = doc.get();
   s.owner = std::move(doc);
   return cell(std::move(s));
-}
-
-Raw layoutPretty(const LayoutOptions& o, NodeRef doc) {
-  if (const auto* a = std::get_if<AvailablePerLine>(&o.layoutPageWidth))
-    return layoutWL(std::make_shared<PrettyFitter>(a->lineLength, a->ribbonFraction), o.layoutPageWidth, std::move(doc));
-  return layoutWL(std::make_shared<UnboundedFitter>(), o.layoutPageWidth, std::move(doc));
-}
-
-Raw layoutSmart(const LayoutOptions& o, NodeRef doc) {
-  if (const auto* a = std::get_if<AvailablePerLine>(&o.layoutPageWidth))
-    return layoutWL(std::make_shared<SmartFitter>(a->lineLength, a->ribbonFraction), o.layoutPageWidth, std::move(doc));
-  return layoutWL(std::make_shared<UnboundedFitter>(), o.layoutPageWidth, std::move(doc));
-}
-
-Raw layoutCompact(NodeRef doc) {
-  detail::resolve(doc.get());
-  CompactSt s;
-  s.stack.push_back(std::move(doc));
-  return compactCell(std::move(s));
 }
 
 }  // namespace sdetail
@@ -590,7 +412,7 @@ platform::Text textSpaces(std::int64_t n) {
 
 namespace sdetail {
 
-void renderAppend(Raw s, std::string& out) {
+void renderAppend(Source s, std::string& out) {
   struct Sink {
     std::string& out;
     void putChar(char32_t c) { platform::appendUtf8(out, c); }

@@ -9,6 +9,7 @@
 // of the stream. Like documents, streams are annotation-free underneath: an SAnnPush element
 // refers to an Annotated node that holds its annotation, and SimpleDocStream<A> is a typed
 // handle. SimpleDocStream<> (no annotations) converts to SimpleDocStream<A> for every A.
+#include <atomic>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -96,6 +97,91 @@ detail::NodeRef annLazy(platform::Lazy<A> a) {
   return detail::make<detail::AnnotatedLazyNode<A>>(std::move(a), detail::NodeRef());
 }
 [[noreturn]] void wrongStreamKind(const char* field, SimpleDocStreamKind k);
+
+// One element as a producer hands it on: `t` and `ann` point into the document (or the
+// stream cell) and stay valid until the producer is asked for the next element.
+struct Out {
+  SimpleDocStreamKind kind = SimpleDocStreamKind::SEmpty;
+  char32_t c = 0;
+  std::int64_t n = 0;
+  const platform::Text* t = nullptr;
+  const detail::Node* ann = nullptr;
+};
+// A strict producer of a layout's elements in stream order.
+class Producer {
+ public:
+  virtual ~Producer() = default;
+  // The next element; false at the end (SEmpty). Nothing follows an SFail.
+  virtual bool next(Out& o) = 0;
+};
+// The producer behind the first, not yet computed cell of a laid-out stream. A consumer that
+// holds the stream alone takes the producer and runs it directly (no cell per element);
+// otherwise the cell computes a chunk of elements from it when first forced.
+struct ProducerBox {
+  std::atomic<bool> shared{false};  // the cells were handed out: the producer stays with them
+  std::unique_ptr<Producer> p;
+};
+// The stream of a producer: cells made in chunks (1, 2, 4, ... up to 256 elements a chunk).
+Raw chunkedStream(std::shared_ptr<ProducerBox> box);
+
+// The elements of a stream for a consumer that reads it once to the end: the producer itself
+// when the stream held it alone, else the cells, let go of as they are read.
+class Source {
+ public:
+  Source(Raw raw, std::shared_ptr<ProducerBox> head);
+  explicit Source(std::unique_ptr<Producer> p) noexcept : prod_(std::move(p)) {}
+  Source(Source&&) noexcept = default;
+  bool next(Out& o) {
+    if (prod_) return prod_->next(o);
+    return nextCell(o);
+  }
+  // Whether the elements come straight from the producer.
+  bool direct() const noexcept { return prod_ != nullptr; }
+
+ private:
+  bool nextCell(Out& o);
+  std::unique_ptr<Producer> prod_;
+  std::optional<Raw::ConsumingRange> range_;
+  Raw::ConsumingRange::iterator it_;
+  bool started_ = false;
+};
+
+// Runs a source to its end into a sink with putChar(char32_t), putText(const Text&),
+// putLine(std::int64_t), annPush(const detail::Node*) and annPop(). False at an SFail
+// (everything before it has gone to the sink).
+template <class Sink>
+bool drain(Source& src, Sink& sink) {
+  Out o;
+  while (src.next(o)) {
+    switch (o.kind) {
+      case SimpleDocStreamKind::SFail:
+        return false;
+      case SimpleDocStreamKind::SEmpty:
+        return true;
+      case SimpleDocStreamKind::SChar:
+        sink.putChar(o.c);
+        break;
+      case SimpleDocStreamKind::SText:
+        sink.putText(*o.t);
+        break;
+      case SimpleDocStreamKind::SLine:
+        sink.putLine(o.n);
+        break;
+      case SimpleDocStreamKind::SAnnPush:
+        sink.annPush(o.ann);
+        break;
+      case SimpleDocStreamKind::SAnnPop:
+        sink.annPop();
+        break;
+    }
+  }
+  return true;
+}
+// The annotation of an SAnnPush element's node.
+template <class A>
+const A& annotationOfNode(const detail::Node* ann) {
+  return static_cast<const detail::AnnotatedNode<A>*>(ann)->annotation();
+}
 }  // namespace sdetail
 
 template <class A = platform::Void>
@@ -103,17 +189,34 @@ class SimpleDocStream;
 
 namespace sdetail {
 struct StreamAccess {
+  // The cells (once handed out, the producer stays with them).
   template <class A>
   static const Raw& raw(const SimpleDocStream<A>& s) noexcept {
+    if (s.head_) s.head_->shared.store(true, std::memory_order_relaxed);
     return s.raw_;
   }
   template <class A>
   static Raw&& raw(SimpleDocStream<A>&& s) noexcept {
+    if (s.head_) s.head_->shared.store(true, std::memory_order_relaxed);
+    s.head_.reset();
     return std::move(s.raw_);
   }
   template <class A>
   static SimpleDocStream<A> wrap(Raw r) noexcept {
     return SimpleDocStream<A>(std::move(r));
+  }
+  // A stream whose first cell is the pending chunk of `box`.
+  template <class A>
+  static SimpleDocStream<A> wrap(std::shared_ptr<ProducerBox> box) {
+    Raw r = chunkedStream(box);
+    SimpleDocStream<A> s(std::move(r));
+    s.head_ = std::move(box);
+    return s;
+  }
+  // The elements for a consumer that reads the whole stream once.
+  template <class A>
+  static Source source(SimpleDocStream<A>&& s) {
+    return Source(std::move(s.raw_), std::move(s.head_));
   }
 };
 template <class T>
@@ -143,7 +246,10 @@ class SimpleDocStream {
   // An annotation-free stream at this annotation type.
   SimpleDocStream(const SimpleDocStream<platform::Void>& s) noexcept  // NOLINT: implicit by design
     requires(!std::is_same_v<A, platform::Void>)
-      : raw_(sdetail::StreamAccess::raw(s)) {}
+      : raw_(s.raw_), head_(s.head_) {}
+  SimpleDocStream(SimpleDocStream<platform::Void>&& s) noexcept  // NOLINT: implicit by design
+    requires(!std::is_same_v<A, platform::Void>)
+      : raw_(std::move(s.raw_)), head_(std::move(s.head_)) {}
 
   static SimpleDocStream SFail() { return SimpleDocStream(sdetail::failStream()); }
   static SimpleDocStream SEmpty() noexcept { return SimpleDocStream(); }
@@ -205,6 +311,8 @@ class SimpleDocStream {
 
  private:
   friend struct sdetail::StreamAccess;
+  template <class B>
+  friend class SimpleDocStream;
   explicit SimpleDocStream(sdetail::Raw r) noexcept : raw_(std::move(r)) {}
 
   template <class R>
@@ -226,6 +334,8 @@ class SimpleDocStream {
   }
 
   sdetail::Raw raw_;
+  // The producer of raw_'s first cell while that cell is pending (layouts only).
+  std::shared_ptr<sdetail::ProducerBox> head_;
 };
 
 // ---- Fitting predicates and layouts -----------------------------------------------------------
@@ -334,9 +444,11 @@ class Fitter {
 };
 // The best-fit engine.
 Raw layoutWL(std::shared_ptr<const Fitter> fit, const PageWidth& pw, detail::NodeRef doc);
-Raw layoutPretty(const LayoutOptions& o, detail::NodeRef doc);
-Raw layoutSmart(const LayoutOptions& o, detail::NodeRef doc);
-Raw layoutCompact(detail::NodeRef doc);
+// The strict producers of the layouts (Scrivana/Internal/Engine.cpp).
+std::unique_ptr<Producer> prettyProducer(const LayoutOptions& o, detail::NodeRef doc);
+std::unique_ptr<Producer> smartProducer(const LayoutOptions& o, detail::NodeRef doc);
+std::unique_ptr<Producer> compactProducer(detail::NodeRef doc);
+std::shared_ptr<ProducerBox> boxed(std::unique_ptr<Producer> p);
 // The first non-annotation element's indentation when it is an SLine.
 std::optional<std::int64_t> initialIndentation(const Raw& s);
 
@@ -376,17 +488,17 @@ SimpleDocStream<A> layoutWadlerLeijen(FittingPredicate<A> p, const LayoutOptions
 // Best fit looking at the rest of the current line only.
 template <class A>
 SimpleDocStream<A> layoutPretty(const LayoutOptions& o, Doc<A> d) {
-  return sdetail::StreamAccess::wrap<A>(sdetail::layoutPretty(o, sdetail::takeRef(d)));
+  return sdetail::StreamAccess::wrap<A>(sdetail::boxed(sdetail::prettyProducer(o, sdetail::takeRef(d))));
 }
 // Best fit that also follows the lines indented deeper than the point of choice.
 template <class A>
 SimpleDocStream<A> layoutSmart(const LayoutOptions& o, Doc<A> d) {
-  return sdetail::StreamAccess::wrap<A>(sdetail::layoutSmart(o, sdetail::takeRef(d)));
+  return sdetail::StreamAccess::wrap<A>(sdetail::boxed(sdetail::smartProducer(o, sdetail::takeRef(d))));
 }
 // No width: the second alternative of every Union, no indentation, no annotations.
 template <class A>
 SimpleDocStream<> layoutCompact(Doc<A> d) {
-  return sdetail::StreamAccess::wrap<platform::Void>(sdetail::layoutCompact(sdetail::takeRef(d)));
+  return sdetail::StreamAccess::wrap<platform::Void>(sdetail::boxed(sdetail::compactProducer(sdetail::takeRef(d))));
 }
 
 // ---- Fusion -----------------------------------------------------------------------------------
@@ -638,7 +750,7 @@ platform::Text textSpaces(std::int64_t n);
 namespace sdetail {
 // Appends the plain text of a stream (annotations skipped), consuming it as it goes;
 // panicUncaughtFail at an SFail, with everything before it already appended.
-void renderAppend(Raw s, std::string& out);
+void renderAppend(Source s, std::string& out);
 // Appends a stream's text form (annotations through `showAnn`).
 void showStream(int d, const Raw& s, std::string& out,
                 const std::function<void(const detail::NodeRef&, std::string&)>& showAnn);
@@ -649,7 +761,7 @@ template <class A>
 std::function<std::string(std::string)> renderShowS(SimpleDocStream<A> s) {
   return [s = std::move(s)](std::string tail) {
     std::string out;
-    sdetail::renderAppend(sdetail::StreamAccess::raw(s), out);
+    sdetail::renderAppend(sdetail::Source(sdetail::StreamAccess::raw(s), nullptr), out);
     out += tail;
     return out;
   };
@@ -658,7 +770,7 @@ std::function<std::string(std::string)> renderShowS(SimpleDocStream<A> s) {
 // panicUncaughtFail is raised).
 template <class A>
 void renderShowS(SimpleDocStream<A> s, std::string& out) {
-  sdetail::renderAppend(sdetail::StreamAccess::raw(std::move(s)), out);
+  sdetail::renderAppend(sdetail::StreamAccess::source(std::move(s)), out);
 }
 
 template <class A>

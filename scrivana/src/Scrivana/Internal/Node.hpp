@@ -96,6 +96,11 @@ class Node {
     if (!immortal() && refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(this);
   }
 
+  // What the layouts' fitting checks have learnt of the node's first line (0: nothing);
+  // written and read by Scrivana/Internal/Engine.cpp only.
+  std::uint32_t fitSummary() const noexcept { return fit_.load(std::memory_order_relaxed); }
+  void setFitSummary(std::uint32_t v) const noexcept { fit_.store(v, std::memory_order_relaxed); }
+
  protected:
   constexpr explicit Node(std::uint8_t tag, std::uint8_t flags = 0) noexcept : refs_(1), tag_(tag), flags_(flags) {}
   constexpr explicit Node(DocKind k, std::uint8_t flags = 0) noexcept
@@ -110,6 +115,7 @@ class Node {
   mutable std::atomic<std::uintptr_t> refs_;
   std::uint8_t tag_;
   std::uint8_t flags_;
+  mutable std::atomic<std::uint32_t> fit_{0};
 };
 
 inline NodeRef::NodeRef(const Node* p) noexcept : p_(p) {

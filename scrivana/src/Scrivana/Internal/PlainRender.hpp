@@ -10,29 +10,19 @@
 namespace scrivana::internal::sdetail {
 
 // Sink: putChar(char32_t), putText(const platform::Text&), putLine(std::int64_t indentation).
-// The stream is consumed: each element is let go once it has been handed on.
+// A laid-out stream held alone is run straight from its producer; otherwise its cells are
+// let go of as they are written.
 template <class Sink>
-void renderPlain(Raw s, Sink& sink) {
-  for (const Elem& e : std::move(s).consume()) {
-    switch (e.kind) {
-      case SimpleDocStreamKind::SFail:
-        render::util::panic::panicUncaughtFail();
-      case SimpleDocStreamKind::SEmpty:
-        return;
-      case SimpleDocStreamKind::SChar:
-        sink.putChar(e.c);
-        break;
-      case SimpleDocStreamKind::SText:
-        sink.putText(e.t);
-        break;
-      case SimpleDocStreamKind::SLine:
-        sink.putLine(e.n);
-        break;
-      case SimpleDocStreamKind::SAnnPush:
-      case SimpleDocStreamKind::SAnnPop:
-        break;
-    }
-  }
+void renderPlain(Source s, Sink& sink) {
+  struct Plain {
+    Sink& sink;
+    void putChar(char32_t c) { sink.putChar(c); }
+    void putText(const platform::Text& t) { sink.putText(t); }
+    void putLine(std::int64_t i) { sink.putLine(i); }
+    void annPush(const detail::Node*) noexcept {}
+    void annPop() noexcept {}
+  } plain{sink};
+  if (!drain(s, plain)) render::util::panic::panicUncaughtFail();
 }
 
 }  // namespace scrivana::internal::sdetail

@@ -6,8 +6,6 @@
 
 namespace scrivana::render::text::detail {
 
-using internal::sdetail::Elem;
-using internal::sdetail::Raw;
 using Kind = internal::SimpleDocStreamKind;
 
 namespace {
@@ -17,7 +15,9 @@ constexpr std::size_t kBuffer = 112;
 constexpr std::size_t kOwnChunk = 128;
 
 struct Chunker {
-  Raw in;
+  internal::sdetail::Source in;
+  internal::sdetail::Out pending;  // an element read but not yet placed (it did not fit)
+  bool hasPending = false;
   platform::Text big;  // a long text waiting to be emitted after the filled part
   bool done = false;
 
@@ -26,44 +26,42 @@ struct Chunker {
     if (done) return std::nullopt;
     platform::TextBuilder b(kBuffer);
     std::size_t cap = kBuffer;
-    auto flushIfFull = [&](std::size_t need) {
-      if (b.sizeBytes() + need > cap) return true;
-      return false;
-    };
+    auto full = [&](std::size_t need) { return b.sizeBytes() + need > cap; };
     for (;;) {
-      auto u = in.uncons();
-      if (!u) {
-        done = true;
-        in = Raw();
-        if (b.empty()) return std::nullopt;
-        return b.toText();
+      if (!hasPending) {
+        if (!in.next(pending)) {
+          done = true;
+          if (b.empty()) return std::nullopt;
+          return b.toText();
+        }
+        hasPending = true;
       }
-      const Elem& e = u->first;
+      const internal::sdetail::Out& e = pending;
       switch (e.kind) {
         case Kind::SFail:
           render::util::panic::panicUncaughtFail();
         case Kind::SEmpty:
           break;
         case Kind::SChar:
-          if (flushIfFull(4) && !b.empty()) return b.toText();  // the element is read again
+          if (full(4) && !b.empty()) return b.toText();  // the element is placed next time
           b.add(e.c);
           break;
         case Kind::SText: {
-          const std::size_t n = e.t.sizeBytes();
+          const std::size_t n = e.t->sizeBytes();
           if (n > kOwnChunk) {
-            in = std::move(u->second);
-            if (b.empty()) return e.t;
-            big = e.t;
+            hasPending = false;
+            if (b.empty()) return *e.t;
+            big = *e.t;
             return b.toText();
           }
-          if (flushIfFull(n) && !b.empty()) return b.toText();
-          b.add(e.t);
+          if (full(n) && !b.empty()) return b.toText();
+          b.add(*e.t);
           break;
         }
         case Kind::SLine: {
           const std::int64_t i = e.n > 0 ? e.n : 0;
           const std::size_t n = 1 + static_cast<std::size_t>(i);
-          if (flushIfFull(n) && !b.empty()) return b.toText();
+          if (full(n) && !b.empty()) return b.toText();
           if (n > cap) {
             b.reserve(n);
             cap = n;
@@ -76,17 +74,18 @@ struct Chunker {
         case Kind::SAnnPop:
           break;
       }
-      in = std::move(u->second);
+      hasPending = false;
     }
   }
 };
 }  // namespace
 
-platform::LazyText renderLazy(Raw s) {
-  return platform::LazyText::unsafeFromChunks(platform::LazyList<platform::Text>::generate(Chunker{std::move(s), {}, false}));
+platform::LazyText renderLazy(internal::sdetail::Source s) {
+  return platform::LazyText::unsafeFromChunks(
+      platform::LazyList<platform::Text>::generate(Chunker{std::move(s), {}, false, {}, false}));
 }
 
-platform::Text renderStrict(Raw s) {
+platform::Text renderStrict(internal::sdetail::Source s) {
   struct Sink {
     platform::TextBuilder b;
     void putChar(char32_t c) { b.add(c); }
@@ -102,7 +101,7 @@ platform::Text renderStrict(Raw s) {
 
 // One handle call per character and per text; a line break is a newline, then its
 // indentation (an empty text when there is none).
-void renderIO(const platform::Handle& h, Raw s) {
+void renderIO(const platform::Handle& h, internal::sdetail::Source s) {
   struct Sink {
     const platform::Handle& h;
     void putChar(char32_t c) { h.putChar(c); }

@@ -10,27 +10,27 @@
 namespace scrivana::render::text {
 
 namespace detail {
-platform::LazyText renderLazy(internal::sdetail::Raw s);
-platform::Text renderStrict(internal::sdetail::Raw s);
-void renderIO(const platform::Handle& h, internal::sdetail::Raw s);
+platform::LazyText renderLazy(internal::sdetail::Source s);
+platform::Text renderStrict(internal::sdetail::Source s);
+void renderIO(const platform::Handle& h, internal::sdetail::Source s);
 }  // namespace detail
 
 // The stream's text as lazy text, its chunks produced as they are read.
 template <class A>
 platform::LazyText renderLazy(internal::SimpleDocStream<A> s) {
-  return detail::renderLazy(internal::sdetail::StreamAccess::raw(std::move(s)));
+  return detail::renderLazy(internal::sdetail::StreamAccess::source(std::move(s)));
 }
 // The stream's text as one text (the whole stream is consumed first).
 template <class A>
 platform::Text renderStrict(internal::SimpleDocStream<A> s) {
-  return detail::renderStrict(internal::sdetail::StreamAccess::raw(std::move(s)));
+  return detail::renderStrict(internal::sdetail::StreamAccess::source(std::move(s)));
 }
 // Writes the stream's text to `h` as it is laid out: one call per character or text, and
 // per line break a newline then its indentation. Nothing is flushed. The stream is consumed:
 // elements already written are let go, so memory does not grow with the document.
 template <class A>
 void renderIO(const platform::Handle& h, internal::SimpleDocStream<A> s) {
-  detail::renderIO(h, internal::sdetail::StreamAccess::raw(std::move(s)));
+  detail::renderIO(h, internal::sdetail::StreamAccess::source(std::move(s)));
 }
 // Lays `d` out with layoutPretty under defaultLayoutOptions and writes it to `h`.
 template <class A>

@@ -19,8 +19,6 @@ namespace {
 
 namespace sgr = system_::console::ansi::types;
 using scrivana::internal::SimpleDocStream;
-using scrivana::internal::sdetail::Elem;
-using scrivana::internal::sdetail::Raw;
 using scrivana::internal::sdetail::StreamAccess;
 using Kind = scrivana::internal::SimpleDocStreamKind;
 namespace panic = scrivana::render::util::panic;
@@ -116,10 +114,6 @@ const CodeTable& codeTable() {
   return *table;
 }
 
-const AnsiStyle& annotationOf(const Elem& e) {
-  return scrivana::internal::sdetail::annotationOf<AnsiStyle>(e.ann);
-}
-
 // ---- Style stack -------------------------------------------------------------------------
 
 // The styles in force, innermost last; starts with the empty style.
@@ -154,11 +148,13 @@ constexpr std::size_t kBuffer = 112;
 constexpr std::size_t kOwnChunk = 128;
 
 struct Chunker {
-  Raw in;
+  scrivana::internal::sdetail::Source in;
   const CodeTable* table;
   StyleStack stack;
-  std::int64_t spaces = 0;  // indentation still to be emitted
-  platform::Text big;       // a long text waiting to be emitted after the filled part
+  std::int64_t spaces = 0;                 // indentation still to be emitted
+  platform::Text big;                      // a long text waiting to be emitted after the filled part
+  scrivana::internal::sdetail::Out pending;  // an element read but not yet placed
+  bool hasPending = false;
   bool done = false;
 
   std::optional<platform::Text> operator()() {
@@ -175,33 +171,34 @@ struct Chunker {
         spaces -= k;
         continue;
       }
-      auto u = in.uncons();
-      if (!u) {
-        done = true;
-        in = Raw();
-        if (b.empty()) return std::nullopt;
-        return b.toText();
+      if (!hasPending) {
+        if (!in.next(pending)) {
+          done = true;
+          if (b.empty()) return std::nullopt;
+          return b.toText();
+        }
+        hasPending = true;
       }
-      const Elem& e = u->first;
+      const scrivana::internal::sdetail::Out& e = pending;
       switch (e.kind) {
         case Kind::SFail:
           panic::panicUncaughtFail();
         case Kind::SEmpty:
           break;
         case Kind::SChar:
-          if (!fits(4) && !b.empty()) return b.toText();  // the element is read again
+          if (!fits(4) && !b.empty()) return b.toText();  // the element is placed next time
           b.add(e.c);
           break;
         case Kind::SText: {
-          const std::size_t n = e.t.sizeBytes();
+          const std::size_t n = e.t->sizeBytes();
           if (n > kOwnChunk) {
-            in = std::move(u->second);
-            if (b.empty()) return e.t;
-            big = e.t;
+            hasPending = false;
+            if (b.empty()) return *e.t;
+            big = *e.t;
             return b.toText();
           }
           if (!fits(n) && !b.empty()) return b.toText();
-          b.add(e.t);
+          b.add(*e.t);
           break;
         }
         case Kind::SLine:
@@ -213,12 +210,14 @@ struct Chunker {
         case Kind::SAnnPop: {
           // Codes are at most 20 bytes; the stack changes only once the code is added.
           if (!fits(20) && !b.empty()) return b.toText();
-          const AnsiStyle& now = e.kind == Kind::SAnnPush ? stack.push(annotationOf(e)) : stack.pop();
+          const AnsiStyle& now = e.kind == Kind::SAnnPush
+                                     ? stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(e.ann))
+                                     : stack.pop();
           b.add(table->code(now));
           break;
         }
       }
-      in = std::move(u->second);
+      hasPending = false;
     }
   }
 };
@@ -238,36 +237,25 @@ void putSpaces(const platform::Handle& h, std::int64_t n) {
 platform::Text styleToRawText(const AnsiStyle& style) { return codeTable().code(style); }
 
 void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) const {
-  const CodeTable& table = codeTable();
-  Raw raw = StreamAccess::raw(std::move(s));
-  (void)raw.empty();  // the first element is computed before the stack exists
-  StyleStack stack;
-  for (const Elem& e : std::move(raw).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        break;
-      case Kind::SChar:
-        h.putChar(e.c);
-        break;
-      case Kind::SText:
-        h.putText(e.t);
-        break;
-      case Kind::SLine:
-        h.putChar(U'\n');
-        putSpaces(h, e.n);
-        break;
-      case Kind::SAnnPush:
-        h.putText(table.code(stack.push(annotationOf(e))));
-        break;
-      case Kind::SAnnPop:
-        h.putText(table.code(stack.pop()));
-        break;
+  struct Sink {
+    const platform::Handle& h;
+    const CodeTable& table;
+    StyleStack stack;
+    void putChar(char32_t c) { h.putChar(c); }
+    void putText(const platform::Text& t) { h.putText(t); }
+    void putLine(std::int64_t i) {
+      h.putChar(U'\n');
+      putSpaces(h, i);
     }
-  }
-  if (stack.size() == 0) panicStyleStackFullyConsumed();
-  if (stack.size() > 1) detail::panicStylesLeft(stack.size());
+    void annPush(const scrivana::internal::detail::Node* a) {
+      h.putText(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
+    }
+    void annPop() { h.putText(table.code(stack.pop())); }
+  } sink{h, codeTable(), {}};
+  scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
+  if (!scrivana::internal::sdetail::drain(src, sink)) panic::panicUncaughtFail();
+  if (sink.stack.size() == 0) panicStyleStackFullyConsumed();
+  if (sink.stack.size() > 1) detail::panicStylesLeft(sink.stack.size());
 }
 
 void HPutDocFn::operator()(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) const {
@@ -278,38 +266,28 @@ void PutDocFn::operator()(scrivana::internal::Doc<AnsiStyle> d) const { hPutDoc(
 
 platform::LazyText RenderLazyFn::operator()(SimpleDocStream<AnsiStyle> s) const {
   return platform::LazyText::unsafeFromChunks(
-      platform::LazyList<platform::Text>::generate(Chunker{StreamAccess::raw(std::move(s)), &codeTable(), {}, 0, {}, false}));
+      platform::LazyList<platform::Text>::generate(Chunker{StreamAccess::source(std::move(s)), &codeTable(), {}, 0, {}, {}, false, false}));
 }
 
 platform::Text RenderStrictFn::operator()(SimpleDocStream<AnsiStyle> s) const {
-  const CodeTable& table = codeTable();
-  StyleStack stack;
-  platform::TextBuilder b;
-  for (const Elem& e : StreamAccess::raw(std::move(s)).consume()) {
-    switch (e.kind) {
-      case Kind::SFail:
-        panic::panicUncaughtFail();
-      case Kind::SEmpty:
-        break;
-      case Kind::SChar:
-        b.add(e.c);
-        break;
-      case Kind::SText:
-        b.add(e.t);
-        break;
-      case Kind::SLine:
-        b.add(U'\n');
-        b.addReplicated(e.n, U' ');
-        break;
-      case Kind::SAnnPush:
-        b.add(table.code(stack.push(annotationOf(e))));
-        break;
-      case Kind::SAnnPop:
-        b.add(table.code(stack.pop()));
-        break;
+  struct Sink {
+    const CodeTable& table;
+    StyleStack stack;
+    platform::TextBuilder b;
+    void putChar(char32_t c) { b.add(c); }
+    void putText(const platform::Text& t) { b.add(t); }
+    void putLine(std::int64_t i) {
+      b.add(U'\n');
+      b.addReplicated(i, U' ');
     }
-  }
-  return b.toText();
+    void annPush(const scrivana::internal::detail::Node* a) {
+      b.add(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
+    }
+    void annPop() { b.add(table.code(stack.pop())); }
+  } sink{codeTable(), {}, {}};
+  scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
+  if (!scrivana::internal::sdetail::drain(src, sink)) panic::panicUncaughtFail();
+  return sink.b.toText();
 }
 
 void panicStyleStackFullyConsumed() {

@@ -1429,6 +1429,18 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
     });
     return z;
   }
+  // The first of the largest annotations (the running maximum is kept while it is >= the next).
+  template <class A>
+  static A maximum(const Tree<A>& t) {
+    std::optional<A> m;
+    scrivana::render::util::simpledoctree::tdetail::forEachAnn(t, [&](const AnnNode<A>* n) {
+      const A& a = n->ann.force();
+      if (!m || !(*m >= a)) m.emplace(a);
+      return true;
+    });
+    if (!m) fatal("maximum: empty structure");
+    return std::move(*m);
+  }
   // Stops at the first annotation, without computing it.
   template <class A>
   static bool null(const Tree<A>& t) {
