@@ -37,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextBuilder tb;
     tb << data::text::lazy::builder::scientific::formatScientificBuilder(platform::FPFormat::Exponent, 3, s);
     if (tb.utf8() != sc::formatScientific(platform::FPFormat::Exponent, 3, s)) std::abort();
-    // The exponent form reads back as the same value.
+    // The exponent form reads back as the same value, unless its written exponent (the
+    // stored one plus the digits moved behind the point) leaves the 64-bit range, which
+    // reading refuses.
+    const std::int64_t exponent = sc::base10Exponent(s);
+    const bool nearLimit = exponent > INT64_MAX - 4096 || exponent < INT64_MIN + 4096;
     const auto back = sc::scientificP(e);
-    if (back.empty() || !back.back().second.empty() || !(back.back().first == s)) std::abort();
+    if (!nearLimit && (back.empty() || !back.back().second.empty() || !(back.back().first == s))) std::abort();
   }
   if (platform::isValidUtf8(text)) (void)platform::readMaybe<sc::Scientific>(text);
   return 0;
