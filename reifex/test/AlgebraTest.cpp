@@ -15,8 +15,8 @@ using platform::reflect::TyConI;
 using platform::reflect::TySynD;
 
 namespace {
-TyVarBndr<Specificity> spec(const char* n) { return PlainTV(nm(n), Specificity::SpecifiedSpec); }
-TyVarBndr<Specificity> spec(const char* n, Type k) { return KindedTV(nm(n), Specificity::SpecifiedSpec, std::move(k)); }
+TyVarBndr<Specificity> specified(const char* n) { return PlainTV(nm(n), Specificity::SpecifiedSpec); }
+TyVarBndr<Specificity> specified(const char* n, Type k) { return KindedTV(nm(n), Specificity::SpecifiedSpec, std::move(k)); }
 void addSynonym(DeclEnv& env, const char* name, std::vector<const char*> params, Type rhs) {
   std::vector<TyVarBndr<Unit>> bs;
   for (auto p : params) bs.push_back(PlainTV(nm(p), Unit{}));
@@ -32,13 +32,13 @@ TEST(FreeVariables, OrderOfFirstFreeOccurrence) {
   Case cases[] = {
       {app(var("a"), var("a")), names({"a"})},
       {app(var("b"), SigT(var("a"), var("k"))), names({"b", "a", "k"})},
-      {ForallT({spec("a", var("k"))}, {}, app(var("a"), var("b"))), names({"k", "b"})},
+      {ForallT({specified("a", var("k"))}, {}, app(var("a"), var("b"))), names({"k", "b"})},
       // A bound name is removed also where it occurs in a kind of the same forall.
-      {ForallT({spec("a", var("b")), spec("b")}, {}, var("c")), names({"c"})},
+      {ForallT({specified("a", var("b")), specified("b")}, {}, var("c")), names({"c"})},
       // Context before body; the operator of an infix type is no variable.
-      {ForallT({spec("x")}, {app(con("C"), var("c"))}, app(var("d"), var("x"))), names({"c", "d"})},
+      {ForallT({specified("x")}, {app(con("C"), var("c"))}, app(var("d"), var("x"))), names({"c", "d"})},
       {platform::reflect::InfixT(var("l"), nm("op"), var("r")), names({"l", "r"})},
-      {app(ForallT({spec("a")}, {}, var("a")), var("a")), names({"a"})},
+      {app(ForallT({specified("a")}, {}, var("a")), var("a")), names({"a"})},
   };
   for (const auto& c : cases) EXPECT_EQ(freeVariables(c.type), c.expected) << show(c.type);
   EXPECT_EQ(freeVariables(std::vector<Type>{var("b"), app(var("a"), var("b"))}), names({"b", "a"}));
@@ -55,20 +55,20 @@ TEST(Substitution, ReplacesFreeOccurrencesOnly) {
       {subst({{"a", var("b")}, {"b", con("Int")}}), var("a"), var("b")},
       {subst({{"a", con("Int")}}), app(var("a"), var("c")), app(con("Int"), var("c"))},
       // The binder b would capture the b brought in: it is renamed fb, then ffb when fb is taken too.
-      {subst({{"a", var("b")}}), ForallT({spec("b")}, {}, app(var("a"), var("b"))),
-       ForallT({spec("fb")}, {}, app(var("b"), var("fb")))},
-      {subst({{"a", app(var("b"), var("fb"))}}), ForallT({spec("b")}, {}, app(var("a"), var("b"))),
-       ForallT({spec("ffb")}, {}, app(app(var("b"), var("fb")), var("ffb")))},
+      {subst({{"a", var("b")}}), ForallT({specified("b")}, {}, app(var("a"), var("b"))),
+       ForallT({specified("fb")}, {}, app(var("b"), var("fb")))},
+      {subst({{"a", app(var("b"), var("fb"))}}), ForallT({specified("b")}, {}, app(var("a"), var("b"))),
+       ForallT({specified("ffb")}, {}, app(app(var("b"), var("fb")), var("ffb")))},
       // A fresh name also avoids the variables of the body.
-      {subst({{"a", var("b")}}), ForallT({spec("b")}, {}, app(app(var("a"), var("b")), var("fb"))),
-       ForallT({spec("ffb")}, {}, app(app(var("b"), var("ffb")), var("fb")))},
+      {subst({{"a", var("b")}}), ForallT({specified("b")}, {}, app(app(var("a"), var("b")), var("fb"))),
+       ForallT({specified("ffb")}, {}, app(app(var("b"), var("ffb")), var("fb")))},
       // A binder that shadows a key: its body is untouched at a, its kind is substituted.
-      {subst({{"a", con("Int")}, {"c", con("Bool")}}), ForallT({spec("a", var("a"))}, {var("c")}, app(var("a"), var("c"))),
-       ForallT({spec("a", con("Int"))}, {con("Bool")}, app(var("a"), con("Bool")))},
+      {subst({{"a", con("Int")}, {"c", con("Bool")}}), ForallT({specified("a", var("a"))}, {var("c")}, app(var("a"), var("c"))),
+       ForallT({specified("a", con("Int"))}, {con("Bool")}, app(var("a"), con("Bool")))},
       // A binder that shadows a key while another value mentions it is renamed.
-      {subst({{"a", var("x")}, {"x", var("a")}}), ForallT({spec("x")}, {}, app(var("a"), var("x"))),
-       ForallT({spec("fx")}, {}, app(var("x"), var("fx")))},
-      {Map{}, ForallT({spec("q")}, {}, var("q")), ForallT({spec("q")}, {}, var("q"))},
+      {subst({{"a", var("x")}, {"x", var("a")}}), ForallT({specified("x")}, {}, app(var("a"), var("x"))),
+       ForallT({specified("fx")}, {}, app(var("x"), var("fx")))},
+      {Map{}, ForallT({specified("q")}, {}, var("q")), ForallT({specified("q")}, {}, var("q"))},
   };
   for (const auto& c : cases) EXPECT_EQ(applySubstitution(c.s, c.in), c.out) << show(c.in);
 }
@@ -105,25 +105,25 @@ TEST(WellScoped, KindsComeFirst) {
       // The first type's signature wins.
       {{SigT(var("a"), StarT()), SigT(var("a"), con("K"))}, {KindedTV(nm("a"), Unit{}, StarT())}},
       // forall-bound variables contribute nothing.
-      {{ForallT({spec("a")}, {}, SigT(var("a"), var("k")))}, {PlainTV(nm("k"), Unit{})}},
+      {{ForallT({specified("a")}, {}, SigT(var("a"), var("k")))}, {PlainTV(nm("k"), Unit{})}},
   };
   for (const auto& c : cases) EXPECT_EQ(freeVariablesWellScoped(c.types), c.expected);
 
   EXPECT_EQ(quantifyType(con("Int")), con("Int"));
   Type body = app(var("a"), var("c"));
-  EXPECT_EQ(quantifyType(ForallT({spec("c")}, {}, body)), ForallT({spec("a"), spec("c")}, {}, body));
+  EXPECT_EQ(quantifyType(ForallT({specified("c")}, {}, body)), ForallT({specified("a"), specified("c")}, {}, body));
 }
 
 TEST(WellScoped, FreshenAsksInNameOrder) {
   DeclEnv env;
-  Type t = app(app(var("b"), var("a")), ForallT({spec("c")}, {}, var("c")));
+  Type t = app(app(var("b"), var("a")), ForallT({specified("c")}, {}, var("c")));
   Type f = freshenFreeVariables(env, t);
   EXPECT_EQ(env.requests(), (std::vector<std::string>{"newName a", "newName b"}));
   auto fv = freeVariables(f);
   ASSERT_EQ(fv.size(), 2u);
   EXPECT_EQ(fv[0].base, "b");
   EXPECT_NE(fv[0], nm("b"));
-  EXPECT_EQ(f.right(), ForallT({spec("c")}, {}, var("c")));
+  EXPECT_EQ(f.right(), ForallT({specified("c")}, {}, var("c")));
 }
 
 TEST(Unification, PairsAndMessages) {
@@ -142,8 +142,8 @@ TEST(Unification, PairsAndMessages) {
       {SigT(var("a"), var("k1")), con("Int"), subst({{"a", con("Int")}}), {}},
       {app(con("Either"), var("a"), var("a")), app(con("Either"), con("Int"), con("Bool")), std::nullopt,
        {con("Int"), con("Bool")}},
-      {ForallT({spec("a")}, {}, var("a")), ForallT({spec("b")}, {}, var("b")), std::nullopt,
-       {ForallT({spec("a")}, {}, var("a")), ForallT({spec("b")}, {}, var("b"))}},
+      {ForallT({specified("a")}, {}, var("a")), ForallT({specified("b")}, {}, var("b")), std::nullopt,
+       {ForallT({specified("a")}, {}, var("a")), ForallT({specified("b")}, {}, var("b"))}},
       {app(con("T"), var("a"), var("b")), app(con("T"), var("b"), con("Int")),
        subst({{"a", con("Int")}, {"b", con("Int")}}), {}},
   };
@@ -178,7 +178,7 @@ TEST(Synonyms, ExpansionTable) {
   addSynonym(env, "Id", {"x"}, var("x"));
   addSynonym(env, "IntList", {}, app(platform::reflect::ListT(), con("Int")));
   addSynonym(env, "Twice", {"x"}, app(con("Pair"), var("x"), var("x")));
-  addSynonym(env, "Const", {"x"}, ForallT({spec("b")}, {}, app(var("x"), var("b"))));
+  addSynonym(env, "Const", {"x"}, ForallT({specified("b")}, {}, app(var("x"), var("b"))));
   struct Case {
     Type in, out;
   };
@@ -194,7 +194,7 @@ TEST(Synonyms, ExpansionTable) {
       {platform::reflect::InfixT(app(con("Id"), con("A")), nm("Pair"), con("B")),
        platform::reflect::InfixT(con("A"), nm("Pair"), con("B"))},
       // The binder of the right-hand side does not capture the argument's b.
-      {app(con("Const"), var("b")), ForallT({spec("fb")}, {}, app(var("b"), var("fb")))},
+      {app(con("Const"), var("b")), ForallT({specified("fb")}, {}, app(var("b"), var("fb")))},
       {SigT(app(con("Id"), con("A")), app(con("Id"), StarT())), SigT(con("A"), StarT())},
   };
   for (const auto& c : cases) EXPECT_EQ(resolveTypeSynonyms(env, c.in), c.out) << show(c.in);
