@@ -42,20 +42,24 @@ option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of ea
 set(FAMILY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <functional> <memory>
   <optional> <ranges> <string> <string_view> <tuple> <utility> <variant> <vector>)
 
-# The first test executable of a kind (test or tsan, and the set of compile options its library
-# passes on) compiles the precompiled header; every later one of that kind reuses it, so it is
-# compiled once per build and set of options.
-function(family_test_pch target kind)
+# One small executable per kind (test or tsan, and the set of compile options the tested
+# library passes on) compiles the precompiled header; every test executable of that kind reuses
+# it (an executable, so that its code model matches theirs). The owner is a program that does
+# nothing, so building one library's tests never waits
+# for another library's test executable.
+function(family_test_pch target kind options)
   if(NOT FAMILY_TEST_PCH)
     return()
   endif()
-  get_property(owner GLOBAL PROPERTY FAMILY_PCH_OWNER_${kind})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${FAMILY_TEST_PCH_HEADERS})
-    set_property(GLOBAL PROPERTY FAMILY_PCH_OWNER_${kind} ${target})
+  set(owner family_pch_${kind})
+  if(NOT TARGET ${owner})
+    add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    target_compile_options(${owner} PRIVATE ${FAMILY_WARNINGS} ${options})
+    target_compile_features(${owner} PRIVATE cxx_std_20)
+    target_link_libraries(${owner} PRIVATE GTest::gtest Threads::Threads)
+    target_precompile_headers(${owner} PRIVATE ${FAMILY_TEST_PCH_HEADERS})
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 if(FAMILY_TESTS OR FAMILY_TSAN)
@@ -175,7 +179,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
     target_include_directories(${name}_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_test test_${pch_key})
+    family_test_pch(${name}_test test_${pch_key} "${all_options}")
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${name})
   endif()
@@ -188,7 +192,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     add_executable(${name}_tsan_test ${tsan_tests})
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_tsan_test tsan_${pch_key})
+    family_test_pch(${name}_tsan_test tsan_${pch_key} "${all_options}")
     gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
