@@ -81,6 +81,10 @@ template <class A> struct Rose {
   A label;
   std::vector<Rose<A>> children;
 };
+// The README's example.
+template <class A> struct Duo;
+struct DuoBrand { template <class A> using apply = Duo<A>; };
+template <class A> struct Duo { using Brand1 = DuoBrand; A x; std::vector<A> ys; };
 }  // namespace lt
 
 template <class A>
@@ -100,6 +104,7 @@ PLATFORM_GENERIC1_STRUCT(lt::TupBrand, "Lt", "Tup")
 PLATFORM_GENERIC1_CON(lt::Hash, "Hash#", ::platform::generic::prefix, false, a)
 PLATFORM_GENERIC1_STRUCT(lt::HashBrand, "Lt", "Hash")
 PLATFORM_GENERIC1_PREFIX(lt::Rose, lt::RoseBrand, "Lt", label, children)
+PLATFORM_GENERIC1_RECORD(lt::Duo, lt::DuoBrand, "Lt", x, ys)
 
 // The rose tree's lifted instances, from the entry points (its own field needs them).
 namespace gen = data::functor::classes::generic;
@@ -219,7 +224,24 @@ TEST(GenericShow, LiftedShowUsesTheCallersShowers) {
   EXPECT_EQ(out, "(10 :+: 20)");
 }
 
+TEST(GenericShow, ReadmeExample) {
+  std::string out;
+  gen::liftShowsPrecDefault([](int, int v, std::string& o) { o += "#" + std::to_string(v); },
+                            [](const auto& vs, std::string& o) { o += std::to_string(vs.size()) + " items"; }, 11,
+                            Duo<int>{1, {2, 3}}, out);
+  EXPECT_EQ(out, "(Duo {x = #1, ys = 2 items})");
+  EXPECT_EQ(platform::show(FunctorClassesDefault<DuoBrand, int>{{1, {2}}}), "Duo {x = 1, ys = [2]}");
+}
+
 TEST(GenericShow, SymbolicFieldNames) {
+  // A record whose field is named by an operator (a representation written by hand).
+  using R = pg::D1<pg::DataMeta<"R", "Lt">, pg::C1<pg::ConMeta<"R", pg::prefix, true>, pg::S1<pg::SelMeta<"+++">, pg::Par1<Int>>>>;
+  std::string out;
+  in::gshowsPrec(gen::defaultOptions, 0, R{{{{-1}}}}, out);
+  EXPECT_EQ(out, "R {(+++) = -1}");
+  auto back = platform::readPrecToS(in::greadPrec<R>(), 0, "R {(+++) = -1}");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].first.unM1.unM1.unM1.unPar1, -1);
   EXPECT_TRUE(in::isSymVar("+++"));
   EXPECT_TRUE(in::isSymVar("\\x"));
   EXPECT_TRUE(in::isSymVar("\u2200x"));  // a mathematical symbol
