@@ -5,10 +5,14 @@
 #include <vector>
 
 namespace gen = data::functor::classes::generic;
+namespace app {
 template <class A> struct Pair;
 struct PairBrand { template <class A> using apply = Pair<A>; };
 template <class A> struct Pair { using Brand1 = PairBrand; A x; std::vector<A> ys; };
-PLATFORM_GENERIC1_RECORD(Pair, PairBrand, "Main", x, ys)
+}  // namespace app
+PLATFORM_GENERIC1_RECORD(app::Pair, app::PairBrand, "Main", x, ys)  // at global scope, names qualified
+using app::Pair;
+using app::PairBrand;
 
 int main() {
   std::string out;

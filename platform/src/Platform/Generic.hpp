@@ -20,6 +20,11 @@
 // every K1 holding a const reference into the value (no copies). The macros at the end write
 // it for an aggregate struct (PLATFORM_GENERIC_RECORD, PLATFORM_GENERIC_PREFIX) and for a
 // std::variant of such structs (PLATFORM_GENERIC_VARIANT).
+//
+// Generic1<F> does the same for a one-argument type constructor F (a brand): the representation
+// of F a for every a, its leaves saying how each field depends on a (Par1, Rec1, Comp1, K1,
+// URec); see "Representations of one-argument type constructors" below and the
+// PLATFORM_GENERIC1_* macros at the end.
 #include <cctype>
 #include <cstddef>
 #include <optional>
