@@ -86,14 +86,19 @@ if(FAMILY_FUZZ)
 endif()
 
 function(family_deliverable name)
-  cmake_parse_arguments(FD "POPCNT" "" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(FD "POPCNT" "SOURCE_DIR" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
-  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/src/*.hpp ${dir}/src/*.h)
+  # The module tree: src/, or the directory SOURCE_DIR names.
+  set(srcdir ${dir}/src)
+  if(FD_SOURCE_DIR)
+    set(srcdir ${dir}/${FD_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${srcdir}/*.cpp ${srcdir}/*.c)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${srcdir}/*.hpp ${srcdir}/*.h)
   add_library(${name} SHARED ${srcs} ${hdrs})
   add_library(family::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${dir}/src> $<INSTALL_INTERFACE:${FAMILY_INSTALL_INCLUDEDIR}>)
+    $<BUILD_INTERFACE:${srcdir}> $<INSTALL_INTERFACE:${FAMILY_INSTALL_INCLUDEDIR}>)
   target_compile_features(${name} PUBLIC cxx_std_20)
   set(public_options ${FD_PUBLIC_OPTIONS})
   if(FD_POPCNT AND FAMILY_POPCNT_FLAG)
@@ -127,7 +132,7 @@ function(family_deliverable name)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(DIRECTORY ${dir}/src/ DESTINATION ${FAMILY_INSTALL_INCLUDEDIR}
+  install(DIRECTORY ${srcdir}/ DESTINATION ${FAMILY_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
   install(EXPORT ${name}Targets NAMESPACE family:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
   set(FAMILY_NAME ${name})

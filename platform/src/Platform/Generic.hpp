@@ -20,6 +20,11 @@
 // every K1 holding a const reference into the value (no copies). The macros at the end write
 // it for an aggregate struct (PLATFORM_GENERIC_RECORD, PLATFORM_GENERIC_PREFIX) and for a
 // std::variant of such structs (PLATFORM_GENERIC_VARIANT).
+//
+// Generic1<F> does the same for a one-argument type constructor F (a brand): the representation
+// of F a for every a, its leaves saying how each field depends on a (Par1, Rec1, Comp1, K1,
+// URec); see "Representations of one-argument type constructors" below and the
+// PLATFORM_GENERIC1_* macros at the end.
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -609,6 +614,256 @@ struct VariantGeneric<std::variant<Alts...>, Meta> {
 
 }  // namespace generic::detail
 
+// ---- Representations of one-argument type constructors ------------------------------------------
+//
+// Generic1<F> (F a brand) describes F a, for every element type a, as a representation tree
+// whose leaves say how each field depends on a:
+//   Par1<A>          a field of the parameter type itself (`unPar1`)
+//   Rec1<G, A>       a field of type G a, G a brand (`unRec1`)
+//   Comp1<G, R>      a field of type G applied to what the leaf R carries: G (H a) is
+//                    Comp1<G, Rec1<H, A>> (`unComp1`)
+//   K1<X>            a field that does not mention the parameter
+//   URec<T>          an unboxed machine-value field (UInt, UWord, UFloat, UDouble, UChar, UAddr)
+// under the same D1/C1/S1/Sum/Product nodes as Generic<T>. Each leaf's `carried` type is the
+// field's type; the last template argument of Par1, Rec1, Comp1 and K1 is how the leaf stores
+// it (by value, or as a const reference in a view). The specialisation holds
+//   template <class A> using Rep1 = ...;
+//   template <class A> static Rep1<A> from1(const Apply<F, A>&);
+//   template <class A> static Apply<F, A> to1(Rep1<A>);
+//   template <class A> static ViewRep1<Rep1<A>> view1(const Apply<F, A>&);   (optional)
+// The macros PLATFORM_GENERIC1_* at the end write it, classifying each field from its type.
+
+namespace generic {
+
+template <class A, class Stored = A>
+struct Par1 {
+  using elem = A;
+  using carried = A;
+  Stored unPar1;
+};
+template <class G, class A, class Stored = Apply<G, A>>
+struct Rec1 {
+  using brand = G;
+  using elem = A;
+  using carried = Apply<G, A>;
+  Stored unRec1;
+};
+template <class G, class R, class Stored = Apply<G, typename R::carried>>
+struct Comp1 {
+  using brand = G;
+  using inner = R;
+  using carried = Apply<G, typename R::carried>;
+  Stored unComp1;
+};
+// An unboxed machine value, declared as a field of this type: URec<std::int64_t> (UInt),
+// URec<std::uint64_t> (UWord), URec<float>, URec<double>, URec<char32_t>, URec<const void*>.
+template <class T>
+struct URec {
+  using carried = URec;
+  T uval;
+  friend constexpr bool operator==(const URec& a, const URec& b) noexcept { return a.uval == b.uval; }
+};
+using UInt = URec<std::int64_t>;
+using UWord = URec<std::uint64_t>;
+using UFloat = URec<float>;
+using UDouble = URec<double>;
+using UChar = URec<char32_t>;
+using UAddr = URec<const void*>;
+
+template <class T> struct IsPar1 : std::false_type {};
+template <class A, class S> struct IsPar1<Par1<A, S>> : std::true_type {};
+template <class T> struct IsRec1 : std::false_type {};
+template <class G, class A, class S> struct IsRec1<Rec1<G, A, S>> : std::true_type {};
+template <class T> struct IsComp1 : std::false_type {};
+template <class G, class R, class S> struct IsComp1<Comp1<G, R, S>> : std::true_type {};
+template <class T> struct IsURec : std::false_type {};
+template <class T> struct IsURec<URec<T>> : std::true_type {};
+
+// The value a leaf holds.
+template <class X> constexpr auto& leafValue(X& x) noexcept {
+  using Q = std::remove_const_t<X>;
+  if constexpr (IsK1<Q>::value) return x.unK1;
+  else if constexpr (IsPar1<Q>::value) return x.unPar1;
+  else if constexpr (IsRec1<Q>::value) return x.unRec1;
+  else if constexpr (IsComp1<Q>::value) return x.unComp1;
+  else return x;  // URec
+}
+
+// The leaf of the same kind that refers to a carried value: how an operation on an inner leaf R
+// of a composition reaches the elements of the outer functor.
+template <class R> struct LeafRefOf { using type = R; };  // URec: a copy
+template <class A, class S> struct LeafRefOf<Par1<A, S>> { using type = Par1<A, const A&>; };
+template <class G, class A, class S> struct LeafRefOf<Rec1<G, A, S>> { using type = Rec1<G, A, const Apply<G, A>&>; };
+template <class G, class R, class S> struct LeafRefOf<Comp1<G, R, S>> {
+  using type = Comp1<G, R, const typename Comp1<G, R, S>::carried&>;
+};
+template <class X> struct LeafRefOf<K1<X>> { using type = K1<const std::remove_cvref_t<X>&>; };
+template <class R> using LeafRef = typename LeafRefOf<R>::type;
+template <class R> LeafRef<R> leafRef(const typename R::carried& c) { return LeafRef<R>{c}; }
+template <class X> LeafRef<K1<X>> leafRefK(const X& c) { return LeafRef<K1<X>>{c}; }
+
+// The same tree with every leaf referring into the value.
+template <class T> struct ViewRep1Of { using type = typename LeafRefOf<T>::type; };
+template <> struct ViewRep1Of<U1> { using type = U1; };
+template <> struct ViewRep1Of<V1> { using type = V1; };
+template <class M, class F> struct ViewRep1Of<S1<M, F>> { using type = S1<M, typename ViewRep1Of<F>::type>; };
+template <class M, class F> struct ViewRep1Of<C1<M, F>> { using type = C1<M, typename ViewRep1Of<F>::type>; };
+template <class M, class F> struct ViewRep1Of<D1<M, F>> { using type = D1<M, typename ViewRep1Of<F>::type>; };
+template <class L, class R> struct ViewRep1Of<Sum<L, R>> {
+  using type = Sum<typename ViewRep1Of<L>::type, typename ViewRep1Of<R>::type>;
+};
+template <class L, class R> struct ViewRep1Of<Product<L, R>> {
+  using type = Product<typename ViewRep1Of<L>::type, typename ViewRep1Of<R>::type>;
+};
+template <class Rep> using ViewRep1 = typename ViewRep1Of<Rep>::type;
+
+namespace detail {
+// Stand-ins for the parameter, with which a field's type is classified.
+struct Probe1 {};
+struct Probe2 {};
+
+// The argument Y of X = G Y: the last template argument of X for which G applied to it is X.
+template <class G, class X, class Acc, class... Ys> struct LastArgOf { using type = Acc; };
+template <class G, class X, class Acc, class Y, class... Ys>
+struct LastArgOf<G, X, Acc, Y, Ys...>
+    : LastArgOf<G, X, std::conditional_t<std::is_same_v<Apply<G, Y>, X>, Y, Acc>, Ys...> {};
+template <class G, class X> struct InnerArgOf { using type = void; };
+template <class G, template <class...> class T, class... Ys>
+struct InnerArgOf<G, T<Ys...>> : LastArgOf<G, T<Ys...>, void, Ys...> {};
+
+// The leaf of a field whose type is X1 at Probe1 and X2 at Probe2, at element type A.
+template <class X1, class X2, class A>
+constexpr auto fieldShape() {
+  if constexpr (std::is_same_v<X1, Probe1> && std::is_same_v<X2, Probe2>) {
+    return std::type_identity<Par1<A>>{};
+  } else if constexpr (std::is_same_v<X1, X2>) {
+    if constexpr (IsURec<X1>::value) return std::type_identity<X1>{};
+    else return std::type_identity<K1<X1>>{};
+  } else {
+    static_assert(HasBrand1<X1>, "a field that mentions the parameter must be the parameter or F applied to it");
+    using G = Brand1<X1>;
+    static_assert(std::is_same_v<G, Brand1<X2>>, "the parameter must be the last argument of a field's type");
+    using I1 = typename InnerArgOf<G, X1>::type;
+    using I2 = typename InnerArgOf<G, X2>::type;
+    static_assert(!std::is_void_v<I1> && !std::is_void_v<I2>, "a field's type must be its brand applied to an argument");
+    if constexpr (std::is_same_v<I1, Probe1> && std::is_same_v<I2, Probe2>)
+      return std::type_identity<Rec1<G, A>>{};
+    else
+      return std::type_identity<Comp1<G, typename decltype(fieldShape<I1, I2, A>())::type>>{};
+  }
+}
+template <class X1, class X2, class A>
+using FieldShape = typename decltype(fieldShape<std::remove_cv_t<X1>, std::remove_cv_t<X2>, A>())::type;
+
+// A product of leaves built from a flat tuple of field values (or references), from Off on.
+template <class P, std::size_t Off = 0, class Tuple>
+P buildProduct1(Tuple&& t) {
+  if constexpr (std::is_same_v<P, U1>) {
+    return U1{};
+  } else if constexpr (IsS1<P>::value) {
+    using Leaf = decltype(std::declval<P>().unM1);
+    if constexpr (IsURec<Leaf>::value) return P{Leaf(std::get<Off>(std::forward<Tuple>(t)))};
+    else return P{Leaf{std::get<Off>(std::forward<Tuple>(t))}};
+  } else {
+    using L = decltype(std::declval<P>().first);
+    using R = decltype(std::declval<P>().second);
+    return P{buildProduct1<L, Off>(std::forward<Tuple>(t)), buildProduct1<R, Off + fieldCount<L>>(std::forward<Tuple>(t))};
+  }
+}
+// References to the values of a product's leaves, in order.
+template <class P>
+auto fieldRefs1(P& p) {
+  using Q = std::remove_const_t<P>;
+  if constexpr (std::is_same_v<Q, U1>) {
+    return std::tuple<>{};
+  } else if constexpr (IsS1<Q>::value) {
+    return std::tuple<decltype((leafValue(p.unM1)))>(leafValue(p.unM1));
+  } else {
+    return std::tuple_cat(fieldRefs1(p.first), fieldRefs1(p.second));
+  }
+}
+
+// The constructor half of a Generic1 instance: Con1<T<A>> for a struct template T declared with
+// PLATFORM_GENERIC1_CON.
+template <class T> struct Con1 : NoInstance {};
+
+// Generic1 of a brand whose values are std::variant<Alts...>, each alternative declared with
+// PLATFORM_GENERIC1_CON.
+template <class Brand, class Meta> struct VariantGeneric1 {
+  template <class A> using Self = Apply<Brand, A>;
+  template <class V> struct Parts;
+  template <class... Alts> struct Parts<std::variant<Alts...>> {
+    using Inner = BalancedSum<typename Con1<Alts>::Rep...>;
+  };
+  template <class A> using Rep1 = D1<Meta, typename Parts<Self<A>>::Inner>;
+
+  template <class A> static Rep1<A> from1(const Self<A>& v) {
+    return dispatch<Rep1<A>, typename Parts<Self<A>>::Inner>(v, [](const auto& alt) {
+      return Con1<std::remove_cvref_t<decltype(alt)>>::from(alt);
+    });
+  }
+  template <class A> static ViewRep1<Rep1<A>> view1(const Self<A>& v) {
+    return dispatch<ViewRep1<Rep1<A>>, ViewRep1<typename Parts<Self<A>>::Inner>>(v, [](const auto& alt) {
+      return Con1<std::remove_cvref_t<decltype(alt)>>::view(alt);
+    });
+  }
+  template <class A> static Self<A> to1(Rep1<A> r) {
+    return visitConstructor(std::move(r.unM1), [](auto index, auto&& c) -> Self<A> {
+      constexpr std::size_t I = decltype(index)::value;
+      using Alt = std::variant_alternative_t<I, Self<A>>;
+      return Self<A>(std::in_place_index<I>, Con1<Alt>::to(std::move(c)));
+    });
+  }
+
+ private:
+  template <class Out, class S, class V, class F>
+  static Out dispatch(const V& v, F&& f) {
+    return [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+      using Entry = Out (*)(const V&, F&);
+      static constexpr Entry table[] = {[](const V& w, F& g) -> Out { return Out{inject<S, Is>(g(std::get<Is>(w)))}; }...};
+      if (v.valueless_by_exception()) throw std::bad_variant_access();
+      return table[v.index()](v, f);
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+  }
+};
+
+// Generic1 of a brand whose values are one struct template declared with PLATFORM_GENERIC1_CON.
+template <class Brand, class Meta> struct StructGeneric1 {
+  template <class A> using Self = Apply<Brand, A>;
+  template <class A> using Rep1 = D1<Meta, typename Con1<Self<A>>::Rep>;
+  template <class A> static Rep1<A> from1(const Self<A>& v) { return Rep1<A>{Con1<Self<A>>::from(v)}; }
+  template <class A> static ViewRep1<Rep1<A>> view1(const Self<A>& v) { return ViewRep1<Rep1<A>>{Con1<Self<A>>::view(v)}; }
+  template <class A> static Self<A> to1(Rep1<A> r) { return Con1<Self<A>>::to(std::move(r.unM1)); }
+};
+
+}  // namespace detail
+}  // namespace generic
+
+template <class F> struct Generic1 : NoInstance {};
+
+namespace generic::detail {
+// The element type a of a value of type F a: the argument of its type, or for a std::variant
+// of constructors, the element type of its first constructor.
+template <class F, class T> struct ElementOf1 { using type = typename InnerArgOf<F, T>::type; };
+template <class F, class... Alts>
+struct ElementOf1<F, std::variant<Alts...>> {
+  using type = typename Con1<std::variant_alternative_t<0, std::variant<Alts...>>>::elem;
+};
+}  // namespace generic::detail
+template <class F, class T> using Element1 = typename generic::detail::ElementOf1<F, std::remove_cvref_t<T>>::type;
+
+template <class F> concept Generic1Brand = HasInstance<Generic1<F>>;
+template <Generic1Brand F, class A> using Rep1Of = typename Generic1<F>::template Rep1<A>;
+
+// The view of x (references into it): Generic1<F>::view1 when the instance has one, else from1.
+template <Generic1Brand F, class A>
+auto genericView1(const Apply<F, A>& x) {
+  if constexpr (requires { Generic1<F>::template view1<A>(x); })
+    return Generic1<F>::template view1<A>(x);
+  else
+    return Generic1<F>::template from1<A>(x);
+}
+
 }  // namespace platform
 
 // ---- Declaration macros -----------------------------------------------------------------------------
@@ -682,3 +937,72 @@ struct VariantGeneric<std::variant<Alts...>, Meta> {
   template <>                                                                                                  \
   struct Generic<Type> : ::platform::generic::detail::VariantGeneric<Type, ::platform::generic::DataMeta<#Type, Module>> {}; \
   }
+
+
+// ---- Declaration macros of one-argument type constructors -------------------------------------------
+//
+//   PLATFORM_GENERIC1_CON(ns::Pair, "Name", fixity, isRecord, x, ys)
+//       the constructor of struct template ns::Pair<A> (fields in declaration order); "Name" is
+//       the constructor's name (a C++ spelling or an operator such as ":+:"), fixity
+//       ::platform::generic::prefix or infixl(6) and its kin, isRecord true for field names
+//   PLATFORM_GENERIC1_STRUCT(ns::PairBrand, "Module", "Pair")     a one-constructor type
+//   PLATFORM_GENERIC1_VARIANT(ns::ShapeBrand, "Module", "Shape")  std::variant of constructors
+//   PLATFORM_GENERIC1_RECORD(ns::Pair, ns::PairBrand, "Module", x, ys)  both, as a record
+//   PLATFORM_GENERIC1_PREFIX(ns::Pair, ns::PairBrand, "Module", x, ys)  both, prefix fields
+// Each field is classified from its type: the parameter (Par1), a brand applied to it (Rec1),
+// a brand applied to such a type (Comp1), URec<T> (unboxed), anything else (K1).
+
+#define PLATFORM_DETAIL_FIELD1(f)                                                                                 \
+  ::platform::generic::detail::FieldShape<decltype(At<::platform::generic::detail::Probe1>::f),                 \
+                                          decltype(At<::platform::generic::detail::Probe2>::f), A>
+#define PLATFORM_DETAIL_RECORD_FIELD1(i, f) ::platform::generic::S1<::platform::generic::SelMeta<#f>, PLATFORM_DETAIL_FIELD1(f)>
+#define PLATFORM_DETAIL_PREFIX_FIELD1(i, f) ::platform::generic::S1<::platform::generic::SelMeta<>, PLATFORM_DETAIL_FIELD1(f)>
+#define PLATFORM_DETAIL_GENERIC1_CON(Template, Name, Fix, IsRecord, FieldMacro, ...)                              \
+  namespace platform::generic::detail {                                                                         \
+  template <class A>                                                                                            \
+  struct Con1<Template<A>> {                                                                                    \
+    using Self = Template<A>;                                                                                   \
+    using elem = A;                                                                                             \
+    template <class X> using At = Template<X>;                                                                  \
+    using Rep = ::platform::generic::C1<::platform::generic::ConMeta<Name, Fix, IsRecord>,                      \
+                                        ::platform::generic::BalancedProduct<PLATFORM_DETAIL_FOR_EACH(FieldMacro, __VA_ARGS__)>>; \
+    using Fields = decltype(std::declval<Rep>().unM1);                                                          \
+    static_assert(!::platform::generic::detail::bracesWith<Self, ::platform::generic::fieldCount<Fields> + 1>,   \
+                  "the declaration must list every field of the struct");                                      \
+    static Rep from([[maybe_unused]] const Self& v) {                                                           \
+      return Rep{::platform::generic::detail::buildProduct1<Fields>(                                           \
+          std::tie(PLATFORM_DETAIL_FOR_EACH(PLATFORM_DETAIL_TIE, __VA_ARGS__)))};                               \
+    }                                                                                                           \
+    static ::platform::generic::ViewRep1<Rep> view([[maybe_unused]] const Self& v) {                           \
+      using V = ::platform::generic::ViewRep1<Rep>;                                                             \
+      return V{::platform::generic::detail::buildProduct1<decltype(std::declval<V>().unM1)>(                   \
+          std::tie(PLATFORM_DETAIL_FOR_EACH(PLATFORM_DETAIL_TIE, __VA_ARGS__)))};                               \
+    }                                                                                                           \
+    static Self to(Rep r) {                                                                                     \
+      [[maybe_unused]] auto fs = ::platform::generic::detail::fieldRefs1(r.unM1);                              \
+      return Self{PLATFORM_DETAIL_FOR_EACH(PLATFORM_DETAIL_DESIGNATE, __VA_ARGS__)};                            \
+    }                                                                                                           \
+  };                                                                                                            \
+  }
+
+#define PLATFORM_GENERIC1_CON(Template, Name, Fix, IsRecord, ...)                                                 \
+  PLATFORM_DETAIL_GENERIC1_CON(Template, Name, Fix, IsRecord,                                                   \
+                               PLATFORM_DETAIL_GENERIC1_FIELDS_##IsRecord __VA_OPT__(, ) __VA_ARGS__)
+#define PLATFORM_DETAIL_GENERIC1_FIELDS_true PLATFORM_DETAIL_RECORD_FIELD1
+#define PLATFORM_DETAIL_GENERIC1_FIELDS_false PLATFORM_DETAIL_PREFIX_FIELD1
+#define PLATFORM_GENERIC1_STRUCT(Brand, Module, Name)                                                            \
+  namespace platform {                                                                                          \
+  template <>                                                                                                   \
+  struct Generic1<Brand> : ::platform::generic::detail::StructGeneric1<Brand, ::platform::generic::DataMeta<Name, Module>> {}; \
+  }
+#define PLATFORM_GENERIC1_VARIANT(Brand, Module, Name)                                                           \
+  namespace platform {                                                                                          \
+  template <>                                                                                                   \
+  struct Generic1<Brand> : ::platform::generic::detail::VariantGeneric1<Brand, ::platform::generic::DataMeta<Name, Module>> {}; \
+  }
+#define PLATFORM_GENERIC1_RECORD(Template, Brand, Module, ...)                                                    \
+  PLATFORM_GENERIC1_CON(Template, #Template, ::platform::generic::prefix, true, __VA_ARGS__)                    \
+  PLATFORM_GENERIC1_STRUCT(Brand, Module, #Template)
+#define PLATFORM_GENERIC1_PREFIX(Template, Brand, Module, ...)                                                    \
+  PLATFORM_GENERIC1_CON(Template, #Template, ::platform::generic::prefix, false, __VA_ARGS__)                   \
+  PLATFORM_GENERIC1_STRUCT(Brand, Module, #Template)

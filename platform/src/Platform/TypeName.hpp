@@ -111,6 +111,37 @@ std::vector<TypeRep> detail::typeReps(TypeList<As...>) {
 template <class T> requires HasTypeName<T>
 std::string showTypeRep() { return typeRep<T>().show(); }
 
+// The 128-bit fingerprint of a type representation: two FNV-1a streams over the package,
+// module and name of each constructor and the number of its arguments, outermost first. Equal
+// types have equal fingerprints; types that print alike but come from different modules do not.
+struct Fingerprint {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+namespace detail {
+inline void fingerprintInto(const TypeRep& t, std::uint64_t& a, std::uint64_t& b) {
+  auto feed = [&](std::string_view s) {
+    for (unsigned char c : s) {
+      a = (a ^ c) * 1099511628211ULL;
+      b = (b ^ c) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+    }
+    a = (a ^ 0xffU) * 1099511628211ULL;
+    b = (b ^ 0xffU) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+  };
+  feed(t.con.package);
+  feed(t.con.module);
+  feed(t.con.name);
+  feed(std::to_string(t.args.size()));
+  for (const auto& x : t.args) fingerprintInto(x, a, b);
+}
+}  // namespace detail
+inline Fingerprint typeRepFingerprint(const TypeRep& t) {
+  std::uint64_t a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL;
+  detail::fingerprintInto(t, a, b);
+  return Fingerprint{b, a};
+}
+
 // ---- The platform's types -----------------------------------------------------------------------
 
 namespace detail {

@@ -481,6 +481,11 @@ class Vector {
   std::size_t n_ = 0;
 };
 
+// The boxed vectors as a type constructor (their class instances are in
+// Platform/Functor/Vector.hpp).
+struct BoxedVectorBrand { template <class A> using apply = Vector<A>; };
+template <class A> struct Brand1Of<Vector<A>> { using type = BoxedVectorBrand; };
+
 // The boxed mutable twin: a handle to n value-initialised slots.
 template <class T>
 class MVector {

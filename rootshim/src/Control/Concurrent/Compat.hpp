@@ -1,0 +1,2 @@
+#pragma once
+// Control.Concurrent.Compat: the companion of the standard module Control.Concurrent; it adds nothing of its own.

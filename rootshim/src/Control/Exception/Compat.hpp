@@ -1,0 +1,2 @@
+#pragma once
+// Control.Exception.Compat: the companion of the standard module Control.Exception; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Control.Monad.Compat: the companion of the standard module Control.Monad; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Control.Monad.Fail.Compat: the companion of the standard module Control.Monad.Fail; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Control.Monad.IO.Class.Compat: the companion of the standard module Control.Monad.IO.Class; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Bifunctor.Compat: the companion of the standard module Data.Bifunctor; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Bitraversable.Compat: the companion of the standard module Data.Bitraversable; it adds nothing of its own.

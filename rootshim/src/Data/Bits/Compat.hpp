@@ -1,0 +1,2 @@
+#pragma once
+// Data.Bits.Compat: the companion of the standard module Data.Bits; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Bool.Compat: the companion of the standard module Data.Bool; it adds nothing of its own.

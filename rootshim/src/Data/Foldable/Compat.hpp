@@ -1,0 +1,2 @@
+#pragma once
+// Data.Foldable.Compat: the companion of the standard module Data.Foldable; it adds nothing of its own.

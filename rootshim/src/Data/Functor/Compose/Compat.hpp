@@ -1,0 +1,2 @@
+#pragma once
+// Data.Functor.Compose.Compat: the companion of the standard module Data.Functor.Compose; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Functor.Product.Compat: the companion of the standard module Data.Functor.Product; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Functor.Sum.Compat: the companion of the standard module Data.Functor.Sum; it adds nothing of its own.

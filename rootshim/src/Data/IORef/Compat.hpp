@@ -1,0 +1,2 @@
+#pragma once
+// Data.IORef.Compat: the companion of the standard module Data.IORef; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.List.NonEmpty.Compat: the companion of the standard module Data.List.NonEmpty; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Monoid.Compat: the companion of the standard module Data.Monoid; it adds nothing of its own.

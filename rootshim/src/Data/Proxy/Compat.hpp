@@ -1,0 +1,2 @@
+#pragma once
+// Data.Proxy.Compat: the companion of the standard module Data.Proxy; it adds nothing of its own.

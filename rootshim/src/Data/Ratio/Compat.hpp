@@ -1,0 +1,2 @@
+#pragma once
+// Data.Ratio.Compat: the companion of the standard module Data.Ratio; it adds nothing of its own.

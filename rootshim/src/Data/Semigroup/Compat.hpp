@@ -1,0 +1,2 @@
+#pragma once
+// Data.Semigroup.Compat: the companion of the standard module Data.Semigroup; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Traversable.Compat: the companion of the standard module Data.Traversable; it adds nothing of its own.

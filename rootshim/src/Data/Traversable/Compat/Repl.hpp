@@ -1,0 +1,3 @@
+#pragma once
+// Data.Traversable.Compat.Repl: the twin of Data.Traversable.Compat for interactive use; it declares nothing itself.
+#include "Data/Traversable/Compat.hpp"

@@ -1,0 +1,2 @@
+#pragma once
+// Data.Version.Compat: the companion of the standard module Data.Version; it adds nothing of its own.

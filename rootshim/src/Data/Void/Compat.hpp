@@ -1,0 +1,2 @@
+#pragma once
+// Data.Void.Compat: the companion of the standard module Data.Void; it adds nothing of its own.

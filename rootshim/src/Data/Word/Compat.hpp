@@ -1,0 +1,2 @@
+#pragma once
+// Data.Word.Compat: the companion of the standard module Data.Word; it adds nothing of its own.

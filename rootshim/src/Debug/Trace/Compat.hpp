@@ -1,0 +1,2 @@
+#pragma once
+// Debug.Trace.Compat: the companion of the standard module Debug.Trace; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.Compat: the companion of the standard module Foreign; it adds nothing of its own.

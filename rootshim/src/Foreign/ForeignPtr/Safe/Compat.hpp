@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.ForeignPtr.Safe.Compat: the companion of the standard module Foreign.ForeignPtr.Safe; it adds nothing of its own.

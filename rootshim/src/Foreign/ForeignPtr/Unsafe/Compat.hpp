@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.ForeignPtr.Unsafe.Compat: the companion of the standard module Foreign.ForeignPtr.Unsafe; it adds nothing of its own.

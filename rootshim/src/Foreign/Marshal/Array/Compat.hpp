@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.Marshal.Array.Compat: the companion of the standard module Foreign.Marshal.Array; it adds nothing of its own.

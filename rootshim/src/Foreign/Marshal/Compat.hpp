@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.Marshal.Compat: the companion of the standard module Foreign.Marshal; it adds nothing of its own.

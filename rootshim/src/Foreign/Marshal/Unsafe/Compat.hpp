@@ -1,0 +1,2 @@
+#pragma once
+// Foreign.Marshal.Unsafe.Compat: the companion of the standard module Foreign.Marshal.Unsafe; it adds nothing of its own.

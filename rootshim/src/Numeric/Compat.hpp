@@ -1,0 +1,2 @@
+#pragma once
+// Numeric.Compat: the companion of the standard module Numeric; it adds nothing of its own.

@@ -1,0 +1,3 @@
+#pragma once
+// Numeric.Natural.Compat.Repl: the twin of Numeric.Natural.Compat for interactive use; it declares nothing itself.
+#include "Numeric/Natural/Compat.hpp"

@@ -1,0 +1,2 @@
+#pragma once
+// Prelude.Compat: the companion of the standard module Prelude; it adds nothing of its own.

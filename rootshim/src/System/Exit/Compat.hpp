@@ -1,0 +1,2 @@
+#pragma once
+// System.Exit.Compat: the companion of the standard module System.Exit; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// System.IO.Compat: the companion of the standard module System.IO; it adds nothing of its own.

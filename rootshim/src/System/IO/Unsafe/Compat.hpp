@@ -1,0 +1,2 @@
+#pragma once
+// System.IO.Unsafe.Compat: the companion of the standard module System.IO.Unsafe; it adds nothing of its own.

@@ -1,0 +1,2 @@
+#pragma once
+// Text.Read.Compat: the companion of the standard module Text.Read; it adds nothing of its own.
