@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto b = fromByteString(chunked);
   if (b.has_value() != (size == 16)) std::abort();
-  auto d = platform::binary::decodeOrFail<UUID>(chunked);
+  auto d = platform::decodeOrFail<UUID>(chunked);
   if (d.isRight()) {
-    if (size < 16 || toByteString(d.fromRight().value).toStrict() != bytes.slice(0, 16)) std::abort();
-  } else if (size >= 16 || d.fromLeft().message != "not enough bytes") {
+    if (size < 16 || toByteString(std::get<2>(d.fromRight())).toStrict() != bytes.slice(0, 16)) std::abort();
+  } else if (size >= 16 || std::get<2>(d.fromLeft()) != "not enough bytes") {
     std::abort();
   }
   // Text readers take well-formed UTF-8 (they throw on anything else).

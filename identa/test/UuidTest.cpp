@@ -157,20 +157,20 @@ TEST(UuidBytes, ByteFormsBinaryAndMemory) {
   EXPECT_EQ(fromByteString(LazyByteString::fromStrict(b16.slice(0, 15))), std::nullopt);
   EXPECT_EQ(fromByteString(LazyByteString::fromChunks({b16, ByteString("x")})), std::nullopt);
 
-  EXPECT_EQ(platform::binary::encode(ramp), b16);
-  auto ok = platform::binary::decodeOrFail<UUID>(LazyByteString::fromChunks({b16.slice(0, 5), b16.slice(5, 11)}));
+  EXPECT_EQ(platform::encode(ramp).toStrict(), b16);
+  auto ok = platform::decodeOrFail<UUID>(LazyByteString::fromChunks({b16.slice(0, 5), b16.slice(5, 11)}));
   ASSERT_TRUE(ok.isRight());
-  EXPECT_EQ(ok.fromRight().value, ramp);
-  auto shortInput = platform::binary::decodeOrFail<UUID>(LazyByteString::fromStrict(b16.slice(0, 15)));
+  EXPECT_EQ(std::get<2>(ok.fromRight()), ramp);
+  auto shortInput = platform::decodeOrFail<UUID>(LazyByteString::fromStrict(b16.slice(0, 15)));
   ASSERT_TRUE(shortInput.isLeft());
-  EXPECT_EQ(shortInput.fromLeft().message, "not enough bytes");
-  platform::binary::BinaryPut out;
-  platform::binary::putList<UUID>(std::vector<UUID>{}, out);
-  EXPECT_EQ(out.bytes(), ByteString(std::string(8, '\0')));
-  platform::binary::BinaryPut two;
-  platform::binary::putList<UUID>(std::vector<UUID>{ramp, nil}, two);
-  EXPECT_EQ(two.bytes().size(), 40u);
-  EXPECT_EQ(two.bytes()[7], 2);
+  EXPECT_EQ(std::get<2>(shortInput.fromLeft()), "not enough bytes");
+  platform::ByteBuilder out;
+  platform::putBinaryList<UUID>(out, std::vector<UUID>{});
+  EXPECT_EQ(out.toByteString(), ByteString(std::string(8, '\0')));
+  platform::ByteBuilder two;
+  platform::putBinaryList<UUID>(two, std::vector<UUID>{ramp, nil});
+  EXPECT_EQ(two.toByteString().size(), 40u);
+  EXPECT_EQ(two.toByteString()[7], 2);
 
   using S = platform::StorableInstance<UUID>;
   static_assert(S::sizeOf == 16 && S::alignment == 4);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Data/Identa/Internal/Builder.hpp"
-#include "Platform/Binary/Binary.hpp"
+#include "Platform/Binary.hpp"
 #include "Platform/ByteString.hpp"
 #include "Platform/Data.hpp"
 #include "Platform/Hashable.hpp"
@@ -232,10 +232,10 @@ struct platform::StorableInstance<data::identa::internal::UUID> {
 
 // The byte form: both words big-endian; short input fails with "not enough bytes".
 template <>
-struct platform::binary::BinaryInstance<data::identa::internal::UUID> {
-  static void put(const data::identa::internal::UUID& u, BinaryPut& out) {
-    out.putWord64be(u.firstWord());
-    out.putWord64be(u.secondWord());
+struct platform::BinaryInstance<data::identa::internal::UUID> {
+  static void put(ByteBuilder& out, const data::identa::internal::UUID& u) {
+    out.appendBE64(u.firstWord());
+    out.appendBE64(u.secondWord());
   }
   static data::identa::internal::UUID get(BinaryGet& in) {
     const std::uint64_t a = in.getWord64be();
