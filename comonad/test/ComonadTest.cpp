@@ -53,6 +53,31 @@ TEST(ComonadLaws, ContainersAndWrappers) {
   EXPECT_EQ(cm::extend([](const platform::Arg<int, int>& x) { return x.label + x.value; }, a).value, 3);
 }
 
+// Generated values: non-empty lists of every length up to 8 and trees of pseudo-random shape.
+TEST(ComonadLaws, Generated) {
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, static_cast<int>((seed >> 16) % 100); };
+  for (int n = 1; n <= 8; ++n) {
+    NonEmpty<int> xs{next(), {}};
+    for (int i = 1; i < n; ++i) xs.tail.push_back(next());
+    checkLaws(xs, equal);
+    checkLaws(platform::IdentityT<platform::NonEmptyBrand, int>{xs}, equal);
+    checkLaws(std::pair<NonEmpty<int>, int>{xs, n}, equal);
+    // A tree of n levels, each node with up to three children.
+    std::vector<Tree<int>> level{makeNode(next())};
+    for (int d = 1; d < n; ++d) {
+      std::vector<Tree<int>> up;
+      for (std::size_t i = 0; i < level.size();) {
+        std::vector<Tree<int>> kids;
+        for (int k = next() % 3 + 1; k > 0 && i < level.size(); --k) kids.push_back(level[i++]);
+        up.push_back(Tree<int>(next(), std::move(kids)));
+      }
+      level = std::move(up);
+    }
+    for (const Tree<int>& t : level) checkLaws(t, equal);
+  }
+}
+
 TEST(ComonadLaws, LazyNonEmpty) {
   LazyNonEmpty<int> xs{1, LazyList<int>::fromRange({2, 3})};
   auto d = cm::duplicate(xs);
@@ -204,6 +229,16 @@ TEST(Cokleisli, LoopFeedsBackThroughTheStructure) {
   } catch (const platform::FatalError& e) {
     EXPECT_STREQ(e.what(), "<<loop>>");
   }
+}
+
+TEST(Cokleisli, LoopOverSeveralPositions) {
+  using W = platform::NonEmptyBrand;
+  using In = std::pair<int, Lazy<int>>;
+  using Out = std::pair<int, Lazy<int>>;
+  cm::Cokleisli<W, In, Out> f{[](const NonEmpty<In>& w) {
+    return Out{w.head.first + static_cast<int>(w.size()), Lazy<int>::defer([n = w.head.first] { return n * 10; })};
+  }};
+  EXPECT_EQ(platform::arrow::loop(f)(NonEmpty<int>{1, {2, 3}}), 10);  // 1 + the 9 pairs that <@> makes
 }
 
 TEST(Walks, AMillionElementsWithoutRecursion) {

@@ -499,23 +499,31 @@ auto cfix(F f, const X& shape) {
   return platform::fmap(detail::slotValue<A>, slots);
 }
 
+namespace detail {
+// The knot of kfix as its structure of slots: each position's function paired with its slot,
+// then, through extend, each slot tied to its function of the slots focused there.
+template <class A, class X>
+auto kfixSlots(const X& w) {
+  auto cells = platform::fmap([](const auto& fn) { return std::pair{fn, std::make_shared<std::optional<platform::Lazy<A>>>()}; }, w);
+  using Cells = decltype(cells);
+  constexpr auto slotOf = [](const auto& cell) { return cell.second; };
+  extend([slotOf](const Cells& sub) {
+    auto fn = extract(sub).first;
+    detail::tie<A>(platform::fmap(slotOf, sub), std::move(fn));
+    return platform::Unit{};
+  }, cells);
+  return platform::fmap(slotOf, cells);
+}
+}  // namespace detail
+
 // kfix<A>(w): the structure u with u = w <@> duplicate u, its positions Lazy<A> cells computed
-// when first read; the functions of w take the W of Lazy<A> focused at their position. Built for
-// comonads whose `<@>` pairs positions (zips). A position that demands itself raises the loop
-// error.
+// when first read; the functions of w take the W of Lazy<A> focused at their position, each
+// position's function reading the knot focused at that same position. A position that demands
+// itself raises the loop error.
 template <class A, class X>
   requires detail::OfComonadApply<X>
 auto kfix(const X& w) {
-  auto slots = platform::fmap([](const auto&) { return std::make_shared<std::optional<platform::Lazy<A>>>(); }, w);
-  using S = decltype(slots);
-  auto tied = apW(platform::fmap([](const auto& fn) {
-    return detail::share([fn](const S& sub) {
-      detail::tie<A>(sub, fn);
-      return platform::Unit{};
-    });
-  }, w), duplicate(slots));
-  (void)tied;
-  return platform::fmap(detail::slotValue<A>, slots);
+  return platform::fmap(detail::slotValue<A>, detail::kfixSlots<A>(w));
 }
 
 // ---- Cokleisli ------------------------------------------------------------------------------
@@ -692,7 +700,9 @@ struct ArrowChoiceInstance<control::comonad::CokleisliBrand<W>> {
 };
 // loop f: the input paired, through <@>, with the second components of the loop's own results
 // at every position, the knot tied with kfix; a feedback value that demands itself raises the
-// loop error.
+// loop error. Feedback values are read while the loop runs: once the result at the focus is
+// computed the knot is cut, and a feedback of another position read later raises
+// "Control.Comonad: knot position not tied".
 template <class W>
   requires control::comonad::ComonadApply<W>
 struct ArrowLoopInstance<control::comonad::CokleisliBrand<W>> {
@@ -708,8 +718,15 @@ struct ArrowLoopInstance<control::comonad::CokleisliBrand<W>> {
           return f.runCokleisli(paired);
         });
       }, w);
-      auto knot = control::comonad::kfix<R>(step);
-      return control::comonad::extract(knot)->first;
+      // The knot is cut once the focus is read, so that the cells of positions never read do
+      // not keep one another alive.
+      auto slots = control::comonad::detail::kfixSlots<R>(step);
+      C result = control::comonad::detail::slotValue<R>(control::comonad::extract(slots))->first;
+      platform::fmap([](const control::comonad::detail::Slot<R>& s) {
+        s->reset();
+        return platform::Unit{};
+      }, slots);
+      return result;
     }};
   }
 };
