@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Data/Key.hpp"
-#include "Fatal.hpp"
+#include "Support.hpp"
 
 namespace {
 namespace k = data::key;
@@ -164,6 +164,22 @@ TEST(Positional, MillionElementsWithoutRecursion) {
   EXPECT_EQ(k::foldrWithKey([](int64_t, int x, int64_t a) { return a + x; }, int64_t{0}, seq), 1000000);
   EXPECT_EQ(k::traverseWithKey([](int64_t, int x) { return platform::Identity<int>{x}; }, seq).runIdentity.size(), 1000000U);
   EXPECT_EQ(k::toKeyedList(platform::NonEmpty<int>{0, big}).back().first, 1000000);
+}
+
+// The keys each container lists are the keys its lookup and index accept.
+TEST(Consistency, ListedKeysAreAccepted) {
+  expectConsistent(Ints{4, 5, 6});
+  expectConsistent(platform::NonEmpty<int>{4, {5, 6}});
+  expectConsistent(platform::Seq<int>{4, 5});
+  expectConsistent(platform::ZipList<int>{{4, 5}});
+  expectConsistent(platform::Map<int, int>{{3, 4}, {1, 2}});
+  expectConsistent(platform::Array<int64_t, int>({2, 4}, {7, 8, 9}));
+  expectConsistent(platform::Identity<int>{1});
+  expectConsistent(std::optional<int>(2));
+  expectConsistent(data::tagged::Tagged<char, int>{3});
+  expectConsistent(platform::Compose<platform::VectorBrand, platform::VectorBrand, int>{{{1, 2}, {}, {3}}});
+  expectConsistent(platform::functor::Product<platform::VectorBrand, platform::NonEmptyBrand, int>{{1}, {2, {3}}});
+  expectConsistent(platform::IdentityT<platform::SeqBrand, int>{{5, 6}});
 }
 
 // ---- Maps and arrays ------------------------------------------------------------------------
