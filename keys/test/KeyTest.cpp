@@ -215,7 +215,7 @@ TEST(Wrappers, IdentityOptionalProxyTaggedConstPairFunction) {
   EXPECT_EQ(k::lookup(Unit{}, std::optional<int>()), std::nullopt);
   EXPECT_EQ(k::lookup(Unit{}, std::optional<int>(2)), std::optional<int>(2));
   EXPECT_EQ(k::index(std::optional<int>(2), Unit{}), 2);
-  EXPECT_EQ(fatalText([] { (void)k::index(std::optional<int>(), Unit{}); }), "Maybe.fromJust: Nothing");
+  EXPECT_EQ(fatalText([] { (void)k::index(std::optional<int>(), Unit{}); }), "fromJust: Nothing");
   // Every zip of optional values needs both present.
   for (auto [x, y] : {std::pair{std::optional<int>(1), std::optional<int>()}, std::pair{std::optional<int>(), std::optional<int>(1)}}) {
     EXPECT_EQ(fatalText([&] { (void)k::zip(x, y); }), "zipWith: Nothing");
