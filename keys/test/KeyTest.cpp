@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Data/Key.hpp"
-#include "Fatal.hpp"
+#include "Support.hpp"
 
 namespace {
 namespace k = data::key;
@@ -166,6 +166,22 @@ TEST(Positional, MillionElementsWithoutRecursion) {
   EXPECT_EQ(k::toKeyedList(platform::NonEmpty<int>{0, big}).back().first, 1000000);
 }
 
+// The keys each container lists are the keys its lookup and index accept.
+TEST(Consistency, ListedKeysAreAccepted) {
+  expectConsistent(Ints{4, 5, 6});
+  expectConsistent(platform::NonEmpty<int>{4, {5, 6}});
+  expectConsistent(platform::Seq<int>{4, 5});
+  expectConsistent(platform::ZipList<int>{{4, 5}});
+  expectConsistent(platform::Map<int, int>{{3, 4}, {1, 2}});
+  expectConsistent(platform::Array<int64_t, int>({2, 4}, {7, 8, 9}));
+  expectConsistent(platform::Identity<int>{1});
+  expectConsistent(std::optional<int>(2));
+  expectConsistent(data::tagged::Tagged<char, int>{3});
+  expectConsistent(platform::Compose<platform::VectorBrand, platform::VectorBrand, int>{{{1, 2}, {}, {3}}});
+  expectConsistent(platform::functor::Product<platform::VectorBrand, platform::NonEmptyBrand, int>{{1}, {2, {3}}});
+  expectConsistent(platform::IdentityT<platform::SeqBrand, int>{{5, 6}});
+}
+
 // ---- Maps and arrays ------------------------------------------------------------------------
 TEST(MapsArrays, KeysAndZips) {
   platform::IntMap<char> im{{5, 'a'}, {-3, 'b'}, {0, 'c'}};
@@ -199,7 +215,7 @@ TEST(Wrappers, IdentityOptionalProxyTaggedConstPairFunction) {
   EXPECT_EQ(k::lookup(Unit{}, std::optional<int>()), std::nullopt);
   EXPECT_EQ(k::lookup(Unit{}, std::optional<int>(2)), std::optional<int>(2));
   EXPECT_EQ(k::index(std::optional<int>(2), Unit{}), 2);
-  EXPECT_EQ(fatalText([] { (void)k::index(std::optional<int>(), Unit{}); }), "Maybe.fromJust: Nothing");
+  EXPECT_EQ(fatalText([] { (void)k::index(std::optional<int>(), Unit{}); }), "fromJust: Nothing");
   // Every zip of optional values needs both present.
   for (auto [x, y] : {std::pair{std::optional<int>(1), std::optional<int>()}, std::pair{std::optional<int>(), std::optional<int>(1)}}) {
     EXPECT_EQ(fatalText([&] { (void)k::zip(x, y); }), "zipWith: Nothing");
@@ -251,6 +267,33 @@ TEST(Combinators, ProductAndCompose) {
   EXPECT_EQ(k::index(c, CK{1, 0}), 'c');
   auto ct = k::traverseWithKey([](const CK& key, char ch) { return logged(key.first * 10 + key.second, ch); }, c);
   EXPECT_EQ(ct.first, (std::vector<std::string>{"0", "1", "10"}));
+}
+
+TEST(Combinators, IdentityTAndTracedT) {
+  using IT = platform::IdentityT<platform::VectorBrand, char>;
+  const IT it{{'a', 'b', 'c'}};
+  EXPECT_EQ(k::foldlWithKey([](std::string acc, int64_t i, char c) { return "(" + acc + std::to_string(i) + c + ")"; }, std::string("z"), it),
+            "(((z0a)1b)2c)");
+  EXPECT_EQ(k::toKeyedList(it), (std::vector<std::pair<int64_t, char>>{{0, 'a'}, {1, 'b'}, {2, 'c'}}));
+  EXPECT_EQ(k::zip(it, it).runIdentityT[2], (std::pair<char, char>{'c', 'c'}));
+  EXPECT_EQ(k::lookup(int64_t{5}, it), std::nullopt);
+  auto tr = k::traverseWithKey([](int64_t i, char c) { return logged(i, c); }, it);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"0", "1", "2"}));
+
+  namespace tc = control::comonad::trans::traced;
+  using Fn = std::function<int(int)>;
+  using TT = tc::TracedT<int, platform::VectorBrand, int>;
+  using TK = std::pair<int, int64_t>;
+  const TT t{{Fn([](int s) { return s + 1; }), Fn([](int s) { return s * 10; })}};
+  EXPECT_EQ(k::lookup(TK{3, 1}, t), std::optional<int>(30));
+  EXPECT_EQ(k::lookup(TK{3, 2}, t), std::nullopt);
+  EXPECT_EQ(k::index(t, TK{4, 0}), 5);
+  auto kd = k::mapWithKey([](const TK& key, int v) { return key.first * 1000 + int(key.second) * 100 + v; }, t);
+  EXPECT_EQ(kd.runTracedT[1](2), 2000 + 100 + 20);
+  using G = std::function<int(const TK&, int)>;
+  const tc::TracedT<int, platform::VectorBrand, G> fs{{std::function<G(int)>([](int s) { return G([s](const TK& key, int v) { return s * 10000 + key.first * 100 + v; }); })}};
+  // The trace selects the keyed function and is passed again inside the key.
+  EXPECT_EQ(k::zapWithKey(fs, t).runTracedT[0](7), 70000 + 700 + 8);
 }
 
 TEST(Combinators, ReaderT) {

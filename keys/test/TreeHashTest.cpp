@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Data/Key.hpp"
-#include "Fatal.hpp"
+#include "Support.hpp"
 
 // A key whose every value has one hash: maps of it are one collision node.
 struct Colliding {
@@ -34,25 +34,9 @@ std::string showPath(const Path& p) {
   return s + "]";
 }
 
-template <class T>
-void expectConsistentLookup(const T& t) {
-  for (const auto& [key, v] : k::toKeyedList(t)) EXPECT_EQ(k::lookup(key, t), std::optional(v));
-}
-
 // T = Node r [Node c0 [], Node c1 [Node d []]]
 platform::Tree<char> sample() {
   return platform::makeNode('r', {platform::makeNode('a'), platform::makeNode('b', {platform::makeNode('d')})});
-}
-
-// The keys a container reports are the keys its lookup accepts, with the same elements.
-template <class T>
-void expectConsistent(const T& t) {
-  for (const auto& [key, v] : k::toKeyedList(t)) {
-    auto found = k::lookup(key, t);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, v);
-    EXPECT_EQ(k::index(t, key), v);
-  }
 }
 
 TEST(Trees, RootFirstPathsEverywhere) {
@@ -113,7 +97,7 @@ TEST(FreeCofree, PathsAndPartialOperations) {
   std::vector<std::string> keys;
   for (const auto& [p, v] : k::toKeyedList(t)) keys.push_back(showPath(p) + v);
   EXPECT_EQ(keys, (std::vector<std::string>{"[0]a", "[1,0]b", "[1,1]c"}));
-  expectConsistentLookup(t);
+  expectConsistent(t);
   EXPECT_EQ(k::lookup(Path{}, Fr::Pure('z')), std::optional<char>('z'));
   EXPECT_EQ(k::lookup(Path{}, t), std::nullopt);
   EXPECT_EQ(k::lookup(Path{0, 0}, t), std::nullopt);

@@ -15,7 +15,7 @@ void listIndexError(std::int64_t k, int line, int startColumn, int endColumn) {
 }
 
 void fromJustError() {
-  platform::fatal("Maybe.fromJust: Nothing", callSite("fromJust", 1254, 5, 12));
+  platform::fatal("fromJust: Nothing", callSite("fromJust", 1254, 5, 12));
 }
 
 void zipNothingError() {

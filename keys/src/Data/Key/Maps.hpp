@@ -51,7 +51,7 @@ struct MapInstance {
   template <class A> static std::optional<A> lookup(const K& k, const M<A>& m) { return m.lookup(k); }
   template <class A> static A index(const M<A>& m, const K& k) {
     auto v = m.lookup(k);
-    if (!v) platform::fatal("Map.!: given key is not an element in the map");
+    if (!v) platform::fatal("Map.!: the key is not in the map");
     return *v;
   }
   // An absent key leaves the map unchanged.
