@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Data/Profunctor.hpp"
+#include "Data/Profunctor/Rep.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monoid.hpp"
@@ -365,4 +366,71 @@ TEST(Readme, DimapAndFirstOnAStar) {
   EXPECT_EQ(sized.runStar("four"), std::optional<int>(3));
   EXPECT_EQ(sized.runStar("odd"), std::nullopt);
   EXPECT_EQ(pf::first_<char>(half).runStar({6, 'x'}), (std::optional<std::pair<int, char>>({3, 'x'})));
+}
+
+// The fixed point of Identity, for the Kleisli feedback.
+namespace platform {
+template <>
+struct MonadFixInstance<IdentityBrand> {
+  template <class A, class F>
+  static Identity<Lazy<A>> mfix(F&& f) {
+    return {Lazy<A>::fix([f](const Lazy<A>& self) -> A { return f(self).runIdentity.force(); })};
+  }
+};
+}  // namespace platform
+
+TEST(Arrows, Kleisli) {
+  using K = platform::Kleisli<Opt, int, int>;
+  using KB = platform::KleisliBrand<Opt>;
+  static_assert(pf::Strong<KB> && pf::Choice<KB> && pf::Traversing<KB> && !pf::Closed<KB> && !pf::Costrong<KB>);
+  const K half{[](int n) { return n % 2 ? std::optional<int>() : std::optional<int>(n / 2); }};
+  EXPECT_EQ(pf::dimap(inc, twice, half).runKleisli(3), std::optional<int>(4));
+  EXPECT_EQ(pf::lmap(inc, half).runKleisli(2), std::nullopt);
+  EXPECT_EQ(pf::first_<char>(half).runKleisli({4, 'k'}), (std::optional<std::pair<int, char>>({2, 'k'})));
+  EXPECT_EQ(pf::second_<char>(half).runKleisli({'k', 3}), std::nullopt);
+  using E = Either<int, std::string>;
+  EXPECT_EQ(pf::left_<std::string>(half).runKleisli(E::right("r")), std::optional<E>(E::right("r")));
+  EXPECT_EQ(pf::right_<int>(half).runKleisli(Either<int, int>::right(8)), (std::optional<Either<int, int>>(Either<int, int>::right(4))));
+  EXPECT_EQ(pf::traversePrime<Vec>(half).runKleisli({2, 4}), std::optional<std::vector<int>>({1, 2}));
+  EXPECT_EQ(pf::traversePrime<Vec>(half).runKleisli({2, 3}), std::nullopt);
+  EXPECT_EQ(data::profunctor::sieve::sieve(half, 6), std::optional<int>(3));
+  EXPECT_EQ(data::profunctor::rep::tabulate<KB>([](int x) { return std::optional<int>(x); }).runKleisli(1), std::optional<int>(1));
+  // At a distributive monad: closed and map'; the feedback through mfix.
+  using IK = platform::KleisliBrand<platform::IdentityBrand>;
+  static_assert(pf::Closed<IK> && pf::Mapping<IK> && pf::Costrong<IK>);
+  const platform::Kleisli<platform::IdentityBrand, int, int> triple{[](int x) { return Identity<int>{x * 3}; }};
+  EXPECT_EQ(pf::closed::closed<int>(triple).runKleisli(inc).runIdentity(1), 6);
+  EXPECT_EQ(pf::map_<Vec>(triple).runKleisli({1, 2}).runIdentity, (std::vector<int>{3, 6}));
+  using P = std::pair<int, Lazy<int>>;
+  using L = std::pair<Lazy<int>, Lazy<int>>;
+  const platform::Kleisli<platform::IdentityBrand, P, L> swapK{[](P p) { return Identity<L>{L{p.second, Lazy<int>(p.first + 1)}}; }};
+  EXPECT_EQ(pf::unfirst(swapK).runKleisli(4).runIdentity.force(), 5);
+  const platform::Kleisli<platform::IdentityBrand, std::pair<Lazy<int>, int>, L> swapK2{
+      [](std::pair<Lazy<int>, int> p) { return Identity<L>{L{Lazy<int>(p.second * 2), p.first}}; }};
+  EXPECT_EQ(pf::unsecond(swapK2).runKleisli(4).runIdentity.force(), 8);
+}
+
+TEST(Arrows, WrappedArrowAndStarCategory) {
+  using W = pf::types::WrappedArrow<FA, int, int>;
+  using WB = pf::types::WrappedArrowBrand<FA>;
+  static_assert(pf::Strong<WB> && pf::Choice<WB> && pf::Costrong<WB> && platform::ArrowApply<WB> && platform::ArrowLoop<WB>);
+  const W w = pf::types::WrapArrow(inc);
+  EXPECT_EQ(pf::dimap(twice, twice, w).unwrapArrow(3), 14);
+  EXPECT_EQ(pf::first_<char>(w).unwrapArrow({1, 'c'}), (std::pair<int, char>{2, 'c'}));
+  EXPECT_EQ(pf::left_<char>(w).unwrapArrow(Either<int, char>::right('c')), (Either<int, char>::right('c')));
+  EXPECT_EQ(platform::arrow::fanout(w, w).unwrapArrow(1), (std::pair<int, int>{2, 2}));
+  EXPECT_EQ((platform::arrow::app<WB, int, int>().unwrapArrow({w, 9})), 10);
+  using P = std::pair<int, Lazy<int>>;
+  using L = std::pair<Lazy<int>, Lazy<int>>;
+  const auto looped = pf::unfirst(pf::types::WrapArrow(std::function<L(P)>([](P p) { return L{p.second, Lazy<int>(p.first)}; })));
+  EXPECT_EQ(looped.unwrapArrow(7).force(), 7);
+  const auto looped2 = pf::unsecond(pf::types::WrapArrow(std::function<L(std::pair<Lazy<int>, int>)>(
+      [](std::pair<Lazy<int>, int> p) { return L{Lazy<int>(p.second), p.first}; })));
+  EXPECT_EQ(looped2.unwrapArrow(7).force(), 7);
+  // Star's composition runs the right operand first.
+  const pf::Star<Vec, int, int> both{[](int x) { return std::vector<int>{x, -x}; }};
+  const pf::Star<Vec, int, int> plus{[](int x) { return std::vector<int>{x + 1}; }};
+  EXPECT_EQ(platform::arrow::dot(plus, both).runStar(3), (std::vector<int>{4, -2}));
+  EXPECT_EQ(platform::arrow::dot(both, plus).runStar(3), (std::vector<int>{4, -4}));
+  EXPECT_EQ((platform::arrow::id<pf::StarBrand<Vec>, int>().runStar(5)), std::vector<int>{5});
 }

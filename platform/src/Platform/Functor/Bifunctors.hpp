@@ -11,8 +11,8 @@
 // P and Q are two-argument brands, J and K one-argument brands. The one-field wrappers have the
 // representation of their field (sizeof equal; wrapping and unwrapping are moves).
 //
-// Also here: the two-argument brand of plain functions (FunctionArrowBrand over
-// std::function<B(A)>), and ProIn/ProOut, the two type arguments of a two-argument value.
+// Also here: ProIn/ProOut, the two type arguments of a two-argument value (plain functions are
+// the two-argument brand FunctionArrowBrand of Platform/Functor/Arrow.hpp).
 //
 // Natural transformations p :-> q (a function turning every P a b into a Q a b, whatever a and
 // b) are generic callables: `[](auto x) { ... }` taking any Apply<P, A, B> and returning the
@@ -32,21 +32,7 @@
 
 #include "Platform/Brand.hpp"
 
-#if __has_include("Platform/Functor/Arrow.hpp")
 #include "Platform/Functor/Arrow.hpp"
-#else
-namespace platform {
-// Plain functions as a two-argument type constructor.
-struct FunctionArrowBrand {
-  template <class A, class B>
-  using apply = std::function<B(A)>;
-};
-template <class B, class A>
-struct Brand2Of<std::function<B(A)>> {
-  using type = FunctionArrowBrand;
-};
-}  // namespace platform
-#endif
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 // either stops at the wanted side or feeds the other side back in, in constant stack. A
 // function that never yields the wanted side loops for ever.
 //
-// Instances: functions, Star (Applicative), Tagged, Forget (Monoid r), Joker, Product, Sum and
-// Tannen for Choice; functions, Costar (Applicative), Star (Traversable), Forget, Product, Sum
+// Instances: functions, Kleisli (Monad), Star (Applicative), Tagged, WrappedArrow
+// (ArrowChoice), Forget (Monoid r), Joker, Product, Sum and Tannen for Choice; functions, Costar (Applicative), Star (Traversable), Forget, Product, Sum
 // and Tannen for Cochoice.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -27,6 +27,8 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functor/Arrow.hpp"
+#include "Platform/Monad.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Traversable.hpp"
 
@@ -178,6 +180,30 @@ struct ChoiceInstance<types::StarBrand<F>> {
       if (e.isRight()) return platform::fmap([](const B& b) { return E::right(b); }, k(std::move(e).fromRight()));
       return platform::pure<F>(E::left(std::move(e).fromLeft()));
     }};
+  }
+};
+
+// Kleisli: the arrow-choice left and right of Kleisli arrows.
+template <platform::Monad M>
+struct ChoiceInstance<platform::KleisliBrand<M>> {
+  template <class C, class A, class B>
+  static platform::Kleisli<M, Either<A, C>, Either<B, C>> left_(platform::Kleisli<M, A, B> x) {
+    return platform::arrow::left<C>(x);
+  }
+  template <class C, class A, class B>
+  static platform::Kleisli<M, Either<C, A>, Either<C, B>> right_(platform::Kleisli<M, A, B> x) {
+    return platform::arrow::right<C>(x);
+  }
+};
+template <platform::ArrowChoice P>
+struct ChoiceInstance<types::WrappedArrowBrand<P>> {
+  template <class C, class A, class B>
+  static types::WrappedArrow<P, Either<A, C>, Either<B, C>> left_(types::WrappedArrow<P, A, B> w) {
+    return {platform::arrow::left<C>(w.unwrapArrow)};
+  }
+  template <class C, class A, class B>
+  static types::WrappedArrow<P, Either<C, A>, Either<C, B>> right_(types::WrappedArrow<P, A, B> w) {
+    return {platform::arrow::right<C>(w.unwrapArrow)};
   }
 };
 

@@ -5,7 +5,7 @@
 //   curry_(x):    P (a, b) c -> P a (b -> c)
 //   hither(h):    (s -> (a, b)) -> (s -> a, s -> b)      yon(p): (s -> a, s -> b) -> s -> (a, b)
 // Every instance gives closed (there is no default). Instances: functions, Tagged, Costar
-// (Functor), Star (Distributive), Product, Sum and Tannen.
+// (Functor), Star (Distributive), Kleisli (Distributive and Monad), Product, Sum and Tannen.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto after = data::profunctor::closed::closed<std::string>(inc);
@@ -18,7 +18,9 @@
 #include "Data/Distributive.hpp"
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Monad.hpp"
 
 namespace data::profunctor::closed {
 
@@ -114,6 +116,18 @@ struct ClosedInstance<types::StarBrand<F>> {
   static types::Star<F, Fn<X, A>, Fn<X, B>> closed(types::Star<F, A, B> s) {
     return {[k = std::move(s.runStar)](Fn<X, A> xa) {
       return types::detail::distributeAt<F>(Fn<X, Apply<F, B>>([k, xa = std::move(xa)](X v) { return k(xa(std::move(v))); }));
+    }};
+  }
+};
+
+// Kleisli: as Star; the monad serves only the Profunctor superclass.
+template <class M>
+  requires data::distributive::Distributive<M> && platform::Monad<M>
+struct ClosedInstance<platform::KleisliBrand<M>> {
+  template <class X, class A, class B>
+  static platform::Kleisli<M, Fn<X, A>, Fn<X, B>> closed(platform::Kleisli<M, A, B> s) {
+    return {[k = std::move(s.runKleisli)](Fn<X, A> xa) {
+      return types::detail::distributeAt<M>(Fn<X, Apply<M, B>>([k, xa = std::move(xa)](X v) { return k(xa(std::move(v))); }));
     }};
   }
 };

@@ -8,7 +8,8 @@
 // default (roam through the functor Bar: the source waiting for its element function, lifted
 // by map_, run with the identity by lent), and the concept rejects neither.
 //
-// Instances: functions, Star (Applicative and Distributive) and Tannen. wanderMapping,
+// Instances: functions, Kleisli (Monad and Distributive), Star (Applicative and Distributive)
+// and Tannen. wanderMapping,
 // traverseMapping and closedMapping give the Traversing and Closed operations through it.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -179,6 +180,20 @@ struct MappingInstance<types::StarBrand<F>> {
   static auto roam(MF mf, types::Star<F, A, B> s) {
     using T = detail::Mapped<MF, S, A, B>;
     return types::Star<F, S, T>{[mf = std::move(mf), k = std::move(s.runStar)](S x) { return mapping::genMap<F>(mf, k, std::move(x)); }};
+  }
+};
+
+template <class M>
+  requires platform::Monad<M> && data::distributive::Distributive<M>
+struct MappingInstance<platform::KleisliBrand<M>> {
+  template <class G, class A, class B>
+  static platform::Kleisli<M, Apply<G, A>, Apply<G, B>> map_(platform::Kleisli<M, A, B> s) {
+    return {[k = std::move(s.runKleisli)](const Apply<G, A>& ga) { return types::detail::collectAt<M>(k, ga); }};
+  }
+  template <class S, class MF, class A, class B>
+  static auto roam(MF mf, platform::Kleisli<M, A, B> s) {
+    using T = detail::Mapped<MF, S, A, B>;
+    return platform::Kleisli<M, S, T>{[mf = std::move(mf), k = std::move(s.runKleisli)](S x) { return mapping::genMap<M>(mf, k, std::move(x)); }};
   }
 };
 

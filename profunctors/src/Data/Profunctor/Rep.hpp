@@ -338,6 +338,13 @@ struct RepresentableInstance<platform::FunctionArrowBrand> {
     return [h = std::move(h)](D d) { return std::invoke(h, std::move(d)).runIdentity; };
   }
 };
+template <platform::Monad M>
+struct RepresentableInstance<platform::KleisliBrand<M>> {
+  template <class D, class C, class H>
+  static platform::Kleisli<M, D, C> tabulate(H h) {
+    return {std::move(h)};
+  }
+};
 template <platform::Functor F>
 struct RepresentableInstance<types::StarBrand<F>> {
   template <class D, class C, class H>

@@ -3,7 +3,7 @@
 // one (Cosieve). Each instance names its functor: SieveInstance<P>::Functor.
 //
 //   sieve(p, a):    P a b -> a -> F b          cosieve(p, fa): P a b -> F a -> b
-// Instances: functions (Identity), Star f (f), Forget r (Const r) for Sieve; functions
+// Instances: functions (Identity), Kleisli m (m), Star f (f), Forget r (Const r) for Sieve; functions
 // (Identity), Costar f (f), Tagged (Proxy) for Cosieve. For the wrappers they are the accessors.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -16,6 +16,7 @@
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functors.hpp"
 
 namespace data::profunctor::sieve {
@@ -69,6 +70,14 @@ struct SieveInstance<platform::FunctionArrowBrand> {
   template <class A, class B>
   static platform::Identity<B> sieve(const std::function<B(A)>& h, A a) {
     return {h(std::move(a))};
+  }
+};
+template <platform::Monad M>
+struct SieveInstance<platform::KleisliBrand<M>> {
+  using Functor = M;
+  template <class A, class B>
+  static Apply<M, B> sieve(const platform::Kleisli<M, A, B>& k, A a) {
+    return k.runKleisli(std::move(a));
   }
 };
 template <platform::Functor F>

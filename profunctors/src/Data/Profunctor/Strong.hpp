@@ -15,8 +15,9 @@
 // A returned component computed from the fed-back Lazy and never forced keeps the two alive
 // together (a reference cycle) until the component is forced.
 //
-// Instances: functions, Star (Functor), Forget, Product, Sum and Tannen for Strong; functions,
-// Costar (Functor), Tagged, Product, Sum and Tannen for Costrong. uncurry_ and strong are
+// Instances: functions, Kleisli (Monad), Star (Functor), WrappedArrow (Arrow), Forget, Product,
+// Sum and Tannen for Strong; functions, Costar (Functor), Tagged, Kleisli (MonadFix, through
+// mfix), WrappedArrow (ArrowLoop, through loop), Product, Sum and Tannen for Costrong. uncurry_ and strong are
 // derived from first_.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -32,7 +33,10 @@
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functor/Arrow.hpp"
 #include "Platform/Lazy.hpp"
+#include "Platform/Monad.hpp"
+#include "Platform/MonadFix.hpp"
 
 namespace data::profunctor::strong {
 
@@ -257,6 +261,36 @@ struct StrongInstance<platform::bifunctor::TannenBrand<J, P>> {
   }
 };
 
+// Kleisli: the carried component returned through bind and return of the monad.
+template <platform::Monad M>
+struct StrongInstance<platform::KleisliBrand<M>> {
+  template <class C, class A, class B>
+  static platform::Kleisli<M, std::pair<A, C>, std::pair<B, C>> first_(platform::Kleisli<M, A, B> x) {
+    return {[k = std::move(x.runKleisli)](std::pair<A, C> p) {
+      return platform::bind(k(std::move(p.first)), [c = std::move(p.second)](const B& b) { return platform::pure<M>(std::pair<B, C>{b, c}); });
+    }};
+  }
+  template <class C, class A, class B>
+  static platform::Kleisli<M, std::pair<C, A>, std::pair<C, B>> second_(platform::Kleisli<M, A, B> x) {
+    return {[k = std::move(x.runKleisli)](std::pair<C, A> p) {
+      return platform::bind(k(std::move(p.second)), [c = std::move(p.first)](const B& b) { return platform::pure<M>(std::pair<C, B>{c, b}); });
+    }};
+  }
+};
+
+// WrappedArrow: the arrow's own first and second.
+template <platform::Arrow P>
+struct StrongInstance<types::WrappedArrowBrand<P>> {
+  template <class C, class A, class B>
+  static types::WrappedArrow<P, std::pair<A, C>, std::pair<B, C>> first_(types::WrappedArrow<P, A, B> w) {
+    return {platform::arrow::first<C>(w.unwrapArrow)};
+  }
+  template <class C, class A, class B>
+  static types::WrappedArrow<P, std::pair<C, A>, std::pair<C, B>> second_(types::WrappedArrow<P, A, B> w) {
+    return {platform::arrow::second<C>(w.unwrapArrow)};
+  }
+};
+
 // ---- Costrong instances ---------------------------------------------------------------------
 
 // Functions: the function is called once; the fed-back component is its own second output.
@@ -302,6 +336,32 @@ struct CostrongInstance<types::CostarBrand<F>> {
       knot.close(std::move(r.first));
       return std::move(r.second);
     }};
+  }
+};
+
+// Kleisli: the fixed point of the monad (mfix); the fed-back component is read from the
+// fixed point only when demanded. unsecond is the class default through dimap.
+template <platform::MonadFix M>
+struct CostrongInstance<platform::KleisliBrand<M>> {
+  template <class A, class B, class D>
+  static platform::Kleisli<M, A, B> unfirst(platform::Kleisli<M, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> x) {
+    using R = std::pair<B, Lazy<D>>;
+    return {[k = std::move(x.runKleisli)](A a) {
+      auto fixed = platform::mfix<R>([k, a](const Lazy<R>& y) {
+        Lazy<D> d = Lazy<D>::defer([y]() -> D { return y.force().second.force(); });
+        return platform::fmap([](const R& r) { return Lazy<R>(r); }, k(std::pair<A, Lazy<D>>{a, std::move(d)}));
+      });
+      return platform::bind(fixed, [](const Lazy<R>& r) { return platform::pure<M>(r.force().first); });
+    }};
+  }
+};
+
+// WrappedArrow: the arrow's loop; unsecond is the class default.
+template <platform::ArrowLoop P>
+struct CostrongInstance<types::WrappedArrowBrand<P>> {
+  template <class A, class B, class D>
+  static types::WrappedArrow<P, A, B> unfirst(types::WrappedArrow<P, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> w) {
+    return {platform::arrow::loop(w.unwrapArrow)};
   }
 };
 

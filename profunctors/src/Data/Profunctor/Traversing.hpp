@@ -14,7 +14,7 @@
 // rebuilds the whole from their replacements; running it at an applicative traverses the foci
 // in order and rebuilds. Building one from a traversal of n foci nests n rebuild functions.
 //
-// Instances: functions, Forget (Monoid r), Star (Applicative) and Tannen. The *Traversing and
+// Instances: functions, Forget (Monoid r), Kleisli (Monad), Star (Applicative) and Tannen. The *Traversing and
 // *Wandering functions give the Strong, Choice and Profunctor operations through this class.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -301,6 +301,20 @@ struct TraversingInstance<types::StarBrand<F>> {
   static auto wander(Tr tr, types::Star<F, A, B> s) {
     using T = detail::Whole<Tr, S, A, B>;
     return types::Star<F, S, T>{[tr = std::move(tr), k = std::move(s.runStar)](const S& x) { return tr(k, x); }};
+  }
+};
+
+// Kleisli: mapM of the held function; wander runs the traversal at the monad's applicative.
+template <platform::Monad M>
+struct TraversingInstance<platform::KleisliBrand<M>> {
+  template <class T, class A, class B>
+  static platform::Kleisli<M, Apply<T, A>, Apply<T, B>> traversePrime(platform::Kleisli<M, A, B> s) {
+    return {[k = std::move(s.runKleisli)](const Apply<T, A>& t) { return platform::mapM(k, t); }};
+  }
+  template <class S, class Tr, class A, class B>
+  static auto wander(Tr tr, platform::Kleisli<M, A, B> s) {
+    using T = detail::Whole<Tr, S, A, B>;
+    return platform::Kleisli<M, S, T>{[tr = std::move(tr), k = std::move(s.runKleisli)](const S& x) { return tr(k, x); }};
   }
 };
 

@@ -3,11 +3,13 @@
 //   Star<F, D, C>     runStar: D -> F C        (a function into the functor F)
 //   Costar<F, D, C>   runCostar: F D -> C      (a function out of F)
 //   Forget<R, A, B>   runForget: A -> R        (B does not occur)
+//   WrappedArrow<P, A, B>  unwrapArrow: an arrow P A B, as a profunctor (built by WrapArrow)
 // Each has the representation of its field (a std::function); wrapping and unwrapping are
 // moves. Beside their Profunctor instances: Star is a Functor, Applicative, Alternative,
 // Monad, MonadPlus and Distributive in C where F is; Costar is a Functor, Applicative, Monad
 // and Distributive (a reader of an F D); Forget is a Functor, Foldable (of no element),
-// Traversable, Semigroup and Monoid. The functor brands fix the input type
+// Traversable, Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
+// composition, the right operand first); WrappedArrow has the arrow classes of its arrow. The functor brands fix the input type
 // (StarFunctorBrand<F, D>, CostarFunctorBrand<F, D>, ForgetFunctorBrand<R, A>).
 //
 //   using data::profunctor::types::Star;
@@ -22,7 +24,9 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Alternative.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Either.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/MonadPlus.hpp"
@@ -46,6 +50,8 @@ template <class R>
 struct ForgetBrand;
 template <class R, class A>
 struct ForgetFunctorBrand;
+template <class P>
+struct WrappedArrowBrand;
 
 template <class F, class D, class C>
 struct Star {
@@ -65,6 +71,24 @@ struct Forget {
   using Brand1 = ForgetFunctorBrand<R, A>;
   using Brand2 = ForgetBrand<R>;
 };
+
+template <class P, class A, class B>
+struct WrappedArrow {
+  Apply<P, A, B> unwrapArrow;
+  using Brand2 = WrappedArrowBrand<P>;
+  using ArrowIn = A;
+  using ArrowOut = B;
+};
+template <class P>
+struct WrappedArrowBrand {
+  template <class A, class B>
+  using apply = WrappedArrow<P, A, B>;
+};
+// The constructor `WrapArrow`.
+template <class X>
+WrappedArrow<platform::Brand2<X>, platform::ProIn<X>, platform::ProOut<X>> WrapArrow(X x) {
+  return {std::move(x)};
+}
 
 template <class F>
 struct StarBrand {
@@ -109,6 +133,10 @@ std::function<C(Apply<F, D>)> runCostar(Costar<F, D, C> s) {
 template <class R, class A, class B>
 std::function<R(A)> runForget(Forget<R, A, B> s) {
   return std::move(s.runForget);
+}
+template <class P, class A, class B>
+Apply<P, A, B> unwrapArrow(WrappedArrow<P, A, B> w) {
+  return std::move(w.unwrapArrow);
 }
 
 namespace detail {
@@ -197,6 +225,24 @@ struct ProfunctorInstance<types::ForgetBrand<R>> {
   }
 };
 
+// WrappedArrow: arr of the functions, composed with the arrow's own composition.
+template <platform::Arrow P>
+struct ProfunctorInstance<types::WrappedArrowBrand<P>> {
+  template <class A, class G, class H, class B, class C>
+  static auto dimap(G g, H h, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(platform::arrow::arr<P, C>(std::move(h)),
+                                                 platform::arrow::dot(w.unwrapArrow, platform::arrow::arr<P, A>(std::move(g)))));
+  }
+  template <class A, class G, class B, class C>
+  static types::WrappedArrow<P, A, C> lmap(G g, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(w.unwrapArrow, platform::arrow::arr<P, A>(std::move(g))));
+  }
+  template <class H, class B, class C>
+  static auto rmap(H h, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(platform::arrow::arr<P, C>(std::move(h)), w.unwrapArrow));
+  }
+};
+
 }  // namespace data::profunctor::unsafe
 
 // ---- Star: the functor classes --------------------------------------------------------------
@@ -277,6 +323,92 @@ struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
 
 template <MonadPlus F, class D>
 struct MonadPlusInstance<data::profunctor::types::StarFunctorBrand<F, D>> {};
+
+// Star over a monad: Kleisli composition, the right operand first.
+template <Monad F>
+struct CategoryInstance<data::profunctor::types::StarBrand<F>> {
+  template <class A>
+  static data::profunctor::types::Star<F, A, A> id() {
+    return {[](A a) { return platform::pure<F>(std::move(a)); }};
+  }
+  template <class B, class C, class A>
+  static data::profunctor::types::Star<F, A, C> compose(data::profunctor::types::Star<F, B, C> s, data::profunctor::types::Star<F, A, B> t) {
+    return {[s = std::move(s.runStar), t = std::move(t.runStar)](A x) { return platform::bind(t(std::move(x)), s); }};
+  }
+};
+
+// ---- WrappedArrow: the arrow classes of its arrow ---------------------------------------------
+template <Category P>
+struct CategoryInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class A>
+  static data::profunctor::types::WrappedArrow<P, A, A> id() {
+    return {arrow::id<P, A>()};
+  }
+  template <class B, class C, class A>
+  static data::profunctor::types::WrappedArrow<P, A, C> compose(const data::profunctor::types::WrappedArrow<P, B, C>& f,
+                                                                const data::profunctor::types::WrappedArrow<P, A, B>& g) {
+    return {arrow::dot(f.unwrapArrow, g.unwrapArrow)};
+  }
+};
+template <Arrow P>
+struct ArrowInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class A, class H>
+  static auto arr(H h) {
+    return data::profunctor::types::WrapArrow(arrow::arr<P, A>(std::move(h)));
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, std::pair<A, D>, std::pair<B, D>> first(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::first<D>(f.unwrapArrow)};
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, std::pair<D, A>, std::pair<D, B>> second(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::second<D>(f.unwrapArrow)};
+  }
+  template <class F, class G>
+  static auto parallel(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::parallel(f.unwrapArrow, g.unwrapArrow));
+  }
+  template <class F, class G>
+  static auto fanout(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::fanout(f.unwrapArrow, g.unwrapArrow));
+  }
+};
+template <ArrowChoice P>
+struct ArrowChoiceInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, Either<A, D>, Either<B, D>> left(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::left<D>(f.unwrapArrow)};
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, Either<D, A>, Either<D, B>> right(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::right<D>(f.unwrapArrow)};
+  }
+  template <class F, class G>
+  static auto choice(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::choice(f.unwrapArrow, g.unwrapArrow));
+  }
+  template <class F, class G>
+  static auto fanin(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::fanin(f.unwrapArrow, g.unwrapArrow));
+  }
+};
+template <ArrowLoop P>
+struct ArrowLoopInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class F>
+  static auto loop(const F& f) {
+    return data::profunctor::types::WrapArrow(arrow::loop(f.unwrapArrow));
+  }
+};
+// app: p's app after the arrow that unwraps the pair's first component.
+template <ArrowApply P>
+struct ArrowApplyInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class B, class C>
+  static auto app() {
+    using W = data::profunctor::types::WrappedArrow<P, B, C>;
+    auto unwrap = arrow::arr<P, std::pair<W, B>>([](const std::pair<W, B>& p) { return std::pair<Apply<P, B, C>, B>{p.first.unwrapArrow, p.second}; });
+    return data::profunctor::types::WrappedArrow<P, std::pair<W, B>, C>{arrow::andThen(std::move(unwrap), arrow::app<P, B, C>())};
+  }
+};
 
 // ---- Costar: a reader of an F D -------------------------------------------------------------
 template <class F, class D>

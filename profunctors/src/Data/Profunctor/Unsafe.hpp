@@ -9,8 +9,8 @@
 // and its field: they are rmap and lmap of that conversion, and return the value itself when
 // the conversion does not change the type. Nothing is reinterpreted.
 //
-// Instances here: plain functions (std::function<B(A)>), Tagged, and the outside wrappers Joker,
-// Biff, Product, Sum and Tannen of platform::bifunctor.
+// Instances here: plain functions (std::function<B(A)>), Tagged, Kleisli arrows, and the outside
+// wrappers Joker, Biff, Product, Sum and Tannen of platform::bifunctor.
 //
 // The new input type of lmap and dimap is the parameter type of the input function; for a
 // generic callable it is given: `lmap<A>(f, x)`.
@@ -26,7 +26,9 @@
 #include "Data/Tagged.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Bifunctors.hpp"
+#include "Platform/Monad.hpp"
 
 namespace data::profunctor::unsafe {
 
@@ -307,6 +309,29 @@ struct ProfunctorInstance<platform::bifunctor::TannenBrand<J, P>> {
   static auto rmap(G g, platform::bifunctor::Tannen<J, P, B, C> x) {
     using D = detail::Result<G, C>;
     return platform::bifunctor::Tannen<J, P, B, D>{platform::fmap([g](const Apply<P, B, C>& v) { return unsafe::rmap(g, v); }, x.runTannen)};
+  }
+};
+
+// Kleisli m: the output mapped through bind and return of m; lmap needs nothing of the monad.
+template <platform::Monad M>
+struct ProfunctorInstance<platform::KleisliBrand<M>> {
+  template <class A, class F, class G, class B, class C>
+  static auto dimap(F f, G g, platform::Kleisli<M, B, C> x) {
+    using D = detail::Result<G, C>;
+    return platform::Kleisli<M, A, D>{[f = std::move(f), g = std::move(g), k = std::move(x.runKleisli)](A a) {
+      return platform::bind(k(std::invoke(f, std::move(a))), [g](const C& r) { return platform::pure<M>(std::invoke(g, r)); });
+    }};
+  }
+  template <class A, class F, class B, class C>
+  static platform::Kleisli<M, A, C> lmap(F f, platform::Kleisli<M, B, C> x) {
+    return {[f = std::move(f), k = std::move(x.runKleisli)](A a) { return k(std::invoke(f, std::move(a))); }};
+  }
+  template <class G, class B, class C>
+  static auto rmap(G g, platform::Kleisli<M, B, C> x) {
+    using D = detail::Result<G, C>;
+    return platform::Kleisli<M, B, D>{[g = std::move(g), k = std::move(x.runKleisli)](B b) {
+      return platform::bind(k(std::move(b)), [g](const C& r) { return platform::pure<M>(std::invoke(g, r)); });
+    }};
   }
 };
 
