@@ -263,3 +263,47 @@ TEST(Monad, Transformers) {
   EXPECT_TRUE(pm::projoin(SS::R2(S::L2(inc))).isL2());
   EXPECT_EQ(pm::projoin(SS::R2(S::R2(twice))).r2()(4), 8);
 }
+
+TEST(Comonads, CokleisliAndTannen) {
+  using NE = platform::NonEmptyBrand;
+  using CK = control::comonad::Cokleisli<NE, int, int>;
+  using CB = control::comonad::CokleisliBrand<NE>;
+  static_assert(pf::Profunctor<CB> && pf::Costrong<CB> && pf::Choice<CB> && pf::Closed<CB> && data::profunctor::rep::Corepresentable<CB>);
+  const CK total{[](const platform::NonEmpty<int>& xs) {
+    int s = xs.head;
+    for (int x : xs.tail) s += x;
+    return s;
+  }};
+  const platform::NonEmpty<int> xs{1, {2, 3}};
+  EXPECT_EQ(pf::dimap(inc, twice, total).runCokleisli(xs), 18);
+  EXPECT_EQ(pf::lmap(twice, total).runCokleisli(xs), 12);
+  EXPECT_EQ(sv::cosieve(total, xs), 6);
+  EXPECT_EQ((rp::cotabulate<CB, int>([](const platform::NonEmpty<int>& n) { return n.head; }).runCokleisli(xs)), 1);
+  // left': a Left focus runs the arrow on a context holding its value everywhere; a Right
+  // focus passes.
+  using E = Either<int, std::string>;
+  const auto l = pf::left_<std::string>(total);
+  EXPECT_EQ(l.runCokleisli(platform::NonEmpty<E>{E::left(5), {E::right("x"), E::left(1)}}), E::left(15));
+  EXPECT_EQ(l.runCokleisli(platform::NonEmpty<E>{E::right("x"), {E::left(1)}}), E::right("x"));
+  EXPECT_EQ(pf::right_<std::string>(total).runCokleisli(platform::NonEmpty<Either<std::string, int>>{Either<std::string, int>::right(2), {}}),
+            (Either<std::string, int>::right(2)));
+  // The feedback: every element paired with the one fed-back component.
+  using P = std::pair<int, Lazy<int>>;
+  using L = std::pair<Lazy<int>, Lazy<int>>;
+  const control::comonad::Cokleisli<NE, P, L> fed{[](const platform::NonEmpty<P>& ps) {
+    return L{platform::lazyMap([a = ps.head.first](int d) { return a + d; }, ps.head.second), Lazy<int>(100)};
+  }};
+  EXPECT_EQ(pf::unfirst(fed).runCokleisli(xs).force(), 101);
+  // Examining the fed-back component before returning is the loop error.
+  const control::comonad::Cokleisli<NE, P, L> eager{[](const platform::NonEmpty<P>& ps) { return L{Lazy<int>(ps.head.second.force()), ps.head.second}; }};
+  EXPECT_EQ(test::failure([&] { pf::unfirst(eager).runCokleisli(xs); }), "<<loop>>");
+  EXPECT_EQ(pf::closed::closed<int>(total).runCokleisli(platform::NonEmpty<Fn>{inc, {twice}})(3), 10);
+  // Tannen over a comonad: extract of the context; proextract undoes produplicate.
+  const Tannen<NE, FA, int, int> t{platform::NonEmpty<Fn>{inc, {twice}}};
+  EXPECT_EQ(pm::proextract(t)(4), 5);
+  const auto d = pm::produplicate(t);
+  EXPECT_EQ(d.runTannen.tail.at(0).runTannen.head(4), 8);
+  const auto back = pm::proextract(d);
+  EXPECT_EQ(back.runTannen.head(4), 5);
+  EXPECT_EQ(back.runTannen.tail.at(0)(4), 8);
+}

@@ -11,7 +11,7 @@
 // either stops at the wanted side or feeds the other side back in, in constant stack. A
 // function that never yields the wanted side loops for ever.
 //
-// Instances: functions, Kleisli (Monad), Star (Applicative), Tagged, WrappedArrow
+// Instances: functions, Kleisli (Monad), Cokleisli (Comonad), Star (Applicative), Tagged, WrappedArrow
 // (ArrowChoice), Forget (Monoid r), Joker, Product, Sum and Tannen for Choice; functions, Costar (Applicative), Star (Traversable), Forget, Product, Sum
 // and Tannen for Cochoice.
 //
@@ -192,6 +192,18 @@ struct ChoiceInstance<platform::KleisliBrand<M>> {
   }
   template <class C, class A, class B>
   static platform::Kleisli<M, Either<C, A>, Either<C, B>> right_(platform::Kleisli<M, A, B> x) {
+    return platform::arrow::right<C>(x);
+  }
+};
+// Cokleisli: the arrow-choice left and right of co-Kleisli arrows (the focus decides).
+template <control::comonad::Comonad W>
+struct ChoiceInstance<control::comonad::CokleisliBrand<W>> {
+  template <class C, class A, class B>
+  static control::comonad::Cokleisli<W, Either<A, C>, Either<B, C>> left_(control::comonad::Cokleisli<W, A, B> x) {
+    return platform::arrow::left<C>(x);
+  }
+  template <class C, class A, class B>
+  static control::comonad::Cokleisli<W, Either<C, A>, Either<C, B>> right_(control::comonad::Cokleisli<W, A, B> x) {
     return platform::arrow::right<C>(x);
   }
 };

@@ -5,7 +5,8 @@
 //   curry_(x):    P (a, b) c -> P a (b -> c)
 //   hither(h):    (s -> (a, b)) -> (s -> a, s -> b)      yon(p): (s -> a, s -> b) -> s -> (a, b)
 // Every instance gives closed (there is no default). Instances: functions, Tagged, Costar
-// (Functor), Star (Distributive), Kleisli (Distributive and Monad), Product, Sum and Tannen.
+// (Functor), Cokleisli (Functor), Star (Distributive), Kleisli (Distributive and Monad),
+// Product, Sum and Tannen.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto after = data::profunctor::closed::closed<std::string>(inc);
@@ -106,6 +107,15 @@ struct ClosedInstance<types::CostarBrand<F>> {
     return {[k = std::move(s.runCostar)](const Apply<F, Fn<X, A>>& fxa) {
       return Fn<X, B>([k, fxa](X v) { return k(platform::fmap([&v](const Fn<X, A>& h) { return h(v); }, fxa)); });
     }};
+  }
+};
+
+// Cokleisli: as Costar; only the functor of w is used.
+template <platform::Functor W>
+struct ClosedInstance<control::comonad::CokleisliBrand<W>> {
+  template <class X, class A, class B>
+  static control::comonad::Cokleisli<W, Fn<X, A>, Fn<X, B>> closed(control::comonad::Cokleisli<W, A, B> s) {
+    return {ClosedInstance<types::CostarBrand<W>>::template closed<X>(types::Costar<W, A, B>{std::move(s.runCokleisli)}).runCostar};
   }
 };
 

@@ -9,7 +9,7 @@
 //   proreturn<T>(x):  p :-> t p           projoin(x):       t (t p) :-> t p
 //   proextract(x):    t p :-> p           produplicate(x):  t p :-> t (t p)
 // Instances: ProfunctorFunctor of Tannen j (Functor j), Product p and Sum p; ProfunctorMonad of
-// Tannen j (Monad j) and Sum p; ProfunctorComonad of Product p.
+// Tannen j (Monad j) and Sum p; ProfunctorComonad of Tannen j (Comonad j) and Product p.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   using namespace platform::bifunctor;
@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Control/Comonad.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Functor.hpp"
@@ -163,6 +164,19 @@ struct ProfunctorMonadInstance<platform::bifunctor::SumT<P>> {
   static platform::bifunctor::Sum<P, Q, A, B> projoin(platform::bifunctor::Sum<P, platform::bifunctor::SumBrand<P, Q>, A, B> m) {
     using R = platform::bifunctor::Sum<P, Q, A, B>;
     return std::move(m).match([](auto&& l) { return R::L2(std::move(l)); }, [](auto&& r) { return R(std::move(r)); });
+  }
+};
+
+// Tannen over a comonad: extract of the context; every sub-context wrapped again.
+template <control::comonad::Comonad J>
+struct ProfunctorComonadInstance<platform::bifunctor::TannenT<J>> {
+  template <class Q, class A, class B>
+  static Apply<Q, A, B> proextract(platform::bifunctor::Tannen<J, Q, A, B> x) {
+    return control::comonad::extract(x.runTannen);
+  }
+  template <class Q, class A, class B>
+  static platform::bifunctor::Tannen<J, platform::bifunctor::TannenBrand<J, Q>, A, B> produplicate(platform::bifunctor::Tannen<J, Q, A, B> x) {
+    return {control::comonad::extend([](const Apply<J, Apply<Q, A, B>>& w) { return platform::bifunctor::Tannen<J, Q, A, B>{w}; }, x.runTannen)};
   }
 };
 

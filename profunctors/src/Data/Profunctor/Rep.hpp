@@ -367,6 +367,13 @@ struct CorepresentableInstance<platform::FunctionArrowBrand> {
     return [h = std::move(h)](D d) { return std::invoke(h, platform::Identity<D>{std::move(d)}); };
   }
 };
+template <platform::Functor W>
+struct CorepresentableInstance<control::comonad::CokleisliBrand<W>> {
+  template <class D, class C, class H>
+  static control::comonad::Cokleisli<W, D, C> cotabulate(H h) {
+    return {std::move(h)};
+  }
+};
 template <>
 struct CorepresentableInstance<data::tagged::TaggedBrand2> {
   template <class D, class C, class H>

@@ -4,7 +4,7 @@
 //
 //   sieve(p, a):    P a b -> a -> F b          cosieve(p, fa): P a b -> F a -> b
 // Instances: functions (Identity), Kleisli m (m), Star f (f), Forget r (Const r) for Sieve; functions
-// (Identity), Costar f (f), Tagged (Proxy) for Cosieve. For the wrappers they are the accessors.
+// (Identity), Cokleisli w (w), Costar f (f), Tagged (Proxy) for Cosieve. For the wrappers they are the accessors.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   data::profunctor::sieve::sieve(inc, 1);   // platform::Identity<int>{2}
@@ -103,6 +103,14 @@ struct CosieveInstance<platform::FunctionArrowBrand> {
   template <class A, class B>
   static B cosieve(const std::function<B(A)>& h, const platform::Identity<A>& a) {
     return h(a.runIdentity);
+  }
+};
+template <platform::Functor W>
+struct CosieveInstance<control::comonad::CokleisliBrand<W>> {
+  using Functor = W;
+  template <class A, class B>
+  static B cosieve(const control::comonad::Cokleisli<W, A, B>& k, const Apply<W, A>& wa) {
+    return k.runCokleisli(wa);
   }
 };
 template <platform::Functor F>

@@ -339,6 +339,16 @@ struct CostrongInstance<types::CostarBrand<F>> {
   }
 };
 
+// Cokleisli: as Costar; unsecond is the class default.
+template <platform::Functor W>
+struct CostrongInstance<control::comonad::CokleisliBrand<W>> {
+  template <class A, class B, class D>
+  static control::comonad::Cokleisli<W, A, B> unfirst(control::comonad::Cokleisli<W, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> s) {
+    return {CostrongInstance<types::CostarBrand<W>>::unfirst(types::Costar<W, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>>{std::move(s.runCokleisli)})
+                .runCostar};
+  }
+};
+
 // Kleisli: the fixed point of the monad (mfix); the fed-back component is read from the
 // fixed point only when demanded. unsecond is the class default through dimap.
 template <platform::MonadFix M>

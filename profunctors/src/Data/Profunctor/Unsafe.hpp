@@ -9,7 +9,7 @@
 // and its field: they are rmap and lmap of that conversion, and return the value itself when
 // the conversion does not change the type. Nothing is reinterpreted.
 //
-// Instances here: plain functions (std::function<B(A)>), Tagged, Kleisli arrows, and the outside
+// Instances here: plain functions (std::function<B(A)>), Tagged, Kleisli and Cokleisli arrows, and the outside
 // wrappers Joker, Biff, Product, Sum and Tannen of platform::bifunctor.
 //
 // The new input type of lmap and dimap is the parameter type of the input function; for a
@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Control/Comonad.hpp"
 #include "Data/Tagged.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Functor.hpp"
@@ -332,6 +333,27 @@ struct ProfunctorInstance<platform::KleisliBrand<M>> {
     return platform::Kleisli<M, B, D>{[g = std::move(g), k = std::move(x.runKleisli)](B b) {
       return platform::bind(k(std::move(b)), [g](const C& r) { return platform::pure<M>(std::invoke(g, r)); });
     }};
+  }
+};
+
+// Cokleisli w: the input function mapped over the context.
+template <platform::Functor W>
+struct ProfunctorInstance<control::comonad::CokleisliBrand<W>> {
+  template <class A, class F, class G, class B, class C>
+  static auto dimap(F f, G g, control::comonad::Cokleisli<W, B, C> x) {
+    using D = detail::Result<G, C>;
+    return control::comonad::Cokleisli<W, A, D>{[f = std::move(f), g = std::move(g), k = std::move(x.runCokleisli)](const Apply<W, A>& w) {
+      return std::invoke(g, k(platform::fmap(f, w)));
+    }};
+  }
+  template <class A, class F, class B, class C>
+  static control::comonad::Cokleisli<W, A, C> lmap(F f, control::comonad::Cokleisli<W, B, C> x) {
+    return {[f = std::move(f), k = std::move(x.runCokleisli)](const Apply<W, A>& w) { return k(platform::fmap(f, w)); }};
+  }
+  template <class G, class B, class C>
+  static auto rmap(G g, control::comonad::Cokleisli<W, B, C> x) {
+    using D = detail::Result<G, C>;
+    return control::comonad::Cokleisli<W, B, D>{[g = std::move(g), k = std::move(x.runCokleisli)](const Apply<W, B>& w) { return std::invoke(g, k(w)); }};
   }
 };
 
