@@ -10,6 +10,7 @@
 
 #include "Data/Profunctor.hpp"
 #include "Data/Profunctor/Adjunction.hpp"
+#include "Data/Profunctor/Cayley.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Rep.hpp"
 #include "Data/Profunctor/Sieve.hpp"
@@ -306,4 +307,47 @@ TEST(Comonads, CokleisliAndTannen) {
   const auto back = pm::proextract(d);
   EXPECT_EQ(back.runTannen.head(4), 5);
   EXPECT_EQ(back.runTannen.tail.at(0)(4), 8);
+}
+
+TEST(Cayley, Instances) {
+  namespace cy = data::profunctor::cayley;
+  using C = cy::Cayley<Vec, FA, int, int>;
+  using CB = cy::CayleyBrand<Vec, FA>;
+  static_assert(pf::Strong<CB> && pf::Costrong<CB> && pf::Choice<CB> && pf::Cochoice<CB> && pf::Closed<CB> && pf::Traversing<CB> &&
+                pf::Mapping<CB> && platform::ArrowChoice<CB> && platform::ArrowLoop<CB>);
+  static_assert(sizeof(C) == sizeof(std::vector<Fn>));
+  const C c{{inc, twice}};
+  // Every operation mapped under the outer layer, in order; an empty layer stays empty.
+  const auto d = pf::dimap(inc, twice, c);
+  ASSERT_EQ(d.runCayley.size(), 2u);
+  EXPECT_EQ(d.runCayley[0](1), 6);
+  EXPECT_EQ(d.runCayley[1](1), 8);
+  EXPECT_TRUE(pf::dimap(inc, twice, C{}).runCayley.empty());
+  EXPECT_EQ(pf::first_<char>(C{{inc}}).runCayley.at(0)({1, 'c'}), (std::pair<int, char>{2, 'c'}));
+  EXPECT_EQ(pf::left_<char>(c).runCayley.at(1)(Either<int, char>::left(4)), (Either<int, char>::left(8)));
+  EXPECT_EQ(pf::closed::closed<int>(c).runCayley.at(0)(twice)(1), 3);
+  EXPECT_EQ(pf::traversePrime<Vec>(c).runCayley.at(1)({1, 2}), (std::vector<int>{2, 4}));
+  EXPECT_EQ(pf::wander<std::vector<int>>(tr::Traverse{}, c).runCayley.at(0)({1, 2}), (std::vector<int>{2, 3}));
+  EXPECT_EQ(pf::roam<std::vector<int>>(mp::Fmap{}, c).runCayley.at(1)({3}), (std::vector<int>{6}));
+  // Composition: the first argument's elements outermost; id and arr are pure.
+  const C two{{inc, twice}};
+  const C one{{[](int x) { return x * 10; }}};
+  const auto comp = platform::arrow::dot(two, one);
+  ASSERT_EQ(comp.runCayley.size(), 2u);
+  EXPECT_EQ(comp.runCayley[0](1), 11);
+  EXPECT_EQ(comp.runCayley[1](1), 20);
+  EXPECT_TRUE(platform::arrow::dot(two, C{}).runCayley.empty());
+  EXPECT_EQ((platform::arrow::id<CB, int>().runCayley.size()), 1u);
+  EXPECT_EQ((platform::arrow::arr<CB, int>([](int x) { return x - 1; }).runCayley.at(0)(5)), 4);
+  EXPECT_EQ(platform::arrow::fanout(one, one).runCayley.at(0)(2), (std::pair<int, int>{20, 20}));
+  // The transformer: proreturn and projoin of lists; mapCayley from optional to list.
+  const auto r = pm::proreturn<cy::CayleyT<Vec>>(inc);
+  EXPECT_EQ(r.runCayley.size(), 1u);
+  const cy::Cayley<Vec, CB, int, int> nested{{C{{inc, twice}}, C{{inc}}}};
+  EXPECT_EQ(pm::projoin(nested).runCayley.size(), 3u);
+  const auto toList = [](const std::optional<Fn>& o) { return o ? std::vector<Fn>{*o} : std::vector<Fn>{}; };
+  const auto m = cy::mapCayley(toList, cy::Cayley<Opt, FA, int, int>{inc});
+  EXPECT_EQ(m.runCayley.at(0)(1), 2);
+  const cy::Cayley<platform::IdentityBrand, FA, int, int> ic{Identity<Fn>{inc}};
+  EXPECT_EQ(pm::proextract(pm::produplicate(ic)).runCayley.runIdentity(1), 2);
 }
