@@ -71,6 +71,16 @@ TEST(Traversing, Instances) {
   EXPECT_EQ(tr::detail::wanderByBaz<V>(tr::Traverse{}, logged()).runStar({3, 4}), (std::pair<std::string, V>{"3;4;", {30, 40}}));
 }
 
+TEST(Traversing, AMillionFociThroughBaz) {
+  // The default wander freezes, rebuilds and drops a million foci without a call per focus.
+  std::vector<int> big(1000000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<int>(i);
+  const auto out = tr::detail::wanderByBaz<V>(tr::Traverse{}, inc)(big);
+  ASSERT_EQ(out.size(), big.size());
+  EXPECT_EQ(out.front(), 1);
+  EXPECT_EQ(out.back(), 1000000);
+}
+
 TEST(Traversing, FreeFunctions) {
   EXPECT_EQ(tr::secondTraversing<std::string>(inc)({"k", 1}), (std::pair<std::string, int>{"k", 2}));
   EXPECT_EQ(tr::firstTraversing<std::string>(inc)({1, "k"}), (std::pair<int, std::string>{2, "k"}));

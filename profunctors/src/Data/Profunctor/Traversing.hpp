@@ -12,7 +12,8 @@
 // traversal (mk), x lifted by traversePrime at Baz, the result rebuilt (runBazIdentity). A Baz or
 // Bazaar holds a frozen traversal as its foci (in visiting order) and the function that
 // rebuilds the whole from their replacements; running it at an applicative traverses the foci
-// in order and rebuilds. Building one from a traversal of n foci nests n rebuild functions.
+// in order and rebuilds. The rebuild is a flat program over a stack of values, so that a
+// traversal of a million foci is frozen, rebuilt and dropped without a call per focus.
 //
 // Instances: functions, Forget (Monoid r), Kleisli (Monad), Star (Applicative) and Tannen. The *Traversing and
 // *Wandering functions give the Strong, Choice and Profunctor operations through this class.
@@ -23,7 +24,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <any>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -56,12 +59,79 @@ struct BazBrand;
 template <class T>
 struct BazBrand2;
 
+// The rebuild of a whole T from consecutive replacements B: a flat list of steps run over a
+// stack of values (a constant, the next replacement, a function of the top one or two values),
+// so that running it takes no call per step and dropping it no recursion.
+template <class B, class T>
+class Rebuild {
+ public:
+  using Step = std::function<void(std::vector<std::any>&, const B*&)>;
+
+  static Rebuild constant(T v) {
+    return Rebuild(nullptr, [v = std::move(v)](std::vector<std::any>& st, const B*&) { st.emplace_back(v); });
+  }
+  // The next replacement itself.
+  static Rebuild single()
+    requires std::is_same_v<B, T>
+  {
+    return Rebuild(nullptr, [](std::vector<std::any>& st, const B*& next) { st.emplace_back(*next++); });
+  }
+  template <class H, class U>
+  static Rebuild map(H h, Rebuild<B, U> r) {
+    return Rebuild(std::move(r.steps_), [h = std::move(h)](std::vector<std::any>& st, const B*&) {
+      st.back() = std::any(T(std::invoke(h, std::any_cast<U>(std::move(st.back())))));
+    });
+  }
+  // h of x's whole and y's whole, x reading the first replacements.
+  template <class H, class U, class V>
+  static Rebuild lift2(H h, Rebuild<B, U> x, Rebuild<B, V> y) {
+    auto steps = take(std::move(x.steps_));
+    steps->insert(steps->end(), y.steps_->begin(), y.steps_->end());
+    return Rebuild(std::move(steps), [h = std::move(h)](std::vector<std::any>& st, const B*&) {
+      V b = std::any_cast<V>(std::move(st.back()));
+      st.pop_back();
+      st.back() = std::any(T(std::invoke(h, std::any_cast<U>(std::move(st.back())), std::move(b))));
+    });
+  }
+  // r reading n replacements of another type B0, each converted by f first.
+  template <class B0, class F>
+  static Rebuild through(F f, std::size_t n, Rebuild<B0, T> r) {
+    return Rebuild(nullptr, [f = std::move(f), n, r = std::move(r)](std::vector<std::any>& st, const B*& next) {
+      std::vector<B0> v;
+      v.reserve(n);
+      for (std::size_t i = 0; i < n; ++i) v.push_back(std::invoke(f, *next++));
+      st.emplace_back(r(v.data()));
+    });
+  }
+
+  T operator()(const B* bs) const {
+    std::vector<std::any> st;
+    const B* next = bs;
+    for (const Step& s : *steps_) s(st, next);
+    return std::any_cast<T>(std::move(st.back()));
+  }
+
+ private:
+  template <class B2, class T2>
+  friend class Rebuild;
+  using Steps = std::shared_ptr<std::vector<Step>>;
+  // The steps to extend: these ones when nothing else shares them, else a copy.
+  static Steps take(Steps s) {
+    if (!s) return std::make_shared<std::vector<Step>>();
+    if (s.use_count() == 1) return s;
+    return std::make_shared<std::vector<Step>>(*s);
+  }
+  // (The steps of every Rebuild reading B's have one type, whatever the whole.)
+  Rebuild(Steps steps, Step last) : steps_(take(std::move(steps))) { steps_->push_back(std::move(last)); }
+  Steps steps_;
+};
+
 // A traversal frozen on one source: its foci and the rebuild of the whole from replacements
 // for them (read from consecutive elements, as many as there are foci).
 template <class A, class B, class T>
 struct Bazaar {
   std::vector<A> foci;
-  std::function<T(const B*)> rebuild;
+  Rebuild<B, T> rebuild;
   using Brand1 = BazaarFunctorBrand<A, B>;
   using Brand2 = BazaarBrand<A>;
 
@@ -110,7 +180,7 @@ struct BazBrand2 {
 // The Bazaar of one focus.
 template <class B, class A>
 Bazaar<A, B, B> singleBazaar(A a) {
-  return {{std::move(a)}, [](const B* bs) { return bs[0]; }};
+  return {{std::move(a)}, Rebuild<B, B>::single()};
 }
 // The whole rebuilt with every focus as it was.
 template <class T, class A>
@@ -343,27 +413,24 @@ struct FunctorInstance<data::profunctor::traversing::BazaarFunctorBrand<A, B>> {
   template <class H, class T>
   static auto fmap(H h, data::profunctor::traversing::Bazaar<A, B, T> z) {
     using U = std::decay_t<std::invoke_result_t<H&, T>>;
-    return data::profunctor::traversing::Bazaar<A, B, U>{
-        std::move(z.foci), [h = std::move(h), r = std::move(z.rebuild)](const B* bs) { return std::invoke(h, r(bs)); }};
+    return data::profunctor::traversing::Bazaar<A, B, U>{std::move(z.foci),
+                                                         data::profunctor::traversing::Rebuild<B, U>::map(std::move(h), std::move(z.rebuild))};
   }
 };
 template <class A, class B>
 struct ApplicativeInstance<data::profunctor::traversing::BazaarFunctorBrand<A, B>> {
   template <class V>
   static data::profunctor::traversing::Bazaar<A, B, std::decay_t<V>> pure(V&& v) {
-    return {{}, [v = std::forward<V>(v)](const B*) { return v; }};
+    return {{}, data::profunctor::traversing::Rebuild<B, std::decay_t<V>>::constant(std::forward<V>(v))};
   }
   // The left operand's foci first; both rebuilds read their own foci's replacements.
   template <class H, class T, class U>
   static auto liftA2(H h, data::profunctor::traversing::Bazaar<A, B, T> x, data::profunctor::traversing::Bazaar<A, B, U> y) {
     using V = std::decay_t<std::invoke_result_t<H&, T, U>>;
-    const std::size_t n = x.foci.size();
     std::vector<A> foci = std::move(x.foci);
     foci.insert(foci.end(), std::make_move_iterator(y.foci.begin()), std::make_move_iterator(y.foci.end()));
     return data::profunctor::traversing::Bazaar<A, B, V>{
-        std::move(foci), [h = std::move(h), rx = std::move(x.rebuild), ry = std::move(y.rebuild), n](const B* bs) {
-          return std::invoke(h, rx(bs), ry(bs + n));
-        }};
+        std::move(foci), data::profunctor::traversing::Rebuild<B, V>::lift2(std::move(h), std::move(x.rebuild), std::move(y.rebuild))};
   }
 };
 
@@ -417,12 +484,8 @@ struct ProfunctorInstance<traversing::BazBrand2<T>> {
   static auto dimap(F f, G g, traversing::Baz<T, B, A> z) {
     using A2 = detail::Result<G, A>;
     const std::size_t n = z.runBazaar.foci.size();
-    return traversing::Baz<T, B2, A2>{{platform::fmap(g, z.runBazaar.foci), [f = std::move(f), r = std::move(z.runBazaar.rebuild), n](const B2* bs) {
-                                         std::vector<B> v;
-                                         v.reserve(n);
-                                         for (std::size_t i = 0; i < n; ++i) v.push_back(std::invoke(f, bs[i]));
-                                         return r(v.data());
-                                       }}};
+    return traversing::Baz<T, B2, A2>{
+        {platform::fmap(g, z.runBazaar.foci), traversing::Rebuild<B2, T>::template through<B>(std::move(f), n, std::move(z.runBazaar.rebuild))}};
   }
 };
 // Bazaar a: contravariant in the replacements, covariant in the whole.
@@ -432,12 +495,8 @@ struct ProfunctorInstance<traversing::BazaarBrand<A>> {
   static auto dimap(F f, G g, traversing::Bazaar<A, B, T> z) {
     using T2 = detail::Result<G, T>;
     const std::size_t n = z.foci.size();
-    return traversing::Bazaar<A, B2, T2>{std::move(z.foci), [f = std::move(f), g = std::move(g), r = std::move(z.rebuild), n](const B2* bs) {
-                                           std::vector<B> v;
-                                           v.reserve(n);
-                                           for (std::size_t i = 0; i < n; ++i) v.push_back(std::invoke(f, bs[i]));
-                                           return std::invoke(g, r(v.data()));
-                                         }};
+    return traversing::Bazaar<A, B2, T2>{
+        std::move(z.foci), traversing::Rebuild<B2, T2>::map(std::move(g), traversing::Rebuild<B2, T>::template through<B>(std::move(f), n, std::move(z.rebuild)))};
   }
 };
 
