@@ -1,0 +1,556 @@
+#pragma once
+// Data.Profunctor.Types: the basic profunctor wrappers of functions.
+//   Star<F, D, C>     runStar: D -> F C        (a function into the functor F)
+//   Costar<F, D, C>   runCostar: F D -> C      (a function out of F)
+//   Forget<R, A, B>   runForget: A -> R        (B does not occur)
+//   WrappedArrow<P, A, B>  unwrapArrow: an arrow P A B, as a profunctor (built by WrapArrow)
+// Each has the representation of its field (a std::function); wrapping and unwrapping are
+// moves. Beside their Profunctor instances: Star is a Functor, Applicative, Alternative,
+// Monad, MonadPlus and Distributive in C where F is; Costar is a Functor, Applicative, Monad
+// and Distributive (a reader of an F D); Forget is a Functor, Foldable (of no element),
+// Traversable, Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
+// composition, the right operand first); WrappedArrow has the arrow classes of its arrow. The functor brands fix the input type
+// (StarFunctorBrand<F, D>, CostarFunctorBrand<F, D>, ForgetFunctorBrand<R, A>).
+//
+//   using data::profunctor::types::Star;
+//   Star<platform::OptionalBrand, int, int> half{[](int n) { return n % 2 ? std::optional<int>() : std::optional<int>(n / 2); }};
+//   auto shown = data::profunctor::unsafe::rmap([](int n) { return std::to_string(n); }, half);
+//   shown.runStar(8);   // std::optional<std::string>("4")
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "Data/Distributive.hpp"
+#include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Alternative.hpp"
+#include "Platform/Applicative.hpp"
+#include "Platform/Either.hpp"
+#include "Platform/Foldable.hpp"
+#include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor.hpp"
+#include "Platform/Monad.hpp"
+#include "Platform/MonadPlus.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/Semigroup.hpp"
+#include "Platform/Traversable.hpp"
+
+namespace data::profunctor::types {
+
+using platform::Apply;
+
+template <class F>
+struct StarBrand;
+template <class F, class D>
+struct StarFunctorBrand;
+template <class F>
+struct CostarBrand;
+template <class F, class D>
+struct CostarFunctorBrand;
+template <class R>
+struct ForgetBrand;
+template <class R, class A>
+struct ForgetFunctorBrand;
+template <class P>
+struct WrappedArrowBrand;
+
+template <class F, class D, class C>
+struct Star {
+  std::function<Apply<F, C>(D)> runStar;
+  using Brand1 = StarFunctorBrand<F, D>;
+  using Brand2 = StarBrand<F>;
+};
+template <class F, class D, class C>
+struct Costar {
+  std::function<C(Apply<F, D>)> runCostar;
+  using Brand1 = CostarFunctorBrand<F, D>;
+  using Brand2 = CostarBrand<F>;
+};
+template <class R, class A, class B>
+struct Forget {
+  std::function<R(A)> runForget;
+  using Brand1 = ForgetFunctorBrand<R, A>;
+  using Brand2 = ForgetBrand<R>;
+};
+
+template <class P, class A, class B>
+struct WrappedArrow {
+  Apply<P, A, B> unwrapArrow;
+  using Brand2 = WrappedArrowBrand<P>;
+  using ArrowIn = A;
+  using ArrowOut = B;
+};
+template <class P>
+struct WrappedArrowBrand {
+  template <class A, class B>
+  using apply = WrappedArrow<P, A, B>;
+};
+// The constructor `WrapArrow`.
+template <class X>
+WrappedArrow<platform::Brand2<X>, platform::ProIn<X>, platform::ProOut<X>> WrapArrow(X x) {
+  return {std::move(x)};
+}
+
+template <class F>
+struct StarBrand {
+  template <class D, class C>
+  using apply = Star<F, D, C>;
+};
+template <class F, class D>
+struct StarFunctorBrand {
+  template <class C>
+  using apply = Star<F, D, C>;
+};
+template <class F>
+struct CostarBrand {
+  template <class D, class C>
+  using apply = Costar<F, D, C>;
+};
+template <class F, class D>
+struct CostarFunctorBrand {
+  template <class C>
+  using apply = Costar<F, D, C>;
+};
+template <class R>
+struct ForgetBrand {
+  template <class A, class B>
+  using apply = Forget<R, A, B>;
+};
+template <class R, class A>
+struct ForgetFunctorBrand {
+  template <class B>
+  using apply = Forget<R, A, B>;
+};
+
+// The accessors as functions.
+template <class F, class D, class C>
+std::function<Apply<F, C>(D)> runStar(Star<F, D, C> s) {
+  return std::move(s.runStar);
+}
+template <class F, class D, class C>
+std::function<C(Apply<F, D>)> runCostar(Costar<F, D, C> s) {
+  return std::move(s.runCostar);
+}
+template <class R, class A, class B>
+std::function<R(A)> runForget(Forget<R, A, B> s) {
+  return std::move(s.runForget);
+}
+template <class P, class A, class B>
+Apply<P, A, B> unwrapArrow(WrappedArrow<P, A, B> w) {
+  return std::move(w.unwrapArrow);
+}
+
+namespace detail {
+using unsafe::detail::Result;
+// distribute and collect at the distributive functor F, straight from its instance (any
+// outer functor, functions included).
+template <class F, class W>
+auto distributeAt(const W& w) {
+  using I = data::distributive::DistributiveInstance<F>;
+  if constexpr (requires { I::distribute(w); })
+    return I::distribute(w);
+  else
+    return I::collect([](const auto& x) { return x; }, w);
+}
+template <class F, class H, class W>
+auto collectAt(H h, const W& w) {
+  using I = data::distributive::DistributiveInstance<F>;
+  if constexpr (requires { I::collect(h, w); })
+    return I::collect(std::move(h), w);
+  else
+    return I::distribute(platform::fmap(std::move(h), w));
+}
+}  // namespace detail
+
+}  // namespace data::profunctor::types
+
+// ---- Profunctor instances -------------------------------------------------------------------
+namespace data::profunctor::unsafe {
+
+template <platform::Functor F>
+struct ProfunctorInstance<types::StarBrand<F>> {
+  template <class A, class G, class H, class D, class C>
+  static auto dimap(G g, H h, types::Star<F, D, C> s) {
+    using E = detail::Result<H, C>;
+    return types::Star<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runStar)](A a) {
+      return platform::fmap(h, k(std::invoke(g, std::move(a))));
+    }};
+  }
+  template <class A, class G, class D, class C>
+  static types::Star<F, A, C> lmap(G g, types::Star<F, D, C> s) {
+    return {[g = std::move(g), k = std::move(s.runStar)](A a) { return k(std::invoke(g, std::move(a))); }};
+  }
+  template <class H, class D, class C>
+  static auto rmap(H h, types::Star<F, D, C> s) {
+    using E = detail::Result<H, C>;
+    return types::Star<F, D, E>{[h = std::move(h), k = std::move(s.runStar)](D d) { return platform::fmap(h, k(std::move(d))); }};
+  }
+};
+
+template <platform::Functor F>
+struct ProfunctorInstance<types::CostarBrand<F>> {
+  template <class A, class G, class H, class D, class C>
+  static auto dimap(G g, H h, types::Costar<F, D, C> s) {
+    using E = detail::Result<H, C>;
+    return types::Costar<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runCostar)](const Apply<F, A>& fa) {
+      return std::invoke(h, k(platform::fmap(g, fa)));
+    }};
+  }
+  template <class A, class G, class D, class C>
+  static types::Costar<F, A, C> lmap(G g, types::Costar<F, D, C> s) {
+    return {[g = std::move(g), k = std::move(s.runCostar)](const Apply<F, A>& fa) { return k(platform::fmap(g, fa)); }};
+  }
+  template <class H, class D, class C>
+  static auto rmap(H h, types::Costar<F, D, C> s) {
+    using E = detail::Result<H, C>;
+    return types::Costar<F, D, E>{[h = std::move(h), k = std::move(s.runCostar)](Apply<F, D> fd) {
+      return std::invoke(h, k(std::move(fd)));
+    }};
+  }
+};
+
+// Forget: the output function is never called; rmap only retypes.
+template <class R>
+struct ProfunctorInstance<types::ForgetBrand<R>> {
+  template <class A, class G, class H, class A0, class B>
+  static auto dimap(G g, H, types::Forget<R, A0, B> s) {
+    return types::Forget<R, A, detail::Result<H, B>>{lmap<A>(std::move(g), std::move(s)).runForget};
+  }
+  template <class A, class G, class A0, class B>
+  static types::Forget<R, A, B> lmap(G g, types::Forget<R, A0, B> s) {
+    return {[g = std::move(g), k = std::move(s.runForget)](A a) { return k(std::invoke(g, std::move(a))); }};
+  }
+  template <class H, class A, class B>
+  static auto rmap(H, types::Forget<R, A, B> s) {
+    return types::Forget<R, A, detail::Result<H, B>>{std::move(s.runForget)};
+  }
+};
+
+// WrappedArrow: arr of the functions, composed with the arrow's own composition.
+template <platform::Arrow P>
+struct ProfunctorInstance<types::WrappedArrowBrand<P>> {
+  template <class A, class G, class H, class B, class C>
+  static auto dimap(G g, H h, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(platform::arrow::arr<P, C>(std::move(h)),
+                                                 platform::arrow::dot(w.unwrapArrow, platform::arrow::arr<P, A>(std::move(g)))));
+  }
+  template <class A, class G, class B, class C>
+  static types::WrappedArrow<P, A, C> lmap(G g, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(w.unwrapArrow, platform::arrow::arr<P, A>(std::move(g))));
+  }
+  template <class H, class B, class C>
+  static auto rmap(H h, types::WrappedArrow<P, B, C> w) {
+    return types::WrapArrow(platform::arrow::dot(platform::arrow::arr<P, C>(std::move(h)), w.unwrapArrow));
+  }
+};
+
+}  // namespace data::profunctor::unsafe
+
+// ---- Star: the functor classes --------------------------------------------------------------
+namespace platform {
+
+template <Functor F, class D>
+struct FunctorInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  template <class H, class C>
+  static auto fmap(H&& h, const data::profunctor::types::Star<F, D, C>& s) {
+    return data::profunctor::unsafe::rmap(std::forward<H>(h), s);
+  }
+  template <class V, class C>
+  static data::profunctor::types::Star<F, D, std::decay_t<V>> replaceAll(V&& v, const data::profunctor::types::Star<F, D, C>& s) {
+    return {[v = std::forward<V>(v), k = s.runStar](D d) { return platform::fmap([&v](const C&) { return v; }, k(std::move(d))); }};
+  }
+};
+
+template <Applicative F, class D>
+struct ApplicativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  template <class C>
+  using S = data::profunctor::types::Star<F, D, C>;
+  template <class A>
+  static S<std::decay_t<A>> pure(A&& a) {
+    return {[a = std::forward<A>(a)](D) { return platform::pure<F>(a); }};
+  }
+  template <class G, class C>
+  static auto ap(const S<G>& sf, const S<C>& sx) {
+    using E = ElementType<decltype(platform::ap(sf.runStar(std::declval<D>()), sx.runStar(std::declval<D>())))>;
+    return S<E>{[f = sf.runStar, k = sx.runStar](D d) { return platform::ap(f(d), k(d)); }};
+  }
+  template <class H, class A, class B>
+  static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
+    using E = std::decay_t<std::invoke_result_t<H&, const A&, const B&>>;
+    return S<E>{[h = std::move(h), f = sa.runStar, k = sb.runStar](D d) { return platform::liftA2(h, f(d), k(d)); }};
+  }
+  template <class A, class B>
+  static S<B> apRight(const S<A>& sa, const S<B>& sb) {
+    return {[f = sa.runStar, k = sb.runStar](D d) { return platform::apRight(f(d), k(d)); }};
+  }
+  template <class A, class B>
+  static S<A> apLeft(const S<A>& sa, const S<B>& sb) {
+    return {[f = sa.runStar, k = sb.runStar](D d) { return platform::apLeft(f(d), k(d)); }};
+  }
+};
+
+template <Alternative F, class D>
+struct AlternativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  template <class C>
+  static data::profunctor::types::Star<F, D, C> empty() {
+    return {[e = platform::empty<F, C>()](D) { return e; }};
+  }
+  template <class C>
+  static data::profunctor::types::Star<F, D, C> alt(const data::profunctor::types::Star<F, D, C>& s,
+                                                    const data::profunctor::types::Star<F, D, C>& t) {
+    return {[f = s.runStar, k = t.runStar](D d) { return platform::alt(f(d), k(d)); }};
+  }
+};
+
+template <Monad F, class D>
+struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  template <class C, class K>
+  static auto bind(const data::profunctor::types::Star<F, D, C>& s, K k) {
+    using E = ProOut<std::decay_t<std::invoke_result_t<K&, const C&>>>;
+    return data::profunctor::types::Star<F, D, E>{[f = s.runStar, k = std::move(k)](D d) {
+      return platform::bind(f(d), [k, d](const C& c) { return std::invoke(k, c).runStar(d); });
+    }};
+  }
+  // The right operand's result is computed once per input, however often the left one binds.
+  template <class C, class E>
+  static data::profunctor::types::Star<F, D, E> then(const data::profunctor::types::Star<F, D, C>& s,
+                                                     const data::profunctor::types::Star<F, D, E>& t) {
+    return {[f = s.runStar, k = t.runStar](D d) {
+      auto td = k(d);
+      return platform::bind(f(std::move(d)), [td](const C&) { return td; });
+    }};
+  }
+};
+
+template <MonadPlus F, class D>
+struct MonadPlusInstance<data::profunctor::types::StarFunctorBrand<F, D>> {};
+
+// Star over a monad: Kleisli composition, the right operand first.
+template <Monad F>
+struct CategoryInstance<data::profunctor::types::StarBrand<F>> {
+  template <class A>
+  static data::profunctor::types::Star<F, A, A> id() {
+    return {[](A a) { return platform::pure<F>(std::move(a)); }};
+  }
+  template <class B, class C, class A>
+  static data::profunctor::types::Star<F, A, C> compose(data::profunctor::types::Star<F, B, C> s, data::profunctor::types::Star<F, A, B> t) {
+    return {[s = std::move(s.runStar), t = std::move(t.runStar)](A x) { return platform::bind(t(std::move(x)), s); }};
+  }
+};
+
+// ---- WrappedArrow: the arrow classes of its arrow ---------------------------------------------
+template <Category P>
+struct CategoryInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class A>
+  static data::profunctor::types::WrappedArrow<P, A, A> id() {
+    return {arrow::id<P, A>()};
+  }
+  template <class B, class C, class A>
+  static data::profunctor::types::WrappedArrow<P, A, C> compose(const data::profunctor::types::WrappedArrow<P, B, C>& f,
+                                                                const data::profunctor::types::WrappedArrow<P, A, B>& g) {
+    return {arrow::dot(f.unwrapArrow, g.unwrapArrow)};
+  }
+};
+template <Arrow P>
+struct ArrowInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class A, class H>
+  static auto arr(H h) {
+    return data::profunctor::types::WrapArrow(arrow::arr<P, A>(std::move(h)));
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, std::pair<A, D>, std::pair<B, D>> first(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::first<D>(f.unwrapArrow)};
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, std::pair<D, A>, std::pair<D, B>> second(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::second<D>(f.unwrapArrow)};
+  }
+  template <class F, class G>
+  static auto parallel(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::parallel(f.unwrapArrow, g.unwrapArrow));
+  }
+  template <class F, class G>
+  static auto fanout(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::fanout(f.unwrapArrow, g.unwrapArrow));
+  }
+};
+template <ArrowChoice P>
+struct ArrowChoiceInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, Either<A, D>, Either<B, D>> left(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::left<D>(f.unwrapArrow)};
+  }
+  template <class D, class A, class B>
+  static data::profunctor::types::WrappedArrow<P, Either<D, A>, Either<D, B>> right(const data::profunctor::types::WrappedArrow<P, A, B>& f) {
+    return {arrow::right<D>(f.unwrapArrow)};
+  }
+  template <class F, class G>
+  static auto choice(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::choice(f.unwrapArrow, g.unwrapArrow));
+  }
+  template <class F, class G>
+  static auto fanin(const F& f, const G& g) {
+    return data::profunctor::types::WrapArrow(arrow::fanin(f.unwrapArrow, g.unwrapArrow));
+  }
+};
+template <ArrowLoop P>
+struct ArrowLoopInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class F>
+  static auto loop(const F& f) {
+    return data::profunctor::types::WrapArrow(arrow::loop(f.unwrapArrow));
+  }
+};
+// app: p's app after the arrow that unwraps the pair's first component.
+template <ArrowApply P>
+struct ArrowApplyInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class B, class C>
+  static auto app() {
+    using W = data::profunctor::types::WrappedArrow<P, B, C>;
+    auto unwrap = arrow::arr<P, std::pair<W, B>>([](const std::pair<W, B>& p) { return std::pair<Apply<P, B, C>, B>{p.first.unwrapArrow, p.second}; });
+    return data::profunctor::types::WrappedArrow<P, std::pair<W, B>, C>{arrow::andThen(std::move(unwrap), arrow::app<P, B, C>())};
+  }
+};
+
+// ---- Costar: a reader of an F D -------------------------------------------------------------
+template <class F, class D>
+struct FunctorInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
+  template <class C>
+  using S = data::profunctor::types::Costar<F, D, C>;
+  template <class H, class C>
+  static auto fmap(H h, const S<C>& s) {
+    using E = std::decay_t<std::invoke_result_t<H&, C>>;
+    return S<E>{[h = std::move(h), k = s.runCostar](Apply<F, D> y) { return std::invoke(h, k(std::move(y))); }};
+  }
+  template <class V, class C>
+  static S<std::decay_t<V>> replaceAll(V&& v, const S<C>&) {
+    return {[v = std::forward<V>(v)](const Apply<F, D>&) { return v; }};
+  }
+};
+template <class F, class D>
+struct ApplicativeInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
+  template <class C>
+  using S = data::profunctor::types::Costar<F, D, C>;
+  template <class A>
+  static S<std::decay_t<A>> pure(A&& a) {
+    return {[a = std::forward<A>(a)](const Apply<F, D>&) { return a; }};
+  }
+  template <class G, class C>
+  static auto ap(const S<G>& sf, const S<C>& sx) {
+    using E = std::decay_t<std::invoke_result_t<G&, C>>;
+    return S<E>{[f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return std::invoke(f(y), k(y)); }};
+  }
+  template <class H, class A, class B>
+  static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
+    using E = std::decay_t<std::invoke_result_t<H&, A, B>>;
+    return S<E>{[h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return std::invoke(h, f(y), k(y)); }};
+  }
+  template <class A, class B>
+  static S<B> apRight(const S<A>&, S<B> sb) {
+    return sb;
+  }
+  template <class A, class B>
+  static S<A> apLeft(S<A> sa, const S<B>&) {
+    return sa;
+  }
+};
+template <class F, class D>
+struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
+  template <class C, class K>
+  static auto bind(const data::profunctor::types::Costar<F, D, C>& s, K k) {
+    using E = ProOut<std::decay_t<std::invoke_result_t<K&, C>>>;
+    return data::profunctor::types::Costar<F, D, E>{
+        [f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return std::invoke(k, f(y)).runCostar(y); }};
+  }
+  template <class C, class E>
+  static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,
+                                                       data::profunctor::types::Costar<F, D, E> t) {
+    return t;
+  }
+};
+
+// ---- Forget: a functor, foldable and traversable of no element ------------------------------
+template <class R, class A>
+struct FunctorInstance<data::profunctor::types::ForgetFunctorBrand<R, A>> {
+  template <class H, class B>
+  static auto fmap(H&&, data::profunctor::types::Forget<R, A, B> s) {
+    return data::profunctor::types::Forget<R, A, std::decay_t<std::invoke_result_t<H&, B>>>{std::move(s.runForget)};
+  }
+};
+template <class R, class A>
+struct FoldableInstance<data::profunctor::types::ForgetFunctorBrand<R, A>> {
+  template <class H, class Z, class B>
+  static Z foldr(H&&, Z z, const data::profunctor::types::Forget<R, A, B>&) {
+    return z;
+  }
+  template <class H, class B>
+  static auto foldMap(H&&, const data::profunctor::types::Forget<R, A, B>&) {
+    return platform::mempty<std::decay_t<std::invoke_result_t<H&, const B&>>>();
+  }
+  template <class B>
+  static std::vector<B> toList(const data::profunctor::types::Forget<R, A, B>&) {
+    return {};
+  }
+  template <class B>
+  static bool null(const data::profunctor::types::Forget<R, A, B>&) {
+    return true;
+  }
+  template <class B>
+  static std::int64_t length(const data::profunctor::types::Forget<R, A, B>&) {
+    return 0;
+  }
+};
+template <class R, class A>
+struct TraversableInstance<data::profunctor::types::ForgetFunctorBrand<R, A>> {
+  template <class H, class B>
+  static auto traverse(H&&, data::profunctor::types::Forget<R, A, B> s) {
+    using G = detail::TraverseBrand<H, B>;
+    using E = detail::TraverseElem<H, B>;
+    return platform::pure<G>(data::profunctor::types::Forget<R, A, E>{std::move(s.runForget)});
+  }
+};
+
+template <Semigroup R, class A, class B>
+struct SemigroupInstance<data::profunctor::types::Forget<R, A, B>> {
+  static data::profunctor::types::Forget<R, A, B> sappend(const data::profunctor::types::Forget<R, A, B>& s,
+                                                          const data::profunctor::types::Forget<R, A, B>& t) {
+    return {[f = s.runForget, k = t.runForget](const A& a) { return platform::sappend(f(a), k(a)); }};
+  }
+};
+template <Monoid R, class A, class B>
+struct MonoidInstance<data::profunctor::types::Forget<R, A, B>> {
+  static data::profunctor::types::Forget<R, A, B> mempty() {
+    return {[e = platform::mempty<R>()](const A&) { return e; }};
+  }
+};
+
+}  // namespace platform
+
+// ---- Distributive instances ------------------------------------------------------------------
+namespace data::distributive {
+
+template <Distributive F, class D>
+struct DistributiveInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  // distribute gs = Star (x -> collect (u -> runStar u x) gs)
+  template <class W>
+  static auto distribute(const W& w) {
+    const auto at = [](const W& ws, D d) {
+      return data::profunctor::types::detail::collectAt<F>([d](const auto& u) { return u.runStar(d); }, ws);
+    };
+    using E = platform::ElementType<decltype(at(w, std::declval<D>()))>;
+    return data::profunctor::types::Star<F, D, E>{[at, w](D d) { return at(w, std::move(d)); }};
+  }
+};
+
+template <class F, class D>
+struct DistributiveInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
+  // distribute gs = Costar (y -> fmap (u -> runCostar u y) gs)
+  template <class W>
+  static auto distribute(const W& w) {
+    const auto at = [](const W& ws, const platform::Apply<F, D>& y) {
+      return platform::fmap([y](const auto& u) { return u.runCostar(y); }, ws);
+    };
+    using E = decltype(at(w, std::declval<const platform::Apply<F, D>&>()));
+    return data::profunctor::types::Costar<F, D, E>{[at, w](const platform::Apply<F, D>& y) { return at(w, y); }};
+  }
+};
+
+}  // namespace data::distributive
