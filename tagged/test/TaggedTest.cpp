@@ -204,3 +204,20 @@ TEST(Tagged, Reflection) {
     EXPECT_STREQ(e.what(), "gunfold");
   }
 }
+
+TEST(Tagged, StringLiteralsAndGenericRepresentation) {
+  using T = Tagged<Meters, std::string>;
+  EXPECT_EQ(platform::fromString<T>("abc").unTagged, "abc");
+  EXPECT_EQ((platform::fromString<Tagged<Feet, T>>("x").unTagged.unTagged), "x");
+  static_assert(!platform::IsString<M>);
+  EXPECT_THROW(platform::fromString<T>("\xff"), platform::UnicodeException);
+
+  const auto rep = platform::Generic<M>::from(M{5});
+  EXPECT_EQ(rep.unM1.unM1.unM1.unK1, 5);
+  EXPECT_EQ(platform::Generic<M>::to(rep), M{5});
+  using Rep = platform::RepOf<M>;
+  static_assert(Rep::meta::name == "Tagged" && Rep::meta::module == "Data.Tagged" && Rep::meta::isNewtype);
+  static_assert(decltype(rep.unM1.unM1)::meta::selector == "unTagged");
+  EXPECT_EQ(platform::dataTypeOf(M{1}).name(), "Data.Tagged.Tagged");
+  EXPECT_EQ(platform::toConstr(M{1}).name(), "Tagged");
+}

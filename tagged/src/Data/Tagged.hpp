@@ -8,7 +8,8 @@
 // libraries of the functor family: Functor, Applicative, Monad, Foldable and Traversable over
 // the value (the brand `TaggedBrand<S>`), Bifunctor, Bifoldable and Bitraversable over tag and
 // value (`TaggedBrand2`, the tag position holding nothing), the lifted equality, order and
-// text forms, Semigroup, Monoid, NFData, and run-time reflection.
+// text forms, Semigroup, Monoid, NFData, string literals (IsString), the generic
+// representation, and run-time reflection.
 //
 //   struct Meters;
 //   data::tagged::Tagged<Meters, double> d{3.5};
@@ -30,6 +31,8 @@
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/Generic.hpp"
+#include "Platform/IsString.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/NFData.hpp"
@@ -356,6 +359,31 @@ template <class S, class B>
   requires NFData<B>
 struct NFDataInstance<data::tagged::Tagged<S, B>> {
   static void rnf(const data::tagged::Tagged<S, B>& x) { platform::rnf(x.unTagged); }
+};
+
+// String literals: the value type's, tagged.
+template <class S, class B>
+  requires IsString<B>
+struct IsStringInstance<data::tagged::Tagged<S, B>> {
+  static data::tagged::Tagged<S, B> fromString(std::string_view s) { return {platform::fromString<B>(s)}; }
+};
+
+// One constructor, Tagged, with the one field unTagged; from and to move the value.
+template <class S, class B>
+struct Generic<data::tagged::Tagged<S, B>> {
+  using Rep = generic::D1<generic::DataMeta<"Tagged", "Data.Tagged", "tagged", true>,
+                          generic::C1<generic::ConMeta<"Tagged", generic::FixityInfo{}, true>,
+                                      generic::S1<generic::SelMeta<"unTagged">, generic::K1<B>>>>;
+  static Rep from(const data::tagged::Tagged<S, B>& x) { return Rep{{{{x.unTagged}}}}; }
+  static Rep from(data::tagged::Tagged<S, B>&& x) { return Rep{{{{std::move(x.unTagged)}}}}; }
+  static data::tagged::Tagged<S, B> to(Rep r) { return {std::move(r.unM1.unM1.unM1.unK1)}; }
+};
+
+// Run-time reflection through the platform's trait: the constants of Data.Tagged.
+template <class S, class B>
+struct DataInstance<data::tagged::Tagged<S, B>> {
+  static const DataType& dataTypeOf(const data::tagged::Tagged<S, B>&) { return data::tagged::taggedDataType(); }
+  static const Constr& toConstr(const data::tagged::Tagged<S, B>&) { return data::tagged::taggedConstr(); }
 };
 
 }  // namespace platform
