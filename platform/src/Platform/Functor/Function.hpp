@@ -1,12 +1,16 @@
 #pragma once
 // Functions from a fixed argument type E as a functor: the brand FunctionBrand<E> of
-// std::function<A(E)>; fmap composes after the function.
+// std::function<A(E)>; fmap composes after the function. Functions into a semigroup are a
+// semigroup pointwise ((f <> g)(e) = f(e) <> g(e)), into a monoid a monoid (mempty ignores its
+// argument and gives the result type's mempty).
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "Platform/Brand.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/Semigroup.hpp"
 
 namespace platform {
 
@@ -32,6 +36,22 @@ struct FunctorInstance<FunctionBrand<E>> {
   static auto fmap(Fn&& f, const std::function<A(E)>& g) {
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
     return std::function<B(E)>([f = std::forward<Fn>(f), g](E e) { return std::invoke(f, g(std::move(e))); });
+  }
+};
+
+template <Semigroup B, class E>
+struct SemigroupInstance<std::function<B(E)>> {
+  static std::function<B(E)> sappend(std::function<B(E)> f, std::function<B(E)> g) {
+    return [f = std::move(f), g = std::move(g)](E e) {
+      B x = f(e);
+      return platform::sappend(std::move(x), g(std::move(e)));
+    };
+  }
+};
+template <Monoid B, class E>
+struct MonoidInstance<std::function<B(E)>> {
+  static std::function<B(E)> mempty() {
+    return [](E) { return platform::mempty<B>(); };
   }
 };
 

@@ -1,0 +1,165 @@
+// The arrow classes over functions and Kleisli arrows (with their defaults), the identity
+// transformer, Arg, monoids of functions, the non-empty list with a lazy tail and the rose tree's
+// functor and applicative.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Classes.hpp"
+#include "Platform/Error.hpp"
+#include "Platform/Functor/Arg.hpp"
+#include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/IdentityT.hpp"
+#include "Platform/Functor/Tree.hpp"
+#include "Platform/LazyNonEmpty.hpp"
+
+namespace platform {
+namespace {
+using namespace platform::arrow;  // NOLINT: the arrow operations under test
+
+using Fn = std::function<int(int)>;
+const Fn inc = [](int x) { return x + 1; };
+const Fn dbl = [](int x) { return x * 2; };
+
+TEST(FunctionArrow, CategoryAndArrow) {
+  EXPECT_EQ((id<FunctionArrowBrand, int>()(7)), 7);
+  EXPECT_EQ(dot(inc, dbl)(5), 11);      // inc after dbl
+  EXPECT_EQ(andThen(inc, dbl)(5), 12);  // inc, then dbl
+  EXPECT_EQ((arr<FunctionArrowBrand, int>([](int x) { return x - 1; })(5)), 4);
+  EXPECT_EQ((arrow::first<std::string>(inc)(std::pair<int, std::string>{1, "a"})), (std::pair<int, std::string>{2, "a"}));
+  EXPECT_EQ((arrow::second<std::string>(inc)(std::pair<std::string, int>{"a", 1})), (std::pair<std::string, int>{"a", 2}));
+  EXPECT_EQ(parallel(inc, dbl)(std::pair{1, 10}), (std::pair{2, 20}));
+  EXPECT_EQ(fanout(inc, dbl)(5), (std::pair{6, 10}));
+}
+
+TEST(FunctionArrow, ChoiceAndApply) {
+  using E = Either<int, std::string>;
+  const std::function<std::size_t(std::string)> len = [](std::string s) { return s.size(); };
+  auto lf = left<std::string>(inc);
+  EXPECT_EQ(lf(E::left(1)).fromLeft(), 2);
+  EXPECT_EQ(lf(E::right("x")).fromRight(), "x");
+  auto rt = right<int>(len);
+  EXPECT_EQ(rt(E::right("abc")).fromRight(), 3u);
+  auto both = choice(inc, len);
+  EXPECT_EQ(both(E::left(1)).fromLeft(), 2);
+  EXPECT_EQ(both(E::right("ab")).fromRight(), 2u);
+  auto merged = fanin(inc, std::function<int(std::string)>([](std::string s) { return static_cast<int>(s.size()); }));
+  EXPECT_EQ(merged(E::left(4)), 5);
+  EXPECT_EQ(merged(E::right("abc")), 3);
+  EXPECT_EQ((app<FunctionArrowBrand, int, int>()({dbl, 21})), 42);
+}
+
+TEST(FunctionArrow, LoopFeedsBackLazily) {
+  // The output holds the feedback unforced and reads it after the loop returns.
+  using Out = std::pair<Lazy<int>, Lazy<int>>;
+  std::function<Out(std::pair<int, Lazy<int>>)> f = [](std::pair<int, Lazy<int>> p) {
+    Lazy<int> d = p.second;
+    return Out{Lazy<int>::defer([d] { return d.force() + 1; }), Lazy<int>(p.first * 10)};
+  };
+  EXPECT_EQ(loop(f)(4).force(), 41);
+  // Reading the feedback before it exists, or feeding back the feedback itself, is a loop.
+  std::function<std::pair<int, Lazy<int>>(std::pair<int, Lazy<int>>)> early = [](std::pair<int, Lazy<int>> p) {
+    int d = p.second.force();
+    return std::pair<int, Lazy<int>>{d, Lazy<int>(d)};
+  };
+  std::function<std::pair<Lazy<int>, Lazy<int>>(std::pair<int, Lazy<int>>)> itself = [](std::pair<int, Lazy<int>> p) {
+    return std::pair<Lazy<int>, Lazy<int>>{p.second, p.second};
+  };
+  for (auto run : std::vector<std::function<void()>>{[&] { loop(early)(1); }, [&] { loop(itself)(1).force(); }}) {
+    try {
+      run();
+      ADD_FAILURE() << "no loop error";
+    } catch (const FatalError& e) {
+      EXPECT_STREQ(e.what(), "<<loop>>");
+    }
+  }
+}
+
+TEST(KleisliArrow, OverOptional) {
+  using K = Kleisli<OptionalBrand, int, int>;
+  K half{[](int x) -> std::optional<int> { return x % 2 == 0 ? std::optional<int>(x / 2) : std::nullopt; }};
+  EXPECT_EQ(andThen(half, half)(8), std::optional<int>(2));
+  EXPECT_EQ(andThen(half, half)(6), std::nullopt);
+  EXPECT_EQ((id<KleisliBrand<OptionalBrand>, int>()(3)), std::optional<int>(3));
+  EXPECT_EQ((arr<KleisliBrand<OptionalBrand>, int>([](int x) { return x + 1; })(3)), std::optional<int>(4));
+  EXPECT_EQ((arrow::first<char>(half)(std::pair{4, 'c'})), (std::optional<std::pair<int, char>>(std::pair{2, 'c'})));
+  EXPECT_EQ((arrow::second<char>(half)(std::pair{'c', 4})), (std::optional<std::pair<char, int>>(std::pair{'c', 2})));
+  EXPECT_EQ(fanout(half, half)(4), (std::optional<std::pair<int, int>>(std::pair{2, 2})));
+  using E = Either<int, char>;
+  using F = Either<char, int>;
+  EXPECT_EQ((left<char>(half)(E::left(4))), std::optional<E>(E::left(2)));
+  EXPECT_EQ((left<char>(half)(E::right('z'))), std::optional<E>(E::right('z')));
+  EXPECT_EQ((right<char>(half)(F::left('z'))), std::optional<F>(F::left('z')));
+  EXPECT_EQ(fanin(half, half)(Either<int, int>::right(4)), std::optional<int>(2));
+  EXPECT_EQ((app<KleisliBrand<OptionalBrand>, int, int>()({half, 10})), std::optional<int>(5));
+}
+
+TEST(IdentityT, ClassesAreTheInnerOnes) {
+  IdentityT<VectorBrand, int> t{{1, 2, 3}};
+  EXPECT_EQ(fmap(inc, t).runIdentityT, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ((pure<IdentityTBrand<VectorBrand>>(5).runIdentityT), std::vector<int>{5});
+  IdentityT<VectorBrand, std::function<int(int)>> fs{{inc, dbl}};
+  EXPECT_EQ(ap(fs, t).runIdentityT, (std::vector<int>{2, 3, 4, 2, 4, 6}));
+  auto twice = bind(t, [](int x) { return IdentityT<VectorBrand, int>{{x, x}}; });
+  EXPECT_EQ(twice.runIdentityT, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(foldr([](int x, int acc) { return x - acc; }, 0, t), 2);
+  EXPECT_EQ(length(t), 3);
+  auto tr = traverse([](int x) { return x > 0 ? std::optional<int>(x) : std::nullopt; }, t);
+  ASSERT_TRUE(tr.has_value());
+  EXPECT_EQ(tr->runIdentityT, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Arg, ComparesByLabelAndMapsTheValue) {
+  Arg<int, std::string> a{1, "x"}, b{1, "y"}, c{2, "a"};
+  EXPECT_EQ(a, b);
+  EXPECT_LT(a, c);
+  EXPECT_EQ(fmap([](const std::string& s) { return s + s; }, a).value, "xx");
+  EXPECT_EQ(fmap([](const std::string& s) { return s + s; }, a).label, 1);
+}
+
+TEST(FunctionMonoid, Pointwise) {
+  std::function<std::string(int)> f = [](int x) { return std::to_string(x); };
+  std::function<std::string(int)> g = [](int) { return std::string("!"); };
+  EXPECT_EQ(mappend(f, g)(4), "4!");
+  EXPECT_EQ((mempty<std::function<std::string(int)>>()(4)), "");
+}
+
+TEST(LazyNonEmpty, UnboundedTailAndFunctor) {
+  LazyNonEmpty<int> xs{1, LazyList<int>::iterate([](int x) { return x + 1; }, 2)};
+  auto ys = fmap(dbl, xs);
+  EXPECT_EQ(ys.take(4).toVector(), (std::vector<int>{2, 4, 6, 8}));
+  NonEmpty<int> n{1, {2, 3}};
+  EXPECT_EQ(LazyNonEmpty<int>::fromNonEmpty(n).toNonEmpty(), n);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+TEST(TreeFunctor, MapAndApplyAtDepth) {
+  Tree<int> t = makeNode(1, {makeNode(2), makeNode(3)});
+  EXPECT_EQ(fmap(dbl, t), makeNode(2, {makeNode(4), makeNode(6)}));
+  // Node f [Node g []] <*> Node 1 [Node 2 []] = Node (f 1) [Node (f 2) [], Node (g 1) [Node (g 2) []]]
+  Tree<Fn> fs = makeNode(inc, {makeNode(dbl)});
+  Tree<int> xs = makeNode(1, {makeNode(2)});
+  EXPECT_EQ(ap(fs, xs), makeNode(2, {makeNode(3), makeNode(2, {makeNode(4)})}));
+  EXPECT_EQ(toList(t), (std::vector<int>{1, 2, 3}));
+  // A path a million nodes deep maps without recursion.
+  Tree<int> deep(0);
+  for (int i = 1; i < 1000000; ++i) {
+    std::vector<Tree<int>> child;
+    child.push_back(std::move(deep));
+    deep = Tree<int>(i, std::move(child));
+  }
+  Tree<int> mapped = fmap(inc, deep);
+  EXPECT_EQ(mapped.rootLabel, 1000000);
+  EXPECT_EQ(length(mapped), 1000000);
+}
+}  // namespace
+}  // namespace platform
