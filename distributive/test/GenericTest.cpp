@@ -164,7 +164,10 @@ TEST(GenericDistribution, CompositionsOfFunctions) {
   EXPECT_EQ(c.run(0)(5), (std::vector<int>{705}));
 }
 
-TEST(Distributive, BackwardsAndReverseWrapTheirFunctor) {
+TEST(Distributive, IdentityTBackwardsAndReverseWrapTheirFunctor) {
+  using I = platform::IdentityT<platform::FunctionBrand<int>, int>;
+  const auto i = ds::distribute(std::vector<I>{{[](int e) { return e * 3; }}, {[](int e) { return e; }}});
+  EXPECT_EQ(i.runIdentityT(2), (std::vector<int>{6, 2}));
   using B = platform::Backwards<platform::FunctionBrand<int>, int>;
   const auto b = ds::distribute(std::vector<B>{{[](int e) { return e + 1; }}, {[](int e) { return e - 1; }}});
   EXPECT_EQ(b.forwards(10), (std::vector<int>{11, 9}));

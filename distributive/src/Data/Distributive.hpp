@@ -8,8 +8,8 @@
 // case fails to compile. `distributeM`/`collectM` (the same over a monad) and `cotraverse`,
 // `comapM` are built on them. Instances: Identity, Tagged, the wrappers Sum, Product, Dual,
 // Min, Max, First, Last, Proxy, functions from a fixed type (platform::FunctionBrand),
-// Compose and functor::Product of distributive functors, Backwards and Reverse of a
-// distributive functor, and Complex.
+// Compose and functor::Product of distributive functors, IdentityT, Backwards and Reverse of
+// a distributive functor, and Complex.
 //
 //   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
@@ -29,6 +29,7 @@
 #include "Platform/Functor/Complex.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
 #include "Platform/Functor/Reverse.hpp"
 #include "Platform/Functors.hpp"
@@ -181,7 +182,8 @@ struct DistributiveInstance<platform::functor::ProductBrand<F1, F2>> {
   }
 };
 
-// Backwards and Reverse of a distributive functor: its collect, with h's results unwrapped.
+// IdentityT, Backwards and Reverse of a distributive functor: its collect, with h's results
+// unwrapped, the result wrapped.
 namespace detail {
 template <class F, template <class, class> class Wrap, class Unwrap>
 struct InnerDistributive {
@@ -196,11 +198,18 @@ struct Forwards {
   template <class X>
   auto operator()(const X& x) const { return x.forwards; }
 };
+struct RunIdentityT {
+  template <class X>
+  auto operator()(const X& x) const { return x.runIdentityT; }
+};
 struct GetReverse {
   template <class X>
   auto operator()(const X& x) const { return x.getReverse; }
 };
 }  // namespace detail
+template <class F>
+  requires Distributive<F>
+struct DistributiveInstance<platform::IdentityTBrand<F>> : detail::InnerDistributive<F, platform::IdentityT, detail::RunIdentityT> {};
 template <class F>
   requires Distributive<F>
 struct DistributiveInstance<platform::BackwardsBrand<F>> : detail::InnerDistributive<F, platform::Backwards, detail::Forwards> {};
