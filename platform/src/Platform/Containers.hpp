@@ -4,7 +4,10 @@
 // is copied, compared and destroyed with explicit stacks.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <type_traits>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -94,12 +97,15 @@ template <class V>
 using IntMap = Map<std::int64_t, V>;
 using IntSet = Set<std::int64_t>;
 
+[[noreturn]] void seqIndexError(std::int64_t i, std::size_t size);
+
 // A finite sequence with its length at hand.
 template <class T>
 class Seq {
  public:
   using value_type = T;
   using const_iterator = typename std::deque<T>::const_iterator;
+  using const_reverse_iterator = typename std::deque<T>::const_reverse_iterator;
 
   Seq() = default;
   Seq(std::initializer_list<T> xs) : d_(xs) {}
@@ -122,8 +128,65 @@ class Seq {
   std::size_t size() const noexcept { return d_.size(); }
   bool empty() const noexcept { return d_.empty(); }
   const T& index(std::size_t i) const { return d_.at(i); }
+
+  // ---- Index operations (positions counted from 0; a position outside is absent) ----
+  // `lookup`
+  std::optional<T> lookup(std::int64_t i) const {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= d_.size()) return std::nullopt;
+    return d_[static_cast<std::size_t>(i)];
+  }
+  // `index`: fatal "index out of bounds" outside the sequence.
+  const T& at(std::int64_t i) const {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= d_.size()) seqIndexError(i, d_.size());
+    return d_[static_cast<std::size_t>(i)];
+  }
+  // `adjust'`: the element at i replaced by f of it (the sequence unchanged outside).
+  template <class F>
+  Seq adjust_(F&& f, std::int64_t i) const {
+    Seq out = *this;
+    if (i >= 0 && static_cast<std::uint64_t>(i) < d_.size()) {
+      T& x = out.d_[static_cast<std::size_t>(i)];
+      x = f(static_cast<const T&>(x));
+    }
+    return out;
+  }
+  // `update`
+  Seq update(std::int64_t i, T x) const {
+    return adjust_([&x](const T&) { return x; }, i);
+  }
+  // `mapWithIndex`: f(i, x) for every position.
+  template <class F>
+  auto mapWithIndex(F&& f) const {
+    Seq<std::decay_t<std::invoke_result_t<F&, std::int64_t, const T&>>> out;
+    std::int64_t i = 0;
+    for (const T& x : d_) out.snoc(f(i++, x));
+    return out;
+  }
+  // `foldlWithIndex`: f(acc, i, x) from the front.
+  template <class F, class B>
+  B foldlWithIndex(F&& f, B z) const {
+    std::int64_t i = 0;
+    for (const T& x : d_) z = f(std::move(z), i++, x);
+    return z;
+  }
+  // `foldrWithIndex`: f(i, x, acc) from the back.
+  template <class F, class B>
+  B foldrWithIndex(F&& f, B z) const {
+    for (std::size_t i = d_.size(); i-- > 0;) z = f(static_cast<std::int64_t>(i), d_[i], std::move(z));
+    return z;
+  }
+  // `zipWith`: as long as the shorter sequence.
+  template <class F, class U>
+  auto zipWith(F&& f, const Seq<U>& ys) const {
+    Seq<std::decay_t<std::invoke_result_t<F&, const T&, const U&>>> out;
+    const std::size_t n = std::min(d_.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i) out.snoc(f(d_[i], ys.index(i)));
+    return out;
+  }
   const_iterator begin() const noexcept { return d_.begin(); }
   const_iterator end() const noexcept { return d_.end(); }
+  const_reverse_iterator rbegin() const noexcept { return d_.rbegin(); }
+  const_reverse_iterator rend() const noexcept { return d_.rend(); }
   friend bool operator==(const Seq& a, const Seq& b) = default;
 
  private:

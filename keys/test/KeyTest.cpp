@@ -1,0 +1,269 @@
+// The keyed classes, their defaults and derived operations, and the instances of the
+// positional containers, maps, arrays, small wrappers and functor combinators.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Data/Key.hpp"
+#include "Fatal.hpp"
+
+namespace {
+namespace k = data::key;
+using platform::Unit;
+using std::int64_t;
+using Ints = std::vector<int>;
+using KV = std::vector<std::pair<int64_t, int>>;
+
+// A recording effect: the keys in the order their effects run.
+using Log = std::pair<std::vector<std::string>, int>;
+template <class K> std::pair<std::vector<std::string>, int> logged(const K& key, int x) {
+  return {{std::to_string(key)}, x};
+}
+
+// ---- Positional containers: a table of lookup / index / adjust per container ----------------
+TEST(Positional, LookupIndexAdjustTable) {
+  const Ints list{10, 20, 30};
+  const platform::NonEmpty<int> ne{10, {20, 30}};
+  const platform::Seq<int> seq{10, 20, 30};
+  const platform::ZipList<int> zl{list};
+  struct Case { int64_t key; std::optional<int> found; };
+  // Negative positions are absent, as positions past the end are.
+  for (const Case& c : {Case{0, 10}, Case{2, 30}, Case{3, std::nullopt}, Case{-1, std::nullopt}, Case{-5, std::nullopt}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(k::lookup(c.key, list), c.found);
+    EXPECT_EQ(k::lookup(c.key, ne), c.found);
+    EXPECT_EQ(k::lookup(c.key, seq), c.found);
+    EXPECT_EQ(k::lookup(c.key, zl), c.found);
+    auto inc = [](int x) { return x + 1; };
+    if (c.found) {
+      EXPECT_EQ(k::index(list, c.key), *c.found);
+      EXPECT_EQ(k::index(ne, c.key), *c.found);
+      EXPECT_EQ(k::at(seq, c.key), *c.found);
+      EXPECT_EQ(k::lookup(c.key, k::adjust(inc, c.key, list)), *c.found + 1);
+      EXPECT_EQ(k::lookup(c.key, k::adjust(inc, c.key, ne)), *c.found + 1);
+      EXPECT_EQ(k::lookup(c.key, k::adjust(inc, c.key, seq)), *c.found + 1);
+    } else {
+      EXPECT_EQ(k::adjust(inc, c.key, list), list);
+      EXPECT_EQ(k::adjust(inc, c.key, ne), ne);
+      EXPECT_EQ(k::adjust(inc, c.key, seq), seq);
+    }
+  }
+  EXPECT_EQ(k::replace(int64_t{0}, 7, list), (Ints{7, 20, 30}));
+}
+
+TEST(Positional, IndexFailuresCarryTheirCallSite) {
+  const Ints list{1, 2};
+  EXPECT_EQ(fatalText([&] { (void)k::index(list, int64_t{2}); }), "!!: index too large");
+  EXPECT_EQ(fatalText([&] { (void)k::index(list, int64_t{-1}); }), "!!: negative index");
+  auto stack = fatalStack([&] { (void)k::index(Ints{}, int64_t{0}); });
+  ASSERT_EQ(stack.entries().size(), 1U);
+  EXPECT_EQ(stack.entries()[0], (platform::SrcLoc{"!!", "keys", "Data.Key", "src/Data/Key", 1069, 11, 15}));
+  const platform::NonEmpty<int> ne{1, {}};
+  EXPECT_EQ(k::index(ne, int64_t{0}), 1);
+  auto neStack = fatalStack([&] { (void)k::index(ne, int64_t{1}); });
+  ASSERT_EQ(neStack.entries().size(), 1U);
+  EXPECT_EQ(neStack.entries()[0].line, 1123);
+  EXPECT_EQ(neStack.entries()[0].startColumn, 24);
+  EXPECT_EQ(fatalText([&] { (void)k::index(platform::Seq<int>{1}, int64_t{4}); }), "index out of bounds in call to: index 4 (length 1)");
+}
+
+TEST(Positional, KeyedZipsAndFolds) {
+  const Ints list{1, 2, 3};
+  EXPECT_EQ(k::keyed(list), (std::vector<std::pair<int64_t, int>>{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(k::keyed(platform::NonEmpty<int>{5, {6}}), (platform::NonEmpty<std::pair<int64_t, int>>{{0, 5}, {{1, 6}}}));
+  EXPECT_EQ(k::zipWithKey([](int64_t i, int a, int b) { return int(i) * 100 + a + b; }, Ints{1, 2}, Ints{10, 20, 30, 40, 50}), (Ints{11, 122}));
+  EXPECT_EQ(k::zip(platform::NonEmpty<int>{1, {}}, platform::NonEmpty<int>{2, {3, 4}}), (platform::NonEmpty<std::pair<int, int>>{{1, 2}, {}}));
+  // zapWithKey: each function gets its own key and the element at its position.
+  auto fs = k::mapWithKey([](int64_t, int m) { return std::function<int(int64_t, int)>([m](int64_t i, int x) { return m * x + int(i); }); }, Ints{2, 3});
+  EXPECT_EQ(k::zapWithKey(fs, Ints{10, 10}), (Ints{20, 31}));
+  EXPECT_EQ(k::zap(std::vector<std::function<int(int)>>{}, Ints{1}), Ints{});
+  EXPECT_EQ(k::toKeyedList(Ints{}), KV{});
+  EXPECT_EQ(k::toKeyedList(platform::Seq<int>{4, 5}), (KV{{0, 4}, {1, 5}}));
+  auto show = [](int64_t i, int x) { return std::to_string(i) + "=" + std::to_string(x) + ";"; };
+  EXPECT_EQ(k::foldMapWithKey(show, list), "0=1;1=2;2=3;");
+  EXPECT_EQ(k::foldMapWithKey1(show, platform::NonEmpty<int>{7, {8}}), "0=7;1=8;");
+  EXPECT_EQ(k::foldMapWithKey1(show, platform::NonEmpty<int>{7, {}}), "0=7;");
+  EXPECT_EQ(k::foldrWithKey([](int64_t i, int x, std::string acc) { return acc + std::to_string(i * x); }, std::string(), list), "620");
+  EXPECT_EQ(k::foldlWithKey([](std::string acc, int64_t i, int x) { return acc + std::to_string(i * x); }, std::string(), list), "026");
+  EXPECT_EQ(k::foldrWithKey_([](int64_t, int x, int acc) { return acc * 10 + x; }, 0, list), 321);
+  EXPECT_EQ(k::foldlWithKey_([](int acc, int64_t, int x) { return acc * 10 + x; }, 0, list), 123);
+}
+
+TEST(Derived, SearchesAndEmptyContainers) {
+  const Ints list{4, 5, 6};
+  EXPECT_TRUE(k::anyWithKey([](int64_t i, int x) { return i == 1 && x == 5; }, list));
+  EXPECT_FALSE(k::anyWithKey([](int64_t, int) { return true; }, Ints{}));
+  EXPECT_TRUE(k::allWithKey([](int64_t, int) { return false; }, Ints{}));
+  EXPECT_EQ(k::findWithKey([](int64_t i, int) { return i >= 1; }, list), std::optional<int>(5));
+  EXPECT_EQ(k::findWithKey([](int64_t, int) { return true; }, Ints{}), std::nullopt);
+  EXPECT_EQ(k::concatMapWithKey([](int64_t i, int x) { return Ints(static_cast<std::size_t>(i), x); }, list), (Ints{5, 6, 6}));
+  EXPECT_EQ(k::concatMapWithKey([](int64_t, int x) { return Ints{x}; }, Ints{}), Ints{});
+  // lookupDefault is present at once; the index failure comes when the element is used.
+  auto d = k::lookupDefault(int64_t{9}, list);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(fatalText([&] { (void)d->force(); }), "!!: index too large");
+  EXPECT_EQ(k::lookupDefault(int64_t{1}, list)->force(), 5);
+}
+
+TEST(Derived, EffectOrderAndStateThreading) {
+  const Ints list{1, 2, 3};
+  // traverseWithKey: effects in key order.
+  auto r = k::traverseWithKey([](int64_t i, int x) { return logged(i, x * 2); }, list);
+  EXPECT_EQ(r.first, (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(r.second, (Ints{2, 4, 6}));
+  auto n = k::traverseWithKey1([](int64_t i, int x) { return logged(i, x); }, platform::NonEmpty<int>{1, {2}});
+  EXPECT_EQ(n.first, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(k::traverseWithKey([](int64_t, int x) { return x > 1 ? std::nullopt : std::optional<int>(x); }, list), std::nullopt);
+  // mapAccumWithKeyL visits key 0 first, R key 2 first; both keep the elements in key order.
+  auto visit = [](int64_t i, std::string s, int x) { return std::pair{s + std::to_string(i), x * 10}; };
+  EXPECT_EQ(k::mapAccumWithKeyL(visit, std::string(), list), (std::pair<std::string, Ints>{"012", {10, 20, 30}}));
+  EXPECT_EQ(k::mapAccumWithKeyR(visit, std::string(), list), (std::pair<std::string, Ints>{"210", {10, 20, 30}}));
+  // The state applicatives: StateR runs its right operand first.
+  auto tick = [](std::string tag) {
+    return k::StateL<std::string, int>{[tag](std::string s) { return std::pair{s + tag, int(s.size())}; }};
+  };
+  auto l = platform::liftA2([](int a, int b) { return a * 10 + b; }, tick("a"), tick("b")).runStateL("");
+  EXPECT_EQ(l, (std::pair<std::string, int>{"ab", 1}));
+  auto tickR = [](std::string tag) {
+    return k::StateR<std::string, int>{[tag](std::string s) { return std::pair{s + tag, int(s.size())}; }};
+  };
+  auto rr = platform::liftA2([](int a, int b) { return a * 10 + b; }, tickR("a"), tickR("b")).runStateR("");
+  EXPECT_EQ(rr, (std::pair<std::string, int>{"ba", 10}));
+  // Monadic folds: foldrWithKeyM runs the last entry first, foldlWithKeyM the first.
+  auto order = [](int64_t i, int, std::string acc) { return std::optional<std::string>(acc + std::to_string(i)); };
+  EXPECT_EQ(k::foldrWithKeyM(order, std::string(), list), std::optional<std::string>("210"));
+  EXPECT_EQ(k::foldlWithKeyM([](std::string acc, int64_t i, int) { return std::optional<std::string>(acc + std::to_string(i)); }, std::string(), list),
+            std::optional<std::string>("012"));
+  auto u = k::traverseWithKey_([](int64_t i, int x) { return logged(i, x); }, list);
+  EXPECT_EQ(u.first, (std::vector<std::string>{"0", "1", "2"}));
+  auto u1 = k::traverseWithKey1_([](int64_t i, int x) { return logged(i, x); }, platform::NonEmpty<int>{1, {2}});
+  EXPECT_EQ(u1.first, (std::vector<std::string>{"0", "1"}));
+  // mapWithKeyM under the list monad: every combination, each its own list.
+  EXPECT_EQ(k::mapWithKeyM([](int64_t i, int x) { return Ints{x, int(i) - 10}; }, Ints{1, 2}),
+            (std::vector<Ints>{{1, 2}, {1, -9}, {-10, 2}, {-10, -9}}));
+  EXPECT_EQ(k::mapWithKeyDefault([](int64_t i, int x) { return int(i) + x; }, list), (Ints{1, 3, 5}));
+  EXPECT_EQ(k::foldMapWithKeyDefault([](int64_t i, int) { return std::to_string(i); }, list), "012");
+  EXPECT_EQ(k::foldMapWithKey1Default([](int64_t i, int) { return std::to_string(i); }, platform::NonEmpty<int>{1, {2}}), "01");
+}
+
+TEST(Positional, MillionElementsWithoutRecursion) {
+  const Ints big(1000000, 1);
+  EXPECT_EQ(k::foldrWithKey([](int64_t, int x, int64_t acc) { return acc + x; }, int64_t{0}, big), 1000000);
+  EXPECT_EQ(k::foldMapWithKey([](int64_t, int) { return platform::Sum<int64_t>{1}; }, big).getSum, 1000000);
+  auto t = k::traverseWithKey([](int64_t i, int x) { return std::optional<int>(x + int(i % 2)); }, big);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->size(), 1000000U);
+  auto acc = k::mapAccumWithKeyR([](int64_t, int64_t s, int x) { return std::pair{s + x, s}; }, int64_t{0}, big);
+  EXPECT_EQ(acc.first, 1000000);
+  const auto seq = platform::Seq<int>::fromList(big);
+  EXPECT_EQ(k::foldrWithKey([](int64_t, int x, int64_t a) { return a + x; }, int64_t{0}, seq), 1000000);
+  EXPECT_EQ(k::traverseWithKey([](int64_t, int x) { return platform::Identity<int>{x}; }, seq).runIdentity.size(), 1000000U);
+  EXPECT_EQ(k::toKeyedList(platform::NonEmpty<int>{0, big}).back().first, 1000000);
+}
+
+// ---- Maps and arrays ------------------------------------------------------------------------
+TEST(MapsArrays, KeysAndZips) {
+  platform::IntMap<char> im{{5, 'a'}, {-3, 'b'}, {0, 'c'}};
+  EXPECT_EQ(k::toKeyedList(im), (std::vector<std::pair<int64_t, char>>{{-3, 'b'}, {0, 'c'}, {5, 'a'}}));
+  platform::Map<int, int> a{{1, 10}, {2, 20}}, b{{2, 200}, {3, 300}};
+  auto z = k::zipWithKey([](int key, int x, int y) { return key * 1000 + x * 10 + y; }, a, b);
+  EXPECT_EQ(z.toAscList(), (std::vector<std::pair<int, int>>{{2, 2400}}));
+  EXPECT_EQ(k::lookup(3, a), std::nullopt);
+  EXPECT_EQ(k::adjust([](int x) { return x + 1; }, 9, a), a);
+  EXPECT_EQ(k::foldMapWithKey([](int, int) { return std::string("x"); }, platform::Map<int, int>{}), "");
+  auto t = k::traverseWithKey([](int key, int x) { return logged(key, x); }, a);
+  EXPECT_EQ(t.first, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(t.second, a);
+
+  platform::Array<int64_t, char> arr({1, 3}, {'a', 'b', 'c'});
+  EXPECT_EQ(k::mapWithKey([](int64_t i, char c) { return std::to_string(i) + c; }, arr).elems(), (std::vector<std::string>{"1a", "2b", "3c"}));
+  EXPECT_EQ(k::mapWithKey([](int64_t, char c) { return c; }, arr).bounds(), (std::pair<int64_t, int64_t>{1, 3}));
+  platform::Array<int64_t, char> zero({0, 3}, {'a', 'b', 'c', 'd'});
+  EXPECT_EQ(k::lookup(int64_t{10}, zero), std::nullopt);
+  EXPECT_EQ(fatalText([&] { (void)k::replace(int64_t{10}, 'z', zero); }), "Error in array index");
+  auto r = k::replace(int64_t{2}, 'z', zero);
+  EXPECT_EQ(r.elems(), (std::vector<char>{'a', 'b', 'z', 'd'}));
+  EXPECT_EQ(zero.at(2), 'c');
+}
+
+// ---- Small wrappers -------------------------------------------------------------------------
+TEST(Wrappers, IdentityOptionalProxyTaggedConstPairFunction) {
+  auto h = [](Unit, int x) { return std::to_string(x); };
+  EXPECT_EQ(k::foldMapWithKey(h, platform::Identity<int>{3}), "3");
+  EXPECT_EQ(k::foldMapWithKey(h, data::tagged::Tagged<char, int>{4}), "4");
+  EXPECT_EQ(k::lookup(Unit{}, std::optional<int>()), std::nullopt);
+  EXPECT_EQ(k::lookup(Unit{}, std::optional<int>(2)), std::optional<int>(2));
+  EXPECT_EQ(k::index(std::optional<int>(2), Unit{}), 2);
+  EXPECT_EQ(fatalText([] { (void)k::index(std::optional<int>(), Unit{}); }), "Maybe.fromJust: Nothing");
+  // Every zip of optional values needs both present.
+  for (auto [x, y] : {std::pair{std::optional<int>(1), std::optional<int>()}, std::pair{std::optional<int>(), std::optional<int>(1)}}) {
+    EXPECT_EQ(fatalText([&] { (void)k::zip(x, y); }), "zipWith: Nothing");
+    EXPECT_EQ(fatalText([&] { (void)k::zipWithKey([](Unit, int a, int b) { return a + b; }, x, y); }), "zipWith: Nothing");
+  }
+  EXPECT_EQ(k::zip(std::optional<int>(1), std::optional<char>('a')), (std::optional<std::pair<int, char>>({1, 'a'})));
+  EXPECT_EQ(k::toKeyedList(platform::Proxy<int>{}), (std::vector<std::pair<platform::Void, int>>{}));
+  const platform::Const<std::string, int> c{"kept"};
+  EXPECT_EQ(k::mapWithKey([](platform::Void, int x) { return x; }, c).getConst, "kept");
+  EXPECT_EQ(k::traverseWithKey([](platform::Void, int x) { return std::optional<int>(x); }, c)->getConst, "kept");
+  EXPECT_EQ(k::toKeyedList(std::pair<char, int>{'k', 5}), (std::vector<std::pair<char, int>>{{'k', 5}}));
+  EXPECT_EQ(k::mapWithKey([](char key, int x) { return std::string(1, key) + std::to_string(x); }, std::pair<char, int>{'k', 5}).second, "k5");
+  std::function<int(int)> g1 = [](int x) { return x * 2; };
+  std::function<std::function<int(int, int)>(int)> g2 = [](int x) { return std::function<int(int, int)>([x](int key, int y) { return x * 100 + key * 10 + y; }); };
+  // zapWithKey of functions passes the argument twice: to select the function and as the key.
+  EXPECT_EQ(k::zapWithKey(g2, g1)(3), 336);
+  EXPECT_EQ(k::lookup(4, g1), std::optional<int>(8));
+  EXPECT_EQ(k::replace(Unit{}, 9, platform::Identity<int>{1}).runIdentity, 9);
+}
+
+// ---- Products and compositions --------------------------------------------------------------
+TEST(Combinators, ProductAndCompose) {
+  using P = platform::functor::Product<platform::VectorBrand, platform::VectorBrand, char>;
+  using E = platform::Either<int64_t, int64_t>;
+  const P p{{'a', 'b'}, {'c'}};
+  auto kl = k::toKeyedList(p);
+  ASSERT_EQ(kl.size(), 3U);
+  EXPECT_EQ(kl[0].first, E::left(0));
+  EXPECT_EQ(kl[1].first, E::left(1));
+  EXPECT_EQ(kl[2].first, E::right(0));
+  // A position the part does not hold is absent; index raises the part's failure.
+  EXPECT_EQ(k::lookup(E::left(5), p), std::nullopt);
+  EXPECT_EQ(k::lookup(E::right(0), p), std::optional<char>('c'));
+  EXPECT_EQ(fatalText([&] { (void)k::index(p, E::left(5)); }), "!!: index too large");
+  EXPECT_EQ(k::adjust([](char c) { return char(c + 1); }, E::right(0), p).second, (std::vector<char>{'d'}));
+  auto tr = k::traverseWithKey([](const E& key, char c) { return std::pair<std::vector<std::string>, char>{{key.isLeft() ? "L" : "R"}, c}; }, p);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"L", "L", "R"}));
+  auto zp = k::zip(p, p);
+  EXPECT_EQ(zp.second, (std::vector<std::pair<char, char>>{{'c', 'c'}}));
+
+  using C = platform::Compose<platform::VectorBrand, platform::VectorBrand, char>;
+  using CK = std::pair<int64_t, int64_t>;
+  const C c{{{'a', 'b'}, {'c'}}};
+  EXPECT_EQ(k::toKeyedList(c), (std::vector<std::pair<CK, char>>{{{0, 0}, 'a'}, {{0, 1}, 'b'}, {{1, 0}, 'c'}}));
+  EXPECT_EQ(k::keyed(c).getCompose[1][0].first, (CK{1, 0}));
+  EXPECT_EQ(k::lookup(CK{5, 0}, c), std::nullopt);
+  EXPECT_EQ(k::lookup(CK{0, 7}, c), std::nullopt);
+  EXPECT_EQ(k::lookup(CK{0, 1}, c), std::optional<char>('b'));
+  EXPECT_EQ(k::index(c, CK{1, 0}), 'c');
+  auto ct = k::traverseWithKey([](const CK& key, char ch) { return logged(key.first * 10 + key.second, ch); }, c);
+  EXPECT_EQ(ct.first, (std::vector<std::string>{"0", "1", "10"}));
+}
+
+TEST(Combinators, ReaderT) {
+  using R = platform::ReaderT<int, platform::VectorBrand, char>;
+  const R r{[](int e) { return std::vector<char>(static_cast<std::size_t>(e), 'x'); }};
+  auto kd = k::keyed(r)(2);
+  ASSERT_EQ(kd.size(), 2U);
+  EXPECT_EQ(kd[1].first, (std::pair<int, int64_t>{2, 1}));
+  EXPECT_EQ(k::lookup(std::pair<int, int64_t>{3, 2}, r), std::optional<char>('x'));
+  EXPECT_EQ(k::lookup(std::pair<int, int64_t>{1, 1}, r), std::nullopt);
+  EXPECT_EQ(k::index(r, std::pair<int, int64_t>{1, 0}), 'x');
+  auto z = k::zipWithKey([](const std::pair<int, int64_t>& key, char, char) { return key.first * 10 + int(key.second); }, r, r);
+  EXPECT_EQ(z(2), (Ints{20, 21}));
+}
+
+}  // namespace
