@@ -253,6 +253,33 @@ TEST(Combinators, ProductAndCompose) {
   EXPECT_EQ(ct.first, (std::vector<std::string>{"0", "1", "10"}));
 }
 
+TEST(Combinators, IdentityTAndTracedT) {
+  using IT = platform::IdentityT<platform::VectorBrand, char>;
+  const IT it{{'a', 'b', 'c'}};
+  EXPECT_EQ(k::foldlWithKey([](std::string acc, int64_t i, char c) { return "(" + acc + std::to_string(i) + c + ")"; }, std::string("z"), it),
+            "(((z0a)1b)2c)");
+  EXPECT_EQ(k::toKeyedList(it), (std::vector<std::pair<int64_t, char>>{{0, 'a'}, {1, 'b'}, {2, 'c'}}));
+  EXPECT_EQ(k::zip(it, it).runIdentityT[2], (std::pair<char, char>{'c', 'c'}));
+  EXPECT_EQ(k::lookup(int64_t{5}, it), std::nullopt);
+  auto tr = k::traverseWithKey([](int64_t i, char c) { return logged(i, c); }, it);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"0", "1", "2"}));
+
+  namespace tc = control::comonad::trans::traced;
+  using Fn = std::function<int(int)>;
+  using TT = tc::TracedT<int, platform::VectorBrand, int>;
+  using TK = std::pair<int, int64_t>;
+  const TT t{{Fn([](int s) { return s + 1; }), Fn([](int s) { return s * 10; })}};
+  EXPECT_EQ(k::lookup(TK{3, 1}, t), std::optional<int>(30));
+  EXPECT_EQ(k::lookup(TK{3, 2}, t), std::nullopt);
+  EXPECT_EQ(k::index(t, TK{4, 0}), 5);
+  auto kd = k::mapWithKey([](const TK& key, int v) { return key.first * 1000 + int(key.second) * 100 + v; }, t);
+  EXPECT_EQ(kd.runTracedT[1](2), 2000 + 100 + 20);
+  using G = std::function<int(const TK&, int)>;
+  const tc::TracedT<int, platform::VectorBrand, G> fs{{std::function<G(int)>([](int s) { return G([s](const TK& key, int v) { return s * 10000 + key.first * 100 + v; }); })}};
+  // The trace selects the keyed function and is passed again inside the key.
+  EXPECT_EQ(k::zapWithKey(fs, t).runTracedT[0](7), 70000 + 700 + 8);
+}
+
 TEST(Combinators, ReaderT) {
   using R = platform::ReaderT<int, platform::VectorBrand, char>;
   const R r{[](int e) { return std::vector<char>(static_cast<std::size_t>(e), 'x'); }};

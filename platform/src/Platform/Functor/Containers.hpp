@@ -1,9 +1,9 @@
 #pragma once
-// The ordered containers as functors: brands SeqBrand, TreeBrand, MapBrand<K> (IntMap is
-// Map<Int, V>, so MapBrand<Int>) and ArrayBrand<I>, with their Functor, Foldable and
-// Traversable instances, and Foldable1 and Traversable1 of Tree. Tree walks are pre-order
-// loops over an explicit stack, so a tree of any depth is mapped, folded and traversed
-// without nested calls.
+// The ordered containers as functors: brands SeqBrand, MapBrand<K> (IntMap is Map<Int, V>, so
+// MapBrand<Int>) and ArrayBrand<I>, with their Functor, Foldable and Traversable instances, and
+// the Traversable, Foldable1 and Traversable1 instances of Tree (whose brand, Functor and
+// Foldable are in Functor/Tree.hpp). Tree walks are pre-order loops over an explicit stack, so
+// a tree of any depth is traversed without nested calls.
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -15,19 +15,17 @@
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
+#include "Platform/Functor/Tree.hpp"
 #include "Platform/Traversable.hpp"
 
 namespace platform {
 
 struct SeqBrand { template <class A> using apply = Seq<A>; };
-struct TreeBrand { template <class A> using apply = Tree<A>; };
 template <class K> struct MapBrand { template <class A> using apply = Map<K, A>; };
 template <class I> struct ArrayBrand { template <class A> using apply = Array<I, A>; };
 template <class A> struct Brand1Of<Seq<A>> { using type = SeqBrand; };
-template <class A> struct Brand1Of<Tree<A>> { using type = TreeBrand; };
 template <class K, class A> struct Brand1Of<Map<K, A>> { using type = MapBrand<K>; };
 template <class I, class A> struct Brand1Of<Array<I, A>> { using type = ArrayBrand<I>; };
-template <class A> struct ElementOf<Tree<A>> { using type = A; };
 template <class K, class A> struct ElementOf<Map<K, A>> { using type = A; };
 template <class I, class A> struct ElementOf<Array<I, A>> { using type = A; };
 
@@ -83,27 +81,6 @@ template <> struct TraversableInstance<SeqBrand> {
 };
 
 // ---- Tree -----------------------------------------------------------------------------------
-template <> struct FunctorInstance<TreeBrand> {
-  template <class Fn, class A>
-  static auto fmap(Fn&& f, const Tree<A>& t) {
-    using B = detail::ResultOf<Fn, A>;
-    auto labels = detail::treeLabels(t);
-    std::size_t i = 0;
-    return detail::treeOfShape<B>(t, [&] { return B(std::invoke(f, *labels[i++])); });
-  }
-};
-template <> struct FoldableInstance<TreeBrand> {
-  template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const Tree<A>& t) {
-    auto xs = detail::treeLabels(t);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, **it, std::move(z));
-    return z;
-  }
-  template <class Fn, class B, class A> static B foldl(Fn&& f, B z, const Tree<A>& t) {
-    for (const A* x : detail::treeLabels(t)) z = std::invoke(f, std::move(z), *x);
-    return z;
-  }
-  template <class A> static std::vector<A> toList(const Tree<A>& t) { return t.flatten(); }
-};
 // The labels traversed in pre-order, the results put back in the tree's shape.
 template <> struct TraversableInstance<TreeBrand> {
   template <class Fn, class A>

@@ -10,6 +10,8 @@
 //   Traversable1Instance<F> traverse1(f, t), f returning an effect of an Apply brand
 //   Bifoldable1Instance<P>  bifoldMap1(f, g, p)
 //
+// with their instances for the platform's types (IdentityT's are its inner container's).
+//
 // Usage:
 //   platform::foldMap1([](int x) { return platform::Max<int>{x}; }, ne);
 //   platform::apF(ff, fx);   // `<.>`
@@ -22,6 +24,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/IdentityT.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/Semigroup.hpp"
 #include "Platform/Traversable.hpp"
@@ -213,4 +216,23 @@ template <> struct Bifoldable1Instance<EitherBrand> {
   }
 };
 
+}  // namespace platform
+
+// ---- IdentityT: the inner container's non-empty folds and traversals -------------------------
+namespace platform {
+template <class F>
+  requires Foldable1<F>
+struct Foldable1Instance<IdentityTBrand<F>> {
+  template <class Fn, class A>
+  static auto foldMap1(Fn&& f, const IdentityT<F, A>& t) { return platform::foldMap1(std::forward<Fn>(f), t.runIdentityT); }
+};
+template <class F>
+  requires Traversable1<F>
+struct Traversable1Instance<IdentityTBrand<F>> {
+  template <class Fn, class A>
+  static auto traverse1(Fn&& f, const IdentityT<F, A>& t) {
+    using B = detail::TraverseElem<Fn, A>;
+    return platform::fmap([](Apply<F, B> x) { return IdentityT<F, B>{std::move(x)}; }, platform::traverse1(std::forward<Fn>(f), t.runIdentityT));
+  }
+};
 }  // namespace platform
