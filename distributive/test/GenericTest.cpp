@@ -168,6 +168,19 @@ TEST(Distributive, IdentityTBackwardsAndReverseWrapTheirFunctor) {
   using I = platform::IdentityT<platform::FunctionBrand<int>, int>;
   const auto i = ds::distribute(std::vector<I>{{[](int e) { return e * 3; }}, {[](int e) { return e; }}});
   EXPECT_EQ(i.runIdentityT(2), (std::vector<int>{6, 2}));
+  // ReaderT over Identity: one reader that gives, for e, both results in order.
+  using RT = platform::ReaderT<int, platform::IdentityBrand, int>;
+  const auto rt = ds::distribute(std::vector<RT>{{[](int e) { return platform::Identity<int>{e + 1}; }},
+                                                 {[](int e) { return platform::Identity<int>{e * e}; }}});
+  EXPECT_EQ(rt.runReaderT(3).runIdentity, (std::vector<int>{4, 9}));
+  using RF = platform::ReaderT<int, platform::FunctionBrand<int>, int>;
+  const auto rf = ds::collect([](int k) { return RF{[k](int e) { return Fn([k, e](int e2) { return k + e * e2; }); }}; },
+                              std::vector<int>{1, 2});
+  EXPECT_EQ(rf.runReaderT(10)(2), (std::vector<int>{21, 22}));
+  using WM = platform::WrappedMonad<platform::IdentityBrand, int>;
+  const auto wm = ds::distribute(std::vector<WM>{{{1}}, {{2}}});
+  EXPECT_EQ(wm.unwrapMonad.runIdentity, (std::vector<int>{1, 2}));
+  EXPECT_EQ(ds::collectM([](int k) { return WM{{k * 5}}; }, std::optional<int>(3)).unwrapMonad.runIdentity, std::optional<int>(15));
   using B = platform::Backwards<platform::FunctionBrand<int>, int>;
   const auto b = ds::distribute(std::vector<B>{{[](int e) { return e + 1; }}, {[](int e) { return e - 1; }}});
   EXPECT_EQ(b.forwards(10), (std::vector<int>{11, 9}));

@@ -221,3 +221,15 @@ TEST(Tagged, StringLiteralsAndGenericRepresentation) {
   EXPECT_EQ(platform::dataTypeOf(M{1}).name(), "Data.Tagged.Tagged");
   EXPECT_EQ(platform::toConstr(M{1}).name(), "Tagged");
 }
+
+TEST(Tagged, NonEmptyFoldsOfTheOneValue) {
+  EXPECT_EQ(platform::foldMap1([](int x) { return platform::Max<int>{x * 2}; }, M{4}).getMax, 8);
+  EXPECT_EQ(platform::fold1(Tagged<Meters, std::string>{"ab"}), "ab");
+  // Over tag and value: the tag position holds nothing, so only g is called.
+  int fCalls = 0;
+  const auto r = platform::bifoldMap1([&fCalls](const auto&) { ++fCalls; return std::string("tag"); },
+                                      [](int x) { return std::to_string(x); }, M{7});
+  EXPECT_EQ(r, "7");
+  EXPECT_EQ(fCalls, 0);
+  static_assert(platform::Foldable1<tg::TaggedBrand<Meters>> && platform::Bifoldable1<tg::TaggedBrand2>);
+}

@@ -8,8 +8,8 @@
 // case fails to compile. `distributeM`/`collectM` (the same over a monad) and `cotraverse`,
 // `comapM` are built on them. Instances: Identity, Tagged, the wrappers Sum, Product, Dual,
 // Min, Max, First, Last, Proxy, functions from a fixed type (platform::FunctionBrand),
-// Compose and functor::Product of distributive functors, IdentityT, Backwards and Reverse of
-// a distributive functor, and Complex.
+// Compose and functor::Product of distributive functors, IdentityT, Backwards, Reverse and
+// ReaderT of a distributive functor, WrappedMonad of a distributive monad, and Complex.
 //
 //   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
@@ -31,7 +31,9 @@
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
+#include "Platform/Functor/ReaderT.hpp"
 #include "Platform/Functor/Reverse.hpp"
+#include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 
@@ -202,6 +204,10 @@ struct RunIdentityT {
   template <class X>
   auto operator()(const X& x) const { return x.runIdentityT; }
 };
+struct UnwrapMonad {
+  template <class X>
+  auto operator()(const X& x) const { return x.unwrapMonad; }
+};
 struct GetReverse {
   template <class X>
   auto operator()(const X& x) const { return x.getReverse; }
@@ -210,6 +216,23 @@ struct GetReverse {
 template <class F>
   requires Distributive<F>
 struct DistributiveInstance<platform::IdentityTBrand<F>> : detail::InnerDistributive<F, platform::IdentityT, detail::RunIdentityT> {};
+// WrappedMonad of a distributive monad: the monad's collect, wrapped.
+template <class M>
+  requires Distributive<M> && platform::Monad<M>
+struct DistributiveInstance<platform::WrappedMonadBrand<M>> : detail::InnerDistributive<M, platform::WrappedMonad, detail::UnwrapMonad> {};
+// ReaderT e g: given e, g's collect of every reader run on e.
+template <class E, class G>
+  requires Distributive<G>
+struct DistributiveInstance<platform::ReaderTBrand<E, G>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using B = platform::ElementType<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>;
+    using FB = detail::Replaced<B, W>;
+    return platform::ReaderT<E, G, FB>{[h, w](E e) {
+      return platform::Apply<G, FB>(data::distributive::collect<G>([h, e](const auto& a) { return std::invoke(h, a).runReaderT(e); }, w));
+    }};
+  }
+};
 template <class F>
   requires Distributive<F>
 struct DistributiveInstance<platform::BackwardsBrand<F>> : detail::InnerDistributive<F, platform::Backwards, detail::Forwards> {};

@@ -5,8 +5,9 @@
 // that belongs to a type (a size, a name, a table) travels as an ordinary value. It has the
 // representation of its value (sizeof(Tagged<S, B>) == sizeof(B)); tagging, untagging and
 // retagging are moves. The instances delegate to the value type's, and are used by the other
-// libraries of the functor family: Functor, Applicative, Monad, Foldable and Traversable over
-// the value (the brand `TaggedBrand<S>`), Bifunctor, Bifoldable and Bitraversable over tag and
+// libraries of the functor family: Functor, Applicative, Monad, Foldable, Foldable1 and
+// Traversable over the value (the brand `TaggedBrand<S>`), Bifunctor, Bifoldable, Bifoldable1
+// and Bitraversable over tag and
 // value (`TaggedBrand2`, the tag position holding nothing), the lifted equality, order and
 // text forms, Semigroup, Monoid, NFData, string literals (IsString), the generic
 // representation, and run-time reflection.
@@ -30,6 +31,7 @@
 #include "Platform/Error.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/IsString.hpp"
@@ -283,6 +285,15 @@ struct BifunctorInstance<data::tagged::TaggedBrand2> {
   template <class G, class S, class B>
   static auto second(G&& g, const data::tagged::Tagged<S, B>& x) {
     return data::tagged::Tagged<S, std::decay_t<std::invoke_result_t<G&, const B&>>>{std::invoke(g, x.unTagged)};
+  }
+};
+// The tag position holds nothing: g of the value (Foldable1 over the value comes with the
+// one-field wrappers: foldMap1 f gives f x).
+template <>
+struct Bifoldable1Instance<data::tagged::TaggedBrand2> {
+  template <class F, class G, class S, class B>
+  static auto bifoldMap1(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
+    return std::invoke(g, x.unTagged);
   }
 };
 template <>
