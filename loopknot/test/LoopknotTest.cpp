@@ -160,6 +160,80 @@ TEST(Loopknot, MonadicFoldLogsChildrenBeforeTheirParent) {
   EXPECT_EQ(lk::foldFixM(failAt1, nat(0)), std::optional<int>(0));
 }
 
+TEST(Loopknot, MonadicUnfoldAndRefoldLogParentsFirst) {
+  using Log = std::pair<std::string, int>;
+  // The list-cell functor over a seed: k > 0 holds k - 1.
+  const auto psi = [](int k) {
+    return std::pair<std::string, std::optional<int>>("psi " + std::to_string(k) + ";", down(k));
+  };
+  const auto phi = [](std::optional<int> r) {
+    const int v = r ? *r + 1 : 0;
+    return Log("phi " + std::to_string(v) + ";", v);
+  };
+  EXPECT_EQ(lk::refoldM<L>(phi, psi, 2), (Log("psi 2;psi 1;psi 0;phi 0;phi 1;phi 2;", 2)));
+  EXPECT_EQ(lk::hyloM<L>(phi, psi, 0), (Log("psi 0;phi 0;", 0)));
+  const auto built = lk::unfoldFixM<L>(psi, 2);
+  EXPECT_EQ(built.first, "psi 2;psi 1;psi 0;");
+  EXPECT_EQ(built.second, nat(2));
+  EXPECT_EQ(lk::anaM<L>(psi, 0).second, nat(0));
+  // Several children: each child's whole unfolding, in traversal order, before the next.
+  const auto branch = [](std::string s) {
+    return std::pair<std::string, std::vector<std::string>>(
+        s + ";", s.size() < 3 ? std::vector<std::string>{s + "a", s + "b"} : std::vector<std::string>{});
+  };
+  const auto tree2 = lk::unfoldFixM<V>(branch, std::string("r"));
+  EXPECT_EQ(tree2.first, "r;ra;raa;rab;rb;rba;rbb;");
+  EXPECT_EQ(tree2.second, tree(2, 2));
+  const auto label = [](std::vector<std::string> cs) {
+    std::string s = "(";
+    for (const auto& c : cs) s += c;
+    s += ")";
+    return std::pair<std::string, std::string>(s + ";", s);
+  };
+  EXPECT_EQ(lk::refoldM<V>(label, branch, std::string("r")).first,
+            "r;ra;raa;();rab;();(()());rb;rba;();rbb;();(()());((()())(()()));");
+  // A failing step ends the unfold; every seed's psi before it still ran once.
+  std::vector<int> seen;
+  const auto upTo1 = [&seen](int k) {
+    seen.push_back(k);
+    return k == 1 ? std::optional<std::optional<int>>() : std::optional<std::optional<int>>(down(k));
+  };
+  EXPECT_FALSE(lk::unfoldFixM<L>(upTo1, 3));
+  EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
+  // A child that fails ends its layer: its later siblings are not unfolded.
+  std::vector<std::string> visited;
+  const auto failAtRa = [&visited](std::string s) -> std::optional<std::vector<std::string>> {
+    visited.push_back(s);
+    if (s == "ra") return std::nullopt;
+    return s.size() < 2 ? std::vector<std::string>{s + "a", s + "b"} : std::vector<std::string>{};
+  };
+  EXPECT_FALSE(lk::unfoldFixM<V>(failAtRa, std::string("r")));
+  EXPECT_EQ(visited, (std::vector<std::string>{"r", "ra"}));
+  // The list monad: every combination of the choices, in order.
+  const auto choose = [](int k) {
+    return k == 0 ? std::vector<std::optional<int>>{std::nullopt}
+                  : std::vector<std::optional<int>>{std::nullopt, std::optional<int>(k - 1)};
+  };
+  const auto all = lk::refoldM<L>([](std::optional<int> r) { return std::vector<int>{r ? *r + 1 : 0}; }, choose, 2);
+  EXPECT_EQ(all, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Loopknot, GenericAndReflection) {
+  const N one = nat(1);
+  const auto rep = platform::Generic<N>::from(one);
+  EXPECT_TRUE(platform::Generic<N>::to(rep) == one);
+  EXPECT_EQ(rep.unM1.unM1.unM1.unK1, std::optional<N>(nat(0)));
+  static_assert(decltype(rep)::meta::name == "Fix" && decltype(rep.unM1)::meta::name == "Fix");
+  EXPECT_EQ(platform::dataTypeOf(one).name(), "Data.Loopknot.Fix");
+  EXPECT_EQ(platform::showConstr(lk::toConstr(one)), "Fix");
+  EXPECT_EQ(lk::toConstr(one).index(), 1);
+  // gfoldl hands the constructor and the layer to k; gunfold rebuilds from a layer.
+  const N again = lk::gfoldl([](auto c, const auto& layer) { return c(layer); }, [](auto c) { return c; }, one);
+  EXPECT_EQ(again, one);
+  const N made = lk::gunfold<L>([](auto c) { return c(std::optional<N>()); }, [](auto c) { return c; }, lk::fixConstr());
+  EXPECT_EQ(made, nat(0));
+}
+
 namespace {
 // A layer with a lazy label and any number of children.
 using Lz = platform::Lazy<int>;
@@ -227,5 +301,13 @@ TEST(Loopknot, AMillionLevels) {
   EXPECT_EQ(lk::foldNu(count, lk::unfoldNu<L>(down, n)), n);
   EXPECT_EQ(lk::foldMu(count, lk::hoistMu<L>([](auto o) { return o; }, lk::unfoldMu<L>(down, n))), n);
   EXPECT_EQ(lk::foldFixM([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, deep), std::optional<int>(n));
+
   platform::rnf(deep);
+}
+
+TEST(Loopknot, AMillionLevelsWithEffects) {
+  const int n = 1'000'000;
+  const auto some = [](int k) { return std::optional<std::optional<int>>(down(k)); };
+  EXPECT_EQ(lk::refoldM<L>([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, some, n), std::optional<int>(n));
+  EXPECT_EQ(lk::unfoldFixM<L>(some, n), std::optional<N>(nat(n)));
 }

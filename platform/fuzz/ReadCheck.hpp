@@ -2,7 +2,8 @@
 // What the Read fuzz targets check: parses at any precedence never misbehave, a value read shows
 // as text that reads back to the same value, at precedence 0 and 11 (roundTrip); and a lifted
 // reader given an element type's own parsers reads what the type's own reader reads
-// (sameReadings). Shared by the Read targets of the family's libraries.
+// (sameReadings); roundTripEqual also asks the value read back from its text to be == to the
+// value. Shared by the Read targets of the family's libraries.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -44,6 +45,19 @@ void roundTrip(std::string_view input, int d) {
     }
   }
   if (complete != 1) failure("precedence 11 form does not read back once", s11);
+}
+
+// roundTrip, and every value read at precedence d reads back from its own text as an equal
+// value (for types whose == is an equivalence: no floating-point NaN inside).
+template <class T>
+void roundTripEqual(std::string_view input, int d) {
+  roundTrip<T>(input, d);
+  for (auto& [v, rest] : platform::readsPrec<T>(d, input)) {
+    const std::string s = platform::show(v);
+    std::optional<T> again = platform::readMaybe<T>(s);
+    if (!again || !(*again == v)) failure("read . show changed the value", s);
+    (void)rest;
+  }
 }
 
 // The readings of `lifted` and `direct` at precedence d are the same values (by their text

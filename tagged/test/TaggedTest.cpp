@@ -204,3 +204,32 @@ TEST(Tagged, Reflection) {
     EXPECT_STREQ(e.what(), "gunfold");
   }
 }
+
+TEST(Tagged, StringLiteralsAndGenericRepresentation) {
+  using T = Tagged<Meters, std::string>;
+  EXPECT_EQ(platform::fromString<T>("abc").unTagged, "abc");
+  EXPECT_EQ((platform::fromString<Tagged<Feet, T>>("x").unTagged.unTagged), "x");
+  static_assert(!platform::IsString<M>);
+  EXPECT_THROW(platform::fromString<T>("\xff"), platform::UnicodeException);
+
+  const auto rep = platform::Generic<M>::from(M{5});
+  EXPECT_EQ(rep.unM1.unM1.unM1.unK1, 5);
+  EXPECT_EQ(platform::Generic<M>::to(rep), M{5});
+  using Rep = platform::RepOf<M>;
+  static_assert(Rep::meta::name == "Tagged" && Rep::meta::module == "Data.Tagged" && Rep::meta::isNewtype);
+  static_assert(decltype(rep.unM1.unM1)::meta::selector == "unTagged");
+  EXPECT_EQ(platform::dataTypeOf(M{1}).name(), "Data.Tagged.Tagged");
+  EXPECT_EQ(platform::toConstr(M{1}).name(), "Tagged");
+}
+
+TEST(Tagged, NonEmptyFoldsOfTheOneValue) {
+  EXPECT_EQ(platform::foldMap1([](int x) { return platform::Max<int>{x * 2}; }, M{4}).getMax, 8);
+  EXPECT_EQ(platform::fold1(Tagged<Meters, std::string>{"ab"}), "ab");
+  // Over tag and value: the tag position holds nothing, so only g is called.
+  int fCalls = 0;
+  const auto r = platform::bifoldMap1([&fCalls](const auto&) { ++fCalls; return std::string("tag"); },
+                                      [](int x) { return std::to_string(x); }, M{7});
+  EXPECT_EQ(r, "7");
+  EXPECT_EQ(fCalls, 0);
+  static_assert(platform::Foldable1<tg::TaggedBrand<Meters>> && platform::Bifoldable1<tg::TaggedBrand2>);
+}

@@ -8,7 +8,8 @@
 // case fails to compile. `distributeM`/`collectM` (the same over a monad) and `cotraverse`,
 // `comapM` are built on them. Instances: Identity, Tagged, the wrappers Sum, Product, Dual,
 // Min, Max, First, Last, Proxy, functions from a fixed type (platform::FunctionBrand),
-// Compose and functor::Product of distributive functors, and Complex.
+// Compose and functor::Product of distributive functors, IdentityT, Backwards, Reverse and
+// ReaderT of a distributive functor, WrappedMonad of a distributive monad, and Complex.
 //
 //   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
@@ -24,10 +25,15 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Complex.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Complex.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
+#include "Platform/Functor/ReaderT.hpp"
+#include "Platform/Functor/Reverse.hpp"
+#include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 
@@ -111,7 +117,7 @@ template <class N>
 struct WrapperDistributive {
   template <class H, class W>
   static auto collect(H h, const W& w) {
-    auto inner = platform::fmap([&h](const auto& a) {
+    auto inner = platform::fmap([h](const auto& a) {
       auto&& [v] = std::invoke(h, a);
       return v;
     }, w);
@@ -146,7 +152,7 @@ struct DistributiveInstance<platform::FunctionBrand<E>> {
     using B = std::decay_t<std::invoke_result_t<R&, E>>;
     using FB = detail::Replaced<B, W>;
     return std::function<FB(E)>([h = std::move(h), w](E e) {
-      return platform::fmap([&](const auto& a) { return std::invoke(std::invoke(h, a), e); }, w);
+      return platform::fmap([h, e](const auto& a) { return std::invoke(std::invoke(h, a), e); }, w);
     });
   }
 };
@@ -158,7 +164,7 @@ struct DistributiveInstance<platform::ComposeBrand<F1, F2>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using B = typename detail::ValueOf<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>::type;
-    auto outer = data::distributive::collect<F1>([&h](const auto& a) { return std::invoke(h, a).getCompose; }, w);
+    auto outer = data::distributive::collect<F1>([h](const auto& a) { return std::invoke(h, a).getCompose; }, w);
     auto inner = platform::fmap([](const auto& fx) { return data::distributive::distribute<F2>(fx); }, outer);
     return platform::Compose<F1, F2, detail::Replaced<B, W>>{std::move(inner)};
   }
@@ -177,6 +183,62 @@ struct DistributiveInstance<platform::functor::ProductBrand<F1, F2>> {
     return platform::functor::Product<F1, F2, detail::Replaced<B, W>>{std::move(first), std::move(second)};
   }
 };
+
+// IdentityT, Backwards and Reverse of a distributive functor: its collect, with h's results
+// unwrapped, the result wrapped.
+namespace detail {
+template <class F, template <class, class> class Wrap, class Unwrap>
+struct InnerDistributive {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using B = platform::ElementType<std::decay_t<std::invoke_result_t<H&, const ElementOf<W>&>>>;
+    auto inner = data::distributive::collect<F>([h](const auto& a) { return Unwrap{}(std::invoke(h, a)); }, w);
+    return Wrap<F, Replaced<B, W>>{std::move(inner)};
+  }
+};
+struct Forwards {
+  template <class X>
+  auto operator()(const X& x) const { return x.forwards; }
+};
+struct RunIdentityT {
+  template <class X>
+  auto operator()(const X& x) const { return x.runIdentityT; }
+};
+struct UnwrapMonad {
+  template <class X>
+  auto operator()(const X& x) const { return x.unwrapMonad; }
+};
+struct GetReverse {
+  template <class X>
+  auto operator()(const X& x) const { return x.getReverse; }
+};
+}  // namespace detail
+template <class F>
+  requires Distributive<F>
+struct DistributiveInstance<platform::IdentityTBrand<F>> : detail::InnerDistributive<F, platform::IdentityT, detail::RunIdentityT> {};
+// WrappedMonad of a distributive monad: the monad's collect, wrapped.
+template <class M>
+  requires Distributive<M> && platform::Monad<M>
+struct DistributiveInstance<platform::WrappedMonadBrand<M>> : detail::InnerDistributive<M, platform::WrappedMonad, detail::UnwrapMonad> {};
+// ReaderT e g: given e, g's collect of every reader run on e.
+template <class E, class G>
+  requires Distributive<G>
+struct DistributiveInstance<platform::ReaderTBrand<E, G>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using B = platform::ElementType<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>;
+    using FB = detail::Replaced<B, W>;
+    return platform::ReaderT<E, G, FB>{[h, w](E e) {
+      return platform::Apply<G, FB>(data::distributive::collect<G>([h, e](const auto& a) { return std::invoke(h, a).runReaderT(e); }, w));
+    }};
+  }
+};
+template <class F>
+  requires Distributive<F>
+struct DistributiveInstance<platform::BackwardsBrand<F>> : detail::InnerDistributive<F, platform::Backwards, detail::Forwards> {};
+template <class F>
+  requires Distributive<F>
+struct DistributiveInstance<platform::ReverseBrand<F>> : detail::InnerDistributive<F, platform::Reverse, detail::GetReverse> {};
 
 }  // namespace data::distributive
 

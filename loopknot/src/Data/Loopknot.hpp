@@ -32,7 +32,9 @@
 
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Data.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Generic.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Monad.hpp"
@@ -233,6 +235,102 @@ auto foldFixM(Fn f, const Fix<F>& x) {
 template <class MA = void, class Fn, class F>
 auto cataM(Fn f, const Fix<F>& x) {
   return foldFixM<MA>(std::move(f), x);
+}
+
+namespace detail {
+// refoldM with an explicit stack. A seed's frame holds psi's action and the layers it yields,
+// found by binding the action once with a function that records them (a monad of the family
+// calls it at once, for each result in order). Every child seed of those layers is then
+// refolded on the stack, in traversal order, to its whole action. The seed's action is the
+// action bound a second time with the function that, for its i-th call, sequences the actions
+// of the i-th layer's children (mapM) and binds phi; a child whose action is a failure that
+// absorbs the rest (nullopt, Left, an empty list) ends its layer, as mapM does. A monad that calls the function later
+// than bind returns (a lazy one) gets the recursive definition for what it calls late.
+template <class T, class R, class S, class Phi, class Psi>
+R refoldM(std::shared_ptr<const Phi> phi, std::shared_ptr<const Psi> psi, const S& seed) {
+  using MA = std::decay_t<std::invoke_result_t<const Psi&, const S&>>;
+  using M = platform::Brand1<MA>;
+  using LayerS = platform::Apply<T, S>;
+  struct Done {
+    std::vector<LayerS> layers;
+    std::vector<std::vector<R>> results;  // per layer, the children's actions in order
+    std::size_t calls = 0;                 // calls of the second bind's function so far
+  };
+  struct Frame {
+    MA act;
+    std::shared_ptr<Done> done = std::make_shared<Done>();
+    std::vector<std::vector<const S*>> kids;
+    std::size_t layer = 0;
+  };
+  std::deque<Frame> st;  // a deque: the seeds the kids point at stay in place
+  const auto push = [&](const S& s) {
+    st.push_back(Frame{std::invoke(*psi, s), std::make_shared<Done>(), {}, 0});
+    Frame& f = st.back();
+    std::vector<LayerS>& layers = f.done->layers;
+    (void)platform::bind(f.act, [&layers](const LayerS& l) {
+      layers.push_back(l);
+      return platform::pure<M>(platform::Unit{});
+    });
+    for (const LayerS& l : layers) f.kids.push_back(children<T, S>(l));
+    f.done->results.resize(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) f.done->results[i].reserve(f.kids[i].size());
+  };
+  push(seed);
+  for (;;) {
+    Frame& top = st.back();
+    auto& results = top.done->results;
+    while (top.layer < top.kids.size() && results[top.layer].size() == top.kids[top.layer].size()) ++top.layer;
+    if (top.layer < top.kids.size()) {
+      push(*top.kids[top.layer][results[top.layer].size()]);
+      continue;
+    }
+    R r = platform::bind(top.act, [done = top.done, phi, psi](const LayerS& l) -> R {
+      const std::size_t i = done->calls++;
+      if (i < done->layers.size()) {
+        std::size_t j = 0;
+        auto acts = platform::fmap([&](const S&) { return done->results[i][j++]; }, done->layers[i]);
+        return platform::bind(platform::sequenceA(acts), *phi);
+      }
+      return platform::bind(platform::traverse([&](const S& c) { return refoldM<T, R>(phi, psi, c); }, l), *phi);
+    });
+    st.pop_back();
+    if (st.empty()) return r;
+    Frame& parent = st.back();
+    std::vector<R>& siblings = parent.done->results[parent.layer];
+    siblings.push_back(std::move(r));
+    // A failure that absorbs every later effect ends its layer: the siblings after it are not
+    // refolded (mapM stops there), and their places hold the failure.
+    if (platform::detail::shortCircuits(siblings.back()))
+      while (siblings.size() < parent.kids[parent.layer].size()) siblings.push_back(siblings.back());
+  }
+}
+}  // namespace detail
+
+// The monadic refold: go(s) = psi(s) >>= mapM(go) >>= phi. For each seed: psi's effect, then
+// every child's whole refold in traversal order, then phi's effect. MB is phi's result type
+// (phi's for its parameter type, if not given). No structure is built between them, and the
+// stack does not grow with the depth.
+template <class T, class MB = void, class Phi, class Psi, class S>
+auto refoldM(Phi phi, Psi psi, const S& seed) {
+  using R = detail::AlgResult<MB, Phi>;
+  return detail::refoldM<T, R>(std::make_shared<const Phi>(std::move(phi)), std::make_shared<const Psi>(std::move(psi)), seed);
+}
+template <class T, class MB = void, class Phi, class Psi, class S>
+auto hyloM(Phi phi, Psi psi, const S& seed) {
+  return refoldM<T, MB>(std::move(phi), std::move(psi), seed);
+}
+
+// The monadic unfold: go(s) = f(s) >>= mapM(go) >>= return . Fix. The effects come parent
+// first: f on a seed, then each child seed's whole unfolding in traversal order.
+template <class T, class Fn, class S>
+auto unfoldFixM(Fn f, const S& seed) {
+  using M = platform::Brand1<std::decay_t<std::invoke_result_t<Fn&, const S&>>>;
+  auto phi = [](const platform::Apply<T, Fix<T>>& layer) { return platform::pure<M>(Fix<T>(layer)); };
+  return refoldM<T>(std::move(phi), std::move(f), seed);
+}
+template <class T, class Fn, class S>
+auto anaM(Fn f, const S& seed) {
+  return unfoldFixM<T>(std::move(f), seed);
 }
 
 // ---- Mu and Nu ------------------------------------------------------------------------------
@@ -541,9 +639,48 @@ void rnf(const Fix<F>& x) {
   }
 }
 
+// ---- Run-time reflection -------------------------------------------------------------------
+
+// The data type "Data.Loopknot.Fix" with its one prefix constructor "Fix".
+const platform::DataType& fixDataType();
+const platform::Constr& fixConstr();
+
+template <class F>
+const platform::Constr& toConstr(const Fix<F>&) {
+  return fixConstr();
+}
+template <class F>
+const platform::DataType& dataTypeOf(const Fix<F>&) {
+  return fixDataType();
+}
+// k(z(constructor), layer): the one field folded in.
+template <class K, class Z, class F>
+auto gfoldl(K&& k, Z&& z, const Fix<F>& x) {
+  return std::invoke(k, std::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }), x.unFix());
+}
+// k(z(constructor)): the type has one constructor, whatever the description names.
+template <class F, class K, class Z>
+auto gunfold(K&& k, Z&& z, const platform::Constr&) {
+  return std::invoke(k, std::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }));
+}
+
 }  // namespace data::loopknot
 
 namespace platform {
+template <class F>
+struct DataInstance<data::loopknot::Fix<F>> {
+  static const DataType& dataTypeOf(const data::loopknot::Fix<F>&) { return data::loopknot::fixDataType(); }
+  static const Constr& toConstr(const data::loopknot::Fix<F>&) { return data::loopknot::fixConstr(); }
+};
+// One prefix constructor Fix with one field, the layer (whose children are shared handles).
+template <class F>
+struct Generic<data::loopknot::Fix<F>> {
+  using X = data::loopknot::Fix<F>;
+  using Rep = generic::D1<generic::DataMeta<"Fix", "Data.Loopknot", "loopknot">,
+                          generic::C1<generic::ConMeta<"Fix">, generic::S1<generic::SelMeta<>, generic::K1<Apply<F, X>>>>>;
+  static Rep from(const X& x) { return Rep{{{{x.unFix()}}}}; }
+  static X to(Rep r) { return X(std::move(r.unM1.unM1.unM1.unK1)); }
+};
 template <class F>
   requires Show1<F>
 struct ShowInstance<data::loopknot::Fix<F>> {

@@ -5,10 +5,12 @@
 // that belongs to a type (a size, a name, a table) travels as an ordinary value. It has the
 // representation of its value (sizeof(Tagged<S, B>) == sizeof(B)); tagging, untagging and
 // retagging are moves. The instances delegate to the value type's, and are used by the other
-// libraries of the functor family: Functor, Applicative, Monad, Foldable and Traversable over
-// the value (the brand `TaggedBrand<S>`), Bifunctor, Bifoldable and Bitraversable over tag and
+// libraries of the functor family: Functor, Applicative, Monad, Foldable, Foldable1 and
+// Traversable over the value (the brand `TaggedBrand<S>`), Bifunctor, Bifoldable, Bifoldable1
+// and Bitraversable over tag and
 // value (`TaggedBrand2`, the tag position holding nothing), the lifted equality, order and
-// text forms, Semigroup, Monoid, NFData, and run-time reflection.
+// text forms, Semigroup, Monoid, NFData, string literals (IsString), the generic
+// representation, and run-time reflection.
 //
 //   struct Meters;
 //   data::tagged::Tagged<Meters, double> d{3.5};
@@ -29,7 +31,10 @@
 #include "Platform/Error.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functors.hpp"
+#include "Platform/Generic.hpp"
+#include "Platform/IsString.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/NFData.hpp"
@@ -282,6 +287,15 @@ struct BifunctorInstance<data::tagged::TaggedBrand2> {
     return data::tagged::Tagged<S, std::decay_t<std::invoke_result_t<G&, const B&>>>{std::invoke(g, x.unTagged)};
   }
 };
+// The tag position holds nothing: g of the value (Foldable1 over the value comes with the
+// one-field wrappers: foldMap1 f gives f x).
+template <>
+struct Bifoldable1Instance<data::tagged::TaggedBrand2> {
+  template <class F, class G, class S, class B>
+  static auto bifoldMap1(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
+    return std::invoke(g, x.unTagged);
+  }
+};
 template <>
 struct BifoldableInstance<data::tagged::TaggedBrand2> {
   template <class F, class G, class Z, class S, class B>
@@ -356,6 +370,31 @@ template <class S, class B>
   requires NFData<B>
 struct NFDataInstance<data::tagged::Tagged<S, B>> {
   static void rnf(const data::tagged::Tagged<S, B>& x) { platform::rnf(x.unTagged); }
+};
+
+// String literals: the value type's, tagged.
+template <class S, class B>
+  requires IsString<B>
+struct IsStringInstance<data::tagged::Tagged<S, B>> {
+  static data::tagged::Tagged<S, B> fromString(std::string_view s) { return {platform::fromString<B>(s)}; }
+};
+
+// One constructor, Tagged, with the one field unTagged; from and to move the value.
+template <class S, class B>
+struct Generic<data::tagged::Tagged<S, B>> {
+  using Rep = generic::D1<generic::DataMeta<"Tagged", "Data.Tagged", "tagged", true>,
+                          generic::C1<generic::ConMeta<"Tagged", generic::FixityInfo{}, true>,
+                                      generic::S1<generic::SelMeta<"unTagged">, generic::K1<B>>>>;
+  static Rep from(const data::tagged::Tagged<S, B>& x) { return Rep{{{{x.unTagged}}}}; }
+  static Rep from(data::tagged::Tagged<S, B>&& x) { return Rep{{{{std::move(x.unTagged)}}}}; }
+  static data::tagged::Tagged<S, B> to(Rep r) { return {std::move(r.unM1.unM1.unM1.unK1)}; }
+};
+
+// Run-time reflection through the platform's trait: the constants of Data.Tagged.
+template <class S, class B>
+struct DataInstance<data::tagged::Tagged<S, B>> {
+  static const DataType& dataTypeOf(const data::tagged::Tagged<S, B>&) { return data::tagged::taggedDataType(); }
+  static const Constr& toConstr(const data::tagged::Tagged<S, B>&) { return data::tagged::taggedConstr(); }
 };
 
 }  // namespace platform

@@ -24,6 +24,12 @@ struct Brand1Of<std::function<A(E)>> {
   using type = FunctionBrand<E>;
 };
 
+// The element of a function is its result.
+template <class A, class E>
+struct ElementOf<std::function<A(E)>> {
+  using type = A;
+};
+
 template <class E>
 struct FunctorInstance<FunctionBrand<E>> {
   template <class Fn, class A>

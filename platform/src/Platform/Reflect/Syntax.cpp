@@ -148,6 +148,8 @@ Type TupleT(std::int64_t arity) {
 Type ArrowT() { return leaf(TypeTag::ArrowT); }
 Type EqualityT() { return leaf(TypeTag::EqualityT); }
 Type ListT() { return leaf(TypeTag::ListT); }
+Type PromotedConsT() { return leaf(TypeTag::PromotedConsT); }
+Type PromotedNilT() { return leaf(TypeTag::PromotedNilT); }
 Type StarT() { return starConstant(); }
 Type ConstraintT() { return leaf(TypeTag::ConstraintT); }
 Type LitT_Num(std::int64_t v) {
@@ -243,6 +245,8 @@ const char* tagName(TypeTag t) {
     case TypeTag::StrTyLit: return "LitT";
     case TypeTag::WildCardT: return "WildCardT";
     case TypeTag::ImplicitParamT: return "ImplicitParamT";
+    case TypeTag::PromotedConsT: return "PromotedConsT";
+    case TypeTag::PromotedNilT: return "PromotedNilT";
   }
   return "";
 }
@@ -281,7 +285,7 @@ void runShow(std::vector<Item>& items, std::string& out) {
     std::vector<Item> parts;  // in output order
     switch (n.tag) {
       case TypeTag::ArrowT: case TypeTag::EqualityT: case TypeTag::ListT: case TypeTag::StarT:
-      case TypeTag::ConstraintT: case TypeTag::WildCardT:
+      case TypeTag::ConstraintT: case TypeTag::WildCardT: case TypeTag::PromotedConsT: case TypeTag::PromotedNilT:
         fields = false;
         break;
       case TypeTag::VarT: case TypeTag::ConT: case TypeTag::PromotedT:
@@ -409,6 +413,8 @@ std::string pprint(const Type& t) {
       case TypeTag::ArrowT: parts.push_back({nullptr, 0, "(->)"}); break;
       case TypeTag::EqualityT: parts.push_back({nullptr, 0, "(~)"}); break;
       case TypeTag::ListT: parts.push_back({nullptr, 0, "[]"}); break;
+      case TypeTag::PromotedConsT: parts.push_back({nullptr, 0, "'(:)"}); break;
+      case TypeTag::PromotedNilT: parts.push_back({nullptr, 0, "'[]"}); break;
       case TypeTag::StarT: parts.push_back({nullptr, 0, "*"}); break;
       case TypeTag::ConstraintT: parts.push_back({nullptr, 0, "Constraint"}); break;
       case TypeTag::WildCardT: parts.push_back({nullptr, 0, "_"}); break;

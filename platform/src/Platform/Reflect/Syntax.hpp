@@ -60,7 +60,7 @@ struct TyVarBndr {
 enum class TypeTag : std::uint8_t {
   ForallT, ForallVisT, AppT, AppKindT, SigT, VarT, ConT, PromotedT, InfixT, UInfixT,
   PromotedInfixT, PromotedUInfixT, ParensT, TupleT, ArrowT, EqualityT, ListT, StarT,
-  ConstraintT, NumTyLit, StrTyLit, WildCardT, ImplicitParamT
+  ConstraintT, NumTyLit, StrTyLit, WildCardT, ImplicitParamT, PromotedConsT, PromotedNilT
 };
 
 struct TypeNode;
@@ -135,6 +135,9 @@ Type LitT_Num(std::int64_t n);       // documented `LitT (NumTyLit n)`
 Type LitT_Str(std::string s);        // documented `LitT (StrTyLit s)`
 Type WildCardT();
 Type ImplicitParamT(std::string param, Type t);
+// The promoted list constructors: PromotedConsT applied to an element and a list, PromotedNilT.
+Type PromotedConsT();
+Type PromotedNilT();
 
 // Binders.
 template <class Flag>
