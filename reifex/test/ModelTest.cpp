@@ -184,6 +184,7 @@ TEST(Description, PlatformShowAndRead) {
   EXPECT_EQ(readMaybeDatatypeVariant(deep), std::nullopt);
   const std::string nested = std::string(100, '(') + "Newtype" + std::string(100, ')');
   EXPECT_EQ(readMaybeDatatypeVariant(nested), DatatypeVariant::Newtype);
+  EXPECT_THROW(readMaybeDatatypeVariant("Data\xf4ype"), platform::UnicodeException);  // not text
 }
 
 // The generic representation: constructors and fields as balanced trees in declaration order,

@@ -130,7 +130,7 @@ std::string showList(const std::vector<T>& xs) {
 using platform::operator<<;
 
 // Reading a DatatypeVariant (its platform::Read instance, below): every parse of a prefix of s,
-// with the unread rest.
+// with the unread rest. Text that is not UTF-8 throws platform::UnicodeException.
 std::vector<std::pair<DatatypeVariant, std::string_view>> readsPrecDatatypeVariant(int d, std::string_view s);
 std::vector<std::pair<std::vector<DatatypeVariant>, std::string_view>> readListDatatypeVariant(std::string_view s);
 std::optional<DatatypeVariant> readMaybeDatatypeVariant(std::string_view s);
