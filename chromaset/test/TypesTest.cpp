@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace t = system_::console::ansi::types;
 using t::BlinkSpeed;
@@ -169,6 +170,15 @@ TEST(Types, ShowTable) {
   EXPECT_EQ(platform::show(ConsoleLayer::Background), "Background");
   EXPECT_EQ(platform::show(std::vector<SGR>{}), "[]");
   EXPECT_EQ(platform::show(std::vector<SGR>{t::Reset{}, t::SetVisible{true}}), "[Reset,SetVisible True]");
+}
+
+// A stream gets the text form, found from the types' own namespace (no using-declaration at
+// the call site).
+TEST(Types, StreamOutput) {
+  std::ostringstream os;
+  os << Color::Cyan << ' ' << SGR(t::SetColor{ConsoleLayer::Background, ColorIntensity::Vivid, Color::Red}) << ' '
+     << std::vector<SGR>{t::Reset{}};
+  EXPECT_EQ(os.str(), "Cyan SetColor Background Vivid Red [Reset]");
 }
 
 TEST(Types, Read) {

@@ -139,6 +139,55 @@ TEST(VectorTest, StorableViews) {
   EXPECT_EQ(bools, (StorableVector<bool>{false, true}));
 }
 
+// A type whose instance has its own byte-offset reader, and a wrapper over it: the dispatch
+// takes the instance's own operations where it has them and the element forms otherwise, and
+// the wrapper's image is its field's.
+struct Tally {
+  std::int32_t n;
+};
+struct Wrapped {
+  Tally unWrapped;
+};
+int ownByteReads = 0;
+}  // namespace
+
+template <>
+struct platform::StorableInstance<Tally> {
+  static constexpr std::size_t sizeOf = 4;
+  static constexpr std::size_t alignment = 4;
+  static Tally peekElemOff(const std::byte* base, std::size_t i) { return {StorableByCopy<std::int32_t>::peekElemOff(base, i)}; }
+  static void pokeElemOff(std::byte* base, std::size_t i, const Tally& x) { StorableByCopy<std::int32_t>::pokeElemOff(base, i, x.n); }
+  static Tally peekByteOff(const std::byte* base, std::size_t off) {
+    ++ownByteReads;
+    return peekElemOff(base + off, 0);
+  }
+};
+template <>
+struct platform::StorableInstance<Wrapped> : platform::StorableVia<Wrapped, Tally, &Wrapped::unWrapped> {};
+
+namespace {
+TEST(VectorTest, StorableDispatchAndWrappers) {
+  alignas(8) std::byte buf[12] = {};
+  platform::pokeElemOff<std::int32_t>(buf, 1, -5);
+  platform::poke<std::int32_t>(buf, 9);
+  platform::pokeByteOff<std::int32_t>(buf, 8, 77);
+  EXPECT_EQ(platform::peekByteOff<std::int32_t>(buf, 4), -5);
+  EXPECT_EQ(platform::peek<std::int32_t>(buf), 9);
+  EXPECT_EQ(platform::peekElemOff<std::int32_t>(buf, 2), 77);
+
+  EXPECT_EQ(platform::sizeOf<Wrapped>(), 4u);
+  EXPECT_EQ(platform::alignment<Wrapped>(), 4u);
+  platform::pokeElemOff<Wrapped>(buf, 2, Wrapped{{123}});
+  EXPECT_EQ(platform::peekElemOff<std::int32_t>(buf, 2), 123);  // the field's own bytes
+  ownByteReads = 0;
+  EXPECT_EQ(platform::peekByteOff<Wrapped>(buf, 8).unWrapped.n, 123);
+  EXPECT_EQ(platform::peekByteOff<Tally>(buf, 4).n, -5);
+  EXPECT_EQ(ownByteReads, 2);  // both through Tally's own reader
+  EXPECT_EQ(platform::peek<Wrapped>(buf).unWrapped.n, 9);
+  const platform::StorableVector<Wrapped> v{Wrapped{{1}}, Wrapped{{2}}};
+  EXPECT_EQ(v.at(1).unWrapped.n, 2);
+}
+
 TEST(VectorTest, LengthLimitOfNew) {
   try {
     platform::StorableMVector<std::int64_t> m(std::size_t{1} << 61);

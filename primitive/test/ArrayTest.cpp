@@ -5,10 +5,14 @@
 #include <functional>
 #include <optional>
 #include <ranges>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Data/Primitive/Array.hpp"
+#include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/PrimArray.hpp"
+#include "Data/Primitive/SmallArray.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Lazy.hpp"
 
@@ -584,4 +588,13 @@ TEST(Array, MillionElements) {
   auto b = platform::bind(a, [](std::int64_t x) { return x % 2 == 0 ? platform::pure<pa::ArrayBrand>(x) : pa::emptyArray<std::int64_t>(); });
   EXPECT_EQ(pa::sizeofArray(b), n / 2);
   EXPECT_EQ(compare(a, a), Ordering::EQ);
+}
+
+// Every array kind with a text form writes it to a stream, found from its own namespace.
+TEST(ArrayText, StreamOutput) {
+  std::ostringstream os;
+  os << ints({1, -2}) << ' ' << data::primitive::smallarray::smallArrayFromList({U'h', U'i'}) << ' '
+     << data::primitive::primarray::primArrayFromList<std::int32_t>({-3}) << ' '
+     << data::primitive::bytearray::byteArrayFromList<std::uint8_t>({0, 255});
+  EXPECT_EQ(os.str(), "[1,-2] \"hi\" [-3] [0,255]");
 }

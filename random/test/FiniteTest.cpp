@@ -178,7 +178,9 @@ TEST(Finite, TuplesAreMixedRadixNumbers) {
   EXPECT_EQ(cardinality<T5>(), C(72));
   EXPECT_EQ(cardinality<T6>(), C(216));
   for (int i = 0; i < 216; ++i) {
-    if (i < 72) EXPECT_EQ(fromFinite(toFinite<T5>(i)), i);
+    if (i < 72) {
+      EXPECT_EQ(fromFinite(toFinite<T5>(i)), i);
+    }
     EXPECT_EQ(fromFinite(toFinite<T6>(i)), i);
   }
   EXPECT_EQ(toFinite<T6>(215), T6(Ordering::GT, true, Ordering::GT, true, std::optional<bool>(true), true));

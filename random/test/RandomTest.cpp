@@ -31,6 +31,9 @@ struct system_::random::internal::RandomGenInstance<FixedGen> {
   static std::pair<std::uint64_t, FixedGen> genWord64(const FixedGen& g) { return {g.w, g}; }
   static std::pair<FixedGen, FixedGen> split(const FixedGen& g) { return {g, g}; }
 };
+// FixedGen is kept in memory as its word.
+template <>
+struct platform::StorableInstance<FixedGen> : platform::StorableByCopy<FixedGen> {};
 template <>
 struct system_::random::RandomInstance<Boom> {
   template <class G>
@@ -280,6 +283,46 @@ TEST(FrozenGenerators, DrawAsTheWrappedGeneratorAndPrint) {
   platform::showsPrec(11, TGen<StdGen>{g0}, at11);
   EXPECT_EQ(at10, "TGen {unTGen = " + inner + "}");
   EXPECT_EQ(at11, "(" + at10 + ")");
+}
+
+// The memory form of StateGen and of every frozen generator is the wrapped generator's own:
+// its size, alignment and bytes.
+template <class W>
+void expectImageOfWrapped(const W& w, std::uint64_t word) {
+  EXPECT_EQ(platform::sizeOf<W>(), sizeof(std::uint64_t));
+  EXPECT_EQ(platform::alignment<W>(), alignof(std::uint64_t));
+  alignas(8) std::byte buf[24] = {};
+  platform::pokeElemOff<W>(buf, 1, w);
+  EXPECT_EQ(platform::peekByteOff<std::uint64_t>(buf, 8), word);
+  platform::pokeByteOff<std::uint64_t>(buf, 16, word + 1);
+  EXPECT_EQ(platform::peekElemOff<W>(buf, 2), W{FixedGen{word + 1}});
+  platform::poke<W>(buf, w);
+  EXPECT_EQ(platform::peek<FixedGen>(buf), FixedGen{word});
+}
+
+TEST(FrozenGenerators, MemoryFormIsTheWrappedGenerators) {
+  const std::uint64_t word = 0x0123456789abcdefu;
+  expectImageOfWrapped(StateGen<FixedGen>{{word}}, word);
+  expectImageOfWrapped(AtomicGen<FixedGen>{{word}}, word);
+  expectImageOfWrapped(IOGen<FixedGen>{{word}}, word);
+  expectImageOfWrapped(STGen<FixedGen>{{word}}, word);
+  expectImageOfWrapped(TGen<FixedGen>{{word}}, word);
+  static_assert(!platform::Storable<StdGen> && !platform::Storable<AtomicGen<StdGen>>);  // no memory form
+}
+
+// Full evaluation reaches the wrapped value.
+TEST(FrozenGenerators, FullEvaluationForcesTheWrappedValue) {
+  int runs = 0;
+  const auto later = platform::Lazy<StdGen>::defer([&] {
+    ++runs;
+    return g0;
+  });
+  platform::rnf(StateGen<platform::Lazy<StdGen>>{later});
+  platform::rnf(TGen<platform::Lazy<StdGen>>{later});
+  EXPECT_EQ(runs, 1);
+  platform::rnf(g0);
+  platform::rnf(IOGen<StdGen>{g0});
+  platform::rnf(STGen<platform::splitmix32::SMGen>{platform::splitmix32::mkSMGen(1u)});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include "Fixtures.hpp"
 
 #include <Language/Lumo/Vexil/Datatype/TyVarBndr.hpp>
+#include <Platform/Read.hpp>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace reifex_test;
 namespace tv = language::lumo::vexil::datatype::tyvarbndr;
@@ -156,6 +159,79 @@ TEST(Description, ReadDatatypeVariant) {
   EXPECT_EQ(ls[0].first, (std::vector{DatatypeVariant::Datatype, DatatypeVariant::TypeData}));
   EXPECT_EQ(readListDatatypeVariant("[]").at(0).first.size(), 0u);
   EXPECT_TRUE(readListDatatypeVariant("[Datatype,]").empty());
+}
+
+// The platform instances: lists print in the list form, streams get the text form, and the
+// platform reader reads what show writes, refusing nesting beyond its limit.
+TEST(Description, PlatformShowAndRead) {
+  const FieldStrictness fs{Unpackedness::NoUnpack, Strictness::Strict};
+  EXPECT_EQ(platform::show(std::vector<FieldStrictness>{fs, {}}),
+            "[FieldStrictness {fieldUnpackedness = NoUnpack, fieldStrictness = Strict},"
+            "FieldStrictness {fieldUnpackedness = UnspecifiedUnpackedness, fieldStrictness = UnspecifiedStrictness}]");
+  EXPECT_EQ(platform::show(std::vector<ConstructorVariant>{RecordConstructor{names({"f"})}}), "[RecordConstructor [f]]");
+  std::ostringstream os;
+  os << DatatypeVariant::NewtypeInstance << ' ' << Strictness::Lazy << ' ' << ConstructorVariant{InfixConstructor{}} << ' '
+     << std::vector<DatatypeVariant>{DatatypeVariant::TypeData};
+  EXPECT_EQ(os.str(), "NewtypeInstance Lazy InfixConstructor [TypeData]");
+
+  for (int k = 0; k < 5; ++k) {
+    const auto v = static_cast<DatatypeVariant>(k);
+    EXPECT_EQ(platform::read<DatatypeVariant>(platform::show(v)), v);
+  }
+  EXPECT_EQ(platform::readMaybe<std::vector<DatatypeVariant>>(" [ Newtype,(DataInstance) ]"),
+            (std::vector{DatatypeVariant::Newtype, DatatypeVariant::DataInstance}));
+  const std::string deep = std::string(20'000, '(') + "Newtype" + std::string(20'000, ')');
+  EXPECT_EQ(readMaybeDatatypeVariant(deep), std::nullopt);
+  const std::string nested = std::string(100, '(') + "Newtype" + std::string(100, ')');
+  EXPECT_EQ(readMaybeDatatypeVariant(nested), DatatypeVariant::Newtype);
+  EXPECT_THROW(readMaybeDatatypeVariant("Data\xf4ype"), platform::UnicodeException);  // not text
+}
+
+// The generic representation: constructors and fields as balanced trees in declaration order,
+// named as the run-time reflection names them, and conversion exact both ways.
+template <class T>
+void expectGenericRoundTrip(const T& x) {
+  using G = platform::Generic<T>;
+  EXPECT_TRUE(G::to(G::from(x)) == x) << platform::show(x);
+  const platform::Constr generic = platform::GenericData<T>::toConstr(x);
+  const platform::Constr reflected = platform::toConstr(x);
+  EXPECT_EQ(generic.name(), reflected.name());
+  EXPECT_EQ(generic.index(), reflected.index());
+  EXPECT_EQ(generic.fieldLabels(), reflected.fieldLabels());
+  EXPECT_EQ(platform::GenericData<T>::dataTypeOf(x).name(), platform::dataTypeOf(x).name());
+}
+
+TEST(Description, GenericRepresentation) {
+  namespace g = platform::generic;
+  using VariantSum = decltype(std::declval<platform::RepOf<DatatypeVariant>>().unM1);
+  using Left = std::variant_alternative_t<0, decltype(VariantSum::value)>;
+  using Right = std::variant_alternative_t<1, decltype(VariantSum::value)>;
+  static_assert(g::constructorCount<Left> == 2 && g::constructorCount<Right> == 3);
+  static_assert(g::constructorCount<std::variant_alternative_t<0, decltype(Right::value)>> == 1);
+  using ConsSum = decltype(std::declval<platform::RepOf<ConstructorVariant>>().unM1);
+  static_assert(g::constructorCount<std::variant_alternative_t<0, decltype(ConsSum::value)>> == 1);
+  using InfoFields = decltype(std::declval<platform::RepOf<ConstructorInfo>>().unM1.unM1);
+  using FirstHalf = decltype(InfoFields::first);
+  static_assert(g::fieldCount<FirstHalf> == 3 && g::fieldCount<decltype(InfoFields::second)> == 3);
+  static_assert(g::fieldCount<decltype(FirstHalf::first)> == 1 && g::fieldCount<decltype(FirstHalf::second)> == 2);
+
+  for (int k = 0; k < 5; ++k) expectGenericRoundTrip(static_cast<DatatypeVariant>(k));
+  for (int k = 0; k < 3; ++k) {
+    expectGenericRoundTrip(static_cast<Unpackedness>(k));
+    expectGenericRoundTrip(static_cast<Strictness>(k));
+  }
+  EXPECT_EQ(g::constructorIndex(platform::Generic<DatatypeVariant>::from(DatatypeVariant::NewtypeInstance)), 3u);
+  const FieldStrictness fs{Unpackedness::Unpack, Strictness::Lazy};
+  expectGenericRoundTrip(fs);
+  for (const ConstructorVariant& v :
+       {ConstructorVariant{NormalConstructor{}}, ConstructorVariant{InfixConstructor{}},
+        ConstructorVariant{RecordConstructor{names({"f", "g"})}}})
+    expectGenericRoundTrip(v);
+  const ConstructorInfo c{nm("MkR"), {PlainTV(nm("b"), Unit{})}, {app(con("Show"), var("b"))}, {var("b"), con("Int")},
+                          {fs, {}}, RecordConstructor{names({"f", "g"})}};
+  expectGenericRoundTrip(c);
+  expectGenericRoundTrip(DatatypeInfo{{app(con("Eq"), var("b"))}, nm("R"), {PlainTV(nm("b"), Unit{})}, {var("b")},
+                                      DatatypeVariant::Newtype, {c}});
 }
 
 TEST(Binders, BuildInspectRewrite) {

@@ -38,7 +38,14 @@ struct D {};
 template <class X, class Y> struct Fn { Y operator()(X) const; };
 }  // namespace archetype
 
-inline constexpr auto identity = [](auto&& x) -> std::decay_t<decltype(x)> { return std::forward<decltype(x)>(x); };
+// The identity function: a copy of its argument (moved from an rvalue).
+struct IdentityFn {
+  template <class X>
+  constexpr std::decay_t<X> operator()(X&& x) const {
+    return std::forward<X>(x);
+  }
+};
+inline constexpr IdentityFn identity{};
 
 // compose(f, g): f after g.
 template <class F, class G>

@@ -59,10 +59,35 @@ struct ShowListArchetype2 {
   template <class R> void operator()(const R&, std::string&) const;
 };
 
-inline constexpr auto defaultEq = [](const auto& a, const auto& b) -> bool { return a == b; };
-inline constexpr auto defaultCompare = [](const auto& a, const auto& b) -> Ordering { return compareValues(a, b); };
-inline constexpr auto defaultShowsPrec = [](int d, const auto& x, std::string& out) { platform::showsPrec(d, x, out); };
-inline constexpr auto defaultShowList = [](const auto& xs, std::string& out) { platform::showList(xs, out); };
+// The element operations of the unlifted classes, as arguments for the lifted forms.
+struct DefaultEqFn {
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return a == b;
+  }
+};
+struct DefaultCompareFn {
+  template <class A, class B>
+  Ordering operator()(const A& a, const B& b) const {
+    return compareValues(a, b);
+  }
+};
+struct DefaultShowsPrecFn {
+  template <class A>
+  void operator()(int d, const A& x, std::string& out) const {
+    platform::showsPrec(d, x, out);
+  }
+};
+struct DefaultShowListFn {
+  template <class R>
+  void operator()(const R& xs, std::string& out) const {
+    platform::showList(xs, out);
+  }
+};
+inline constexpr DefaultEqFn defaultEq{};
+inline constexpr DefaultCompareFn defaultCompare{};
+inline constexpr DefaultShowsPrecFn defaultShowsPrec{};
+inline constexpr DefaultShowListFn defaultShowList{};
 
 // Lexicographic order of two ranges under cmp; the shorter is smaller when one is a prefix.
 template <class C, class RA, class RB>

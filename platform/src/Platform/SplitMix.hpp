@@ -16,6 +16,7 @@
 namespace platform {
 
 template <class T> struct ShowInstance;
+template <class T> struct NFDataInstance;
 
 // One 64-bit word from the operating system's entropy source (getrandom). Blocks only until
 // the system pool is initialised; other threads keep running meanwhile.
@@ -130,6 +131,15 @@ struct ShowInstance<splitmix32::SMGen> {
   static void showsPrec(int d, const splitmix32::SMGen& g, std::string& out) {
     splitmix32::showsPrecSMGen(d, g, out);
   }
+};
+// Full evaluation: a state is two words, always evaluated.
+template <>
+struct NFDataInstance<splitmix::SMGen> {
+  static void rnf(const splitmix::SMGen&) noexcept {}
+};
+template <>
+struct NFDataInstance<splitmix32::SMGen> {
+  static void rnf(const splitmix32::SMGen&) noexcept {}
 };
 
 }  // namespace platform

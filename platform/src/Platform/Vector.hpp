@@ -35,74 +35,9 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Show.hpp"
+#include "Platform/Storable.hpp"
 
 namespace platform {
-
-// ---------------------------------------------------------------------------------------------
-// Storable: a fixed-size memory image of a value.
-//
-// An instance specialises StorableInstance<T> with
-//   static constexpr std::size_t sizeOf, alignment;                (alignment a power of two, <= 64)
-//   static T peekElemOff(const std::byte* base, std::size_t i);    (the value at byte offset i * sizeOf)
-//   static void pokeElemOff(std::byte* base, std::size_t i, const T& x);
-// and, where every byte pattern of sizeof(T) bytes is a valid T laid out as the image,
-//   static constexpr bool rawImage = true;                          (enables data()/span())
-
-template <class T>
-struct StorableInstance : NoInstance {};
-
-template <class T>
-concept Storable = HasInstance<StorableInstance<T>> && requires(const std::byte* p, std::byte* q, const T& x) {
-  { StorableInstance<T>::sizeOf } -> std::convertible_to<std::size_t>;
-  { StorableInstance<T>::alignment } -> std::convertible_to<std::size_t>;
-  { StorableInstance<T>::peekElemOff(p, std::size_t{0}) } -> std::same_as<T>;
-  StorableInstance<T>::pokeElemOff(q, std::size_t{0}, x);
-};
-
-// The image of a trivially copyable type is its own bytes.
-template <class T>
-struct StorableByCopy {
-  static_assert(std::is_trivially_copyable_v<T>, "StorableByCopy needs a trivially copyable type");
-  static constexpr std::size_t sizeOf = sizeof(T);
-  static constexpr std::size_t alignment = alignof(T);
-  static constexpr bool rawImage = true;
-  static T peekElemOff(const std::byte* base, std::size_t i) noexcept {
-    T x;
-    std::memcpy(static_cast<void*>(&x), base + i * sizeof(T), sizeof(T));
-    return x;
-  }
-  static void pokeElemOff(std::byte* base, std::size_t i, const T& x) noexcept {
-    std::memcpy(base + i * sizeof(T), static_cast<const void*>(&x), sizeof(T));
-  }
-};
-
-template <> struct StorableInstance<std::int8_t> : StorableByCopy<std::int8_t> {};
-template <> struct StorableInstance<std::int16_t> : StorableByCopy<std::int16_t> {};
-template <> struct StorableInstance<std::int32_t> : StorableByCopy<std::int32_t> {};
-template <> struct StorableInstance<std::int64_t> : StorableByCopy<std::int64_t> {};
-template <> struct StorableInstance<std::uint8_t> : StorableByCopy<std::uint8_t> {};
-template <> struct StorableInstance<std::uint16_t> : StorableByCopy<std::uint16_t> {};
-template <> struct StorableInstance<std::uint32_t> : StorableByCopy<std::uint32_t> {};
-template <> struct StorableInstance<std::uint64_t> : StorableByCopy<std::uint64_t> {};
-template <> struct StorableInstance<float> : StorableByCopy<float> {};
-template <> struct StorableInstance<double> : StorableByCopy<double> {};
-template <> struct StorableInstance<char32_t> : StorableByCopy<char32_t> {};
-// Bool is one byte; any non-zero byte reads as true (so outside bytes never make an invalid bool).
-template <>
-struct StorableInstance<bool> {
-  static constexpr std::size_t sizeOf = 1;
-  static constexpr std::size_t alignment = 1;
-  static bool peekElemOff(const std::byte* base, std::size_t i) noexcept { return base[i] != std::byte{0}; }
-  static void pokeElemOff(std::byte* base, std::size_t i, bool x) noexcept { base[i] = x ? std::byte{1} : std::byte{0}; }
-};
-// The unit value has an empty image.
-template <>
-struct StorableInstance<Unit> {
-  static constexpr std::size_t sizeOf = 0;
-  static constexpr std::size_t alignment = 1;
-  static Unit peekElemOff(const std::byte*, std::size_t) noexcept { return unit; }
-  static void pokeElemOff(std::byte*, std::size_t, const Unit&) noexcept {}
-};
 
 // ---------------------------------------------------------------------------------------------
 // Unbox: types stored in unboxed vectors by their own bytes. An instance derives from

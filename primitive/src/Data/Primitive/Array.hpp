@@ -18,6 +18,7 @@
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedInstances.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Show.hpp"
 #include "Platform/TypeName.hpp"
 
 namespace data::primitive::array {
@@ -258,6 +259,9 @@ const platform::DataType& arrayDataType();
 const platform::Constr& fromListConstr();
 // "Data.Primitive.Array.MutableArray", without representation.
 const platform::DataType& mutableArrayDataType();
+
+// An array with a text form writes it to a stream (`std::cout << array`).
+using platform::operator<<;
 
 }  // namespace data::primitive::array
 

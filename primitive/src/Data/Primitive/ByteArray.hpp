@@ -215,6 +215,9 @@ ByteArray concatByteArrays(const std::vector<ByteArray>& xs);
 // x repeated n times (n = 0 gives the empty array; n < 0 fails "stimes: negative multiplier").
 ByteArray replicateByteArray(std::int64_t n, const ByteArray& x);
 
+// An array with a text form writes it to a stream (`std::cout << array`).
+using platform::operator<<;
+
 }  // namespace data::primitive::bytearray
 
 namespace platform {

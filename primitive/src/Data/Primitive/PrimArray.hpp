@@ -648,6 +648,9 @@ template <Prim T> PrimArray<T> appendPrimArrays(const PrimArray<T>& a, const Pri
   return PrimArray<T>(bytearray::appendByteArrays(a.byteArray(), b.byteArray()));
 }
 
+// An array with a text form writes it to a stream (`std::cout << array`).
+using platform::operator<<;
+
 }  // namespace data::primitive::primarray
 
 namespace platform {

@@ -19,6 +19,7 @@
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedInstances.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Show.hpp"
 #include "Platform/TypeName.hpp"
 
 namespace data::primitive::smallarray {
@@ -292,6 +293,9 @@ const platform::DataType& smallArrayDataType();
 const platform::Constr& fromListConstr();
 // "Data.Primitive.SmallArray.SmallMutableArray", without representation.
 const platform::DataType& smallMutableArrayDataType();
+
+// An array with a text form writes it to a stream (`std::cout << array`).
+using platform::operator<<;
 
 }  // namespace data::primitive::smallarray
 

@@ -42,10 +42,12 @@
 #include "Platform/Enum.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Integer.hpp"
+#include "Platform/NFData.hpp"
 #include "Platform/Natural.hpp"
 #include "Platform/ShortByteString.hpp"
 #include "Platform/Show.hpp"
 #include "Platform/SplitMix.hpp"
+#include "Platform/Storable.hpp"
 #include "System/Random/GFinite.hpp"
 
 namespace system_::random::internal {
@@ -995,6 +997,18 @@ template <>
 struct ShowInstance<system_::random::internal::StdGen> {
   static void showsPrec(int d, const system_::random::internal::StdGen& g, std::string& out);
 };
+template <>
+struct NFDataInstance<system_::random::internal::StdGen> {
+  static void rnf(const system_::random::internal::StdGen&) noexcept {}
+};
+// A StateGen is evaluated, and kept in memory, exactly as the generator it wraps.
+template <NFData G>
+struct NFDataInstance<system_::random::internal::StateGen<G>> {
+  static void rnf(const system_::random::internal::StateGen<G>& g) { platform::rnf(g.unStateGen); }
+};
+template <Storable G>
+struct StorableInstance<system_::random::internal::StateGen<G>>
+    : StorableVia<system_::random::internal::StateGen<G>, G, &system_::random::internal::StateGen<G>::unStateGen> {};
 template <class G>
   requires Show<G>
 struct ShowInstance<system_::random::internal::StateGen<G>> {

@@ -123,6 +123,11 @@ struct FrozenRandomGen {
   }
 };
 
+template <class W>
+struct FrozenNFData {
+  static void rnf(const W& g) { platform::rnf(unwrap(g)); }
+};
+
 template <template <class> class W, class G>
 void showFrozen(int d, const W<G>& g, std::string& out) {
   platform::showParen(d >= 11, [&](std::string& o) {
@@ -342,4 +347,30 @@ template <template <class> class W, class G>
 struct ShowInstance<W<G>> {
   static void showsPrec(int d, const W<G>& g, std::string& out) { system_::random::stateful::detail::showFrozen(d, g, out); }
 };
+
+// Full evaluation and the memory form of a frozen generator are the wrapped generator's.
+template <NFData G>
+struct NFDataInstance<system_::random::stateful::AtomicGen<G>>
+    : system_::random::stateful::detail::FrozenNFData<system_::random::stateful::AtomicGen<G>> {};
+template <NFData G>
+struct NFDataInstance<system_::random::stateful::IOGen<G>>
+    : system_::random::stateful::detail::FrozenNFData<system_::random::stateful::IOGen<G>> {};
+template <NFData G>
+struct NFDataInstance<system_::random::stateful::STGen<G>>
+    : system_::random::stateful::detail::FrozenNFData<system_::random::stateful::STGen<G>> {};
+template <NFData G>
+struct NFDataInstance<system_::random::stateful::TGen<G>>
+    : system_::random::stateful::detail::FrozenNFData<system_::random::stateful::TGen<G>> {};
+template <Storable G>
+struct StorableInstance<system_::random::stateful::AtomicGen<G>>
+    : StorableVia<system_::random::stateful::AtomicGen<G>, G, &system_::random::stateful::AtomicGen<G>::unAtomicGen> {};
+template <Storable G>
+struct StorableInstance<system_::random::stateful::IOGen<G>>
+    : StorableVia<system_::random::stateful::IOGen<G>, G, &system_::random::stateful::IOGen<G>::unIOGen> {};
+template <Storable G>
+struct StorableInstance<system_::random::stateful::STGen<G>>
+    : StorableVia<system_::random::stateful::STGen<G>, G, &system_::random::stateful::STGen<G>::unSTGen> {};
+template <Storable G>
+struct StorableInstance<system_::random::stateful::TGen<G>>
+    : StorableVia<system_::random::stateful::TGen<G>, G, &system_::random::stateful::TGen<G>::unTGen> {};
 }  // namespace platform

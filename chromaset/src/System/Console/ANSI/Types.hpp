@@ -28,6 +28,9 @@
 
 namespace system_::console::ansi::types {
 
+// The enumerations and SGR write their text form to a stream (`std::cout << Color::Red`).
+using platform::operator<<;
+
 enum class ConsoleIntensity { BoldIntensity, FaintIntensity, NormalIntensity };
 enum class Underlining { SingleUnderline, DoubleUnderline, NoUnderline };
 enum class BlinkSpeed { SlowBlink, RapidBlink, NoBlink };

@@ -2,7 +2,7 @@
 #include <Language/Lumo/Vexil/Datatype.hpp>
 #include <Language/Lumo/Vexil/Datatype/Internal.hpp>
 
-#include <cctype>
+#include <Platform/Read.hpp>
 
 namespace language::lumo::vexil::datatype {
 
@@ -14,13 +14,11 @@ const Name& eqTypeName() {
 }  // namespace internal
 
 namespace {
+const char* const variantNames[] = {"Datatype", "Newtype", "DataInstance", "NewtypeInstance", "TypeData"};
+
 template <class T>
 Ordering order(const T& a, const T& b) {
   return a < b ? Ordering::LT : (b < a ? Ordering::GT : Ordering::EQ);
-}
-template <class T>
-std::ostream& put(std::ostream& os, const T& x) {
-  return os << show(x);
 }
 }  // namespace
 
@@ -38,10 +36,7 @@ void showsPrec(int, Strictness x, std::string& out) {
   static const char* const names[] = {"UnspecifiedStrictness", "Lazy", "Strict"};
   out += names[static_cast<int>(x)];
 }
-void showsPrec(int, DatatypeVariant x, std::string& out) {
-  static const char* const names[] = {"Datatype", "Newtype", "DataInstance", "NewtypeInstance", "TypeData"};
-  out += names[static_cast<int>(x)];
-}
+void showsPrec(int, DatatypeVariant x, std::string& out) { out += variantNames[static_cast<int>(x)]; }
 void showsPrec(int d, const FieldStrictness& x, std::string& out) {
   if (d >= 11) out += '(';
   out += "FieldStrictness {fieldUnpackedness = ";
@@ -105,121 +100,32 @@ void showsPrec(int d, const DatatypeInfo& x, std::string& out) {
   out += "]}";
   if (d >= 11) out += ')';
 }
-std::ostream& operator<<(std::ostream& os, Unpackedness x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, Strictness x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, const FieldStrictness& x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, const ConstructorVariant& x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, DatatypeVariant x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, const ConstructorInfo& x) { return put(os, x); }
-std::ostream& operator<<(std::ostream& os, const DatatypeInfo& x) { return put(os, x); }
-
 // ---- reading DatatypeVariant ----
 //
-// A small lexer over the text: white space, "(", ")", "[", "]", "," and identifiers. Parentheses
-// may enclose a value or a list any number of times; every parse is returned (a value reads the
-// same way whatever the number of parentheses consumed, so there is at most one per depth of
-// closing parentheses).
+// Through the platform's reader: white space, any number of enclosing parentheses, then one
+// identifier that is exactly a constructor's name; lists in brackets. Nesting deeper than the
+// reader's limit is no parse.
 
-namespace {
-constexpr std::size_t maxNesting = 10000;
-
-std::string_view skipSpace(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  return s;
-}
-bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '\''; }
-
-// Consumes the punctuation c after white space.
-std::optional<std::string_view> punct(std::string_view s, char c) {
-  s = skipSpace(s);
-  if (s.empty() || s.front() != c) return std::nullopt;
-  return s.substr(1);
-}
-
-std::optional<std::pair<DatatypeVariant, std::string_view>> bareVariant(std::string_view s) {
-  s = skipSpace(s);
-  if (s.empty() || !isIdentStart(s.front())) return std::nullopt;
-  std::size_t n = 1;
-  while (n < s.size() && isIdentChar(s[n])) ++n;
-  std::string_view w = s.substr(0, n);
-  static const std::pair<std::string_view, DatatypeVariant> table[] = {
-      {"Datatype", DatatypeVariant::Datatype},
-      {"Newtype", DatatypeVariant::Newtype},
-      {"DataInstance", DatatypeVariant::DataInstance},
-      {"NewtypeInstance", DatatypeVariant::NewtypeInstance},
-      {"TypeData", DatatypeVariant::TypeData}};
-  for (const auto& [text, v] : table)
-    if (w == text) return std::pair{v, s.substr(n)};
-  return std::nullopt;
-}
-
-// Every parse of p inside any number of parentheses: open k parentheses, parse, then close
-// exactly k.
-template <class T, class P>
-std::vector<std::pair<T, std::string_view>> inParens(std::string_view s, P&& p) {
-  std::vector<std::pair<T, std::string_view>> out;
-  std::size_t depth = 0;
-  std::string_view cur = s;
-  while (true) {
-    if (auto r = p(cur)) {
-      std::string_view rest = r->second;
-      std::size_t k = 0;
-      for (; k < depth; ++k) {
-        auto c = punct(rest, ')');
-        if (!c) break;
-        rest = *c;
-      }
-      if (k == depth) out.emplace_back(std::move(r->first), rest);
-    }
-    auto o = punct(cur, '(');
-    if (!o || ++depth > maxNesting) break;
-    cur = *o;
-  }
-  // Also the parses that close fewer parentheses than opened are not complete values; the
-  // parses above close exactly as many as they open. Shallower parses come first.
-  return out;
-}
-
-std::optional<std::pair<std::vector<DatatypeVariant>, std::string_view>> bareList(std::string_view s) {
-  auto o = punct(s, '[');
-  if (!o) return std::nullopt;
-  std::vector<DatatypeVariant> xs;
-  std::string_view cur = *o;
-  if (auto c = punct(cur, ']')) return std::pair{xs, *c};
-  while (true) {
-    auto r = inParens<DatatypeVariant>(cur, bareVariant);
-    if (r.empty()) return std::nullopt;
-    // Each element takes the parse that consumed all its parentheses (the last one).
-    xs.push_back(r.back().first);
-    cur = r.back().second;
-    if (auto c = punct(cur, ',')) {
-      cur = *c;
-      continue;
-    }
-    if (auto c = punct(cur, ']')) return std::pair{std::move(xs), *c};
-    return std::nullopt;
-  }
-}
-}  // namespace
-
-std::vector<std::pair<DatatypeVariant, std::string_view>> readsPrecDatatypeVariant(int, std::string_view s) {
-  return inParens<DatatypeVariant>(s, bareVariant);
+std::vector<std::pair<DatatypeVariant, std::string_view>> readsPrecDatatypeVariant(int d, std::string_view s) {
+  return platform::readsPrec<DatatypeVariant>(d, s);
 }
 std::vector<std::pair<std::vector<DatatypeVariant>, std::string_view>> readListDatatypeVariant(std::string_view s) {
-  return inParens<std::vector<DatatypeVariant>>(s, bareList);
+  return platform::readPrecToS(platform::readListPrec<DatatypeVariant>(), 0, s);
 }
 std::optional<DatatypeVariant> readMaybeDatatypeVariant(std::string_view s) {
-  std::optional<DatatypeVariant> found;
-  for (auto& [v, rest] : readsPrecDatatypeVariant(0, s)) {
-    if (!skipSpace(rest).empty()) continue;
-    if (found) return std::nullopt;
-    found = v;
-  }
-  return found;
+  return platform::readMaybe<DatatypeVariant>(s);
 }
 
 }  // namespace language::lumo::vexil::datatype
+
+platform::ReadPrec<language::lumo::vexil::datatype::DatatypeVariant>
+platform::ReadInstance<language::lumo::vexil::datatype::DatatypeVariant>::readPrec() {
+  using language::lumo::vexil::datatype::DatatypeVariant;
+  std::vector<ReadPrec<DatatypeVariant>> alts;
+  for (int k = 0; k < 5; ++k)
+    alts.push_back(expectIdent(language::lumo::vexil::datatype::variantNames[k]).then(ReadPrec<DatatypeVariant>::pure(static_cast<DatatypeVariant>(k))));
+  return parens(choice(std::move(alts)));
+}
 
 // ---- run-time reflection ----
 

@@ -20,11 +20,13 @@
 #include <Language/Lumo/Vexil/Datatype/TyVarBndr.hpp>
 #include <Platform/Core.hpp>
 #include <Platform/Data.hpp>
+#include <Platform/Generic.hpp>
 #include <Platform/Reflect/Quasi.hpp>
 
 #include <map>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -123,15 +125,12 @@ std::string showList(const std::vector<T>& xs) {
   platform::reflect::showList(xs, s);
   return s;
 }
-std::ostream& operator<<(std::ostream& os, Unpackedness x);
-std::ostream& operator<<(std::ostream& os, Strictness x);
-std::ostream& operator<<(std::ostream& os, const FieldStrictness& x);
-std::ostream& operator<<(std::ostream& os, const ConstructorVariant& x);
-std::ostream& operator<<(std::ostream& os, DatatypeVariant x);
-std::ostream& operator<<(std::ostream& os, const ConstructorInfo& x);
-std::ostream& operator<<(std::ostream& os, const DatatypeInfo& x);
+// The same text forms are the types' platform::Show instances (below), so lists and optionals
+// of them print too, and `std::cout << info` writes the text form.
+using platform::operator<<;
 
-// Reading a DatatypeVariant: every parse of a prefix of s, with the unread rest.
+// Reading a DatatypeVariant (its platform::Read instance, below): every parse of a prefix of s,
+// with the unread rest. Text that is not UTF-8 throws platform::UnicodeException.
 std::vector<std::pair<DatatypeVariant, std::string_view>> readsPrecDatatypeVariant(int d, std::string_view s);
 std::vector<std::pair<std::vector<DatatypeVariant>, std::string_view>> readListDatatypeVariant(std::string_view s);
 std::optional<DatatypeVariant> readMaybeDatatypeVariant(std::string_view s);
@@ -265,3 +264,78 @@ REIFEX_DATA_INSTANCE(Strictness)
 REIFEX_DATA_INSTANCE(ConstructorVariant)
 REIFEX_DATA_INSTANCE(DatatypeVariant)
 #undef REIFEX_DATA_INSTANCE
+
+// Text forms and reading as platform instances (platform::show, platform::read<DatatypeVariant>).
+namespace platform {
+template <class T> class ReadPrec;
+template <class T> struct ReadInstance;
+}  // namespace platform
+#define REIFEX_SHOW_INSTANCE(T)                                                                 \
+  template <>                                                                                  \
+  struct platform::ShowInstance<language::lumo::vexil::datatype::T> {                          \
+    static void showsPrec(int d, const language::lumo::vexil::datatype::T& x, std::string& out) { \
+      language::lumo::vexil::datatype::showsPrec(d, x, out);                                   \
+    }                                                                                          \
+  };
+REIFEX_SHOW_INSTANCE(DatatypeInfo)
+REIFEX_SHOW_INSTANCE(ConstructorInfo)
+REIFEX_SHOW_INSTANCE(FieldStrictness)
+REIFEX_SHOW_INSTANCE(Unpackedness)
+REIFEX_SHOW_INSTANCE(Strictness)
+REIFEX_SHOW_INSTANCE(ConstructorVariant)
+REIFEX_SHOW_INSTANCE(DatatypeVariant)
+#undef REIFEX_SHOW_INSTANCE
+template <>
+struct platform::ReadInstance<language::lumo::vexil::datatype::DatatypeVariant> {
+  static ReadPrec<language::lumo::vexil::datatype::DatatypeVariant> readPrec();
+};
+
+// Generic representations: constructors as balanced sums and fields as balanced products, in
+// declaration order, record fields named by their selectors.
+namespace language::lumo::vexil::datatype::detail {
+// The representation of an enumeration whose constructors carry no fields, named in order.
+template <class E, class Meta, platform::generic::FixedString... Names>
+struct EnumGeneric {
+  using Inner = platform::generic::BalancedSum<
+      platform::generic::C1<platform::generic::ConMeta<Names>, platform::generic::U1>...>;
+  using Rep = platform::generic::D1<Meta, Inner>;
+  static Rep from(E e) {
+    return platform::generic::withConstructor<Inner>(
+        static_cast<std::size_t>(e),
+        [](auto index) {
+          constexpr std::size_t I = decltype(index)::value;
+          return Rep{platform::generic::inject<Inner, I>(platform::generic::ConstructorAt<Inner, I>{})};
+        },
+        []() -> Rep { throw std::invalid_argument("not a constructor of the enumeration"); });
+  }
+  static E to(const Rep& r) { return static_cast<E>(platform::generic::constructorIndex(r)); }
+};
+template <platform::generic::FixedString Name>
+using Meta = platform::generic::DataMeta<Name, "Language.Lumo.Vexil.Datatype">;
+}  // namespace language::lumo::vexil::datatype::detail
+
+template <>
+struct platform::Generic<language::lumo::vexil::datatype::Unpackedness>
+    : language::lumo::vexil::datatype::detail::EnumGeneric<language::lumo::vexil::datatype::Unpackedness,
+                                                           language::lumo::vexil::datatype::detail::Meta<"Unpackedness">,
+                                                           "UnspecifiedUnpackedness", "NoUnpack", "Unpack"> {};
+template <>
+struct platform::Generic<language::lumo::vexil::datatype::Strictness>
+    : language::lumo::vexil::datatype::detail::EnumGeneric<language::lumo::vexil::datatype::Strictness,
+                                                           language::lumo::vexil::datatype::detail::Meta<"Strictness">,
+                                                           "UnspecifiedStrictness", "Lazy", "Strict"> {};
+template <>
+struct platform::Generic<language::lumo::vexil::datatype::DatatypeVariant>
+    : language::lumo::vexil::datatype::detail::EnumGeneric<
+          language::lumo::vexil::datatype::DatatypeVariant, language::lumo::vexil::datatype::detail::Meta<"DatatypeVariant">,
+          "Datatype", "Newtype", "DataInstance", "NewtypeInstance", "TypeData"> {};
+PLATFORM_GENERIC_RECORD(language::lumo::vexil::datatype::FieldStrictness, "Language.Lumo.Vexil.Datatype", fieldUnpackedness,
+                        fieldStrictness)
+PLATFORM_GENERIC_PREFIX(language::lumo::vexil::datatype::NormalConstructor, "Language.Lumo.Vexil.Datatype")
+PLATFORM_GENERIC_PREFIX(language::lumo::vexil::datatype::InfixConstructor, "Language.Lumo.Vexil.Datatype")
+PLATFORM_GENERIC_PREFIX(language::lumo::vexil::datatype::RecordConstructor, "Language.Lumo.Vexil.Datatype", fields)
+PLATFORM_GENERIC_VARIANT(language::lumo::vexil::datatype::ConstructorVariant, "Language.Lumo.Vexil.Datatype")
+PLATFORM_GENERIC_RECORD(language::lumo::vexil::datatype::ConstructorInfo, "Language.Lumo.Vexil.Datatype", constructorName,
+                        constructorVars, constructorContext, constructorFields, constructorStrictness, constructorVariant)
+PLATFORM_GENERIC_RECORD(language::lumo::vexil::datatype::DatatypeInfo, "Language.Lumo.Vexil.Datatype", datatypeContext,
+                        datatypeName, datatypeVars, datatypeInstTypes, datatypeVariant, datatypeCons)
