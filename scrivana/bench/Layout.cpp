@@ -20,6 +20,7 @@
 #include "Scrivana/Internal/Layout.hpp"
 #include "Scrivana/Render/String.hpp"
 #include "Scrivana/Render/Text.hpp"
+#include "../test/LayoutSupport.hpp"
 
 // Every allocation of the process is counted, to report allocations per output element. (The
 // replacements pair malloc with free, which the compiler cannot see through the library.)
@@ -240,4 +241,29 @@ void BM_NlohmannDump4(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes));
 }
 BENCHMARK(BM_NlohmannDump4)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+// layoutSmart of the shapes whose choices nest inside one another's look-ahead, at growing
+// sizes (the first argument picks the shape); each iteration lays out a fresh document, so
+// that nothing an earlier layout learnt of it is reused.
+void BM_SmartShapes(benchmark::State& st) {
+  using S = scrivana_layout_test::Shapes;
+  const int n = static_cast<int>(st.range(1));
+  D (*const make[])(int) = {S::groupedLines, S::softlines, S::deepBreaks, S::nestedGroups, S::leftNestedGroups};
+  const char* const names[] = {"groupedLines", "softlines", "deepBreaks", "nestedGroups", "leftNestedGroups"};
+  st.SetLabel(names[st.range(0)]);
+  for (auto _ : st) {
+    st.PauseTiming();
+    D d = make[st.range(0)](n);
+    st.ResumeTiming();
+    std::string out = scrivana::render::string::renderString(layoutSmart(defaultLayoutOptions, d));
+    benchmark::DoNotOptimize(out.data());
+    st.PauseTiming();
+    d = D();
+    out = std::string();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SmartShapes)->ArgsProduct({{0, 1, 2, 3, 4}, {1000, 10000, 100000}})->Unit(benchmark::kMillisecond);
 }  // namespace

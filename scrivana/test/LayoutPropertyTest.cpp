@@ -220,8 +220,9 @@ TEST(LayoutProperty, ChoiceShapesMatchTheRestatedRules) {
       ASSERT_EQ(sh(layoutPretty(o, d)), sh(layoutWadlerLeijen(prettyRule(a.lineLength, a.ribbonFraction), o, d))) << i;
       // (A caller's smart predicate reads each softline's candidate through the lines after it,
       // which takes exponential time on the run of softlines.)
-      if (i != 1)
+      if (i != 1) {
         ASSERT_EQ(sh(layoutSmart(o, d)), sh(layoutWadlerLeijen(smartRule(a.lineLength, a.ribbonFraction), o, d))) << i;
+      }
     }
   }
 }

@@ -93,12 +93,14 @@ TEST(LayoutStack, MillionChoices) {
     std::string spaces;
     for (int i = 0; i < kMillion; ++i) spaces += (i % 81 == 80) ? '\n' : ' ';
     EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion))), spaces);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::softlines(kMillion))), spaces);
     SimpleDocStream<> cells = layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion));
     EXPECT_EQ(cells.kind(), SimpleDocStreamKind::SChar);  // the cells are computed from here on
     EXPECT_EQ(renderString(cells), spaces);
     // The column passes the width at once under the nesting: every later break is empty.
-    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::deepBreaks(kMillion))),
-              "x" + std::string(79, ' ') + std::string(kMillion - 79, '\n'));
+    const std::string breaks = "x" + std::string(79, ' ') + std::string(kMillion - 79, '\n');
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::deepBreaks(kMillion))), breaks);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::deepBreaks(kMillion))), breaks);
     EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedAligns(kMillion))), "x\ny");
   });
 }
@@ -108,11 +110,19 @@ TEST(LayoutStack, MillionNestedGroups) {
     // The innermost 79 levels fit on the first line, the enclosing softlines break.
     const std::string nested = renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedGroups(kMillion)));
     EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::nestedGroups(kMillion))), nested);
+    // Depths where the softlines after the fitting level run exactly to the edge of the page.
+    for (int n : {120, 140, 200})
+      EXPECT_EQ(smart(80, Shapes::nestedGroups(n)), prettyAt(80, Shapes::nestedGroups(n))) << n;
     // The innermost 39 groups fit on the first line, then a "y" a line, indented by 2.
     const std::string left = renderString(layoutPretty(defaultLayoutOptions, Shapes::leftNestedGroups(kMillion)));
     std::string want = "d";
     for (int i = 0; i < kMillion; ++i) want += i < 39 ? " y" : "\n  y";
     EXPECT_EQ(left, want);
+    // layoutSmart looks through every deeper line of each group's flat form (see the layout
+    // notes): a smaller size.
+    const int n = 1000;
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::leftNestedGroups(n))), want.substr(0, 4 * n - 77));
   });
 }
 

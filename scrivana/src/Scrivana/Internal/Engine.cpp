@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "Scrivana/Internal/Layout.hpp"
@@ -168,20 +169,47 @@ enum class Pred : std::uint8_t { Pretty, Smart, Unbounded };
 
 constexpr std::uint32_t kNoPath = 0xffffffffU;
 
+// Where a break stands: the rest of the work list after it (valid when nothing of the line
+// after it was looked at yet).
+struct BreakAt {
+  const Link* top = nullptr;
+  std::size_t base = 0;
+  bool valid = false;
+};
+
 // A check in progress: a fitting check of a choice's first alternative, or the initial
 // indentation of a second alternative (for the minimum nesting level of layoutSmart).
+//
+// At a line break of nesting lineI the smart rule compares the minimum nesting level m with
+// the break's emitted indentation j, which is 0 or lineI (0 when the line stays empty). m is
+// at most c0, and the second alternative's initial indentation k, when present, is 0 or its
+// own break's nesting. The check settles the comparison from these bounds first and looks at
+// what follows a break (in either candidate) only when the bounds leave the answer open, or
+// when it goes on after the break (whose first element it then walks anyway).
 struct Frame {
   bool indent = false;
-  enum Phase : std::uint8_t { Walk, LinePeek, NeedM } phase = Walk;
+  // Walk: the candidate's elements; LinePeek: the first element after a break (j); NeedM: a
+  // break met, to be compared with m; Ended: answered true at the end of the stream.
+  enum Phase : std::uint8_t { Walk, LinePeek, NeedM, Ended } phase = Walk;
   Cursor w;  // the walk
   // Fitting checks: the choice decided, where its decision is recorded, the second
-  // alternative (whose walk, when its initial indentation is needed, records into y.path).
+  // alternative (whose walk, when its initial indentation is needed, records into y.path; it
+  // stops after the alternative's first break until that break's indentation is needed).
   const detail::PairNode* u = nullptr;
   std::size_t slot = 0;
   Cursor y;
-  std::int64_t width = 0, startWidth = 0, c0 = 0, lineI = 0, j = 0, m = 0;
-  bool haveK = false, kPresent = false, haveM = false;
-  std::int64_t kVal = 0;
+  std::int64_t width = 0, startWidth = 0, c0 = 0, lineI = 0, j = 0;
+  // The least emitted indentation of the breaks the walk went on after (its own, and those of
+  // the nested checks whose walks it took over).
+  std::int64_t passMin = std::numeric_limits<std::int64_t>::max();
+  bool jKnown = false;
+  // The rest of the work list after the break that LinePeek looks after.
+  BreakAt peekAt;
+  bool peekDecided = false;  // LinePeek met a choice: what it learns is worth keeping
+  // k: haveK once the second alternative's first element is known; kPresent when it is a
+  // break, of nesting kLine; kExact once its emitted indentation kVal is known.
+  bool haveK = false, kPresent = false, kExact = false;
+  std::int64_t kVal = 0, kLine = 0;
   // A nested decision just delivered: its result and whether its check had this one's width.
   bool resumed = false, lastDecision = false, sameWidth = false;
   // The result.
@@ -189,7 +217,7 @@ struct Frame {
   const detail::PairNode* waitingOn = nullptr;
 };
 
-enum class Res : std::uint8_t { Done, Decide, NeedK };
+enum class Res : std::uint8_t { Done, Decide, NeedK, NeedKPeek };
 
 // ---- The best-fit producer ----
 
@@ -436,6 +464,7 @@ class BestFit final : public Producer {
           if (!f.indent && f.y.path != kNoPath) e.freePath(f.y.path);
         e.frames_.clear();
         e.arena_.reset();
+        e.forgetBreaks();
       }
     } reset{*this};
     pushFit(at, u);
@@ -456,13 +485,34 @@ class BestFit final : public Producer {
         pushIndent(yy);
         continue;
       }
+      if (res == Res::NeedKPeek) {
+        const Cursor yy = f.y;
+        const std::int64_t line = f.kLine;
+        const BreakAt at = breakAt(yy);
+        if (const auto j = knownBreak(line, at)) {
+          f.kExact = true;
+          f.kVal = *j;
+          continue;
+        }
+        pushIndent(yy);
+        frames_.back().phase = Frame::LinePeek;
+        frames_.back().lineI = line;
+        frames_.back().peekAt = at;
+        continue;
+      }
       Frame done = frames_.back();
       frames_.pop_back();
       if (done.indent) {
         Frame& p = frames_.back();
-        p.haveK = true;
-        p.kPresent = done.result;
-        p.kVal = done.kVal;
+        p.y = done.w;
+        if (done.phase == Frame::LinePeek) {
+          p.kExact = true;
+          p.kVal = done.kVal;
+        } else {
+          p.haveK = true;
+          p.kPresent = done.result;
+          p.kLine = done.lineI;
+        }
         continue;
       }
       const bool r = done.result;
@@ -475,9 +525,11 @@ class BestFit final : public Producer {
       if (done.y.path != kNoPath) freePath(done.y.path);
       if (frames_.empty()) {
         arena_.reset();
+        forgetBreaks();
         return r;
       }
       Frame& parent = frames_.back();
+      if (r && takeOver(parent, done)) continue;
       parent.w.cur = r ? done.u->a.get() : done.u->b.get();
       parent.w.hasCur = true;
       parent.w.pos = done.slot + 1;
@@ -485,6 +537,60 @@ class BestFit final : public Producer {
       parent.lastDecision = r;
       parent.sameWidth = done.startWidth == parent.width;
     }
+  }
+
+  // A smart check that took its first alternative walked, from where its enclosing check
+  // stands, the elements the enclosing one walks next, with no more width on its first line
+  // and the same width on the later ones: the enclosing check continues where it stopped
+  // (at the end of the stream, or at a break not yet compared with its own m), with the
+  // breaks it went on after.
+  bool takeOver(Frame& parent, const Frame& done) noexcept {
+    if (pred_ != Pred::Smart || parent.indent || parent.phase != Frame::Walk || done.startWidth > parent.width)
+      return false;
+    parent.passMin = std::min(parent.passMin, done.passMin);
+    if (done.phase == Frame::Ended) {
+      parent.phase = Frame::Ended;
+      return true;
+    }
+    parent.w = done.w;
+    parent.phase = Frame::NeedM;
+    parent.lineI = done.lineI;
+    parent.jKnown = done.jKnown;
+    parent.j = done.j;
+    return true;
+  }
+
+  // What follows a break depends only on the break's nesting and on the rest of the work
+  // list: the checks' own entries (immutable lists whose tails nested checks share) above the
+  // output's entries [0, base), which stay put during one decision. So the first element after
+  // a break is looked at once per rest and nesting in a decision, however many checks meet it.
+  struct BreakKey {
+    std::int64_t line;
+    const Link* top;
+    std::size_t base;
+    bool operator==(const BreakKey&) const = default;
+  };
+  struct BreakHash {
+    std::size_t operator()(const BreakKey& k) const noexcept {
+      return (std::hash<std::int64_t>()(k.line) * 31 + std::hash<const Link*>()(k.top)) * 31 + k.base;
+    }
+  };
+  static BreakAt breakAt(const Cursor& k) noexcept { return BreakAt{k.top, k.base, !k.hasCur}; }
+  // The emitted indentation of the break of nesting `line` before `at`, when known.
+  std::optional<std::int64_t> knownBreak(std::int64_t line, const BreakAt& at) const {
+    if (!at.valid) return std::nullopt;
+    const auto it = breaks_.find(BreakKey{line, at.top, at.base});
+    if (it == breaks_.end()) return std::nullopt;
+    return it->second ? 0 : line;
+  }
+  // Clearing costs the table's size: a large one is let go instead.
+  void forgetBreaks() noexcept {
+    if (breaks_.empty()) return;
+    if (breaks_.bucket_count() > 1024) breaks_ = std::unordered_map<BreakKey, bool, BreakHash>();
+    else breaks_.clear();
+  }
+  void learnBreak(std::int64_t line, const BreakAt& at, std::int64_t j) {
+    if (at.valid) breaks_.emplace(BreakKey{line, at.top, at.base}, j == 0);
   }
 
   // A check's silent steps, as peek does them for the output, on the cursor. A choice whose
@@ -639,7 +745,10 @@ class BestFit final : public Producer {
           recordExhausted(f.w, skip_);
           return done(f, false);
         }
-        if (h == Head::End) return done(f, true);
+        if (h == Head::End) {
+          f.phase = Frame::Ended;
+          return done(f, true);
+        }
         if (h == Head::Undo) {
           popUndo(f.w);
           continue;
@@ -669,47 +778,90 @@ class BestFit final : public Producer {
             f.lineI = f.w.ci;
             f.w.n = f.w.c = f.lineI;
             f.w.hasCur = false;
-            f.phase = Frame::LinePeek;
+            f.jKnown = false;
+            f.phase = Frame::NeedM;
             continue;
           default:
             platform::fatal("layoutWadlerLeijen: unexpected node");
         }
       }
+      if (f.phase == Frame::Ended) return done(f, true);
       if (f.phase == Frame::LinePeek) {
         const Node* nd = nullptr;
         const Head h = walk(f.w, nd);
         if (h == Head::Decide) {
           f.waitingOn = static_cast<const detail::PairNode*>(nd);
+          f.peekDecided = true;
           return Res::Decide;
         }
         f.j = (h == Head::End || (h == Head::Doc && nd->kind() == DocKind::Line)) ? 0 : f.lineI;
+        f.jKnown = true;
+        if (std::exchange(f.peekDecided, false)) learnBreak(f.lineI, f.peekAt, f.j);
         f.phase = Frame::NeedM;
       }
-      // NeedM: the line break of indentation j ends the check when it returns to the minimum
-      // nesting level or less.
-      if (!f.haveM) {
+      // NeedM: the check ends (true) at the first break whose emitted indentation is not above
+      // the minimum nesting level m; passMin stands for the breaks taken over from nested checks.
+      const std::int64_t jLow = f.jKnown ? f.j : std::min<std::int64_t>(0, f.lineI);
+      const std::int64_t jHigh = f.jKnown ? f.j : std::max<std::int64_t>(0, f.lineI);
+      const std::int64_t eLow = std::min(f.passMin, jLow), eHigh = std::min(f.passMin, jHigh);
+      bool goOn = f.c0 < eLow;  // m <= c0
+      if (!goOn) {
         if (!f.haveK) return Res::NeedK;
-        f.m = f.kPresent ? std::min(f.kVal, f.c0) : f.c0;
-        f.haveM = true;
+        std::int64_t mLow = f.c0, mHigh = f.c0;
+        if (f.kPresent) {
+          const std::int64_t kLow = f.kExact ? f.kVal : std::min<std::int64_t>(0, f.kLine);
+          const std::int64_t kHigh = f.kExact ? f.kVal : std::max<std::int64_t>(0, f.kLine);
+          mLow = std::min(kLow, f.c0);
+          mHigh = std::min(kHigh, f.c0);
+        }
+        if (mLow >= eHigh) return done(f, true);
+        goOn = mHigh < eLow;
+        if (!goOn) {
+          if (!f.jKnown) {
+            peekAfterBreak(f);
+            continue;
+          }
+          return Res::NeedKPeek;  // j is known, so k alone is open
+        }
       }
-      if (f.m >= f.j) return done(f, true);
+      if (!f.jKnown) {  // the walk goes on after the break: it looks at the next element itself
+        f.peekAt = BreakAt{};
+        f.phase = Frame::LinePeek;
+        continue;
+      }
+      f.passMin = std::min(f.passMin, f.j);
       f.width = platform::wrapSub(w_, f.j);
       f.phase = Frame::Walk;
     }
   }
 
+  // j of the break just met, for the comparison with m: known already, or looked at by LinePeek.
+  void peekAfterBreak(Frame& f) const {
+    f.peekAt = breakAt(f.w);
+    if (const auto j = knownBreak(f.lineI, f.peekAt)) {
+      f.j = *j;
+      f.jKnown = true;
+      return;
+    }
+    f.phase = Frame::LinePeek;
+  }
+
   // The initial indentation of a second alternative: the indentation its first line break is
-  // emitted with, when that break comes before anything but annotation starts and ends.
+  // emitted with, when that break comes before anything but annotation starts and ends. The
+  // walk stops after the break (result true, lineI its nesting); a frame started in LinePeek
+  // then looks at what follows it (kVal).
   Res runIndent(Frame& f) {
     for (;;) {
       const Node* nd = nullptr;
       const Head h = walk(f.w, nd);
       if (h == Head::Decide) {
         f.waitingOn = static_cast<const detail::PairNode*>(nd);
+        f.peekDecided = f.phase == Frame::LinePeek;
         return Res::Decide;
       }
       if (f.phase == Frame::LinePeek) {
         f.kVal = (h == Head::End || (h == Head::Doc && nd->kind() == DocKind::Line)) ? 0 : f.lineI;
+        if (f.peekDecided) learnBreak(f.lineI, f.peekAt, f.kVal);
         return done(f, true);
       }
       if (h == Head::End) return done(f, false);
@@ -726,7 +878,7 @@ class BestFit final : public Producer {
       f.lineI = f.w.ci;
       f.w.n = f.w.c = f.lineI;
       f.w.hasCur = false;
-      f.phase = Frame::LinePeek;
+      return done(f, true);
     }
   }
 
@@ -749,6 +901,7 @@ class BestFit final : public Producer {
   std::vector<Frame> frames_;
   Arena arena_;
   std::int64_t skip_ = 0;  // the width of walk's Head::Skip or Head::Exhausted
+  std::unordered_map<BreakKey, bool, BreakHash> breaks_;  // per decision: empty line after the break
 };
 
 // ---- layoutCompact: a stack of pending documents and a column.
