@@ -87,7 +87,7 @@ struct ExperimentFn {
   auto operator()(const G& g, const X& w) const {
     using I = detail::StoreI<X>;
     if constexpr (requires { I::experiment(g, w); }) return I::experiment(g, w);
-    else return platform::fmap([&w](const auto& s) { return I::peek(s, w); }, std::invoke(g, I::pos(w)));
+    else return platform::fmap([w](const auto& s) { return I::peek(s, w); }, std::invoke(g, I::pos(w)));
   }
 };
 inline constexpr ExperimentFn experiment{};
