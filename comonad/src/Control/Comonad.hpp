@@ -492,7 +492,7 @@ template <class A, class F, class X>
 auto cfix(F f, const X& shape) {
   auto slots = platform::fmap([](const auto&) { return std::make_shared<std::optional<platform::Lazy<A>>>(); }, shape);
   using S = decltype(slots);
-  extend([&f](const S& sub) {
+  extend([f](const S& sub) {
     detail::tie<A>(sub, f);
     return platform::Unit{};
   }, slots);
@@ -661,7 +661,7 @@ template <class W>
 struct ArrowChoiceInstance<control::comonad::CokleisliBrand<W>> {
   template <class B, class C, class A>
   static C runOn(const control::comonad::Cokleisli<W, B, C>& f, const B& b, const Apply<W, A>& w) {
-    return f.runCokleisli(control::comonad::extend([&b](const Apply<W, A>&) { return b; }, w));
+    return f.runCokleisli(control::comonad::extend([b](const Apply<W, A>&) { return b; }, w));
   }
   template <class A, class B, class C, class D>
   static control::comonad::Cokleisli<W, Either<A, C>, Either<B, D>> choice(const control::comonad::Cokleisli<W, A, B>& f,

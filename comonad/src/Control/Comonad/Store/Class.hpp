@@ -8,8 +8,9 @@
 // `lowerPos(t)` and `lowerPeek(s, t)` read through one transformer layer.
 //
 //   auto s = control::comonad::trans::store::store([](int p) { return p * 10; }, 3);
-//   auto e = control::comonad::trans::env::EnvT<char, decltype(s)::Brand1, int>{'e', ...};
-//   control::comonad::store::class_::pos(e);  // 3
+//   control::comonad::trans::env::EnvT<char, decltype(s)::Brand1, int> e{'e', s};
+//   control::comonad::store::class_::pos(e);                   // 3
+//   control::comonad::extract(control::comonad::store::class_::seek(5, e));  // 50, still an EnvT
 #include <functional>
 #include <utility>
 
@@ -87,7 +88,7 @@ struct ExperimentFn {
   auto operator()(const G& g, const X& w) const {
     using I = detail::StoreI<X>;
     if constexpr (requires { I::experiment(g, w); }) return I::experiment(g, w);
-    else return platform::fmap([&w](const auto& s) { return I::peek(s, w); }, std::invoke(g, I::pos(w)));
+    else return platform::fmap([w](const auto& s) { return I::peek(s, w); }, std::invoke(g, I::pos(w)));
   }
 };
 inline constexpr ExperimentFn experiment{};

@@ -191,7 +191,7 @@ struct ComonadInstance<trans::env::EnvTBrand<E, W>> {
   static auto duplicate(const trans::env::EnvT<E, W, A>& t) {
     using T = trans::env::EnvT<E, W, A>;
     return trans::env::EnvT<E, W, T>{
-        t.environment, control::comonad::extend([&t](const Apply<W, A>& v) { return T{t.environment, v}; }, t.inner)};
+        t.environment, control::comonad::extend([e = t.environment](const Apply<W, A>& v) { return T{e, v}; }, t.inner)};
   }
 };
 // <@> combines the environments with <>, the first on the left; @> and <@ are the defaults.

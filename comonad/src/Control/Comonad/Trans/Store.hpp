@@ -111,7 +111,7 @@ struct ExperimentFn {
   template <class G, class S, class W, class A>
   auto operator()(G&& g, const StoreT<S, W, A>& s) const {
     std::function<A(S)> at = control::comonad::extract(s.lookup);
-    return platform::fmap([&at](const S& q) { return at(q); }, std::invoke(g, s.position));
+    return platform::fmap([at](const S& q) { return at(q); }, std::invoke(g, s.position));
   }
 };
 inline constexpr ExperimentFn experiment{};

@@ -158,7 +158,7 @@ struct DistributiveInstance<control::comonad::trans::traced::TracedTBrand<M, W>>
     using DF = detail::ElementOf<decltype(fields)>;
     using DA = detail::Replaced<A, DT>;
     auto inner = platform::fmap([](const DF& dfs) {
-      return std::function<DA(M)>([dfs](M x) { return platform::fmap([&x](const std::function<A(M)>& k) { return k(x); }, dfs); });
+      return std::function<DA(M)>([dfs](M x) { return platform::fmap([x](const std::function<A(M)>& k) { return k(x); }, dfs); });
     }, fields);
     return control::comonad::trans::traced::TracedT<M, W, DA>{std::move(inner)};
   }
