@@ -8,6 +8,7 @@
 #include "Data/Profunctor.hpp"
 #include "Data/Profunctor/Closure.hpp"
 #include "Data/Profunctor/Composition.hpp"
+#include "Data/Profunctor/Cotambara.hpp"
 #include "Data/Profunctor/Tambara.hpp"
 #include "Data/Profunctor/TambaraSum.hpp"
 #include "Data/Profunctor/Yoneda.hpp"
@@ -444,4 +445,38 @@ TEST(PastroSum, ConversionsAndInstances) {
   EXPECT_EQ(joined(42), 1042);
   EXPECT_EQ(joined(3), 400);
   EXPECT_EQ(run(pm::proextract(pa::unit<ch::PastroSumT, ch::TambaraSumT>(inc)))(1), 2);
+}
+
+TEST(Cotambara, CofreeAndFreeForms) {
+  namespace ct = data::profunctor::cotambara;
+  using L = platform::Lazy<int>;
+  // The cofree costrong form: extract is n of the held value; unfirst keeps n.
+  auto c = ct::cotambara(identityNat, inc);
+  EXPECT_EQ(pm::proextract(c)(1), 2);
+  EXPECT_EQ(ct::uncotambara([](auto x) { return ct::cotambara(identityNat, x); }, twice)(3), 6);
+  EXPECT_EQ(pm::proextract(pm::proextract(pm::produplicate(c)))(1), 2);
+  std::function<std::pair<int, L>(std::pair<int, L>)> swapLike = [](std::pair<int, L> p) { return std::pair<int, L>(p.first * 3, L(0)); };
+  EXPECT_EQ(pm::proextract(pf::strong::unfirst(ct::cotambara(identityNat, swapLike)))(2), 6);
+  // unsecond by the default, through R's unfirst after the swap.
+  std::function<std::pair<L, int>(std::pair<L, int>)> held = [](std::pair<L, int> p) { return std::pair<L, int>(L(0), p.second + 5); };
+  EXPECT_EQ(pm::proextract(pf::strong::unsecond(ct::cotambara(identityNat, held)))(1), 6);
+  auto mapped = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return n * 2; }, c);
+  EXPECT_EQ(pm::proextract(mapped)("ab"), 6);
+  EXPECT_EQ(pm::proextract(pm::promap([](auto f) { return pf::unsafe::rmap([](int n) { return -n; }, f); }, c))(1), -2);
+  // The cofree cochoice form.
+  using E = platform::Either<int, int>;
+  std::function<E(E)> loopy = [](E e) { return e.isLeft() ? E::left(e.fromLeft() + 1) : E::left(e.fromRight()); };
+  EXPECT_EQ(pm::proextract(pf::choice::unleft(ct::cotambaraSum(identityNat, loopy)))(1), 2);
+  // The free forms: run with a transformation into a target.
+  auto p = ct::copastroReturn<0>(inc);
+  EXPECT_EQ(ct::runCopastro(p, identityNat)(1), 2);
+  EXPECT_EQ(ct::runCopastro(ct::copastroDimap<S>([](S s) { return int(s.size()); }, [](int n) { return n * 2; }, p), identityNat)("abc"), 8);
+  auto promapped = ct::copastroPromap([](auto f) { return pf::unsafe::rmap([](int n) { return n * 10; }, f); }, p);
+  EXPECT_EQ(ct::runCopastro(promapped, identityNat)(1), 20);
+  EXPECT_EQ(ct::runCopastro(ct::copastroJoin(ct::detail::cop<0, void, int, int>([p](auto n) { return n(p); })), identityNat)(4), 5);
+  auto u = ct::copastroUnfirst(ct::copastroReturn<0>(swapLike));
+  EXPECT_EQ(ct::runCopastro(u, identityNat)(2), 6);
+  EXPECT_EQ(ct::runCopastro(ct::copastroUnleft(ct::copastroReturn<1>(loopy)), identityNat)(1), 2);
+  // counit: the free form run at the cofree one with the identity.
+  EXPECT_EQ(ct::copastroCounit(ct::copastroReturn<0>(c))(1), 2);
 }
