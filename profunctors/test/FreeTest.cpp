@@ -9,6 +9,7 @@
 #include "Data/Profunctor/Closure.hpp"
 #include "Data/Profunctor/Composition.hpp"
 #include "Data/Profunctor/Cotambara.hpp"
+#include "Data/Profunctor/Ran.hpp"
 #include "Data/Profunctor/Tambara.hpp"
 #include "Data/Profunctor/TambaraSum.hpp"
 #include "Data/Profunctor/Yoneda.hpp"
@@ -479,4 +480,35 @@ TEST(Cotambara, CofreeAndFreeForms) {
   EXPECT_EQ(ct::runCopastro(ct::copastroUnleft(ct::copastroReturn<1>(loopy)), identityNat)(1), 2);
   // counit: the free form run at the cofree one with the identity.
   EXPECT_EQ(ct::copastroCounit(ct::copastroReturn<0>(c))(1), 2);
+}
+
+TEST(Ran, Operations) {
+  namespace rn = data::profunctor::ran;
+  const auto times = [](int k) { return [k](auto v) { return pf::unsafe::rmap([k](int n) { return n * k; }, v); }; };
+  auto r2 = rn::ran<FA, FA, int, int>(times(2));
+  auto r3 = rn::ran<FA, FA, int, int>([](auto v) { return pf::unsafe::rmap([](int n) { return n + 3; }, v); });
+  EXPECT_EQ(rn::ranExtract(r2)(4), 8);
+  // Composition: the right operand first.
+  EXPECT_EQ(rn::ranCompose(r2, r3).runRan(inc)(1), 10);
+  auto rid = rn::ranId<FA, int>();
+  EXPECT_EQ(rid.runRan(inc)(1), 2);
+  auto dup = rn::ranDuplicate(r3);
+  EXPECT_EQ(dup.runRan(twice).runRan(inc)(1), twice(inc(1)) + 3);
+  auto d = rn::ranDimap<S>([](int n) { return n * 10; }, [](int n) { return std::to_string(n); }, r2);
+  EXPECT_EQ(d.runRan(inc)(1), "40");
+  EXPECT_EQ(rn::decomposeRan(r2, inc)(1), 4);
+  auto pre = rn::precomposeRan(twice, rn::ran<FA, FA, int, int>([](auto v) { return v; }));
+  EXPECT_EQ(pre.runRan(inc)(1), 4);
+  // curry and uncurry.
+  const auto t = [](auto c) { return co::procomposed(c); };
+  EXPECT_EQ(rn::uncurryRan([&](auto f) { return rn::curryRan(t, f); }, co::procompose(twice, inc))(3), 8);
+  EXPECT_EQ(rn::curryRan(t, twice).runRan(inc)(3), 8);
+  // Codensity.
+  auto c2 = rn::codensity<FA, int, int>(times(2));
+  auto c5 = rn::codensity<FA, int, int>(times(5));
+  EXPECT_EQ(rn::codensityCompose(c2, c5).runCodensity(inc)(1), 20);
+  auto cid = rn::codensityId<FA, int>();
+  EXPECT_EQ(cid.runCodensity(inc)(1), 2);
+  EXPECT_EQ(rn::codensityDimap<int>([](int n) { return n + 1; }, [](int n) { return n - 1; }, c2).runCodensity(inc)(1), 5);
+  EXPECT_EQ(rn::decomposeCodensity(c5, inc)(1), 10);
 }
