@@ -95,6 +95,7 @@ static_assert(pf::Strong<yo::CoyonedaBrand<FA>> && pf::Choice<yo::CoyonedaBrand<
               platform::Functor<yo::CoyonedaFunctorBrand<FA, int>>);
 static_assert(pf::Strong<co::ProcomposeBrand<FA, FA>> && pf::Choice<co::ProcomposeBrand<FA, FA>> && pf::Closed<co::ProcomposeBrand<FA, FA>>);
 static_assert(pf::Choice<pf::choice::TambaraSumBrand<FA>> && pf::Choice<pf::choice::PastroSumBrand<FA, int, int>>);
+static_assert(platform::Functor<pf::unsafe::OutputFunctorBrand<st::TambaraBrand<FA>, int>> && platform::Functor<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<FA>, int>>);
 static_assert(pf::Costrong<platform::bifunctor::ClownBrand<PredBrand>>);
 
 TEST(Contravariant, ClownStarForget) {
@@ -511,4 +512,14 @@ TEST(Ran, Operations) {
   EXPECT_EQ(cid.runCodensity(inc)(1), 2);
   EXPECT_EQ(rn::codensityDimap<int>([](int n) { return n + 1; }, [](int n) { return n - 1; }, c2).runCodensity(inc)(1), 5);
   EXPECT_EQ(rn::decomposeCodensity(c5, inc)(1), 10);
+}
+
+TEST(Constructions, FunctorIsRmap) {
+  const auto half = [](int n) { return n / 2; };
+  EXPECT_EQ(pm::proextract(platform::fmap(half, st::tambara(identityNat, twice)))(3), 3);
+  EXPECT_EQ(st::pastro(identityNat, platform::fmap(half, pm::proreturn<st::PastroT>(twice)))(5), 5);
+  EXPECT_EQ(pm::proextract(platform::fmap(half, cl::close(identityNat, twice)))(7), 7);
+  EXPECT_EQ(pm::proextract(platform::fmap(half, data::profunctor::choice::tambaraSum(identityNat, twice)))(9), 9);
+  EXPECT_EQ(pm::proextract(platform::fmap(half, data::profunctor::cotambara::cotambara(identityNat, twice)))(11), 11);
+  EXPECT_EQ(co::procomposed(platform::fmap(half, co::procompose(twice, inc)))(2), 3);
 }

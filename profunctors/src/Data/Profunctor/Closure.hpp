@@ -38,6 +38,7 @@ template <class P, class A, class B>
 struct Closure {
   Apply<P, Fn<Hidden, A>, Fn<Hidden, B>> runClosure;
   using Brand2 = ClosureBrand<P>;
+  using Brand1 = unsafe::OutputFunctorBrand<ClosureBrand<P>, A>;
   using ArrowIn = A;
   using ArrowOut = B;
 };
@@ -56,6 +57,7 @@ struct Environment {
   Apply<P, X, Y> m;
   std::function<X(A, Hidden)> r;
   using Brand2 = EnvironmentBrand<P, X, Y>;
+  using Brand1 = unsafe::OutputFunctorBrand<EnvironmentBrand<P, X, Y>, A>;
 };
 template <class P, class X, class Y>
 struct EnvironmentBrand {

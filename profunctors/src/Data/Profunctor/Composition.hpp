@@ -45,6 +45,7 @@ struct Procompose {
   Apply<P, Hidden, C> later;
   Apply<Q, D, Hidden> earlier;
   using Brand2 = ProcomposeBrand<P, Q>;
+  using Brand1 = unsafe::OutputFunctorBrand<ProcomposeBrand<P, Q>, D>;
   using ArrowIn = D;
   using ArrowOut = C;
 };

@@ -47,6 +47,7 @@ struct Co {
   N n;
   Apply<R, A, B> value;
   using Brand2 = CoBrand<Kind, Q, R, N>;
+  using Brand1 = unsafe::OutputFunctorBrand<CoBrand<Kind, Q, R, N>, A>;
 
 };
 template <int Kind, class Q, class R, class N>

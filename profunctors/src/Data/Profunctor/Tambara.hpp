@@ -40,6 +40,7 @@ template <class P, class A, class B>
 struct Tambara {
   Apply<P, std::pair<A, Hidden>, std::pair<B, Hidden>> runTambara;
   using Brand2 = TambaraBrand<P>;
+  using Brand1 = unsafe::OutputFunctorBrand<TambaraBrand<P>, A>;
   using ArrowIn = A;
   using ArrowOut = B;
 };
@@ -58,6 +59,7 @@ struct Pastro {
   Apply<P, X, Y> m;
   std::function<std::pair<X, Hidden>(A)> r;
   using Brand2 = PastroBrand<P, X, Y>;
+  using Brand1 = unsafe::OutputFunctorBrand<PastroBrand<P, X, Y>, A>;
 };
 template <class P, class X, class Y>
 struct PastroBrand {

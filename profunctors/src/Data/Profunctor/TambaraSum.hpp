@@ -37,6 +37,7 @@ template <class P, class A, class B>
 struct TambaraSum {
   Apply<P, Either<A, Hidden>, Either<B, Hidden>> runTambaraSum;
   using Brand2 = TambaraSumBrand<P>;
+  using Brand1 = unsafe::OutputFunctorBrand<TambaraSumBrand<P>, A>;
   using ArrowIn = A;
   using ArrowOut = B;
 };
@@ -55,6 +56,7 @@ struct PastroSum {
   Apply<P, X, Y> m;
   std::function<Either<X, Hidden>(A)> r;
   using Brand2 = PastroSumBrand<P, X, Y>;
+  using Brand1 = unsafe::OutputFunctorBrand<PastroSumBrand<P, X, Y>, A>;
 };
 template <class P, class X, class Y>
 struct PastroSumBrand {

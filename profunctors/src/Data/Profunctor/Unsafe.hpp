@@ -377,3 +377,22 @@ struct ProfunctorInstance<control::comonad::CokleisliBrand<W>> {
 };
 
 }  // namespace data::profunctor::unsafe
+
+namespace data::profunctor::unsafe {
+// P a as a functor in the output: fmap is rmap. The constructions name it as their Brand1.
+template <class P, class A>
+struct OutputFunctorBrand {
+  template <class B>
+  using apply = Apply<P, A, B>;
+};
+}  // namespace data::profunctor::unsafe
+namespace platform {
+template <class P, class A>
+  requires data::profunctor::unsafe::Profunctor<P>
+struct FunctorInstance<data::profunctor::unsafe::OutputFunctorBrand<P, A>> {
+  template <class H, class X>
+  static auto fmap(H&& h, const X& x) {
+    return data::profunctor::unsafe::rmap(std::forward<H>(h), x);
+  }
+};
+}  // namespace platform
