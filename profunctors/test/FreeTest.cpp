@@ -86,7 +86,8 @@ struct ContravariantInstance<PredBrand> {
 };
 }  // namespace platform
 
-static_assert(pf::Strong<st::TambaraBrand<FA>> && pf::Choice<st::TambaraBrand<FA>> && platform::Arrow<st::TambaraBrand<FA>>);
+static_assert(pf::Strong<st::TambaraBrand<FA>> && pf::Choice<st::TambaraBrand<FA>> && platform::ArrowChoice<st::TambaraBrand<FA>> &&
+              platform::ArrowLoop<st::TambaraBrand<FA>>);
 static_assert(pf::Strong<st::PastroBrand<FA, int, int>>);
 static_assert(pf::Closed<cl::ClosureBrand<FA>> && pf::Strong<cl::ClosureBrand<FA>> && platform::Arrow<cl::ClosureBrand<FA>> &&
               pf::Closed<cl::EnvironmentBrand<FA, int, int>>);
@@ -149,6 +150,15 @@ TEST(Tambara, ConversionsAndInstances) {
   EXPECT_EQ(pm::proextract(c)(3), 8);
   auto arrow = platform::ArrowInstance<st::TambaraBrand<FA>>::arr<int>(twice);
   EXPECT_EQ(pm::proextract(arrow)(5), 10);
+  using EI = platform::Either<int, int>;
+  auto al = st::runTambaraAt<S>(platform::ArrowChoiceInstance<st::TambaraBrand<FA>>::left<int>(t));
+  EXPECT_EQ(al({EI::left(1), "k"}), (std::pair<EI, S>{EI::left(2), "k"}));
+  EXPECT_EQ(al({EI::right(1), "k"}), (std::pair<EI, S>{EI::right(1), "k"}));
+  // loop feeds the second output back without forcing it.
+  using L = platform::Lazy<int>;
+  std::function<std::pair<int, L>(std::pair<int, L>)> fb = [](std::pair<int, L> p) { return std::pair<int, L>(p.first + 1, L(p.first * 2)); };
+  auto looped = platform::ArrowLoopInstance<st::TambaraBrand<FA>>::loop(st::tambara(identityNat, fb));
+  EXPECT_EQ(st::runTambaraAt<S>(looped)({3, "k"}), (std::pair<int, S>{4, "k"}));
   auto af = st::runTambaraAt<S>(platform::ArrowInstance<st::TambaraBrand<FA>>::first<int>(t));
   EXPECT_EQ(af({{1, 9}, "c"}), (std::pair<std::pair<int, int>, S>{{2, 9}, "c"}));
 }

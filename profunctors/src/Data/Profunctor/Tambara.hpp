@@ -10,7 +10,7 @@
 //                           parameters, the carried part z is a Hidden.
 // tambara(f, x) and untambara(f, x), pastro(f, x) and unpastro(f, x) move natural
 // transformations into and out of the two forms; Pastro is left adjoint to Tambara.
-// Tambara also has the Choice, Category and Arrow classes of P (Arrow's first regroups the
+// Tambara also has the Choice, Category, Arrow, ArrowChoice and ArrowLoop classes of P (Arrow's first regroups the
 // carried component). A carried component must be copyable (it is held in a std::any).
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -31,6 +31,7 @@
 
 namespace data::profunctor::strong {
 
+using platform::Either;
 // A carried component whose type is chosen by the user of a value.
 using Hidden = std::any;
 
@@ -73,6 +74,19 @@ namespace detail {
 template <class Hd, class F>
 auto onFirst(F f) {
   return [f = std::move(f)](auto p) { return std::pair<std::decay_t<std::invoke_result_t<F&, decltype(p.first)>>, Hd>(f(std::move(p.first)), std::move(p.second)); };
+}
+// (Either a e, h) as Either (a, h) (e, h), and back.
+template <class A, class E>
+Either<std::pair<A, Hidden>, std::pair<E, Hidden>> pairIntoAlt(std::pair<Either<A, E>, Hidden> p) {
+  using R = Either<std::pair<A, Hidden>, std::pair<E, Hidden>>;
+  if (p.first.isLeft()) return R::left({std::move(p.first).fromLeft(), std::move(p.second)});
+  return R::right({std::move(p.first).fromRight(), std::move(p.second)});
+}
+template <class B, class E>
+std::pair<Either<B, E>, Hidden> altIntoPair(Either<std::pair<B, Hidden>, std::pair<E, Hidden>> e) {
+  using Out = std::pair<Either<B, E>, Hidden>;
+  if (e.isLeft()) return Out(Either<B, E>::left(std::move(e.fromLeft().first)), std::move(e.fromLeft().second));
+  return Out(Either<B, E>::right(std::move(e.fromRight().first)), std::move(e.fromRight().second));
 }
 // A C carried in a Hidden, and back out.
 template <class C>
@@ -196,16 +210,8 @@ struct ChoiceInstance<strong::TambaraBrand<P>> {
   static strong::Tambara<P, Either<A, C>, Either<B, C>> left_(strong::Tambara<P, A, B> t) {
     using H = strong::Hidden;
     using In = std::pair<Either<A, C>, H>;
-    using Out = std::pair<Either<B, C>, H>;
-    auto reshapeIn = [](In p) {
-      using R = Either<std::pair<A, H>, std::pair<C, H>>;
-      if (p.first.isLeft()) return R::left({std::move(p.first).fromLeft(), std::move(p.second)});
-      return R::right({std::move(p.first).fromRight(), std::move(p.second)});
-    };
-    auto reshapeOut = [](Either<std::pair<B, H>, std::pair<C, H>> e) {
-      if (e.isLeft()) return Out(Either<B, C>::left(std::move(e.fromLeft().first)), std::move(e.fromLeft().second));
-      return Out(Either<B, C>::right(std::move(e.fromRight().first)), std::move(e.fromRight().second));
-    };
+    auto reshapeIn = [](In p) { return strong::detail::pairIntoAlt(std::move(p)); };
+    auto reshapeOut = [](Either<std::pair<B, H>, std::pair<C, H>> e) { return strong::detail::altIntoPair(std::move(e)); };
     return {unsafe::dimap<In>(reshapeIn, reshapeOut, choice::left_<std::pair<C, H>>(std::move(t.runTambara)))};
   }
 };
@@ -241,6 +247,32 @@ struct ArrowInstance<data::profunctor::strong::TambaraBrand<P>> {
         [](const std::pair<std::pair<B, H>, D>& p) { return std::pair<std::pair<B, D>, H>({p.first.first, p.second}, p.first.second); });
     auto mid = ArrowInstance<P>::template first<D>(t.runTambara);
     return {CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(mid, in))};
+  }
+};
+// P's left of the held value, the alternative and the carried component reshaped on each side.
+template <ArrowChoice P>
+struct ArrowChoiceInstance<data::profunctor::strong::TambaraBrand<P>> {
+  using H = data::profunctor::strong::Hidden;
+  template <class D, class B, class A>
+  static data::profunctor::strong::Tambara<P, Either<A, D>, Either<B, D>> left(const data::profunctor::strong::Tambara<P, A, B>& t) {
+    namespace sd = data::profunctor::strong::detail;
+    auto in = ArrowInstance<P>::template arr<std::pair<Either<A, D>, H>>([](const std::pair<Either<A, D>, H>& p) { return sd::pairIntoAlt(p); });
+    auto out = ArrowInstance<P>::template arr<Either<std::pair<B, H>, std::pair<D, H>>>([](const Either<std::pair<B, H>, std::pair<D, H>>& e) { return sd::altIntoPair(e); });
+    auto mid = ArrowChoiceInstance<P>::template left<std::pair<D, H>>(t.runTambara);
+    return {CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(mid, in))};
+  }
+};
+// P's loop of the held value, the fed-back and the carried component regrouped on each side.
+template <ArrowLoop P>
+struct ArrowLoopInstance<data::profunctor::strong::TambaraBrand<P>> {
+  using H = data::profunctor::strong::Hidden;
+  template <class C, class D, class B>
+  static data::profunctor::strong::Tambara<P, B, C> loop(const data::profunctor::strong::Tambara<P, std::pair<B, Lazy<D>>, std::pair<C, Lazy<D>>>& t) {
+    using In = std::pair<std::pair<B, H>, Lazy<D>>;
+    using Out = std::pair<std::pair<C, Lazy<D>>, H>;
+    auto in = ArrowInstance<P>::template arr<In>([](const In& p) { return std::pair<std::pair<B, Lazy<D>>, H>({p.first.first, p.second}, p.first.second); });
+    auto out = ArrowInstance<P>::template arr<Out>([](const Out& p) { return std::pair<std::pair<C, H>, Lazy<D>>({p.first.first, p.second}, p.first.second); });
+    return {ArrowLoopInstance<P>::loop(CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(t.runTambara, in)))};
   }
 };
 }  // namespace platform

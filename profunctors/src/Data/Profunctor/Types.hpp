@@ -6,9 +6,9 @@
 //   WrappedArrow<P, A, B>  unwrapArrow: an arrow P A B, as a profunctor (built by WrapArrow)
 // Each has the representation of its field (a std::function); wrapping and unwrapping are
 // moves. Beside their Profunctor instances: Star is a Functor, Applicative, Alternative,
-// Monad, MonadPlus and Distributive in C where F is; Costar is a Functor, Applicative, Monad
+// Monad, MonadPlus, Distributive and Contravariant in C where F is; Costar is a Functor, Applicative, Monad
 // and Distributive (a reader of an F D); Forget is a Functor, Foldable (of no element),
-// Traversable, Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
+// Traversable, Contravariant (by retyping), Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
 // composition, the right operand first); WrappedArrow has the arrow classes of its arrow. The functor brands fix the input type
 // (StarFunctorBrand<F, D>, CostarFunctorBrand<F, D>, ForgetFunctorBrand<R, A>).
 //
