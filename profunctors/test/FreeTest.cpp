@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "Data/Profunctor.hpp"
 #include "Data/Profunctor/Closure.hpp"
@@ -97,6 +99,8 @@ static_assert(pf::Strong<yo::CoyonedaBrand<FA>> && pf::Choice<yo::CoyonedaBrand<
 static_assert(pf::Strong<co::ProcomposeBrand<FA, FA>> && pf::Choice<co::ProcomposeBrand<FA, FA>> && pf::Closed<co::ProcomposeBrand<FA, FA>>);
 static_assert(pf::Choice<pf::choice::TambaraSumBrand<FA>> && pf::Choice<pf::choice::PastroSumBrand<FA, int, int>>);
 static_assert(platform::Functor<pf::unsafe::OutputFunctorBrand<st::TambaraBrand<FA>, int>> && platform::Functor<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<FA>, int>>);
+static_assert(pf::Traversing<yo::CoyonedaBrand<FA>> && pf::Mapping<yo::CoyonedaBrand<FA>> && pf::Traversing<co::ProcomposeBrand<FA, FA>> &&
+              pf::Mapping<co::ProcomposeBrand<FA, FA>>);
 static_assert(pf::Costrong<platform::bifunctor::ClownBrand<PredBrand>>);
 
 TEST(Contravariant, ClownStarForget) {
@@ -532,4 +536,16 @@ TEST(Constructions, FunctorIsRmap) {
   EXPECT_EQ(pm::proextract(platform::fmap(half, data::profunctor::choice::tambaraSum(identityNat, twice)))(9), 9);
   EXPECT_EQ(pm::proextract(platform::fmap(half, data::profunctor::cotambara::cotambara(identityNat, twice)))(11), 11);
   EXPECT_EQ(co::procomposed(platform::fmap(half, co::procompose(twice, inc)))(2), 3);
+}
+
+TEST(Constructions, TraversingAndMapping) {
+  using V = std::vector<int>;
+  auto c = pf::traversing::traversePrime<platform::VectorBrand>(pf::unsafe::rmap([](int n) { return n * 2; }, yo::returnCoyoneda(inc)));
+  EXPECT_EQ(pm::proextract(c)(V{1, 2}), (V{4, 6}));
+  auto w = pf::traversing::wander<std::optional<int>>([](auto&& k, const std::optional<int>& s) { return platform::traverse(k, s); }, yo::returnCoyoneda(inc));
+  EXPECT_EQ(pm::proextract(w)(std::optional<int>(4)), std::optional<int>(5));
+  auto m = pf::mapping::map_<platform::OptionalBrand>(co::procompose(twice, inc));
+  EXPECT_EQ(co::procomposed(m)(std::optional<int>(2)), std::optional<int>(6));
+  auto t = pf::traversing::traversePrime<platform::VectorBrand>(co::procompose(twice, inc));
+  EXPECT_EQ(co::procomposed(t)(V{0, 1}), (V{2, 4}));
 }

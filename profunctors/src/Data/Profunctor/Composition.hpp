@@ -6,7 +6,8 @@
 //                            (Hidden); procompose(f, g) builds one from any P x c and Q d x,
 //                            viewing both at the hidden middle.
 //   Rift<P, Q, A, B, H>      runRift: H, a generic callable taking a P b x to a Q a x for every x.
-// Procompose has the classes its two components have (Profunctor, Strong, Choice, Closed), is a
+// Procompose has the classes its two components have (Profunctor, Strong, Choice, Closed,
+// Traversing, Mapping), is a
 // profunctor functor in its second component and a profunctor monad where P is a Category.
 // Rift's type names its function, so its operations are free functions (rift* below).
 // procomposed/mu, eta, idl, idr, assoc and stars convert between the composite and simple sides.
@@ -23,8 +24,10 @@
 #include "Data/Profunctor/Adjunction.hpp"
 #include "Data/Profunctor/Choice.hpp"
 #include "Data/Profunctor/Closed.hpp"
+#include "Data/Profunctor/Mapping.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
+#include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Functor.hpp"
@@ -200,6 +203,26 @@ struct ClosedInstance<composition::ProcomposeBrand<P, Q>> {
   }
 };
 }  // namespace data::profunctor::closed
+
+// traversePrime and map_ of both stages; wander and roam are the class defaults over them.
+namespace data::profunctor::traversing {
+template <Traversing P, Traversing Q>
+struct TraversingInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class T, class A, class B>
+  static composition::Procompose<P, Q, Apply<T, A>, Apply<T, B>> traversePrime(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(traversing::traversePrime<T>(std::move(c.later)), traversing::traversePrime<T>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::traversing
+namespace data::profunctor::mapping {
+template <Mapping P, Mapping Q>
+struct MappingInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class F, class A, class B>
+  static composition::Procompose<P, Q, Apply<F, A>, Apply<F, B>> map_(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(mapping::map_<F>(std::move(c.later)), mapping::map_<F>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::mapping
 
 namespace data::profunctor::monad {
 template <class P, class Q, class D, class C>

@@ -10,7 +10,8 @@
 //                         std::function<A(X)> and an output map std::function<Y(B)> and
 //                         returns a P X Y, for every X and Y.
 // Coyoneda's Profunctor and Functor instances call nothing of P; proextract makes one call of
-// P's dimap with the composed maps. Coyoneda has every refinement class P has (each extracts
+// P's dimap with the composed maps. Coyoneda has every refinement class P has (Strong, Choice,
+// Costrong, Cochoice, Closed, Traversing, Mapping) (each extracts
 // the value, applies P's operation and stores the result again, on demand), Category where P
 // is, and is a profunctor monad and comonad (CoyonedaT). Yoneda's type names its function, so
 // its operations are the free functions of namespace yoneda (dimap, lmap, rmap, fmap, promap,
@@ -29,8 +30,10 @@
 
 #include "Data/Profunctor/Choice.hpp"
 #include "Data/Profunctor/Closed.hpp"
+#include "Data/Profunctor/Mapping.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
+#include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
@@ -261,6 +264,27 @@ struct ClosedInstance<yoneda::CoyonedaBrand<P>> {
   }
 };
 }  // namespace data::profunctor::closed
+
+// traversePrime and map_ lifted like the other refinements; wander and roam are the class
+// defaults over them.
+namespace data::profunctor::traversing {
+template <Traversing P>
+struct TraversingInstance<yoneda::CoyonedaBrand<P>> {
+  template <class T, class A, class B>
+  static yoneda::Coyoneda<P, Apply<T, A>, Apply<T, B>> traversePrime(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return traversing::traversePrime<T>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::traversing
+namespace data::profunctor::mapping {
+template <Mapping P>
+struct MappingInstance<yoneda::CoyonedaBrand<P>> {
+  template <class F, class A, class B>
+  static yoneda::Coyoneda<P, Apply<F, A>, Apply<F, B>> map_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return mapping::map_<F>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::mapping
 
 namespace data::profunctor::monad {
 template <class Q, class A, class B>
