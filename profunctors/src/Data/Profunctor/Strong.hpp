@@ -416,6 +416,26 @@ struct CostrongInstance<platform::bifunctor::SumBrand<P, Q>> {
   }
 };
 
+// Clown j over a Contravariant j: the input is paired with the fed-back component. A Clown has
+// no output to feed back, so that component is a Lazy that raises a FatalError when forced.
+namespace detail {
+template <class D>
+Lazy<D> noFeedback() {
+  return Lazy<D>::defer([]() -> D { platform::fatal("unfirst: Clown has no output to feed back"); });
+}
+}  // namespace detail
+template <platform::Contravariant J>
+struct CostrongInstance<platform::bifunctor::ClownBrand<J>> {
+  template <class A, class D, class B>
+  static platform::bifunctor::Clown<J, A, B> unfirst(platform::bifunctor::Clown<J, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> x) {
+    return {platform::contramap<A>([](A a) { return std::pair<A, Lazy<D>>(std::move(a), detail::noFeedback<D>()); }, x.runClown)};
+  }
+  template <class D, class A, class B>
+  static platform::bifunctor::Clown<J, A, B> unsecond(platform::bifunctor::Clown<J, std::pair<Lazy<D>, A>, std::pair<Lazy<D>, B>> x) {
+    return {platform::contramap<A>([](A a) { return std::pair<Lazy<D>, A>(detail::noFeedback<D>(), std::move(a)); }, x.runClown)};
+  }
+};
+
 template <platform::Functor J, Costrong P>
 struct CostrongInstance<platform::bifunctor::TannenBrand<J, P>> {
   template <class A, class B>

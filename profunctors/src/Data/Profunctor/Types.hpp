@@ -6,9 +6,9 @@
 //   WrappedArrow<P, A, B>  unwrapArrow: an arrow P A B, as a profunctor (built by WrapArrow)
 // Each has the representation of its field (a std::function); wrapping and unwrapping are
 // moves. Beside their Profunctor instances: Star is a Functor, Applicative, Alternative,
-// Monad, MonadPlus and Distributive in C where F is; Costar is a Functor, Applicative, Monad
+// Monad, MonadPlus, Distributive and Contravariant in C where F is; Costar is a Functor, Applicative, Monad
 // and Distributive (a reader of an F D); Forget is a Functor, Foldable (of no element),
-// Traversable, Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
+// Traversable, Contravariant (by retyping), Semigroup and Monoid; Star is also a Category where F is a monad (Kleisli
 // composition, the right operand first); WrappedArrow has the arrow classes of its arrow. The functor brands fix the input type
 // (StarFunctorBrand<F, D>, CostarFunctorBrand<F, D>, ForgetFunctorBrand<R, A>).
 //
@@ -28,6 +28,7 @@
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Contravariant.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/MonadPlus.hpp"
 #include "Platform/Monoid.hpp"
@@ -464,6 +465,22 @@ struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,
                                                        data::profunctor::types::Costar<F, D, E> t) {
     return t;
+  }
+};
+
+// ---- Star over a contravariant functor, and Forget: contravariant in their output ----------
+template <Contravariant F, class D>
+struct ContravariantInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  template <class B, class H, class C>
+  static data::profunctor::types::Star<F, D, B> contramap(H&& h, const data::profunctor::types::Star<F, D, C>& s) {
+    return {[h = std::forward<H>(h), k = s.runStar](D d) { return platform::contramap<B>(h, k(std::move(d))); }};
+  }
+};
+template <class R, class A>
+struct ContravariantInstance<data::profunctor::types::ForgetFunctorBrand<R, A>> {
+  template <class B, class H, class C>
+  static data::profunctor::types::Forget<R, A, B> contramap(H&&, const data::profunctor::types::Forget<R, A, C>& s) {
+    return {s.runForget};
   }
 };
 

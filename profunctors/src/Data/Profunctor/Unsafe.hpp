@@ -10,7 +10,7 @@
 // the conversion does not change the type. Nothing is reinterpreted.
 //
 // Instances here: plain functions (std::function<B(A)>), Tagged, Kleisli and Cokleisli arrows, and the outside
-// wrappers Joker, Biff, Product, Sum and Tannen of platform::bifunctor.
+// wrappers Clown (over a Contravariant functor), Joker, Biff, Product, Sum and Tannen of platform::bifunctor.
 //
 // The new input type of lmap and dimap is the parameter type of the input function; for a
 // generic callable it is given: `lmap<A>(f, x)`.
@@ -29,6 +29,7 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Bifunctors.hpp"
+#include "Platform/Functor/Contravariant.hpp"
 #include "Platform/Monad.hpp"
 
 namespace data::profunctor::unsafe {
@@ -220,6 +221,24 @@ struct ProfunctorInstance<data::tagged::TaggedBrand2> {
   }
 };
 
+// Clown j: the input inside a contravariant j; the output side does not occur, so rmap and
+// postCoerce return the value itself, retyped.
+template <platform::Contravariant J>
+struct ProfunctorInstance<platform::bifunctor::ClownBrand<J>> {
+  template <class A, class F, class G, class B, class C>
+  static auto dimap(F f, G, platform::bifunctor::Clown<J, B, C> x) {
+    return platform::bifunctor::Clown<J, A, detail::Result<G, C>>{platform::contramap<A>(std::move(f), x.runClown)};
+  }
+  template <class A, class F, class B, class C>
+  static platform::bifunctor::Clown<J, A, C> lmap(F f, platform::bifunctor::Clown<J, B, C> x) {
+    return {platform::contramap<A>(std::move(f), x.runClown)};
+  }
+  template <class G, class B, class C>
+  static auto rmap(G, platform::bifunctor::Clown<J, B, C> x) {
+    return platform::bifunctor::Clown<J, B, detail::Result<G, C>>{std::move(x.runClown)};
+  }
+};
+
 // Joker j: the output inside j; the input side does not occur.
 template <platform::Functor J>
 struct ProfunctorInstance<platform::bifunctor::JokerBrand<J>> {
@@ -358,3 +377,22 @@ struct ProfunctorInstance<control::comonad::CokleisliBrand<W>> {
 };
 
 }  // namespace data::profunctor::unsafe
+
+namespace data::profunctor::unsafe {
+// P a as a functor in the output: fmap is rmap. The constructions name it as their Brand1.
+template <class P, class A>
+struct OutputFunctorBrand {
+  template <class B>
+  using apply = Apply<P, A, B>;
+};
+}  // namespace data::profunctor::unsafe
+namespace platform {
+template <class P, class A>
+  requires data::profunctor::unsafe::Profunctor<P>
+struct FunctorInstance<data::profunctor::unsafe::OutputFunctorBrand<P, A>> {
+  template <class H, class X>
+  static auto fmap(H&& h, const X& x) {
+    return data::profunctor::unsafe::rmap(std::forward<H>(h), x);
+  }
+};
+}  // namespace platform

@@ -1,0 +1,318 @@
+#pragma once
+// Data.Profunctor.Composition: the composition of two profunctors and the right lift along one.
+//
+//   Procompose<P, Q, D, C>   fields later: P Hidden C and earlier: Q D Hidden (the profunctor that
+//                            acts last comes first). The middle type is held as a std::any
+//                            (Hidden); procompose(f, g) builds one from any P x c and Q d x,
+//                            viewing both at the hidden middle.
+//   Rift<P, Q, A, B, H>      runRift: H, a generic callable taking a P b x to a Q a x for every x.
+// Procompose has the classes its two components have (Profunctor, Strong, Choice, Closed,
+// Traversing, Mapping), is a
+// profunctor functor in its second component and a profunctor monad where P is a Category.
+// Rift's type names its function, so its operations are free functions (rift* below).
+// procomposed/mu, eta, idl, idr, assoc and stars convert between the composite and simple sides.
+//
+//   std::function<int(int)> inc = [](int x) { return x + 1; };
+//   std::function<std::string(int)> show = [](int n) { return std::to_string(n); };
+//   auto c = data::profunctor::composition::procompose(show, inc);
+//   data::profunctor::composition::procomposed(c)(1);   // "2"
+#include <any>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "Data/Profunctor/Adjunction.hpp"
+#include "Data/Profunctor/Choice.hpp"
+#include "Data/Profunctor/Closed.hpp"
+#include "Data/Profunctor/Mapping.hpp"
+#include "Data/Profunctor/Monad.hpp"
+#include "Data/Profunctor/Strong.hpp"
+#include "Data/Profunctor/Traversing.hpp"
+#include "Data/Profunctor/Types.hpp"
+#include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functor.hpp"
+#include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Compose.hpp"
+
+namespace data::profunctor::composition {
+
+using platform::Apply;
+using platform::ProIn;
+using platform::ProOut;
+using Hidden = std::any;
+
+template <class P, class Q>
+struct ProcomposeBrand;
+template <class P, class Q, class D, class C>
+struct Procompose {
+  Apply<P, Hidden, C> later;
+  Apply<Q, D, Hidden> earlier;
+  using Brand2 = ProcomposeBrand<P, Q>;
+  using Brand1 = unsafe::OutputFunctorBrand<ProcomposeBrand<P, Q>, D>;
+  using ArrowIn = D;
+  using ArrowOut = C;
+};
+template <class P, class Q>
+struct ProcomposeBrand {
+  template <class D, class C>
+  using apply = Procompose<P, Q, D, C>;
+};
+// The transformer Procompose p, over the earlier component.
+template <class P>
+struct ProcomposeT {};
+
+namespace detail {
+template <class X>
+auto fromHidden() {
+  return [](Hidden h) -> X {
+    if constexpr (std::is_same_v<X, Hidden>)
+      return h;
+    else
+      return std::any_cast<X>(std::move(h));
+  };
+}
+template <class X>
+auto toHidden() {
+  return [](X x) -> Hidden { return Hidden(std::move(x)); };
+}
+}  // namespace detail
+
+// f after g, through a middle type that the result hides.
+template <class F, class G>
+  requires std::is_same_v<ProOut<G>, ProIn<F>>
+auto procompose(F f, G g) {
+  using X = ProIn<F>;
+  using P = platform::Brand2<F>;
+  using Q = platform::Brand2<G>;
+  if constexpr (std::is_same_v<X, Hidden>)
+    return Procompose<P, Q, ProIn<G>, ProOut<F>>{std::move(f), std::move(g)};
+  else
+    return Procompose<P, Q, ProIn<G>, ProOut<F>>{unsafe::lmap<Hidden>(detail::fromHidden<X>(), std::move(f)), unsafe::rmap(detail::toHidden<X>(), std::move(g))};
+}
+
+namespace detail {
+// The two components after a component operation that wraps the hidden middle type.
+template <class F, class G>
+auto rehide(F f, G g) {
+  return composition::procompose(std::move(f), std::move(g));
+}
+}  // namespace detail
+
+// procomposed (mu): the two stages composed in P.
+template <class P, class D, class C>
+  requires platform::Category<P>
+Apply<P, D, C> procomposed(const Procompose<P, P, D, C>& c) {
+  return platform::CategoryInstance<P>::compose(c.later, c.earlier);
+}
+template <class P, class D, class C>
+  requires platform::Category<P>
+Apply<P, D, C> mu(const Procompose<P, P, D, C>& c) {
+  return procomposed(c);
+}
+// eta<P, A>(k): a plain function into P, k after P's identity.
+template <class P, class A, class K>
+  requires platform::Category<P> && unsafe::Profunctor<P>
+auto eta(K k) {
+  return unsafe::rmap(std::move(k), platform::CategoryInstance<P>::template id<A>());
+}
+// idl: a function after a Q value, and back.
+template <class Q, class D, class C>
+Apply<Q, D, C> idlForward(Procompose<platform::FunctionArrowBrand, Q, D, C> c) {
+  return unsafe::rmap(std::move(c.later), std::move(c.earlier));
+}
+template <class V>
+auto idlBackward(V v) {
+  using C = ProOut<V>;
+  return procompose(std::function<C(C)>([](C x) { return x; }), std::move(v));
+}
+// idr: a Q value after a function, and back.
+template <class Q, class D, class C>
+Apply<Q, D, C> idrForward(Procompose<Q, platform::FunctionArrowBrand, D, C> c) {
+  return unsafe::lmap<D>(std::move(c.earlier), std::move(c.later));
+}
+template <class V>
+auto idrBackward(V v) {
+  using D = ProIn<V>;
+  return procompose(std::move(v), std::function<D(D)>([](D x) { return x; }));
+}
+// assoc: the nesting moved from the right to the left, and back.
+template <class P, class Q, class R, class A, class B>
+Procompose<ProcomposeBrand<P, Q>, R, A, B> assocForward(Procompose<P, ProcomposeBrand<Q, R>, A, B> c) {
+  auto inner = std::move(c.earlier);  // Q a' Hidden after R a Hidden, a' = Hidden
+  return {procompose(std::move(c.later), std::move(inner.later)), std::move(inner.earlier)};
+}
+template <class P, class Q, class R, class A, class B>
+Procompose<P, ProcomposeBrand<Q, R>, A, B> assocBackward(Procompose<ProcomposeBrand<P, Q>, R, A, B> c) {
+  auto inner = std::move(c.later);
+  return {std::move(inner.later), procompose(std::move(inner.earlier), std::move(c.earlier))};
+}
+// stars: two Stars composed as one Star of the composed functor (G outside F), and back.
+template <class F, class G, class D, class C>
+  requires platform::Functor<G>
+auto starsForward(Procompose<types::StarBrand<F>, types::StarBrand<G>, D, C> c) {
+  return types::Star<platform::ComposeBrand<G, F>, D, C>{[e = std::move(c.later.runStar), k = std::move(c.earlier.runStar)](D d) {
+    return platform::Compose<G, F, C>{platform::fmap(e, k(std::move(d)))};
+  }};
+}
+template <class G, class F, class D, class C>
+auto starsBackward(types::Star<platform::ComposeBrand<G, F>, D, C> s) {
+  using X = Apply<F, C>;
+  return procompose(types::Star<F, X, C>{[](X x) { return x; }}, types::Star<G, D, X>{[h = std::move(s.runStar)](D d) { return h(std::move(d)).getCompose; }});
+}
+
+}  // namespace data::profunctor::composition
+
+namespace data::profunctor::unsafe {
+// r to the later stage, l to the earlier one.
+template <Profunctor P, Profunctor Q>
+struct ProfunctorInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class A, class F, class G, class B, class C>
+  static auto dimap(F f, G g, composition::Procompose<P, Q, B, C> c) {
+    using D = detail::Result<G, C>;
+    return composition::Procompose<P, Q, A, D>{unsafe::rmap(std::move(g), std::move(c.later)), unsafe::lmap<A>(std::move(f), std::move(c.earlier))};
+  }
+};
+}  // namespace data::profunctor::unsafe
+
+namespace data::profunctor::strong {
+template <Strong P, Strong Q>
+struct StrongInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class C, class A, class B>
+  static composition::Procompose<P, Q, std::pair<A, C>, std::pair<B, C>> first_(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(strong::first_<C>(std::move(c.later)), strong::first_<C>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::strong
+
+namespace data::profunctor::choice {
+template <Choice P, Choice Q>
+struct ChoiceInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class C, class A, class B>
+  static composition::Procompose<P, Q, Either<A, C>, Either<B, C>> left_(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(choice::left_<C>(std::move(c.later)), choice::left_<C>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::choice
+
+namespace data::profunctor::closed {
+template <Closed P, Closed Q>
+struct ClosedInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class X, class A, class B>
+  static composition::Procompose<P, Q, Fn<X, A>, Fn<X, B>> closed(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(closed::closed<X>(std::move(c.later)), closed::closed<X>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::closed
+
+// traversePrime and map_ of both stages; wander and roam are the class defaults over them.
+namespace data::profunctor::traversing {
+template <Traversing P, Traversing Q>
+struct TraversingInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class T, class A, class B>
+  static composition::Procompose<P, Q, Apply<T, A>, Apply<T, B>> traversePrime(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(traversing::traversePrime<T>(std::move(c.later)), traversing::traversePrime<T>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::traversing
+namespace data::profunctor::mapping {
+template <Mapping P, Mapping Q>
+struct MappingInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class F, class A, class B>
+  static composition::Procompose<P, Q, Apply<F, A>, Apply<F, B>> map_(composition::Procompose<P, Q, A, B> c) {
+    return composition::detail::rehide(mapping::map_<F>(std::move(c.later)), mapping::map_<F>(std::move(c.earlier)));
+  }
+};
+}  // namespace data::profunctor::mapping
+
+namespace data::profunctor::monad {
+template <class P, class Q, class D, class C>
+struct TransformerOf<composition::Procompose<P, Q, D, C>> {
+  using type = composition::ProcomposeT<P>;
+  using Inner = Q;
+};
+template <class P>
+struct ProfunctorFunctorInstance<composition::ProcomposeT<P>> {
+  template <class K, class Q, class D, class C>
+  static auto promap(K k, composition::Procompose<P, Q, D, C> c) {
+    auto earlier = std::invoke(k, std::move(c.earlier));
+    return composition::Procompose<P, platform::Brand2<decltype(earlier)>, D, C>{std::move(c.later), std::move(earlier)};
+  }
+};
+template <class P>
+  requires platform::Category<P> && unsafe::Profunctor<P>
+struct ProfunctorMonadInstance<composition::ProcomposeT<P>> {
+  template <class G>
+  static auto proreturn(G g) {
+    return composition::procompose(platform::CategoryInstance<P>::template id<ProOut<G>>(), std::move(g));
+  }
+  template <class Q, class D, class C>
+  static composition::Procompose<P, Q, D, C> projoin(composition::Procompose<P, composition::ProcomposeBrand<P, Q>, D, C> c) {
+    return {platform::CategoryInstance<P>::compose(c.later, c.earlier.later), std::move(c.earlier.earlier)};
+  }
+};
+}  // namespace data::profunctor::monad
+
+// ---- Rift -------------------------------------------------------------------------------------
+namespace data::profunctor::composition {
+
+template <class P, class Q, class A, class B, class H>
+struct Rift {
+  H runRift;
+};
+template <class P, class Q, class A, class B, class H>
+Rift<P, Q, A, B, H> rift(H h) {
+  return {std::move(h)};
+}
+// promap: t after the lift.
+template <class T, class P, class Q, class A, class B, class H>
+auto riftPromap(T t, Rift<P, Q, A, B, H> r) {
+  auto h = [t = std::move(t), h = std::move(r.runRift)](auto v) { return t(h(std::move(v))); };
+  return Rift<P, void, A, B, decltype(h)>{std::move(h)};
+}
+// proextract: the lift of P's identity.
+template <class P, class Q, class A, class B, class H>
+  requires platform::Category<P>
+auto riftExtract(const Rift<P, Q, A, B, H>& r) {
+  return r.runRift(platform::CategoryInstance<P>::template id<B>());
+}
+// produplicate: u, then v, gives h (v . u).
+template <class P, class Q, class A, class B, class H>
+  requires platform::Category<P>
+auto riftDuplicate(Rift<P, Q, A, B, H> r) {
+  auto outer = [h = std::move(r.runRift)](auto u) {
+    auto inner = [h, u = std::move(u)](auto v) { return h(platform::CategoryInstance<P>::compose(std::move(v), u)); };
+    return Rift<P, Q, A, ProOut<decltype(u)>, decltype(inner)>{std::move(inner)};
+  };
+  return Rift<P, void, A, B, decltype(outer)>{std::move(outer)};
+}
+// Rift h . Rift k: h first, then k.
+template <class P, class A, class B, class C, class H, class K>
+auto riftCompose(Rift<P, P, B, C, H> h, Rift<P, P, A, B, K> k) {
+  auto f = [h = std::move(h.runRift), k = std::move(k.runRift)](auto v) { return k(h(std::move(v))); };
+  return Rift<P, P, A, C, decltype(f)>{std::move(f)};
+}
+template <class P, class A>
+auto riftId() {
+  auto f = [](auto v) { return v; };
+  return Rift<P, P, A, A, decltype(f)>{f};
+}
+// The adjoint pair of Procompose p and Rift p: unit g waits for the later stage.
+template <class G>
+auto riftUnit(G g) {
+  auto f = [g = std::move(g)](auto later) { return procompose(std::move(later), g); };
+  return Rift<void, void, ProIn<G>, ProOut<G>, decltype(f)>{std::move(f)};
+}
+// counit (decomposeRift): the lift applied to the later stage.
+template <class F, class P, class Q, class A, class B, class H>
+auto decomposeRift(F later, const Rift<P, Q, A, B, H>& r) {
+  return r.runRift(std::move(later));
+}
+// dimap: lmap of P with r inside, lmap of Q with l outside.
+template <class A2, class L, class R, class P, class Q, class A, class B, class H>
+auto riftDimap(L l, R r, Rift<P, Q, A, B, H> x) {
+  using D = std::decay_t<std::invoke_result_t<R&, B>>;
+  auto f = [l = std::move(l), r = std::move(r), h = std::move(x.runRift)](auto v) { return unsafe::lmap<A2>(l, h(unsafe::lmap<B>(r, std::move(v)))); };
+  return Rift<P, Q, A2, D, decltype(f)>{std::move(f)};
+}
+
+}  // namespace data::profunctor::composition

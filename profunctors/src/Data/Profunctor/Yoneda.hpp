@@ -1,0 +1,427 @@
+#pragma once
+// Data.Profunctor.Yoneda: two wrappers that make any two-argument type a profunctor and fuse
+// chains of maps over it.
+//
+//   Coyoneda<P, A, B>     a stored P value beside the input and output maps still to apply.
+//                         The hidden types are held as std::any (Hidden); the maps are flat
+//                         chains of steps, so a value mapped any number of times is run, and
+//                         destroyed, in a loop. The stored value is a Lazy, computed on demand.
+//   Yoneda<P, A, B, K>    runYoneda(l, r): K, a generic callable that takes an input map
+//                         std::function<A(X)> and an output map std::function<Y(B)> and
+//                         returns a P X Y, for every X and Y.
+// Coyoneda's Profunctor and Functor instances call nothing of P; proextract makes one call of
+// P's dimap with the composed maps. Coyoneda has every refinement class P has (Strong, Choice,
+// Costrong, Cochoice, Closed, Traversing, Mapping) (each extracts
+// the value, applies P's operation and stores the result again, on demand), Category where P
+// is, and is a profunctor monad and comonad (CoyonedaT). Yoneda's type names its function, so
+// its operations are the free functions of namespace yoneda (dimap, lmap, rmap, fmap, promap,
+// lift, projoin, extractYoneda, duplicateYoneda, compose, and the refinements through lift).
+//
+//   std::function<int(int)> inc = [](int x) { return x + 1; };
+//   namespace yo = data::profunctor::yoneda;
+//   auto c = data::profunctor::unsafe::rmap([](int n) { return n * 2; }, yo::returnCoyoneda(inc));
+//   yo::extractCoyoneda(c)(3);   // 8
+#include <any>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Data/Profunctor/Choice.hpp"
+#include "Data/Profunctor/Closed.hpp"
+#include "Data/Profunctor/Mapping.hpp"
+#include "Data/Profunctor/Monad.hpp"
+#include "Data/Profunctor/Strong.hpp"
+#include "Data/Profunctor/Traversing.hpp"
+#include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functor.hpp"
+#include "Platform/Functor/Arrow.hpp"
+#include "Platform/Lazy.hpp"
+
+namespace data::profunctor::yoneda {
+
+using platform::Apply;
+using platform::Lazy;
+using platform::ProIn;
+using platform::ProOut;
+using Hidden = std::any;
+
+namespace detail {
+using Step = std::shared_ptr<const std::function<Hidden(Hidden)>>;
+// A function from A to B as a flat list of steps over Hidden values, run in a loop. An A or B
+// that is Hidden itself is passed as it is.
+template <class A, class B>
+struct Chain {
+  std::vector<Step> steps;
+  B operator()(A a) const {
+    Hidden h = [&] {
+      if constexpr (std::is_same_v<A, Hidden>)
+        return std::move(a);
+      else
+        return Hidden(std::move(a));
+    }();
+    for (const auto& s : steps) h = (*s)(std::move(h));
+    if constexpr (std::is_same_v<B, Hidden>)
+      return h;
+    else
+      return std::any_cast<B>(std::move(h));
+  }
+};
+template <class A, class F>
+auto chainOf(F f) {
+  using B = std::decay_t<std::invoke_result_t<F&, A>>;
+  auto step = std::make_shared<const std::function<Hidden(Hidden)>>([f = std::move(f)](Hidden h) -> Hidden {
+    if constexpr (std::is_same_v<A, Hidden>)
+      return Hidden(f(std::move(h)));
+    else
+      return Hidden(f(std::any_cast<A>(std::move(h))));
+  });
+  return Chain<A, B>{{std::move(step)}};
+}
+// g after f.
+template <class A, class B, class C>
+Chain<A, C> then(const Chain<A, B>& f, const Chain<B, C>& g) {
+  Chain<A, C> out;
+  out.steps.reserve(f.steps.size() + g.steps.size());
+  out.steps.insert(out.steps.end(), f.steps.begin(), f.steps.end());
+  out.steps.insert(out.steps.end(), g.steps.begin(), g.steps.end());
+  return out;
+}
+}  // namespace detail
+
+template <class P>
+struct CoyonedaBrand;
+template <class P, class A>
+struct CoyonedaFunctorBrand;
+template <class P, class A, class B>
+struct Coyoneda {
+  detail::Chain<A, Hidden> l;
+  detail::Chain<Hidden, B> r;
+  Lazy<Apply<P, Hidden, Hidden>> value;
+  using Brand1 = CoyonedaFunctorBrand<P, A>;
+  using Brand2 = CoyonedaBrand<P>;
+  using ArrowIn = A;
+  using ArrowOut = B;
+};
+template <class P>
+struct CoyonedaBrand {
+  template <class A, class B>
+  using apply = Coyoneda<P, A, B>;
+};
+template <class P, class A>
+struct CoyonedaFunctorBrand {
+  template <class B>
+  using apply = Coyoneda<P, A, B>;
+};
+struct CoyonedaT {};
+
+// A stored value with no maps yet. Its view at the hidden types is computed on demand (one
+// call of P's dimap).
+template <class X>
+  requires unsafe::Profunctor<platform::Brand2<X>>
+Coyoneda<platform::Brand2<X>, ProIn<X>, ProOut<X>> returnCoyoneda(X x) {
+  using A = ProIn<X>;
+  using B = ProOut<X>;
+  auto view = Lazy<Apply<platform::Brand2<X>, Hidden, Hidden>>::defer([x = std::move(x)] {
+    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<A>(std::move(h)); }, [](B b) { return Hidden(std::move(b)); }, x);
+  });
+  return {{}, {}, std::move(view)};
+}
+// The stored value with both maps applied: one call of P's dimap.
+template <class P, class A, class B>
+  requires unsafe::Profunctor<P>
+Apply<P, A, B> extractCoyoneda(const Coyoneda<P, A, B>& c) {
+  return unsafe::dimap<A>(c.l, c.r, c.value.force());
+}
+// The maps of the outer value around those of the inner one.
+template <class P, class A, class B>
+Coyoneda<P, A, B> joinCoyoneda(const Coyoneda<CoyonedaBrand<P>, A, B>& c) {
+  const Coyoneda<P, Hidden, Hidden>& inner = c.value.force();
+  return {detail::then(c.l, inner.l), detail::then(inner.r, c.r), inner.value};
+}
+
+namespace detail {
+// op applied to the extracted value, stored again with no maps; c is used on demand.
+template <class P, class A, class B, class Op>
+auto liftCo(Coyoneda<P, A, B> c, Op op) {
+  using R = std::decay_t<std::invoke_result_t<Op&, Apply<P, A, B>>>;
+  using RIn = ProIn<R>;
+  using ROut = ProOut<R>;
+  auto view = Lazy<Apply<P, Hidden, Hidden>>::defer([c = std::move(c), op = std::move(op)] {
+    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<RIn>(std::move(h)); }, [](ROut b) { return Hidden(std::move(b)); }, op(extractCoyoneda(c)));
+  });
+  return Coyoneda<P, RIn, ROut>{{}, {}, std::move(view)};
+}
+}  // namespace detail
+
+}  // namespace data::profunctor::yoneda
+
+namespace data::profunctor::unsafe {
+// Composes the maps; calls nothing of P.
+template <class P>
+struct ProfunctorInstance<yoneda::CoyonedaBrand<P>> {
+  template <class A, class F, class G, class B, class C>
+  static auto dimap(F f, G g, yoneda::Coyoneda<P, B, C> c) {
+    using D = detail::Result<G, C>;
+    return yoneda::Coyoneda<P, A, D>{yoneda::detail::then(yoneda::detail::chainOf<A>(std::move(f)), c.l), yoneda::detail::then(c.r, yoneda::detail::chainOf<C>(std::move(g))),
+                                     std::move(c.value)};
+  }
+  // The conversions of postCoerce and preCoerce are composed as any other map.
+};
+}  // namespace data::profunctor::unsafe
+
+namespace platform {
+template <class P, class A>
+struct FunctorInstance<data::profunctor::yoneda::CoyonedaFunctorBrand<P, A>> {
+  template <class H, class B>
+  static auto fmap(H&& h, const data::profunctor::yoneda::Coyoneda<P, A, B>& c) {
+    return data::profunctor::unsafe::rmap(std::forward<H>(h), c);
+  }
+  // The old output map is dropped, never run.
+  template <class V, class B>
+  static data::profunctor::yoneda::Coyoneda<P, A, std::decay_t<V>> replaceAll(V&& v, const data::profunctor::yoneda::Coyoneda<P, A, B>& c) {
+    return {c.l, data::profunctor::yoneda::detail::chainOf<data::profunctor::yoneda::Hidden>([v = std::forward<V>(v)](const data::profunctor::yoneda::Hidden&) { return v; }),
+            c.value};
+  }
+};
+// The maps at the junction fused into one rmap of P; the outer maps stay stored.
+template <class P>
+  requires Category<P> && data::profunctor::unsafe::Profunctor<P>
+struct CategoryInstance<data::profunctor::yoneda::CoyonedaBrand<P>> {
+  template <class A>
+  static data::profunctor::yoneda::Coyoneda<P, A, A> id() {
+    return data::profunctor::yoneda::returnCoyoneda(CategoryInstance<P>::template id<A>());
+  }
+  template <class C, class B, class A>
+  static data::profunctor::yoneda::Coyoneda<P, A, C> compose(const data::profunctor::yoneda::Coyoneda<P, B, C>& u, const data::profunctor::yoneda::Coyoneda<P, A, B>& v) {
+    using H = data::profunctor::yoneda::Hidden;
+    auto value = Lazy<Apply<P, H, H>>::defer([u, v] {
+      auto junction = data::profunctor::yoneda::detail::then(v.r, u.l);
+      return CategoryInstance<P>::compose(u.value.force(), data::profunctor::unsafe::rmap(std::move(junction), v.value.force()));
+    });
+    return {v.l, u.r, std::move(value)};
+  }
+};
+}  // namespace platform
+
+namespace data::profunctor::strong {
+template <Strong P>
+struct StrongInstance<yoneda::CoyonedaBrand<P>> {
+  template <class C, class A, class B>
+  static yoneda::Coyoneda<P, std::pair<A, C>, std::pair<B, C>> first_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return strong::first_<C>(std::move(x)); });
+  }
+  template <class C, class A, class B>
+  static yoneda::Coyoneda<P, std::pair<C, A>, std::pair<C, B>> second_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return strong::second_<C>(std::move(x)); });
+  }
+};
+template <Costrong P>
+struct CostrongInstance<yoneda::CoyonedaBrand<P>> {
+  template <class A, class D, class B>
+  static yoneda::Coyoneda<P, A, B> unfirst(yoneda::Coyoneda<P, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return strong::unfirst(std::move(x)); });
+  }
+  template <class D, class A, class B>
+  static yoneda::Coyoneda<P, A, B> unsecond(yoneda::Coyoneda<P, std::pair<Lazy<D>, A>, std::pair<Lazy<D>, B>> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return strong::unsecond(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::strong
+
+namespace data::profunctor::choice {
+template <Choice P>
+struct ChoiceInstance<yoneda::CoyonedaBrand<P>> {
+  template <class C, class A, class B>
+  static yoneda::Coyoneda<P, Either<A, C>, Either<B, C>> left_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return choice::left_<C>(std::move(x)); });
+  }
+  template <class C, class A, class B>
+  static yoneda::Coyoneda<P, Either<C, A>, Either<C, B>> right_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return choice::right_<C>(std::move(x)); });
+  }
+};
+template <Cochoice P>
+struct CochoiceInstance<yoneda::CoyonedaBrand<P>> {
+  template <class A, class D, class B>
+  static yoneda::Coyoneda<P, A, B> unleft(yoneda::Coyoneda<P, Either<A, D>, Either<B, D>> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return choice::unleft(std::move(x)); });
+  }
+  template <class D, class A, class B>
+  static yoneda::Coyoneda<P, A, B> unright(yoneda::Coyoneda<P, Either<D, A>, Either<D, B>> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return choice::unright(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::choice
+
+namespace data::profunctor::closed {
+template <Closed P>
+struct ClosedInstance<yoneda::CoyonedaBrand<P>> {
+  template <class X, class A, class B>
+  static yoneda::Coyoneda<P, Fn<X, A>, Fn<X, B>> closed(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return closed::closed<X>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::closed
+
+// traversePrime and map_ lifted like the other refinements; wander and roam are the class
+// defaults over them.
+namespace data::profunctor::traversing {
+template <Traversing P>
+struct TraversingInstance<yoneda::CoyonedaBrand<P>> {
+  template <class T, class A, class B>
+  static yoneda::Coyoneda<P, Apply<T, A>, Apply<T, B>> traversePrime(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return traversing::traversePrime<T>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::traversing
+namespace data::profunctor::mapping {
+template <Mapping P>
+struct MappingInstance<yoneda::CoyonedaBrand<P>> {
+  template <class F, class A, class B>
+  static yoneda::Coyoneda<P, Apply<F, A>, Apply<F, B>> map_(yoneda::Coyoneda<P, A, B> c) {
+    return yoneda::detail::liftCo(std::move(c), [](auto x) { return mapping::map_<F>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::mapping
+
+namespace data::profunctor::monad {
+template <class Q, class A, class B>
+struct TransformerOf<yoneda::Coyoneda<Q, A, B>> {
+  using type = yoneda::CoyonedaT;
+  using Inner = Q;
+};
+template <>
+struct ProfunctorFunctorInstance<yoneda::CoyonedaT> {
+  // k applied to the stored value, on demand.
+  template <class K, class Q, class A, class B>
+  static auto promap(K k, yoneda::Coyoneda<Q, A, B> c) {
+    using V = std::decay_t<std::invoke_result_t<K&, const Apply<Q, yoneda::Hidden, yoneda::Hidden>&>>;
+    auto value = platform::Lazy<V>::defer([k = std::move(k), v = c.value] { return k(v.force()); });
+    return yoneda::Coyoneda<platform::Brand2<V>, A, B>{std::move(c.l), std::move(c.r), std::move(value)};
+  }
+};
+template <>
+struct ProfunctorMonadInstance<yoneda::CoyonedaT> {
+  template <class X>
+  static auto proreturn(X x) {
+    return yoneda::returnCoyoneda(std::move(x));
+  }
+  template <class Q, class A, class B>
+  static yoneda::Coyoneda<Q, A, B> projoin(const yoneda::Coyoneda<yoneda::CoyonedaBrand<Q>, A, B>& c) {
+    return yoneda::joinCoyoneda(c);
+  }
+};
+template <>
+struct ProfunctorComonadInstance<yoneda::CoyonedaT> {
+  template <class Q, class A, class B>
+  static Apply<Q, A, B> proextract(const yoneda::Coyoneda<Q, A, B>& c) {
+    return yoneda::extractCoyoneda(c);
+  }
+  // Wrapped without composing anything.
+  template <class Q, class A, class B>
+  static yoneda::Coyoneda<yoneda::CoyonedaBrand<Q>, A, B> produplicate(yoneda::Coyoneda<Q, A, B> c) {
+    return yoneda::returnCoyoneda(std::move(c));
+  }
+};
+}  // namespace data::profunctor::monad
+
+// ---- Yoneda -----------------------------------------------------------------------------------
+namespace data::profunctor::yoneda {
+
+template <class P, class A, class B, class K>
+struct Yoneda {
+  K runYoneda;
+};
+
+namespace detail {
+template <class F>
+struct FnTypes;
+template <class R, class X>
+struct FnTypes<std::function<R(X)>> {
+  using In = X;
+  using Out = R;
+};
+template <class P, class A, class B, class K>
+auto yonedaOf(K k) {
+  return Yoneda<P, A, B, K>{std::move(k)};
+}
+}  // namespace detail
+
+// The value run with input map l and output map r.
+template <class P, class A, class B, class K, class X, class Y>
+auto runYoneda(const Yoneda<P, A, B, K>& y, std::function<A(X)> l, std::function<Y(B)> r) {
+  return y.runYoneda(std::move(l), std::move(r));
+}
+// lift (proreturn): the value, waiting for the maps of its consumer.
+template <class X>
+  requires unsafe::Profunctor<platform::Brand2<X>>
+auto lift(X x) {
+  using P = platform::Brand2<X>;
+  return detail::yonedaOf<P, ProIn<X>, ProOut<X>>([x = std::move(x)](auto l, auto r) { return unsafe::dimap<typename detail::FnTypes<decltype(l)>::In>(std::move(l), std::move(r), x); });
+}
+// extractYoneda (proextract, projoin): run with two identity maps.
+template <class P, class A, class B, class K>
+Apply<P, A, B> extractYoneda(const Yoneda<P, A, B, K>& y) {
+  return y.runYoneda(std::function<A(A)>([](A a) { return a; }), std::function<B(B)>([](B b) { return b; }));
+}
+// dimap<A2>(f, g, y): the new maps composed into those the consumer gives.
+template <class A2, class F, class G, class P, class A, class B, class K>
+auto dimap(F f, G g, Yoneda<P, A, B, K> y) {
+  using D = std::decay_t<std::invoke_result_t<G&, B>>;
+  return detail::yonedaOf<P, A2, D>([f = std::move(f), g = std::move(g), k = std::move(y.runYoneda)](auto l, auto r) {
+    using X = typename detail::FnTypes<decltype(l)>::In;
+    using Y = typename detail::FnTypes<decltype(r)>::Out;
+    return k(std::function<A(X)>([f, l](X x) { return f(l(std::move(x))); }), std::function<Y(B)>([g, r](B b) { return r(g(std::move(b))); }));
+  });
+}
+template <class A2, class F, class P, class A, class B, class K>
+auto lmap(F f, Yoneda<P, A, B, K> y) {
+  return yoneda::dimap<A2>(std::move(f), [](B b) { return b; }, std::move(y));
+}
+template <class G, class P, class A, class B, class K>
+auto rmap(G g, Yoneda<P, A, B, K> y) {
+  return yoneda::dimap<A>([](A a) { return a; }, std::move(g), std::move(y));
+}
+// fmap is rmap; replaceAll never runs the consumer's map on an old output.
+template <class G, class P, class A, class B, class K>
+auto fmap(G g, Yoneda<P, A, B, K> y) {
+  return yoneda::rmap(std::move(g), std::move(y));
+}
+// promap(t, y): t after every run.
+template <class T, class P, class A, class B, class K>
+auto promap(T t, Yoneda<P, A, B, K> y) {
+  using Q = platform::Brand2<decltype(t(extractYoneda(y)))>;
+  return detail::yonedaOf<Q, A, B>([t = std::move(t), k = std::move(y.runYoneda)](auto l, auto r) { return t(k(std::move(l), std::move(r))); });
+}
+// duplicateYoneda (produplicate): a Yoneda of Yoneda values (its first parameter is void: the
+// type of the inner values names their functions).
+template <class P, class A, class B, class K>
+auto duplicateYoneda(Yoneda<P, A, B, K> y) {
+  return detail::yonedaOf<void, A, B>([y = std::move(y)](auto l, auto r) {
+    using X = typename detail::FnTypes<decltype(l)>::In;
+    return yoneda::dimap<X>(std::move(l), std::move(r), y);
+  });
+}
+// y . z: the consumer's output map to y, its input map to z, P's composition between.
+template <class P, class B, class C, class K1, class A, class K2>
+  requires platform::Category<P>
+auto compose(Yoneda<P, B, C, K1> y, Yoneda<P, A, B, K2> z) {
+  return detail::yonedaOf<P, A, C>([y = std::move(y), z = std::move(z)](auto l, auto r) {
+    return platform::CategoryInstance<P>::compose(y.runYoneda(std::function<B(B)>([](B b) { return b; }), std::move(r)),
+                                                  z.runYoneda(std::move(l), std::function<B(B)>([](B b) { return b; })));
+  });
+}
+// The refinements: P's operation of the extracted value, lifted again; the operation runs once,
+// on the first run, and is shared by later runs.
+template <class Op, class P, class A, class B, class K>
+auto liftThrough(Op op, Yoneda<P, A, B, K> y) {
+  using R = std::decay_t<std::invoke_result_t<Op&, Apply<P, A, B>>>;
+  auto inner = Lazy<R>::defer([op = std::move(op), y = std::move(y)] { return op(extractYoneda(y)); });
+  return detail::yonedaOf<P, ProIn<R>, ProOut<R>>([inner](auto l, auto r) {
+    return unsafe::dimap<typename detail::FnTypes<decltype(l)>::In>(std::move(l), std::move(r), inner.force());
+  });
+}
+
+}  // namespace data::profunctor::yoneda
