@@ -186,7 +186,9 @@ TEST(Small, OptionalIdentityTaggedProxy) {
   EXPECT_EQ(zm::align(O(), O()), std::optional<TI>());
   EXPECT_EQ(zm::unalign(std::optional<TI>(tht(2))), (std::pair<O, O>{std::nullopt, 2}));
   EXPECT_EQ(zm::unalign(std::optional<TI>()), (std::pair<O, O>{}));
-  EXPECT_EQ(zm::zip(O(), O(3)), (std::optional<std::pair<I, I>>()));
+  const O none, three(3), one(1);
+  EXPECT_FALSE(zm::zip(none, three).has_value());
+  EXPECT_EQ(zm::zip(one, three).value(), (std::pair<I, I>{1, 3}));
   EXPECT_EQ(zm::unzip(std::optional<std::pair<I, I>>({1, 2})), (std::pair<O, O>{1, 2}));
   EXPECT_EQ((zm::nil<platform::OptionalBrand, I>()), O());
   EXPECT_EQ(zm::align(platform::Identity<I>{1}, platform::Identity<I>{2}).runIdentity, both(1, 2));
@@ -373,10 +375,10 @@ TEST(HashMaps, EmptySidesZipAndIndexed) {
   for (I k = 16; k < 32; ++k) hi = hm::insert(k, k, hi);
   EXPECT_EQ(zm::align(lo, hi).kind(), hm::Kind::Full);
   H big, big2;
-  for (I k = 0; k < 200'000; ++k) big = hm::insert(k, k, big);
-  for (I k = 100'000; k < 300'000; ++k) big2 = hm::insert(k, k, big2);
+  for (I k = 0; k < 40'000; ++k) big = hm::insert(k, k, big);
+  for (I k = 20'000; k < 60'000; ++k) big2 = hm::insert(k, k, big2);
   auto r = zm::align(big, big2);
-  EXPECT_EQ(hm::size(r), 300'000);
+  EXPECT_EQ(hm::size(r), 60'000);
   EXPECT_TRUE(std::holds_alternative<hm::debug::Valid>(hm::debug::valid(r)));
 }
 

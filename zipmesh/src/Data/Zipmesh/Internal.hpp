@@ -404,8 +404,9 @@ template <> struct ZipInstance<OptionalBrand> {
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const std::optional<A>& x, const std::optional<B>& y) {
     using R = std::decay_t<std::invoke_result_t<const Fn&, const A&, const B&>>;
-    if (!x || !y) return std::optional<R>();
-    return std::optional<R>(std::invoke(f, *x, *y));
+    std::optional<R> out;
+    if (x.has_value() && y.has_value()) out.emplace(std::invoke(f, x.value(), y.value()));
+    return out;
   }
 };
 template <> struct RepeatInstance<OptionalBrand> {
