@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Data/Align.hpp"
+#include "Data/Crosswalk.hpp"
+#include "Data/Zip.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Data/Zipmesh.hpp"
 #include "Data/Zipmesh/Indexed.hpp"
@@ -380,6 +382,57 @@ TEST(HashMaps, EmptySidesZipAndIndexed) {
   auto r = zm::align(big, big2);
   EXPECT_EQ(hm::size(r), 60'000);
   EXPECT_TRUE(std::holds_alternative<hm::debug::Valid>(hm::debug::valid(r)));
+}
+
+TEST(Maps, SplitLookupAndLink) {
+  platform::Map<I, char> m{{1, 'a'}, {2, 'b'}, {3, 'c'}};
+  auto sp = m.splitLookup(2);
+  EXPECT_EQ(sp.below, (platform::Map<I, char>{{1, 'a'}}));
+  EXPECT_EQ(sp.at, std::optional<char>('b'));
+  EXPECT_EQ(sp.above, (platform::Map<I, char>{{3, 'c'}}));
+  EXPECT_FALSE(m.splitLookup(5).at.has_value());
+  using MC = platform::Map<I, char>;
+  EXPECT_EQ(MC::link(2, 'b', sp.below, sp.above), m);
+}
+
+TEST(Zippy, SemigroupMonoidApplicativeShow) {
+  using ZL = zm::Zippy<platform::LazyListBrand, std::vector<I>>;
+  using V1 = std::vector<I>;
+  ZL a{LazyList<V1>::fromRange({V1{1}, V1{2}})}, b{LazyList<V1>::fromRange({V1{3}, V1{4}, V1{5}})};
+  EXPECT_EQ((a + b).getZippy.toVector(), (std::vector<V1>{{1, 3}, {2, 4}}));
+  EXPECT_EQ(((zm::zippyEmpty<platform::LazyListBrand, V1>()) + a).getZippy.toVector(), a.getZippy.toVector());
+  EXPECT_EQ((zm::zippyConcat<platform::LazyListBrand, V1>({a})).getZippy.toVector(), a.getZippy.toVector());
+  auto inc = zm::zippyPure<platform::LazyListBrand>(std::function<I(I)>([](I x) { return x + 1; }));
+  zm::Zippy<platform::LazyListBrand, I> xs{li({1, 2, 3})};
+  EXPECT_EQ(zm::zippyAp(inc, xs).getZippy.toVector(), (std::vector<I>{2, 3, 4}));
+  EXPECT_EQ(zm::zippyLiftA2([](I x, I y) { return x * y; }, xs, zm::Zippy<platform::LazyListBrand, I>{li({5, 6})}).getZippy.toVector(),
+            (std::vector<I>{5, 12}));
+  zm::Zippy<platform::OptionalBrand, I> o{-1};
+  std::string s;
+  platform::showsPrec(11, o, s);
+  EXPECT_EQ(s, "(Zippy {getZippy = Just (-1)})");
+  EXPECT_EQ(platform::show(o), "Zippy {getZippy = Just (-1)}");
+}
+
+TEST(Crosswalk, TransposesAndMapsThrough) {
+  using LL = LazyList<LI>;
+  auto cols = zm::sequenceL<platform::LazyListBrand>(LL::fromRange({li({1, 2}), li({3})}));
+  std::vector<std::vector<I>> got;
+  for (const LI& c : cols.toVector()) got.push_back(c.toVector());
+  EXPECT_EQ(got, (std::vector<std::vector<I>>{{1, 3}, {2}}));
+  EXPECT_TRUE(zm::sequenceL<platform::LazyListBrand>(LL()).empty());
+  using O = std::optional<I>;
+  auto present = zm::sequenceL<platform::OptionalBrand>(LazyList<O>::fromRange({O(1), O(), O(3)}));
+  ASSERT_TRUE(present.has_value());
+  EXPECT_EQ(present->toVector(), (std::vector<I>{1, 3}));
+  EXPECT_FALSE(zm::sequenceL<platform::OptionalBrand>(LazyList<O>()).has_value());
+  auto twice = [](I x) { return li({x, x}); };
+  EXPECT_TRUE(zm::crosswalk<platform::LazyListBrand>(twice, TI(ths(1))).empty());
+  EXPECT_EQ((zm::crosswalk<platform::LazyListBrand>(twice, TI(both(9, 2)))).toVector(), tv({both(9, 2), both(9, 2)}));
+  auto bi = zm::bicrosswalk<platform::LazyListBrand>([](I) { return li({1, 2}); }, [](I) { return li({3}); }, TI(both(0, 0)));
+  EXPECT_EQ(bi.toVector(), tv({both(1, 3), ths(2)}));
+  auto vs = zm::crosswalk<platform::LazyListBrand>(twice, platform::Vector<I>{1, 2});
+  EXPECT_EQ(vs.toVector(), (std::vector<platform::Vector<I>>{{1, 2}, {1, 2}}));
 }
 
 TEST(Oops, FailsWithItsText) {
