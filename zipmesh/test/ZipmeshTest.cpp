@@ -384,6 +384,28 @@ TEST(HashMaps, EmptySidesZipAndIndexed) {
   EXPECT_TRUE(std::holds_alternative<hm::debug::Valid>(hm::debug::valid(r)));
 }
 
+TEST(Sequences, AlignZipIndexed) {
+  using S = platform::Seq<I>;
+  auto r = zm::align(S{1, 2, 3}, S{10});
+  ASSERT_EQ(r.size(), 3U);
+  EXPECT_EQ(r.index(0), both(1, 10));
+  EXPECT_EQ(r.index(2), ths(3));
+  EXPECT_EQ(zm::align(S{}, S{10, 20}).index(1), tht(20));
+  EXPECT_TRUE(zm::align(S{}, S{}).empty());
+  EXPECT_EQ(zm::ialignWith([](I i, const TI& t) { return std::pair{i, t}; }, S{1, 2}, S{10}).index(1), (std::pair<I, TI>{1, ths(2)}));
+  auto z = zm::izipWith([](I i, I a, I b) { return i + a + b; }, S{1, 2, 3}, S{10, 20});
+  ASSERT_EQ(z.size(), 2U);
+  EXPECT_EQ(z.index(1), 23);
+  EXPECT_EQ(zm::zip(S{1, 2, 3, 4, 5}, S{1, 2}).size(), 2U);
+  using NE = platform::NonEmpty<I>;
+  auto ne = zm::align(NE{1, {2}}, NE{10, {}});
+  EXPECT_EQ(ne.head, both(1, 10));
+  EXPECT_EQ(ne.tail, tv({ths(2)}));
+  auto [a, b] = zm::unzip(zm::zip(NE{1, {2, 3}}, NE{4, {5}}));
+  EXPECT_EQ(a.tail, (std::vector<I>{2}));
+  EXPECT_EQ(b.head, 4);
+}
+
 TEST(Maps, SplitLookupAndLink) {
   platform::Map<I, char> m{{1, 'a'}, {2, 'b'}, {3, 'c'}};
   auto sp = m.splitLookup(2);

@@ -446,4 +446,132 @@ template <class K> struct ZipWithIndexInstance<hm::HashMapBrand<K>> {
   static auto izipWith(const Fn& f, const hm::HashMap<K, A>& m, const hm::HashMap<K, B>& n) { return hm::strict::intersectionWithKey(f, m, n); }
 };
 
+// ---- Sequences and non-empty lists: the position from 0 --------------------------------------
+
+namespace detail {
+// f at every position of either side, in one walk: the common prefix, then the longer side's
+// surplus. gx(i), gy(i) read position i of each side.
+template <class Fn, class GetX, class GetY, class Emit>
+void alignPositions(const Fn& f, std::size_t nx, std::size_t ny, const GetX& gx, const GetY& gy, const Emit& emit) {
+  using A = std::decay_t<decltype(gx(0))>;
+  using B = std::decay_t<decltype(gy(0))>;
+  using T = These<A, B>;
+  const std::size_t n = std::max(nx, ny);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i < nx && i < ny) emit(std::invoke(f, i, T(These_<A, B>{gx(i), gy(i)})));
+    else if (i < nx) emit(std::invoke(f, i, T(This<A>{gx(i)})));
+    else emit(std::invoke(f, i, T(That<B>{gy(i)})));
+  }
+}
+template <class Fn, class A, class B>
+auto ialignSeqs(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
+  using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, These<A, B>>>;
+  platform::Seq<C> out;
+  alignPositions([&f](std::size_t i, These<A, B> t) { return std::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
+                              xs.size(), ys.size(), [&xs](std::size_t i) { return xs.index(i); },
+                              [&ys](std::size_t i) { return ys.index(i); }, [&out](C c) { out.snoc(std::move(c)); });
+  return out;
+}
+template <class Fn, class A, class B>
+auto izipSeqs(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
+  using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const A&, const B&>>;
+  platform::Seq<C> out;
+  const std::size_t k = std::min(xs.size(), ys.size());
+  for (std::size_t i = 0; i < k; ++i) out.snoc(std::invoke(f, static_cast<std::int64_t>(i), xs.index(i), ys.index(i)));
+  return out;
+}
+}  // namespace detail
+
+using platform::SeqBrand;
+template <> struct ZipmeshInstance<SeqBrand> {
+  template <class Fn, class A, class B>
+  static auto alignWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
+    return detail::ialignSeqs([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, xs, ys);
+  }
+};
+template <> struct AlignInstance<SeqBrand> {
+  template <class A> static platform::Seq<A> nil() { return {}; }
+};
+template <> struct ZipInstance<SeqBrand> {
+  template <class Fn, class A, class B>
+  static auto zipWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
+    return detail::izipSeqs([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, xs, ys);
+  }
+};
+template <> struct UnzipInstance<SeqBrand> {
+  template <class A, class B>
+  static auto unzip(const platform::Seq<std::pair<A, B>>& t) {
+    std::pair<platform::Seq<A>, platform::Seq<B>> out;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      out.first.snoc(t.index(i).first);
+      out.second.snoc(t.index(i).second);
+    }
+    return out;
+  }
+};
+template <> struct ZipmeshWithIndexInstance<SeqBrand> {
+  using Index = std::int64_t;
+  template <class Fn, class A, class B>
+  static auto ialignWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) { return detail::ialignSeqs(f, xs, ys); }
+};
+template <> struct ZipWithIndexInstance<SeqBrand> {
+  template <class Fn, class A, class B>
+  static auto izipWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) { return detail::izipSeqs(f, xs, ys); }
+};
+
+using platform::NonEmpty;
+using platform::NonEmptyBrand;
+namespace detail {
+template <class Fn, class A, class B>
+auto ialignNonEmpty(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
+  using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, These<A, B>>>;
+  std::vector<C> out;
+  alignPositions([&f](std::size_t i, These<A, B> t) { return std::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
+                              xs.size(), ys.size(), [&xs](std::size_t i) { return xs[i]; }, [&ys](std::size_t i) { return ys[i]; },
+                              [&out](C c) { out.push_back(std::move(c)); });
+  C h = std::move(out.front());
+  return NonEmpty<C>{std::move(h), std::vector<C>(std::make_move_iterator(out.begin() + 1), std::make_move_iterator(out.end()))};
+}
+template <class Fn, class A, class B>
+auto izipNonEmpty(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
+  using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const A&, const B&>>;
+  NonEmpty<C> out{std::invoke(f, std::int64_t{0}, xs.head, ys.head), {}};
+  const std::size_t k = std::min(xs.size(), ys.size());
+  for (std::size_t i = 1; i < k; ++i) out.tail.push_back(std::invoke(f, static_cast<std::int64_t>(i), xs[i], ys[i]));
+  return out;
+}
+}  // namespace detail
+template <> struct ZipmeshInstance<NonEmptyBrand> {
+  template <class Fn, class A, class B>
+  static auto alignWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
+    return detail::ialignNonEmpty([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, xs, ys);
+  }
+};
+template <> struct ZipInstance<NonEmptyBrand> {
+  template <class Fn, class A, class B>
+  static auto zipWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
+    return detail::izipNonEmpty([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, xs, ys);
+  }
+};
+template <> struct UnzipInstance<NonEmptyBrand> {
+  template <class A, class B>
+  static auto unzip(const NonEmpty<std::pair<A, B>>& t) {
+    std::pair<NonEmpty<A>, NonEmpty<B>> out{{t.head.first, {}}, {t.head.second, {}}};
+    for (const auto& p : t.tail) {
+      out.first.tail.push_back(p.first);
+      out.second.tail.push_back(p.second);
+    }
+    return out;
+  }
+};
+template <> struct ZipmeshWithIndexInstance<NonEmptyBrand> {
+  using Index = std::int64_t;
+  template <class Fn, class A, class B>
+  static auto ialignWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) { return detail::ialignNonEmpty(f, xs, ys); }
+};
+template <> struct ZipWithIndexInstance<NonEmptyBrand> {
+  template <class Fn, class A, class B>
+  static auto izipWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) { return detail::izipNonEmpty(f, xs, ys); }
+};
+
 }  // namespace data::zipmesh
