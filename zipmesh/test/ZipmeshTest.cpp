@@ -406,6 +406,19 @@ TEST(Sequences, AlignZipIndexed) {
   EXPECT_EQ(b.head, 4);
 }
 
+TEST(Small, FunctionsAndZipLists) {
+  std::function<I(I)> succ = [](I x) { return x + 1; }, dbl = [](I x) { return x * 2; };
+  EXPECT_EQ(zm::zip(succ, dbl)(3), (std::pair<I, I>{4, 6}));
+  EXPECT_EQ(zm::align(succ, dbl)(3), both(4, 6));
+  EXPECT_EQ((zm::repeat<platform::FunctionBrand<I>>(I{7}))(99), 7);
+  EXPECT_EQ((zm::irepeat<platform::FunctionBrand<I>>([](I x) { return x * 3; }))(2), 6);
+  EXPECT_EQ(zm::izipWith([](I x, I a, I b) { return x + a + b; }, succ, dbl)(1), 5);
+  using Z = platform::ZipList<I>;
+  EXPECT_EQ(zm::align(Z{{1, 2}}, Z{{5}}).getZipList, tv({both(1, 5), ths(2)}));
+  EXPECT_TRUE(zm::zip(Z{}, Z{{1}}).getZipList.empty());
+  EXPECT_EQ(zm::ialignWith([](I i, const TI&) { return i; }, Z{{1}}, Z{{1, 2, 3}}).getZipList, (std::vector<I>{0, 1, 2}));
+}
+
 TEST(Maps, SplitLookupAndLink) {
   platform::Map<I, char> m{{1, 'a'}, {2, 'b'}, {3, 'c'}};
   auto sp = m.splitLookup(2);

@@ -40,6 +40,8 @@
 #include "Platform/Containers.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Containers.hpp"
+#include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/ZipList.hpp"
 #include "Platform/Functor/Stream.hpp"
 #include "Platform/Functor/Vector.hpp"
 #include "Platform/Functors.hpp"
@@ -80,6 +82,9 @@ template <class F> concept RepeatWithIndex = ZipWithIndex<F> && Repeat<F> && Has
 template <class T> struct ElemOf;
 template <template <class...> class C, class... As> struct ElemOf<C<As...>> {
   using type = std::tuple_element_t<sizeof...(As) - 1, std::tuple<As...>>;
+};
+template <class A, class E> struct ElemOf<std::function<A(E)>> {
+  using type = A;
 };
 template <class T> using Elem = typename ElemOf<std::remove_cvref_t<T>>::type;
 
@@ -519,6 +524,105 @@ template <> struct ZipmeshWithIndexInstance<ProxyBrand> : ProxyZipmesh {
 };
 template <> struct ZipWithIndexInstance<ProxyBrand> : ProxyZipmesh {};
 template <> struct RepeatWithIndexInstance<ProxyBrand> : ProxyZipmesh {};
+
+// ---- Functions from E: one position per argument (index: the argument) ----------------------
+
+template <class E> struct FunctionZipmesh {
+  template <class Fn, class A, class B>
+  static auto alignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
+    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, These<A, B>(These_<A, B>{f(x), g(x)})); });
+  }
+  template <class Fn, class A, class B>
+  static auto zipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, A, B>>;
+    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, f(x), g(x)); });
+  }
+  template <class A> static std::function<A(E)> repeat(const A& v) {
+    return [v](E) { return v; };
+  }
+  template <class Fn, class A, class B>
+  static auto ialignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, E, These<A, B>>>;
+    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, x, These<A, B>(These_<A, B>{f(x), g(x)})); });
+  }
+  template <class Fn, class A, class B>
+  static auto izipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, E, A, B>>;
+    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, x, f(x), g(x)); });
+  }
+  // The function itself.
+  template <class Fn> static auto irepeat(const Fn& f) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, E>>;
+    return std::function<C(E)>(f);
+  }
+};
+template <class E> struct ZipmeshInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {};
+template <class E> struct ZipInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {};
+template <class E> struct RepeatInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {};
+template <class E> struct ZipmeshWithIndexInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {
+  using Index = E;
+};
+template <class E> struct ZipWithIndexInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {};
+template <class E> struct RepeatWithIndexInstance<platform::FunctionBrand<E>> : FunctionZipmesh<E> {};
+
+// ---- Zip lists (a std::vector underneath): the position from 0 ------------------------------
+
+using platform::ZipList;
+using platform::ZipListBrand;
+struct ZipListZipmesh {
+  template <class Fn, class A, class B>
+  static auto ialignWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, These<A, B>>>;
+    const auto& xs = x.getZipList;
+    const auto& ys = y.getZipList;
+    ZipList<C> out;
+    const std::size_t n = std::max(xs.size(), ys.size());
+    out.getZipList.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto k = static_cast<std::int64_t>(i);
+      if (i < xs.size() && i < ys.size()) out.getZipList.push_back(std::invoke(f, k, These<A, B>(These_<A, B>{xs[i], ys[i]})));
+      else if (i < xs.size()) out.getZipList.push_back(std::invoke(f, k, These<A, B>(This<A>{xs[i]})));
+      else out.getZipList.push_back(std::invoke(f, k, These<A, B>(That<B>{ys[i]})));
+    }
+    return out;
+  }
+  template <class Fn, class A, class B>
+  static auto alignWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
+    return ialignWith([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, x, y);
+  }
+  template <class Fn, class A, class B>
+  static auto izipWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
+    using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const A&, const B&>>;
+    ZipList<C> out;
+    const std::size_t k = std::min(x.getZipList.size(), y.getZipList.size());
+    out.getZipList.reserve(k);
+    for (std::size_t i = 0; i < k; ++i) out.getZipList.push_back(std::invoke(f, static_cast<std::int64_t>(i), x.getZipList[i], y.getZipList[i]));
+    return out;
+  }
+  template <class Fn, class A, class B>
+  static auto zipWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
+    return izipWith([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, x, y);
+  }
+  template <class A> static ZipList<A> nil() { return {}; }
+  template <class A, class B>
+  static std::pair<ZipList<A>, ZipList<B>> unzip(const ZipList<std::pair<A, B>>& t) {
+    std::pair<ZipList<A>, ZipList<B>> out;
+    for (const auto& p : t.getZipList) {
+      out.first.getZipList.push_back(p.first);
+      out.second.getZipList.push_back(p.second);
+    }
+    return out;
+  }
+};
+template <> struct ZipmeshInstance<ZipListBrand> : ZipListZipmesh {};
+template <> struct AlignInstance<ZipListBrand> : ZipListZipmesh {};
+template <> struct ZipInstance<ZipListBrand> : ZipListZipmesh {};
+template <> struct UnzipInstance<ZipListBrand> : ZipListZipmesh {};
+template <> struct ZipmeshWithIndexInstance<ZipListBrand> : ZipListZipmesh {
+  using Index = std::int64_t;
+};
+template <> struct ZipWithIndexInstance<ZipListBrand> : ZipListZipmesh {};
 
 }  // namespace data::zipmesh
 
