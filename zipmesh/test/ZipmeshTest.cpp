@@ -330,6 +330,8 @@ TEST(HashMaps, AlignMatchesTheReferenceWithCollisions) {
     for (const auto& [k, v] : hm::toList(r)) got.emplace(k.n, std::pair{k.side, v});
     EXPECT_EQ(got, want);  // a key of both maps is stored as the first map's
     auto [mm, nn] = zm::unalign(r);
+    EXPECT_TRUE(std::holds_alternative<hm::debug::Valid>(hm::debug::valid(mm)));
+    EXPECT_TRUE(std::holds_alternative<hm::debug::Valid>(hm::debug::valid(nn)));
     EXPECT_EQ(hm::size(mm), hm::size(m));
     EXPECT_EQ(hm::size(nn), hm::size(n));
   }
