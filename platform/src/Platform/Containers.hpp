@@ -54,11 +54,40 @@ class Map {
   const_iterator begin() const noexcept { return m_.begin(); }
   const_iterator end() const noexcept { return m_.end(); }
   std::vector<std::pair<K, V>> toAscList() const { return std::vector<std::pair<K, V>>(m_.begin(), m_.end()); }
+  // The entries below k, the value at k if any, and the entries above k.
+  struct Split;
+  Split splitLookup(const K& k) const;
+  // The entries of l (all below k), then k with v, then those of r (all above k).
+  static Map link(K k, V v, const Map& l, const Map& r) {
+    Map out = l;
+    out.insert(std::move(k), std::move(v));
+    for (const auto& [a, b] : r) out.insert(a, b);
+    return out;
+  }
   friend bool operator==(const Map& a, const Map& b) = default;
 
  private:
   std::map<K, V> m_;
 };
+
+template <class K, class V>
+struct Map<K, V>::Split {
+  Map below;
+  std::optional<V> at;
+  Map above;
+};
+template <class K, class V>
+typename Map<K, V>::Split Map<K, V>::splitLookup(const K& k) const {
+  Split out;
+  auto lo = m_.lower_bound(k);
+  out.below.m_.insert(m_.begin(), lo);
+  if (lo != m_.end() && !(k < lo->first)) {
+    out.at = lo->second;
+    ++lo;
+  }
+  out.above.m_.insert(lo, m_.end());
+  return out;
+}
 
 // An ordered set.
 template <class T>

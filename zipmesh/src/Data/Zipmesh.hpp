@@ -1,0 +1,3 @@
+#pragma once
+// Data.Zipmesh: the aligning and zipping classes, their instances and the padded zips.
+#include "Data/Zipmesh/Internal.hpp"
