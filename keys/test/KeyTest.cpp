@@ -269,6 +269,43 @@ TEST(Combinators, ProductAndCompose) {
   EXPECT_EQ(ct.first, (std::vector<std::string>{"0", "1", "10"}));
 }
 
+// A sum works on the side present; a key of the other side is absent, leaves adjust without
+// effect and is a failure of index.
+TEST(Combinators, Sum) {
+  using S = platform::functor::Sum<platform::VectorBrand, platform::NonEmptyBrand, char>;
+  using E = platform::Either<int64_t, int64_t>;
+  const S l = S::InL({'a', 'b'});
+  const S r = S::InR({'c', {'d'}});
+  auto up = [](char c) { return char(c + 1); };
+  struct Case { const S* s; E key; std::optional<char> found; const char* failure; };
+  for (const Case& c : {Case{&l, E::left(1), 'b', nullptr}, Case{&l, E::left(2), std::nullopt, "!!: index too large"},
+                        Case{&l, E::right(0), std::nullopt, "InL indexed with a Right key"},
+                        Case{&r, E::right(1), 'd', nullptr}, Case{&r, E::left(0), std::nullopt, "InR indexed with a Left key"}}) {
+    EXPECT_EQ(k::lookup(c.key, *c.s), c.found);
+    if (c.failure) {
+      EXPECT_EQ(fatalText([&] { (void)k::index(*c.s, c.key); }), c.failure);
+      EXPECT_EQ(k::adjust(up, c.key, *c.s), *c.s);
+      EXPECT_EQ(k::replace(c.key, 'z', *c.s), *c.s);
+    } else {
+      EXPECT_EQ(k::index(*c.s, c.key), *c.found);
+      EXPECT_EQ(k::lookup(c.key, k::adjust(up, c.key, *c.s)), char(*c.found + 1));
+      EXPECT_EQ(k::lookup(c.key, k::replace(c.key, 'z', *c.s)), 'z');
+    }
+  }
+  EXPECT_EQ(fatalStack([&] { (void)k::index(l, E::right(0)); }).entries().size(), 1U);
+  expectConsistent(l);
+  expectConsistent(r);
+  EXPECT_EQ(k::toKeyedList(r), (std::vector<std::pair<E, char>>{{E::right(0), 'c'}, {E::right(1), 'd'}}));
+  EXPECT_EQ(k::mapWithKey([](const E& key, char ch) { return key.isLeft() ? ch : char(ch + 2); }, r), S::InR({'e', {'f'}}));
+  auto tr = k::traverseWithKey([](const E& key, char ch) { return std::pair<std::vector<std::string>, char>{{std::to_string(key.fromRight())}, ch}; }, r);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(tr.second, r);
+  using S1 = platform::functor::Sum<platform::NonEmptyBrand, platform::NonEmptyBrand, char>;
+  auto first = k::foldMapWithKey1([](const E& key, char ch) { return platform::First<std::pair<int64_t, char>>{{key.fromLeft(), ch}}; },
+                                  S1::InL({'a', {'b'}}));
+  EXPECT_EQ(first.getFirst, (std::pair<int64_t, char>{0, 'a'}));
+}
+
 TEST(Combinators, IdentityTAndTracedT) {
   using IT = platform::IdentityT<platform::VectorBrand, char>;
   const IT it{{'a', 'b', 'c'}};
