@@ -386,6 +386,16 @@ TEST(Combinators, GenericRepresentations) {
   EXPECT_EQ(platform::Generic1<gt::GridBrand>::to1<KeyedCell>(k::keyed(grid)).rows[1][0], (KeyedCell{cell(1, 0), 3}));
   const auto keyedRows = toGrid(k::mapWithKey([](const GK& key, int v) { return key.isLeft() ? int(key.fromLeft().first * 10 + key.fromLeft().second) : v; }, grid));
   EXPECT_EQ(keyedRows.rows, (std::vector<Ints>{{0, 1}, {10}}));
+  // Zips go field by field, each with its part's zipWith (lists to the shorter length).
+  const auto other = platform::Generic1<gt::GridBrand>::from1<int>(gt::Grid<int>{{{10}, {20, 30}, {40}}, 70});
+  const auto sums = toGrid(k::zipWith([](int a, int b) { return a + b; }, grid, other));
+  EXPECT_EQ(sums.rows, (std::vector<Ints>{{11}, {23}}));
+  EXPECT_EQ(sums.z, 77);
+  const auto pairs = platform::Generic1<gt::GridBrand>::to1<std::pair<int, int>>(k::zip(grid, other));
+  EXPECT_EQ(pairs.z, (std::pair<int, int>{7, 70}));
+  const auto keyedSums = toGrid(k::zipWithKey([](const GK& key, int a, int b) { return key.isLeft() ? int(key.fromLeft().second) : a * b; }, grid, other));
+  EXPECT_EQ(keyedSums.rows, (std::vector<Ints>{{0}, {0}}));
+  EXPECT_EQ(keyedSums.z, 490);
 
   // A sum: the side present, keys Left inside the first constructor; the other side's key
   // leaves adjust without effect.

@@ -4,7 +4,8 @@
 // metadata blocks by the wrapped container's key, products and sums by Either (Left for the
 // first field or the L1 side), compositions by the pair (outer key, inner key).
 //
-// Which classes each block has: Keyed for all; Lookup and Indexable for all but V1 and sums;
+// Which classes each block has: Keyed for all; Zip and ZipWithKey for all but K1 and sums
+// (so a product with a constant field has none); Lookup and Indexable for all but V1 and sums;
 // Adjustable for all but V1; FoldableWithKey and TraversableWithKey for all but compositions.
 // lookup of a product or a composition is absent when the part it reaches is absent.
 #include <functional>
@@ -40,6 +41,12 @@ template <class B> struct Block;
 template <> struct Block<gen::Par1Brand> {
   using K = platform::Unit;
   template <class A, class H> static auto map(const H& h, const gen::Par1<A>& x) { return gen::Par1<Res<H, K, A>>{std::invoke(h, K{}, x.unPar1)}; }
+  template <class A, class B, class H> static auto zipWith(const H& h, const gen::Par1<A>& x, const gen::Par1<B>& y) {
+    return gen::Par1<Res<H, A, B>>{std::invoke(h, x.unPar1, y.unPar1)};
+  }
+  template <class A, class B, class H> static auto zipWithKey(const H& h, const gen::Par1<A>& x, const gen::Par1<B>& y) {
+    return gen::Par1<Res<H, K, A, B>>{std::invoke(h, K{}, x.unPar1, y.unPar1)};
+  }
   template <class A> static std::optional<A> lookup(const K&, const gen::Par1<A>& x) { return x.unPar1; }
   template <class A> static A index(const gen::Par1<A>& x, const K&) { return x.unPar1; }
   template <class A, class H> static gen::Par1<A> adjust(const H& h, const K&, const gen::Par1<A>& x) { return {A(std::invoke(h, x.unPar1))}; }
@@ -54,6 +61,8 @@ template <> struct Block<gen::Par1Brand> {
 template <class V> struct EmptyBlock {
   using K = platform::Void;
   template <class A, class H> static V map(const H&, const V& x) { return x; }
+  template <class A, class B, class H> static V zipWith(const H&, const V& x, const V&) { return x; }
+  template <class A, class B, class H> static V zipWithKey(const H&, const V& x, const V&) { return x; }
   template <class A> static std::optional<A> lookup(const K&, const V&) { return std::nullopt; }
   template <class A> static A index(const V&, const K& k) { return platform::absurd<A>(k); }
   template <class A, class H> static V adjust(const H&, const K&, const V& x) { return x; }
@@ -70,6 +79,12 @@ template <class G> struct Block<gen::Rec1Brand<G>> {
   using K = KeyOf<G>;
   template <class A> using W = gen::Rec1<G, A>;
   template <class A, class H> static auto map(const H& h, const W<A>& x) { return W<Res<H, K, A>>{data::key::mapWithKey(h, x.unRec1)}; }
+  template <class A, class B, class H> static auto zipWith(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, A, B>>{data::key::zipWith(h, x.unRec1, y.unRec1)};
+  }
+  template <class A, class B, class H> static auto zipWithKey(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, K, A, B>>{data::key::zipWithKey(h, x.unRec1, y.unRec1)};
+  }
   template <class A> static std::optional<A> lookup(const K& k, const W<A>& x) { return data::key::lookup(k, x.unRec1); }
   template <class A> static A index(const W<A>& x, const K& k) { return data::key::index(x.unRec1, k); }
   template <class A, class H> static W<A> adjust(const H& h, const K& k, const W<A>& x) { return {data::key::adjust(h, k, x.unRec1)}; }
@@ -86,6 +101,12 @@ template <template <class, class> class N, class M, class F> struct Block<gen::M
   using I = Block<F>;
   template <class A> using W = N<M, Apply<F, A>>;
   template <class A, class H> static auto map(const H& h, const W<A>& x) { return W<Res<H, K, A>>{I::template map<A>(h, x.unM1)}; }
+  template <class A, class B, class H> static auto zipWith(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, A, B>>{I::template zipWith<A, B>(h, x.unM1, y.unM1)};
+  }
+  template <class A, class B, class H> static auto zipWithKey(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, K, A, B>>{I::template zipWithKey<A, B>(h, x.unM1, y.unM1)};
+  }
   template <class A> static std::optional<A> lookup(const K& k, const W<A>& x) { return I::template lookup<A>(k, x.unM1); }
   template <class A> static A index(const W<A>& x, const K& k) { return I::template index<A>(x.unM1, k); }
   template <class A, class H> static W<A> adjust(const H& h, const K& k, const W<A>& x) { return {I::template adjust<A>(h, k, x.unM1)}; }
@@ -120,6 +141,13 @@ template <class F, class G> struct Block<gen::ProductBrand1<F, G>> : EitherKeys<
   template <class A, class H> static auto map(const H& h, const W<A>& x) {
     using B = Res<H, K, A>;
     return W<B>{Block<F>::template map<A>(E::onLeft(h), x.first), Block<G>::template map<A>(E::onRight(h), x.second)};
+  }
+  template <class A, class B, class H> static auto zipWith(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, A, B>>{Block<F>::template zipWith<A, B>(h, x.first, y.first), Block<G>::template zipWith<A, B>(h, x.second, y.second)};
+  }
+  template <class A, class B, class H> static auto zipWithKey(const H& h, const W<A>& x, const W<B>& y) {
+    return W<Res<H, K, A, B>>{Block<F>::template zipWithKey<A, B>(E::onLeft(h), x.first, y.first),
+                              Block<G>::template zipWithKey<A, B>(E::onRight(h), x.second, y.second)};
   }
   template <class A> static std::optional<A> lookup(const K& k, const W<A>& x) {
     if (k.isLeft()) return Block<F>::template lookup<A>(k.fromLeft(), x.first);
@@ -194,6 +222,19 @@ template <class G, class RB> struct Block<gen::Comp1Brand<G, RB>> {
       return gen::carry(Block<RB>::template map<A>([&h, &k1](const KR& k2, const A& a) { return B(std::invoke(h, K{k1, k2}, a)); }, Inner<A>{c}));
     }, x.unComp1)};
   }
+  template <class A, class B, class H> static auto zipWith(const H& h, const W<A>& x, const W<B>& y) {
+    using R = Res<H, A, B>;
+    return W<R>{data::key::zipWith([&h](const C<A>& c1, const C<B>& c2) {
+      return gen::carry(Block<RB>::template zipWith<A, B>(h, Inner<A>{c1}, Inner<B>{c2}));
+    }, x.unComp1, y.unComp1)};
+  }
+  template <class A, class B, class H> static auto zipWithKey(const H& h, const W<A>& x, const W<B>& y) {
+    using R = Res<H, K, A, B>;
+    return W<R>{data::key::zipWithKey([&h](const KG& k1, const C<A>& c1, const C<B>& c2) {
+      return gen::carry(Block<RB>::template zipWithKey<A, B>([&h, &k1](const KR& k2, const A& a, const B& b) { return R(std::invoke(h, K{k1, k2}, a, b)); },
+                                                             Inner<A>{c1}, Inner<B>{c2}));
+    }, x.unComp1, y.unComp1)};
+  }
   template <class A> static std::optional<A> lookup(const K& k, const W<A>& x) {
     auto c = data::key::lookup(k.first, x.unComp1);
     if (!c) return std::nullopt;
@@ -216,6 +257,10 @@ template <class B> struct BlockInstance {
   using K = KeyOf<B>;
   template <class T> using E = platform::ElementType<T>;
   template <class H, class T> static auto mapWithKey(const H& h, const T& x) { return Block<B>::template map<E<T>>(h, x); }
+  template <class H, class T, class U> static auto zipWith(const H& h, const T& x, const U& y) { return Block<B>::template zipWith<E<T>, E<U>>(h, x, y); }
+  template <class H, class T, class U> static auto zipWithKey(const H& h, const T& x, const U& y) {
+    return Block<B>::template zipWithKey<E<T>, E<U>>(h, x, y);
+  }
   template <class T> static auto lookup(const K& k, const T& x) { return Block<B>::template lookup<E<T>>(k, x); }
   template <class T> static auto index(const T& x, const K& k) { return Block<B>::template index<E<T>>(x, k); }
   template <class H, class T> static T adjust(const H& h, const K& k, const T& x) { return Block<B>::template adjust<E<T>>(h, k, x); }
@@ -254,6 +299,17 @@ template <> struct KeyedInstance<gen::V1Brand> : detail::BlockInstance<gen::V1Br
 DATA_KEY_GENERIC_WRAPPERS(KeyedInstance)
 DATA_KEY_GENERIC_SUM(KeyedInstance)
 DATA_KEY_GENERIC_COMP(KeyedInstance)
+
+// Zip and ZipWithKey: Par1, U1 and V1, the wrappers and compositions; not K1 or sums.
+#define DATA_KEY_GENERIC_ZIP(Instance)                                                                       \
+  template <> struct Instance<gen::Par1Brand> : detail::BlockInstance<gen::Par1Brand> {};                  \
+  template <> struct Instance<gen::U1Brand> : detail::BlockInstance<gen::U1Brand> {};                      \
+  template <> struct Instance<gen::V1Brand> : detail::BlockInstance<gen::V1Brand> {};                      \
+  DATA_KEY_GENERIC_WRAPPERS(Instance)                                                                       \
+  DATA_KEY_GENERIC_COMP(Instance)
+DATA_KEY_GENERIC_ZIP(ZipInstance)
+DATA_KEY_GENERIC_ZIP(ZipWithKeyInstance)
+#undef DATA_KEY_GENERIC_ZIP
 
 DATA_KEY_GENERIC_LEAVES(LookupInstance)
 DATA_KEY_GENERIC_WRAPPERS(LookupInstance)
