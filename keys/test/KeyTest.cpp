@@ -7,10 +7,41 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Data/Key.hpp"
+#include "Platform/Generic.hpp"
 #include "Support.hpp"
+
+// One-argument types with generic representations: a record whose fields are the element, a
+// list of elements and a constant; a record holding a list of lists (a composition) and an
+// element; a sum of two constructors.
+namespace gt {
+template <class A> struct Rec;
+struct RecBrand { template <class A> using apply = Rec<A>; };
+template <class A> struct Rec {
+  using Brand1 = RecBrand;
+  A x;
+  std::vector<A> ys;
+  int n;
+};
+template <class A> struct Grid;
+struct GridBrand { template <class A> using apply = Grid<A>; };
+template <class A> struct Grid {
+  using Brand1 = GridBrand;
+  std::vector<std::vector<A>> rows;
+  A z;
+};
+template <class A> struct Leaf { A v; };
+template <class A> struct Node { std::vector<A> kids; };
+struct ShapeBrand { template <class A> using apply = std::variant<Leaf<A>, Node<A>>; };
+}  // namespace gt
+PLATFORM_GENERIC1_RECORD(gt::Rec, gt::RecBrand, "Gt", x, ys, n)
+PLATFORM_GENERIC1_RECORD(gt::Grid, gt::GridBrand, "Gt", rows, z)
+PLATFORM_GENERIC1_CON(gt::Leaf, "Leaf", ::platform::generic::prefix, false, v)
+PLATFORM_GENERIC1_CON(gt::Node, "Node", ::platform::generic::prefix, false, kids)
+PLATFORM_GENERIC1_VARIANT(gt::ShapeBrand, "Gt", "Shape")
 
 namespace {
 namespace k = data::key;
@@ -267,6 +298,117 @@ TEST(Combinators, ProductAndCompose) {
   EXPECT_EQ(k::index(c, CK{1, 0}), 'c');
   auto ct = k::traverseWithKey([](const CK& key, char ch) { return logged(key.first * 10 + key.second, ch); }, c);
   EXPECT_EQ(ct.first, (std::vector<std::string>{"0", "1", "10"}));
+}
+
+// A sum works on the side present; a key of the other side is absent, leaves adjust without
+// effect and is a failure of index.
+TEST(Combinators, Sum) {
+  using S = platform::functor::Sum<platform::VectorBrand, platform::NonEmptyBrand, char>;
+  using E = platform::Either<int64_t, int64_t>;
+  const S l = S::InL({'a', 'b'});
+  const S r = S::InR({'c', {'d'}});
+  auto up = [](char c) { return char(c + 1); };
+  struct Case { const S* s; E key; std::optional<char> found; const char* failure; };
+  for (const Case& c : {Case{&l, E::left(1), 'b', nullptr}, Case{&l, E::left(2), std::nullopt, "!!: index too large"},
+                        Case{&l, E::right(0), std::nullopt, "InL indexed with a Right key"},
+                        Case{&r, E::right(1), 'd', nullptr}, Case{&r, E::left(0), std::nullopt, "InR indexed with a Left key"}}) {
+    EXPECT_EQ(k::lookup(c.key, *c.s), c.found);
+    if (c.failure) {
+      EXPECT_EQ(fatalText([&] { (void)k::index(*c.s, c.key); }), c.failure);
+      EXPECT_EQ(k::adjust(up, c.key, *c.s), *c.s);
+      EXPECT_EQ(k::replace(c.key, 'z', *c.s), *c.s);
+    } else {
+      EXPECT_EQ(k::index(*c.s, c.key), *c.found);
+      EXPECT_EQ(k::lookup(c.key, k::adjust(up, c.key, *c.s)), char(*c.found + 1));
+      EXPECT_EQ(k::lookup(c.key, k::replace(c.key, 'z', *c.s)), 'z');
+    }
+  }
+  EXPECT_EQ(fatalStack([&] { (void)k::index(l, E::right(0)); }).entries().size(), 1U);
+  expectConsistent(l);
+  expectConsistent(r);
+  EXPECT_EQ(k::toKeyedList(r), (std::vector<std::pair<E, char>>{{E::right(0), 'c'}, {E::right(1), 'd'}}));
+  EXPECT_EQ(k::mapWithKey([](const E& key, char ch) { return key.isLeft() ? ch : char(ch + 2); }, r), S::InR({'e', {'f'}}));
+  auto tr = k::traverseWithKey([](const E& key, char ch) { return std::pair<std::vector<std::string>, char>{{std::to_string(key.fromRight())}, ch}; }, r);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(tr.second, r);
+  using S1 = platform::functor::Sum<platform::NonEmptyBrand, platform::NonEmptyBrand, char>;
+  auto first = k::foldMapWithKey1([](const E& key, char ch) { return platform::First<std::pair<int64_t, char>>{{key.fromLeft(), ch}}; },
+                                  S1::InL({'a', {'b'}}));
+  EXPECT_EQ(first.getFirst, (std::pair<int64_t, char>{0, 'a'}));
+}
+
+// The generic representation blocks: products keyed Left/Right field by field, a composition
+// by (outer, inner), Par1 by Unit; the constant field has no position.
+TEST(Combinators, GenericRepresentations) {
+  const auto rep = platform::Generic1<gt::RecBrand>::from1<int>(gt::Rec<int>{1, {2, 3}, 9});
+  using R = std::remove_cvref_t<decltype(rep)>;
+  using K = k::KeyOf<platform::Brand1<R>>;
+  using YK = platform::Either<int64_t, platform::Void>;  // ys, then the constant n
+  const K xKey = K::left(Unit{});
+  auto ysKey = [](int64_t i) { return K::right(YK::left(i)); };
+  std::vector<int> listed;
+  for (const auto& [key, v] : k::toKeyedList(rep)) listed.push_back(v);
+  EXPECT_EQ(listed, (Ints{1, 2, 3}));  // the fields in order; the constant has no entry
+  expectConsistent(rep);
+  // A position the part does not hold is absent; index raises the part's failure.
+  EXPECT_EQ(k::lookup(ysKey(1), rep), std::optional<int>(3));
+  EXPECT_EQ(k::lookup(ysKey(5), rep), std::nullopt);
+  EXPECT_EQ(fatalText([&] { (void)k::index(rep, ysKey(2)); }), "!!: index too large");
+  EXPECT_EQ(k::index(rep, xKey), 1);
+  auto back = [](const R& r) { return platform::Generic1<gt::RecBrand>::to1<int>(r); };
+  auto neg = [](int v) { return -v; };
+  EXPECT_EQ(back(k::adjust(neg, ysKey(1), rep)).ys, (Ints{2, -3}));
+  EXPECT_EQ(back(k::replace(xKey, 5, rep)).x, 5);
+  const auto mapped = back(k::mapWithKey([](const K& key, int v) { return key.isLeft() ? v * 10 : v; }, rep));
+  EXPECT_EQ(mapped.x, 10);
+  EXPECT_EQ(mapped.ys, (Ints{2, 3}));
+  EXPECT_EQ(mapped.n, 9);
+  // A product traverses its first field before its second.
+  auto tr = k::traverseWithKey([](const K& key, int v) { return logged(key.isLeft() ? 0 : 1, v); }, rep);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"0", "1", "1"}));
+  EXPECT_EQ(back(tr.second).ys, (Ints{2, 3}));
+
+  // A composition: absent when the outer position is; replace goes through the outer adjust.
+  const auto grid = platform::Generic1<gt::GridBrand>::from1<int>(gt::Grid<int>{{{1, 2}, {3}}, 7});
+  using G = std::remove_cvref_t<decltype(grid)>;
+  using GK = k::KeyOf<platform::Brand1<G>>;
+  using CK = std::pair<int64_t, int64_t>;
+  auto cell = [](int64_t i, int64_t j) { return GK::left(CK{i, j}); };
+  auto toGrid = [](const G& g) { return platform::Generic1<gt::GridBrand>::to1<int>(g); };
+  EXPECT_EQ(k::lookup(cell(0, 1), grid), std::optional<int>(2));
+  EXPECT_EQ(k::lookup(cell(1, 1), grid), std::nullopt);
+  EXPECT_EQ(k::lookup(cell(5, 0), grid), std::nullopt);
+  EXPECT_EQ(k::index(grid, cell(1, 0)), 3);
+  EXPECT_EQ(k::lookup(GK::right(Unit{}), grid), std::optional<int>(7));
+  EXPECT_EQ(toGrid(k::replace(cell(0, 1), 9, grid)).rows, (std::vector<Ints>{{1, 9}, {3}}));
+  EXPECT_EQ(toGrid(k::adjust(neg, cell(1, 0), grid)).rows, (std::vector<Ints>{{1, 2}, {-3}}));
+  using KeyedCell = std::pair<GK, int>;
+  EXPECT_EQ(platform::Generic1<gt::GridBrand>::to1<KeyedCell>(k::keyed(grid)).rows[1][0], (KeyedCell{cell(1, 0), 3}));
+  const auto keyedRows = toGrid(k::mapWithKey([](const GK& key, int v) { return key.isLeft() ? int(key.fromLeft().first * 10 + key.fromLeft().second) : v; }, grid));
+  EXPECT_EQ(keyedRows.rows, (std::vector<Ints>{{0, 1}, {10}}));
+  // Zips go field by field, each with its part's zipWith (lists to the shorter length).
+  const auto other = platform::Generic1<gt::GridBrand>::from1<int>(gt::Grid<int>{{{10}, {20, 30}, {40}}, 70});
+  const auto sums = toGrid(k::zipWith([](int a, int b) { return a + b; }, grid, other));
+  EXPECT_EQ(sums.rows, (std::vector<Ints>{{11}, {23}}));
+  EXPECT_EQ(sums.z, 77);
+  const auto pairs = platform::Generic1<gt::GridBrand>::to1<std::pair<int, int>>(k::zip(grid, other));
+  EXPECT_EQ(pairs.z, (std::pair<int, int>{7, 70}));
+  const auto keyedSums = toGrid(k::zipWithKey([](const GK& key, int a, int b) { return key.isLeft() ? int(key.fromLeft().second) : a * b; }, grid, other));
+  EXPECT_EQ(keyedSums.rows, (std::vector<Ints>{{0}, {0}}));
+  EXPECT_EQ(keyedSums.z, 490);
+
+  // A sum: the side present, keys Left inside the first constructor; the other side's key
+  // leaves adjust without effect.
+  using S = std::variant<gt::Leaf<int>, gt::Node<int>>;
+  const auto node = platform::Generic1<gt::ShapeBrand>::from1<int>(S(gt::Node<int>{{5, 6}}));
+  using SR = std::remove_cvref_t<decltype(node)>;
+  using SK = k::KeyOf<platform::Brand1<SR>>;
+  auto toShape = [](const SR& r) { return platform::Generic1<gt::ShapeBrand>::to1<int>(r); };
+  EXPECT_EQ(std::get<1>(toShape(k::adjust(neg, SK::right(int64_t{1}), node))).kids, (Ints{5, -6}));
+  EXPECT_EQ(std::get<1>(toShape(k::adjust(neg, SK::left(Unit{}), node))).kids, (Ints{5, 6}));
+  const auto entries = k::toKeyedList(node);
+  ASSERT_EQ(entries.size(), 2U);
+  EXPECT_EQ(entries[1].first, SK::right(int64_t{1}));
 }
 
 TEST(Combinators, IdentityTAndTracedT) {

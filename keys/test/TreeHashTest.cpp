@@ -123,6 +123,25 @@ TEST(FreeCofree, PathsAndPartialOperations) {
   EXPECT_EQ(k::lookup(Path{1, 0}, z), std::optional<std::string>("[1,0]dd"));
 }
 
+// The folds of Free and Cofree run over an explicit stack (listing the entries first). Each
+// entry's path holds one key per level, so a chain's walk is quadratic in its depth: a
+// moderate depth is checked here.
+TEST(FreeCofree, DeepChainsFold) {
+  constexpr int depth = 3000;
+  using Co = platform::Cofree<platform::OptionalBrand, int>;
+  Co co(0, std::nullopt);
+  for (int i = 1; i < depth; ++i) co = Co(i, std::optional<Co>(std::move(co)));
+  EXPECT_EQ(k::foldMapWithKey([](const auto&, int) { return platform::Sum<int64_t>{1}; }, co).getSum, depth);
+  const auto last = k::toKeyedList(co).back();
+  EXPECT_EQ(last.first.size(), std::size_t(depth - 1));
+  EXPECT_EQ(last.second, 0);
+
+  using Fr = platform::Free<platform::IdentityBrand, int>;
+  Fr fr = Fr::Pure(7);
+  for (int i = 1; i < depth; ++i) fr = Fr::Free_(platform::Identity<Fr>{std::move(fr)});
+  EXPECT_EQ(k::foldrWithKey([](const auto& p, int x, int64_t acc) { return acc + x + int64_t(p.size()); }, int64_t{0}, fr), 7 + depth - 1);
+}
+
 // ---- Hash maps ------------------------------------------------------------------------------
 using HM = data::hashmap::internal::HashMap<int, int>;
 HM fromPairs(const std::vector<std::pair<int, int>>& ps) {

@@ -1,4 +1,4 @@
-// Keyed and Apply instances of boxed vectors against the list instances on the same
+// Keyed, Apply, Alt, Plus, Bind and Extend instances of boxed vectors against the list instances on the same
 // elements; hashing of the four vector kinds.
 #include <gtest/gtest.h>
 
@@ -67,6 +67,40 @@ TEST(VectorApply, RowMajorProducts) {
             (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
   EXPECT_EQ(list(platform::apFLeft(as, three)), (std::vector<std::string>{"a", "a", "a", "b", "b", "b"}));
   EXPECT_TRUE(platform::liftF2([](Int a, Int b) { return a + b; }, three, Vector<Int>()).empty());
+}
+
+TEST(VectorChoiceBindExtend, AltPlusBindExtend) {
+  const Vector<Int> v{1, 2, 3}, w{4};
+  EXPECT_EQ(list(platform::altF(v, w)), (std::vector<Int>{1, 2, 3, 4}));
+  EXPECT_EQ(list(platform::altF(platform::zeroF<platform::BoxedVectorBrand, Int>(), w)), (std::vector<Int>{4}));
+  EXPECT_TRUE((platform::zeroF<platform::BoxedVectorBrand, Int>().empty()));
+  // >>- against the list monad on the same elements; chunks of differing sizes, some empty.
+  auto f = [](Int x) { return Vector<Int>(std::vector<Int>(static_cast<std::size_t>(x - 1), x)); };
+  EXPECT_EQ(list(platform::bindF(v, f)), (std::vector<Int>{2, 3, 3}));
+  EXPECT_EQ(list(platform::joinF(Vector<Vector<Int>>{v, Vector<Int>(), w})), (std::vector<Int>{1, 2, 3, 4}));
+  // Tails from each position, the first the vector itself, the rest views of its array.
+  const auto d = platform::duplicated(v);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0].data(), v.data());
+  EXPECT_EQ(d[2].data(), v.data() + 2);
+  EXPECT_EQ(list(d[1]), (std::vector<Int>{2, 3}));
+  EXPECT_EQ(list(platform::extended([](const Vector<Int>& t) { return t.size(); }, v)), (std::vector<std::size_t>{3, 2, 1}));
+  EXPECT_TRUE(platform::duplicated(Vector<Int>()).empty());
+  // some and many: finite only for the empty vector.
+  EXPECT_TRUE(platform::someF(Vector<Int>()).empty());
+  const auto m = platform::manyF(Vector<Int>());
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_TRUE(m[0].empty());
+  auto fatalText = [](auto&& act) -> std::string {
+    try {
+      act();
+    } catch (const platform::FatalError& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  EXPECT_EQ(fatalText([&] { (void)platform::someF(w); }), "some: a non-empty vector has no finite result");
+  EXPECT_EQ(fatalText([&] { (void)platform::manyF(w); }), "many: a non-empty vector has no finite result");
 }
 
 TEST(VectorHashing, ElementsThenCount) {

@@ -18,6 +18,7 @@
 #include "Data/Key/Class.hpp"
 #include "Data/Key/Derived.hpp"
 #include "Data/Key/Functors.hpp"
+#include "Data/Key/Generic.hpp"
 #include "Data/Key/HashMap.hpp"
 #include "Data/Key/Maps.hpp"
 #include "Data/Key/Sequences.hpp"

@@ -1,23 +1,29 @@
 #pragma once
 // Keyed instances of the functor combinators: the composition Compose<F, G> (keyed by the pair
-// of outer and inner key) and the product functor::Product<F, G> (keyed by Either: Left for the
-// first field, Right for the second; every entry of the first field before the second's).
-// lookup of either answers absent when the part it reaches answers absent.
+// of outer and inner key), the product functor::Product<F, G> (keyed by Either: Left for the
+// first field, Right for the second; every entry of the first field before the second's) and
+// the sum functor::Sum<F, G> (keyed by Either: Left inside InL, Right inside InR). lookup of
+// each answers absent when the part it reaches answers absent.
 #include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "Data/Key/Class.hpp"
+#include "Data/Key/Failures.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Product.hpp"
+#include "Platform/Functor/Sum.hpp"
 
 namespace data::key {
 
 template <HasKey F, HasKey G> struct KeyOfInstance<platform::ComposeBrand<F, G>> { using type = std::pair<KeyOf<F>, KeyOf<G>>; };
 template <HasKey F, HasKey G> struct KeyOfInstance<platform::functor::ProductBrand<F, G>> {
+  using type = platform::Either<KeyOf<F>, KeyOf<G>>;
+};
+template <HasKey F, HasKey G> struct KeyOfInstance<platform::functor::SumBrand<F, G>> {
   using type = platform::Either<KeyOf<F>, KeyOf<G>>;
 };
 
@@ -168,5 +174,82 @@ template <FoldableWithKey F, FoldableWithKey G> struct FoldableWithKeyInstance<p
 template <FoldableWithKey1 F, FoldableWithKey1 G> struct FoldableWithKey1Instance<platform::functor::ProductBrand<F, G>> : ProductInstance<F, G> {};
 template <TraversableWithKey F, TraversableWithKey G> struct TraversableWithKeyInstance<platform::functor::ProductBrand<F, G>> : ProductInstance<F, G> {};
 template <TraversableWithKey1 F, TraversableWithKey1 G> struct TraversableWithKey1Instance<platform::functor::ProductBrand<F, G>> : ProductInstance<F, G> {};
+
+// ---- Sum --------------------------------------------------------------------------------------
+// Every operation works on the side present and rebuilds that side; a key of the other side is
+// absent for lookup, leaves adjust and replace without effect, and is a failure of index.
+template <class F, class G>
+struct SumInstance {
+  using KF = KeyOf<F>;
+  using KG = KeyOf<G>;
+  using K = platform::Either<KF, KG>;
+  template <class A> using S = platform::functor::Sum<F, G, A>;
+  static K left(const KF& k) { return K::left(k); }
+  static K right(const KG& k) { return K::right(k); }
+
+  template <class H, class A> static auto mapWithKey(const H& h, const S<A>& x) {
+    using B = detail::Res<H, K, A>;
+    if (x.isInL()) return S<B>::InL(Apply<F, B>(data::key::mapWithKey([&h](const KF& k, const A& a) { return B(std::invoke(h, left(k), a)); }, x.inL())));
+    return S<B>::InR(Apply<G, B>(data::key::mapWithKey([&h](const KG& k, const A& a) { return B(std::invoke(h, right(k), a)); }, x.inR())));
+  }
+  template <class A> static std::optional<A> lookup(const K& k, const S<A>& x) {
+    if (k.isLeft()) return x.isInL() ? data::key::lookup(k.fromLeft(), x.inL()) : std::nullopt;
+    return x.isInR() ? data::key::lookup(k.fromRight(), x.inR()) : std::nullopt;
+  }
+  template <class A> static A index(const S<A>& x, const K& k) {
+    if (x.isInL()) {
+      if (!k.isLeft()) detail::sumIndexError(true);
+      return data::key::index(x.inL(), k.fromLeft());
+    }
+    if (k.isLeft()) detail::sumIndexError(false);
+    return data::key::index(x.inR(), k.fromRight());
+  }
+  template <class H, class A> static S<A> adjust(const H& h, const K& k, const S<A>& x) {
+    if (k.isLeft() && x.isInL()) return S<A>::InL(Apply<F, A>(data::key::adjust(h, k.fromLeft(), x.inL())));
+    if (!k.isLeft() && x.isInR()) return S<A>::InR(Apply<G, A>(data::key::adjust(h, k.fromRight(), x.inR())));
+    return x;
+  }
+  template <class A> static S<A> replace(const K& k, const A& v, const S<A>& x) {
+    if (k.isLeft() && x.isInL()) return S<A>::InL(Apply<F, A>(data::key::replace(k.fromLeft(), v, x.inL())));
+    if (!k.isLeft() && x.isInR()) return S<A>::InR(Apply<G, A>(data::key::replace(k.fromRight(), v, x.inR())));
+    return x;
+  }
+  template <class H, class A> static auto foldMapWithKey(const H& h, const S<A>& x) {
+    using M = detail::Res<H, K, A>;
+    if (x.isInL()) return M(data::key::foldMapWithKey([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.inL()));
+    return M(data::key::foldMapWithKey([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.inR()));
+  }
+  template <class H, class A> static auto foldMapWithKey1(const H& h, const S<A>& x) {
+    using M = detail::Res<H, K, A>;
+    if (x.isInL()) return M(data::key::foldMapWithKey1([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.inL()));
+    return M(data::key::foldMapWithKey1([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.inR()));
+  }
+  template <class H, class A> static auto traverseWithKey(const H& h, const S<A>& x) {
+    return traverseSide(h, x, [](const auto& hl, const auto& c) { return data::key::traverseWithKey(hl, c); });
+  }
+  template <class H, class A> static auto traverseWithKey1(const H& h, const S<A>& x) {
+    return traverseSide(h, x, [](const auto& hl, const auto& c) { return data::key::traverseWithKey1(hl, c); });
+  }
+
+ private:
+  // The present side traversed by `walk` (keys tagged with its side), its result wrapped back.
+  template <class H, class A, class W> static auto traverseSide(const H& h, const S<A>& x, const W& walk) {
+    using B = platform::ElementType<detail::Res<H, K, A>>;
+    auto hl = [&h](const KF& k, const A& v) { return std::invoke(h, left(k), v); };
+    auto hr = [&h](const KG& k, const A& v) { return std::invoke(h, right(k), v); };
+    auto wrapL = [](Apply<F, B> a) { return S<B>::InL(std::move(a)); };
+    using R = decltype(platform::fmap(wrapL, walk(hl, x.inL())));
+    if (x.isInL()) return R(platform::fmap(wrapL, walk(hl, x.inL())));
+    return R(platform::fmap([](Apply<G, B> b) { return S<B>::InR(std::move(b)); }, walk(hr, x.inR())));
+  }
+};
+template <Keyed F, Keyed G> struct KeyedInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <Lookup F, Lookup G> struct LookupInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <Indexable F, Indexable G> struct IndexableInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <Adjustable F, Adjustable G> struct AdjustableInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <FoldableWithKey F, FoldableWithKey G> struct FoldableWithKeyInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <FoldableWithKey1 F, FoldableWithKey1 G> struct FoldableWithKey1Instance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <TraversableWithKey F, TraversableWithKey G> struct TraversableWithKeyInstance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
+template <TraversableWithKey1 F, TraversableWithKey1 G> struct TraversableWithKey1Instance<platform::functor::SumBrand<F, G>> : SumInstance<F, G> {};
 
 }  // namespace data::key

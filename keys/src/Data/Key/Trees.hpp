@@ -3,7 +3,8 @@
 // (Cofree<F, A>), keyed by paths: a Seq holding one child key per level, the root's child
 // first. Every operation reads and reports the same root-first paths, so the keys that
 // mapWithKey, the folds and the traversals hand out are the keys that lookup, index and
-// adjust accept. Tree walks are loops over explicit stacks; Free and Cofree hand each level to
+// adjust accept. Tree walks are loops over explicit stacks, as are the folds, lookup and index
+// of Free and Cofree; their maps, zips, adjust and traversals hand each level to
 // F's own operation, one nested call per level.
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,16 @@ namespace detail {
 template <class K> platform::Seq<K> snocPath(platform::Seq<K> p, const K& c) {
   p.snoc(c);
   return p;
+}
+// h k1 x1 <> (h k2 x2 <> ... <> h kn xn) over listed entries (at least one), h called in order.
+template <class H, class E> auto foldEntries1(const H& h, const std::vector<E>& es) {
+  using M = std::decay_t<std::invoke_result_t<const H&, const typename E::first_type&, const typename E::second_type&>>;
+  std::vector<M> ms;
+  ms.reserve(es.size());
+  for (const auto& [k, a] : es) ms.push_back(std::invoke(h, k, a));
+  M acc = std::move(ms.back());
+  for (std::size_t i = ms.size() - 1; i-- > 0;) acc = platform::sappend(std::move(ms[i]), std::move(acc));
+  return acc;
 }
 }  // namespace detail
 
@@ -207,16 +218,23 @@ struct FreeInstance {
     const K& c = *it;
     return Fr<A>::Free_(data::key::adjust([&](const Fr<A>& s) { return adjustGo(h, p, std::next(it), s); }, c, t.layer()));
   }
-  template <class H, class A> static auto foldMapWithKey(const H& h, const Fr<A>& t) { return foldGo(h, P(), t); }
-  template <class H, class A> static detail::Res<H, P, A> foldGo(const H& h, const P& p, const Fr<A>& t) {
-    if (t.isPure()) return std::invoke(h, p, t.pureValue());
-    return data::key::foldMapWithKey([&](const K& c, const Fr<A>& s) { return foldGo(h, detail::snocPath(p, c), s); }, t.layer());
+  // The Pure leaves in pre-order, from an explicit stack of (path, node).
+  template <class A> static std::vector<std::pair<P, A>> toKeyedList(const Fr<A>& t) {
+    std::vector<std::pair<P, A>> out;
+    std::vector<std::pair<P, Fr<A>>> work{{P(), t}};
+    while (!work.empty()) {
+      auto [p, n] = std::move(work.back());
+      work.pop_back();
+      if (n.isPure()) {
+        out.emplace_back(std::move(p), n.pureValue());
+        continue;
+      }
+      auto kids = data::key::toKeyedList(n.layer());
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(detail::snocPath(p, it->first), std::move(it->second));
+    }
+    return out;
   }
-  template <class H, class A> static auto foldMapWithKey1(const H& h, const Fr<A>& t) { return fold1Go(h, P(), t); }
-  template <class H, class A> static detail::Res<H, P, A> fold1Go(const H& h, const P& p, const Fr<A>& t) {
-    if (t.isPure()) return std::invoke(h, p, t.pureValue());
-    return data::key::foldMapWithKey1([&](const K& c, const Fr<A>& s) { return fold1Go(h, detail::snocPath(p, c), s); }, t.layer());
-  }
+  template <class H, class A> static auto foldMapWithKey1(const H& h, const Fr<A>& t) { return detail::foldEntries1(h, toKeyedList(t)); }
   template <class H, class A> static auto traverseWithKey(const H& h, const Fr<A>& t) { return travGo(h, P(), t); }
   template <class H, class A>
   static Apply<Brand1<detail::Res<H, P, A>>, Fr<platform::ElementType<detail::Res<H, P, A>>>> travGo(const H& h, const P& p, const Fr<A>& t) {
@@ -284,18 +302,20 @@ struct CofreeInstance {
     const K& c = *it;
     return {t.extract(), data::key::adjust([&](const Co<A>& s) { return adjustGo(h, p, std::next(it), s); }, c, t.unwrap())};
   }
-  template <class H, class A> static auto foldMapWithKey(const H& h, const Co<A>& t) { return foldGo(h, P(), t); }
-  template <class H, class A> static detail::Res<H, P, A> foldGo(const H& h, const P& p, const Co<A>& t) {
-    auto here = std::invoke(h, p, t.extract());
-    return platform::mappend(std::move(here),
-                             data::key::foldMapWithKey([&](const K& c, const Co<A>& s) { return foldGo(h, detail::snocPath(p, c), s); }, t.unwrap()));
+  // Every node in pre-order (a node before its subtrees), from an explicit stack.
+  template <class A> static std::vector<std::pair<P, A>> toKeyedList(const Co<A>& t) {
+    std::vector<std::pair<P, A>> out;
+    std::vector<std::pair<P, Co<A>>> work{{P(), t}};
+    while (!work.empty()) {
+      auto [p, n] = std::move(work.back());
+      work.pop_back();
+      out.emplace_back(p, n.extract());
+      auto kids = data::key::toKeyedList(n.unwrap());
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(detail::snocPath(p, it->first), std::move(it->second));
+    }
+    return out;
   }
-  template <class H, class A> static auto foldMapWithKey1(const H& h, const Co<A>& t) { return fold1Go(h, P(), t); }
-  template <class H, class A> static detail::Res<H, P, A> fold1Go(const H& h, const P& p, const Co<A>& t) {
-    auto here = std::invoke(h, p, t.extract());
-    return platform::sappend(std::move(here),
-                             data::key::foldMapWithKey1([&](const K& c, const Co<A>& s) { return fold1Go(h, detail::snocPath(p, c), s); }, t.unwrap()));
-  }
+  template <class H, class A> static auto foldMapWithKey1(const H& h, const Co<A>& t) { return detail::foldEntries1(h, toKeyedList(t)); }
   template <class H, class A> static auto traverseWithKey(const H& h, const Co<A>& t) { return travGo(h, P(), t); }
   template <class H, class A>
   static Apply<Brand1<detail::Res<H, P, A>>, Co<platform::ElementType<detail::Res<H, P, A>>>> travGo(const H& h, const P& p, const Co<A>& t) {

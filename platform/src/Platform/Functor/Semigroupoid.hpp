@@ -1,7 +1,9 @@
 #pragma once
 // The semigroupoid classes over type constructors: Apply (an applicative without `pure`),
 // Foldable1 (folds of non-empty structures into a semigroup), Traversable1 (traversals under
-// an Apply) and Bifoldable1 (non-empty folds of two-argument types).
+// an Apply), Bifoldable1 (non-empty folds of two-argument types), Alt and Plus (an associative
+// choice, and its unit), Bind (a monad without `return`) and Extend (a comonad without
+// `extract`).
 //
 //   ApplyInstance<F>        liftF2(f, fa, fb); every Applicative brand is an Apply through
 //                           liftA2, and a brand that is not (Const over a semigroup) gives
@@ -9,6 +11,13 @@
 //   Foldable1Instance<F>    foldMap1(f, t), f returning a Semigroup
 //   Traversable1Instance<F> traverse1(f, t), f returning an effect of an Apply brand
 //   Bifoldable1Instance<P>  bifoldMap1(f, g, p)
+//   AltInstance<F>          alt(a, b) (`<!>`), and some(v), many(v) where the brand has them:
+//                           altF, someF, manyF
+//   PlusInstance<F>         zero<A>() (the unit of `<!>`): zeroF<F, A>()
+//   BindInstance<F>         bind(m, f) (`>>-`) and/or join(mm), each defaulting to the other:
+//                           bindF, joinF (an Apply brand)
+//   ExtendInstance<F>       duplicated(w) and/or extended(f, w), each defaulting to the other:
+//                           duplicated, extended
 //
 // with their instances for the platform's types (IdentityT's are its inner container's).
 //
@@ -149,6 +158,117 @@ struct BifoldMap1Fn {
   }
 };
 inline constexpr BifoldMap1Fn bifoldMap1{};
+
+// ---- Alt and Plus --------------------------------------------------------------------------
+template <class F> struct AltInstance : NoInstance {};
+template <class F>
+concept AltFunctor = Functor<F> && HasInstance<AltInstance<F>> &&
+  requires(const Apply<F, archetype::A>& a) {
+    { AltInstance<F>::alt(a, a) } -> std::same_as<Apply<F, archetype::A>>;
+  };
+namespace detail {
+template <class X> concept OfAlt = HasBrand1<X> && AltFunctor<Brand1<X>>;
+}  // namespace detail
+// `<!>`
+struct AltFFn {
+  template <class FA>
+    requires detail::OfAlt<FA>
+  constexpr auto operator()(const FA& a, const FA& b) const { return AltInstance<Brand1<FA>>::alt(a, b); }
+};
+inline constexpr AltFFn altF{};
+// One or more, and zero or more, of the choices (lists of them), where the brand defines them.
+struct SomeFFn {
+  template <class FA>
+    requires detail::OfAlt<FA> && requires(const FA& v) { AltInstance<Brand1<FA>>::some(v); }
+  constexpr auto operator()(const FA& v) const { return AltInstance<Brand1<FA>>::some(v); }
+};
+inline constexpr SomeFFn someF{};
+struct ManyFFn {
+  template <class FA>
+    requires detail::OfAlt<FA> && requires(const FA& v) { AltInstance<Brand1<FA>>::many(v); }
+  constexpr auto operator()(const FA& v) const { return AltInstance<Brand1<FA>>::many(v); }
+};
+inline constexpr ManyFFn manyF{};
+
+template <class F> struct PlusInstance : NoInstance {};
+template <class F>
+concept Plus = AltFunctor<F> && HasInstance<PlusInstance<F>> &&
+  requires { { PlusInstance<F>::template zero<archetype::A>() } -> std::same_as<Apply<F, archetype::A>>; };
+template <class F, class A>
+  requires Plus<F>
+Apply<F, A> zeroF() { return PlusInstance<F>::template zero<A>(); }
+
+// ---- Bind ----------------------------------------------------------------------------------
+template <class F> struct BindInstance : NoInstance {};
+template <class F>
+concept Bind = ApplyFunctor<F> && HasInstance<BindInstance<F>> &&
+  (requires(const Apply<F, archetype::A>& m) {
+     { BindInstance<F>::bind(m, archetype::Fn<archetype::A, Apply<F, archetype::B>>{}) } -> std::same_as<Apply<F, archetype::B>>;
+   } ||
+   requires(const Apply<F, Apply<F, archetype::A>>& mm) {
+     { BindInstance<F>::join(mm) } -> std::same_as<Apply<F, archetype::A>>;
+   });
+namespace detail {
+template <class X> concept OfBind = HasBrand1<X> && Bind<Brand1<X>>;
+}  // namespace detail
+// `>>-`: the instance's bind, or join of the mapped container.
+struct BindFFn {
+  template <class FA, class Fn>
+    requires detail::OfBind<FA>
+  constexpr auto operator()(const FA& m, Fn&& f) const {
+    using I = BindInstance<Brand1<FA>>;
+    if constexpr (requires { I::bind(m, f); }) return I::bind(m, std::forward<Fn>(f));
+    else return I::join(fmap(std::forward<Fn>(f), m));
+  }
+};
+inline constexpr BindFFn bindF{};
+// join: the instance's join, or bind with the identity.
+struct JoinFFn {
+  template <class FFA>
+    requires detail::OfBind<FFA>
+  constexpr auto operator()(const FFA& mm) const {
+    using I = BindInstance<Brand1<FFA>>;
+    if constexpr (requires { I::join(mm); }) return I::join(mm);
+    else return I::bind(mm, [](const ElementType<FFA>& m) { return m; });
+  }
+};
+inline constexpr JoinFFn joinF{};
+
+// ---- Extend --------------------------------------------------------------------------------
+template <class F> struct ExtendInstance : NoInstance {};
+template <class F>
+concept Extend = Functor<F> && HasInstance<ExtendInstance<F>> &&
+  (requires(const Apply<F, archetype::A>& w) {
+     { ExtendInstance<F>::duplicated(w) } -> std::same_as<Apply<F, Apply<F, archetype::A>>>;
+   } ||
+   requires(const Apply<F, archetype::A>& w) {
+     { ExtendInstance<F>::extended(archetype::Fn<Apply<F, archetype::A>, archetype::B>{}, w) } -> std::same_as<Apply<F, archetype::B>>;
+   });
+namespace detail {
+template <class X> concept OfExtend = HasBrand1<X> && Extend<Brand1<X>>;
+}  // namespace detail
+// extended(f, w): f applied at every place of w; the instance's, or f mapped over duplicated.
+struct ExtendedFn {
+  template <class Fn, class FA>
+    requires detail::OfExtend<FA>
+  constexpr auto operator()(Fn&& f, const FA& w) const {
+    using I = ExtendInstance<Brand1<FA>>;
+    if constexpr (requires { I::extended(f, w); }) return I::extended(std::forward<Fn>(f), w);
+    else return fmap(std::forward<Fn>(f), I::duplicated(w));
+  }
+};
+inline constexpr ExtendedFn extended{};
+// duplicated(w): the instance's, or extended with the identity.
+struct DuplicatedFn {
+  template <class FA>
+    requires detail::OfExtend<FA>
+  constexpr auto operator()(const FA& w) const {
+    using I = ExtendInstance<Brand1<FA>>;
+    if constexpr (requires { I::duplicated(w); }) return I::duplicated(w);
+    else return I::extended([](const FA& x) { return x; }, w);
+  }
+};
+inline constexpr DuplicatedFn duplicated{};
 
 // ---- Instances -----------------------------------------------------------------------------
 // Non-empty lists: combined from the left (the semigroup is associative); effects in order.

@@ -1,7 +1,8 @@
 #pragma once
 // The sum of two functors (module Data.Functor.Sum): functor::Sum<F, G, A> holds either an F a
 // (constructor `InL`) or a G a (constructor `InR`), with its Functor, Foldable and Traversable
-// instances, each working on the side present with that side's instance. In namespace
+// instances (with Foldable1 and Traversable1 when both sides have them), each working on the
+// side present with that side's instance. In namespace
 // platform::functor, apart from the monoid wrapper platform::Sum.
 //
 //   using S = platform::functor::Sum<platform::OptionalBrand, platform::VectorBrand, int>;
@@ -16,6 +17,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Traversable.hpp"
 
 namespace platform::functor {
@@ -94,6 +96,28 @@ struct TraversableInstance<functor::SumBrand<F, G>> {
     using R = decltype(platform::fmap([](Apply<F, B> l) { return S::InL(std::move(l)); }, platform::traverse(f, x.inL())));
     if (x.isInL()) return R(platform::fmap([](Apply<F, B> l) { return S::InL(std::move(l)); }, platform::traverse(f, x.inL())));
     return R(platform::fmap([](Apply<G, B> r) { return S::InR(std::move(r)); }, platform::traverse(f, x.inR())));
+  }
+};
+template <class F, class G>
+  requires Foldable1<F> && Foldable1<G>
+struct Foldable1Instance<functor::SumBrand<F, G>> {
+  template <class Fn, class A>
+  static auto foldMap1(Fn&& f, const functor::Sum<F, G, A>& x) {
+    using M = decltype(platform::foldMap1(f, x.inL()));
+    if (x.isInL()) return M(platform::foldMap1(f, x.inL()));
+    return M(platform::foldMap1(f, x.inR()));
+  }
+};
+template <class F, class G>
+  requires Traversable1<F> && Traversable1<G>
+struct Traversable1Instance<functor::SumBrand<F, G>> {
+  template <class Fn, class A>
+  static auto traverse1(Fn&& f, const functor::Sum<F, G, A>& x) {
+    using B = detail::TraverseElem<Fn, A>;
+    using S = functor::Sum<F, G, B>;
+    using R = decltype(platform::fmap([](Apply<F, B> l) { return S::InL(std::move(l)); }, platform::traverse1(f, x.inL())));
+    if (x.isInL()) return R(platform::fmap([](Apply<F, B> l) { return S::InL(std::move(l)); }, platform::traverse1(f, x.inL())));
+    return R(platform::fmap([](Apply<G, B> r) { return S::InR(std::move(r)); }, platform::traverse1(f, x.inR())));
   }
 };
 }  // namespace platform

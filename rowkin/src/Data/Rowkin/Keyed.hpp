@@ -1,5 +1,5 @@
 #pragma once
-// The keyed, Apply and hashing instances of the platform's vectors (part of Data/Rowkin.hpp,
+// The keyed, Apply, Alt, Plus, Bind, Extend and hashing instances of the platform's vectors (part of Data/Rowkin.hpp,
 // which users include).
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "Data/Key/Class.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functor/Vector.hpp"
 #include "Platform/Hashable.hpp"
@@ -164,6 +165,69 @@ template <> struct ApplyInstance<BoxedVectorBrand> {
       for (const B& b : bs) out.push_back(std::invoke(f, a, b));
     return Vector<C>(std::move(out));
   }
+};
+
+// Alt: the first vector's elements, then the second's. some and many of the empty vector are
+// the empty vector and the vector of one empty list; of any other vector they have no finite
+// result, which is a fatal error raised at once.
+template <> struct AltInstance<BoxedVectorBrand> {
+  template <class A>
+  static Vector<A> alt(const Vector<A>& a, const Vector<A>& b) {
+    if (b.empty()) return a;
+    if (a.empty()) return b;
+    std::vector<A> out;
+    out.reserve(a.size() + b.size());
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return Vector<A>(std::move(out));
+  }
+  template <class A>
+  static Vector<std::vector<A>> some(const Vector<A>& v) {
+    if (!v.empty()) platform::fatal("some: a non-empty vector has no finite result");
+    return {};
+  }
+  template <class A>
+  static Vector<std::vector<A>> many(const Vector<A>& v) {
+    if (!v.empty()) platform::fatal("many: a non-empty vector has no finite result");
+    return Vector<std::vector<A>>(std::vector<std::vector<A>>(1));
+  }
+};
+template <> struct PlusInstance<BoxedVectorBrand> {
+  template <class A> static Vector<A> zero() { return {}; }
+};
+// Bind: the vectors f gives for the elements in order, one after another.
+template <> struct BindInstance<BoxedVectorBrand> {
+  template <class A, class Fn>
+  static auto bind(const Vector<A>& m, Fn&& f) {
+    using R = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+    std::vector<ElementType<R>> out;
+    for (const A& a : m) {
+      const R chunk = std::invoke(f, a);
+      const std::size_t need = out.size() + chunk.size();
+      if (need > out.capacity()) {
+        // Twice the capacity when that covers the chunk, else exactly what is needed.
+        const std::size_t cap = out.capacity();
+        out.reserve(cap > 1 && need - cap < cap ? 2 * cap : need);
+      }
+      out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return Vector<ElementType<R>>(std::move(out));
+  }
+  template <class A>
+  static Vector<A> join(const Vector<Vector<A>>& mm) { return bind(mm, [](const Vector<A>& m) { return m; }); }
+};
+// Extend: slot i of duplicated is the tail from i (a view of the same array; slot 0 the vector
+// itself), for every i below the length; extended applies f to each tail.
+template <> struct ExtendInstance<BoxedVectorBrand> {
+  template <class Fn, class A>
+  static auto extended(Fn&& f, const Vector<A>& w) {
+    std::vector<std::decay_t<std::invoke_result_t<Fn&, const Vector<A>&>>> out;
+    out.reserve(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) out.push_back(std::invoke(f, i == 0 ? w : w.drop(i)));
+    return Vector<typename decltype(out)::value_type>(std::move(out));
+  }
+  template <class A>
+  static Vector<Vector<A>> duplicated(const Vector<A>& w) { return extended([](const Vector<A>& t) { return t; }, w); }
 };
 
 template <Hashable T> struct HashableInstance<Vector<T>> {
