@@ -164,6 +164,108 @@ TEST(GenericDistribution, CompositionsOfFunctions) {
   EXPECT_EQ(c.run(0)(5), (std::vector<int>{705}));
 }
 
+// The same shapes described by Generic1 (over the parameter), and mapped through it.
+namespace shapes1 {
+template <class A> struct Duo { A x; platform::Identity<A> y; };
+template <class A> struct Unit {};
+template <class A> struct Reader { std::function<A(int)> run; };
+template <class A> struct Nest { std::function<std::function<A(int)>(int)> run; };
+SHAPE_BRAND(Duo)
+SHAPE_BRAND(Unit)
+SHAPE_BRAND(Reader)
+SHAPE_BRAND(Nest)
+template <class T> struct BrandOf;
+template <class A> struct BrandOf<Duo<A>> { using type = DuoBrand; };
+template <class A> struct BrandOf<Unit<A>> { using type = UnitBrand; };
+template <class A> struct BrandOf<Reader<A>> { using type = ReaderBrand; };
+template <class A> struct BrandOf<Nest<A>> { using type = NestBrand; };
+// A one-field function shape: Leaf is the field's leaf at A.
+template <class Brand, template <class> class T, template <class> class Leaf> struct Fun1 {
+  template <class A> using Rep1 = shapes::One<void, g::S1<g::SelMeta<>, Leaf<A>>>;
+  template <class A> static Rep1<A> from1(const T<A>& x) { return {{{{x.run}}}}; }
+  template <class A> static T<A> to1(Rep1<A> r) { return {std::move(r.unM1.unM1.unM1).unRec1}; }
+};
+using IntFn = platform::FunctionBrand<int>;
+template <class A> using FnLeaf = g::Rec1<IntFn, A>;
+template <class A> using NestLeaf = g::Comp1<IntFn, g::Rec1<IntFn, A>>;
+// fmap through the representation's own functor.
+template <class Brand> struct ViaRep1 {
+  template <class F, class X>
+  static auto fmap(F&& f, const X& x) {
+    using A = platform::Element1<Brand, X>;
+    using R = g::Rep1Brand<platform::Rep1Of<Brand, A>>;
+    auto rep = platform::FunctorInstance<R>::fmap(std::forward<F>(f), platform::Generic1<Brand>::template from1<A>(x));
+    return platform::Generic1<Brand>::template to1<platform::detail::ResultOf<F, A>>(std::move(rep));
+  }
+};
+}  // namespace shapes1
+template <class A> struct platform::Brand1Of<shapes1::Duo<A>> { using type = shapes1::DuoBrand; };
+template <class A> struct platform::Brand1Of<shapes1::Unit<A>> { using type = shapes1::UnitBrand; };
+template <class A> struct platform::Brand1Of<shapes1::Reader<A>> { using type = shapes1::ReaderBrand; };
+template <class A> struct platform::Brand1Of<shapes1::Nest<A>> { using type = shapes1::NestBrand; };
+PLATFORM_GENERIC1_RECORD(shapes1::Duo, shapes1::DuoBrand, "Shapes", x, y)
+PLATFORM_GENERIC1_PREFIX(shapes1::Unit, shapes1::UnitBrand, "Shapes")
+template <> struct platform::Generic1<shapes1::ReaderBrand> : shapes1::Fun1<shapes1::ReaderBrand, shapes1::Reader, shapes1::FnLeaf> {};
+template <> struct platform::Generic1<shapes1::NestBrand> {
+  template <class A> using Rep1 = shapes::One<void, generic::S1<generic::SelMeta<>, shapes1::NestLeaf<A>>>;
+  template <class A> static Rep1<A> from1(const shapes1::Nest<A>& x) { return {{{{x.run}}}}; }
+  template <class A> static shapes1::Nest<A> to1(Rep1<A> r) { return {std::move(r.unM1.unM1.unM1.unComp1)}; }
+};
+#define SHAPE1_INSTANCES(T)                                                                            \
+  template <> struct platform::FunctorInstance<shapes1::T##Brand> : shapes1::ViaRep1<shapes1::T##Brand> {}; \
+  template <> struct ds::DistributiveInstance<shapes1::T##Brand> {                                     \
+    template <class H, class W>                                                                        \
+    static auto collect(H h, const W& w) { return dg::genericCollect(std::move(h), w); }               \
+  };
+SHAPE1_INSTANCES(Duo)
+SHAPE1_INSTANCES(Unit)
+SHAPE1_INSTANCES(Reader)
+SHAPE1_INSTANCES(Nest)
+
+TEST(GenericDistribution, OverTheOneArgumentRepresentation) {
+  using D = shapes1::Duo<int>;
+  const std::vector<D> ds2 = {{1, {2}}, {3, {4}}};
+  const auto d = dg::genericDistribute(ds2);
+  EXPECT_EQ(d.x, (std::vector<int>{1, 3}));
+  EXPECT_EQ(d.y.runIdentity, (std::vector<int>{2, 4}));
+  // collect h is distribute after mapping h, h called once per element.
+  int calls = 0;
+  const auto h = [&calls](int k) { ++calls; return D{k, {-k}}; };
+  const auto c = dg::genericCollect(h, std::vector<int>{5, 6});
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(c.y.runIdentity, (std::vector<int>{-5, -6}));
+  EXPECT_EQ(c.x, ds::distribute(platform::fmap(h, std::vector<int>{5, 6})).x);
+  // No fields: the only value.
+  static_assert(std::is_same_v<decltype(dg::genericDistribute(std::vector<shapes1::Unit<int>>(2))), shapes1::Unit<std::vector<int>>>);
+  (void)dg::genericCollect([](int) { return shapes1::Unit<char>{}; }, std::optional<int>());
+  // A function field (Rec1) and a function of functions (Comp1).
+  const auto r = ds::distribute(std::vector<shapes1::Reader<int>>{{[](int e) { return e + 1; }}, {[](int e) { return e * 10; }}});
+  EXPECT_EQ(r.run(4), (std::vector<int>{5, 40}));
+  const auto nest = [](int k) {
+    return shapes1::Nest<int>{[k](int e) { return std::function<int(int)>([k, e](int e2) { return k * 100 + e * 10 + e2; }); }};
+  };
+  const auto n = ds::distribute(std::vector<shapes1::Nest<int>>{nest(1), nest(2)});
+  EXPECT_EQ(n.run(3)(4), (std::vector<int>{134, 234}));
+  EXPECT_EQ(ds::collect(nest, std::vector<int>{7}).run(0)(5), (std::vector<int>{705}));
+  // The functor of the representation maps every leaf.
+  const auto m = platform::fmap([](int v) { return v * 2; }, D{1, {2}});
+  EXPECT_EQ(m.x + m.y.runIdentity, 6);
+  EXPECT_EQ(platform::fmap([](int v) { return v + 1; }, nest(1)).run(2)(3), 124);
+}
+
+// The representation types are distributive themselves.
+TEST(GenericDistribution, RepresentationValues) {
+  using P = g::Product<g::Par1<int>, g::Rec1<platform::IdentityBrand, int>>;
+  using PB = g::Rep1Brand<P>;
+  static_assert(ds::Distributive<PB> && ds::Distributive<g::U1Brand> && !g::HasRep1Brand<g::K1<int>>);
+  const auto p = ds::distribute<PB>(std::vector<P>{{{1}, {{2}}}, {{3}, {{4}}}});
+  EXPECT_EQ(p.first.unPar1, (std::vector<int>{1, 3}));
+  EXPECT_EQ(p.second.unRec1.runIdentity, (std::vector<int>{2, 4}));
+  using C = g::Comp1<platform::IdentityBrand, g::Par1<int>>;
+  const auto c = ds::collect<g::Rep1Brand<C>>([](int k) { return C{{k}}; }, std::vector<int>{7, 8});
+  EXPECT_EQ(c.unComp1.runIdentity, (std::vector<int>{7, 8}));
+}
+
 TEST(Distributive, IdentityTBackwardsAndReverseWrapTheirFunctor) {
   using I = platform::IdentityT<platform::FunctionBrand<int>, int>;
   const auto i = ds::distribute(std::vector<I>{{[](int e) { return e * 3; }}, {[](int e) { return e; }}});

@@ -19,6 +19,8 @@
 #include "Platform/LazyNonEmpty.hpp"
 
 namespace platform {
+// Lists as a monad with a choice (mzero and mplus are empty and concatenation).
+template <> struct MonadPlusInstance<VectorBrand> {};
 namespace {
 using namespace platform::arrow;  // NOLINT: the arrow operations under test
 
@@ -97,6 +99,23 @@ TEST(KleisliArrow, OverOptional) {
   EXPECT_EQ((right<char>(half)(F::left('z'))), std::optional<F>(F::left('z')));
   EXPECT_EQ(fanin(half, half)(Either<int, int>::right(4)), std::optional<int>(2));
   EXPECT_EQ((app<KleisliBrand<OptionalBrand>, int, int>()({half, 10})), std::optional<int>(5));
+}
+
+TEST(KleisliArrow, ZeroAndPlusOverAMonadWithChoice) {
+  using KB = KleisliBrand<VectorBrand>;
+  using K = Kleisli<VectorBrand, int, int>;
+  static_assert(ArrowPlus<KB> && !ArrowZero<KleisliBrand<IdentityBrand>> && !ArrowZero<FunctionArrowBrand>);
+  const K neighbours{[](int x) { return std::vector<int>{x - 1, x + 1}; }};
+  const K self{[](int x) { return std::vector<int>{x}; }};
+  const K zero = zeroArrow<KB, int, int>();
+  // Each input goes to both arrows, the results in argument order; zeroArrow is the identity.
+  EXPECT_EQ(plus(neighbours, self)(5), (std::vector<int>{4, 6, 5}));
+  EXPECT_EQ(plus(self, neighbours)(5), (std::vector<int>{5, 4, 6}));
+  EXPECT_TRUE(zero(5).empty());
+  EXPECT_EQ(plus(zero, self)(3), std::vector<int>{3});
+  EXPECT_EQ(plus(self, zero)(3), std::vector<int>{3});
+  EXPECT_TRUE(andThen(neighbours, zero)(1).empty());
+  EXPECT_EQ(andThen(plus(neighbours, self), neighbours)(0), (std::vector<int>{-2, 0, 0, 2, -1, 1}));
 }
 
 TEST(IdentityT, ClassesAreTheInnerOnes) {

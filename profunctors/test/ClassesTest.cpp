@@ -427,6 +427,10 @@ TEST(Arrows, WrappedArrowAndStarCategory) {
   const auto looped2 = pf::unsecond(pf::types::WrapArrow(std::function<L(std::pair<Lazy<int>, int>)>(
       [](std::pair<Lazy<int>, int> p) { return L{Lazy<int>(p.second), p.first}; })));
   EXPECT_EQ(looped2.unwrapArrow(7).force(), 7);
+  // zeroArrow is the wrapped arrow's.
+  using KW = pf::types::WrappedArrowBrand<platform::KleisliBrand<Vec>>;
+  static_assert(platform::ArrowZero<KW> && !platform::ArrowZero<WB>);
+  EXPECT_TRUE((platform::arrow::zeroArrow<KW, int, int>().unwrapArrow(3).empty()));
   // Star's composition runs the right operand first.
   const pf::Star<Vec, int, int> both{[](int x) { return std::vector<int>{x, -x}; }};
   const pf::Star<Vec, int, int> plus{[](int x) { return std::vector<int>{x + 1}; }};

@@ -350,6 +350,23 @@ TEST(Cayley, Instances) {
   EXPECT_EQ((platform::arrow::id<CB, int>().runCayley.size()), 1u);
   EXPECT_EQ((platform::arrow::arr<CB, int>([](int x) { return x - 1; }).runCayley.at(0)(5)), 4);
   EXPECT_EQ(platform::arrow::fanout(one, one).runCayley.at(0)(2), (std::pair<int, int>{20, 20}));
+  // Over an arrow with a choice: zeroArrow is pure, <+> combines the layers as liftA2 does.
+  using KB = platform::KleisliBrand<Vec>;
+  using K = platform::Kleisli<Vec, int, int>;
+  using CK = cy::CayleyBrand<Vec, KB>;
+  static_assert(platform::ArrowPlus<CK> && !platform::ArrowZero<CB>);
+  const auto zero = platform::arrow::zeroArrow<CK, int, int>();
+  ASSERT_EQ(zero.runCayley.size(), 1u);
+  EXPECT_TRUE(zero.runCayley[0](1).empty());
+  const K self{[](int x) { return std::vector<int>{x}; }};
+  const K neg{[](int x) { return std::vector<int>{-x}; }};
+  const cy::Cayley<Vec, KB, int, int> k2{{self, neg}};
+  const cy::Cayley<Vec, KB, int, int> k1{{K{[](int x) { return std::vector<int>{x * 10}; }}}};
+  const auto sum = platform::arrow::plus(k2, k1);
+  ASSERT_EQ(sum.runCayley.size(), 2u);
+  EXPECT_EQ(sum.runCayley[0](2), (std::vector<int>{2, 20}));
+  EXPECT_EQ(sum.runCayley[1](2), (std::vector<int>{-2, 20}));
+  EXPECT_TRUE(platform::arrow::plus(k2, cy::Cayley<Vec, KB, int, int>{}).runCayley.empty());
   // The transformer: proreturn and projoin of lists; mapCayley from optional to list.
   const auto r = pm::proreturn<cy::CayleyT<Vec>>(inc);
   EXPECT_EQ(r.runCayley.size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "Data/Profunctor.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/MonadPlus.hpp"
 
 namespace test {
 struct MirrorBrand;
@@ -101,6 +102,11 @@ struct MappingInstance<test::MirrorBrand> {
   }
 };
 }  // namespace data::profunctor::mapping
+
+// Lists as a monad with a choice (mzero and mplus are empty and concatenation), so that their
+// Kleisli arrows have ArrowZero and ArrowPlus.
+template <>
+struct platform::MonadPlusInstance<platform::VectorBrand> {};
 
 // The names both test files use.
 namespace pf = data::profunctor;

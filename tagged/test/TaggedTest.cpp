@@ -8,6 +8,7 @@
 
 #include "Data/Tagged.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Foldable1.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/Traversable.hpp"
@@ -218,6 +219,15 @@ TEST(Tagged, StringLiteralsAndGenericRepresentation) {
   using Rep = platform::RepOf<M>;
   static_assert(Rep::meta::name == "Tagged" && Rep::meta::module == "Data.Tagged" && Rep::meta::isNewtype);
   static_assert(decltype(rep.unM1.unM1)::meta::selector == "unTagged");
+  // Over the value: the field is the parameter itself.
+  using G1 = platform::Generic1<tg::TaggedBrand<Meters>>;
+  using Rep1 = platform::Rep1Of<tg::TaggedBrand<Meters>, std::string>;
+  static_assert(std::is_same_v<decltype(std::declval<Rep1>().unM1.unM1.unM1), platform::generic::Par1<std::string>>);
+  static_assert(Rep1::meta::isNewtype && decltype(std::declval<Rep1>().unM1)::meta::isRecord);
+  const Tagged<Meters, std::string> s{"abc"};
+  const auto view = platform::genericView1<tg::TaggedBrand<Meters>, std::string>(s);
+  EXPECT_EQ(&view.unM1.unM1.unM1.unPar1, &s.unTagged);
+  EXPECT_EQ(G1::to1<std::string>(G1::from1(s)).unTagged, "abc");
   EXPECT_EQ(platform::dataTypeOf(M{1}).name(), "Data.Tagged.Tagged");
   EXPECT_EQ(platform::toConstr(M{1}).name(), "Tagged");
 }
@@ -232,4 +242,30 @@ TEST(Tagged, NonEmptyFoldsOfTheOneValue) {
   EXPECT_EQ(r, "7");
   EXPECT_EQ(fCalls, 0);
   static_assert(platform::Foldable1<tg::TaggedBrand<Meters>> && platform::Bifoldable1<tg::TaggedBrand2>);
+}
+
+// The derived non-empty folds see exactly one element, and never call the combining function.
+TEST(Tagged, DerivedNonEmptyFolds) {
+  namespace f1 = platform::foldable1;
+  const Tagged<Meters, std::string> t{"x"};
+  const auto never = [](const auto&, const auto&) -> std::string { throw std::logic_error("combined"); };
+  const auto wrap = [](const std::string& x) { return "<" + x + ">"; };
+  struct Case {
+    const char* op;
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {"toNonEmpty", [&] { const auto ne = f1::toNonEmpty(t); return ne.tail.empty() ? ne.head : "?"; }(), "x"},
+      {"head", f1::head(t), "x"},
+      {"last", f1::last(t), "x"},
+      {"maximum", f1::maximum(t), "x"},
+      {"minimum", f1::minimum(t), "x"},
+      {"fold1", f1::fold1(t), "x"},
+      {"foldMap1'", f1::foldMap1_(wrap, t), "<x>"},
+      {"foldrMap1", f1::foldrMap1(wrap, never, t), "<x>"},
+      {"foldlMap1", f1::foldlMap1(wrap, never, t), "<x>"},
+      {"foldrMap1'", f1::foldrMap1_(wrap, never, t), "<x>"},
+      {"bifold1", platform::bifold1(t), "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.op;
 }

@@ -9,7 +9,9 @@
 // `comapM` are built on them. Instances: Identity, Tagged, the wrappers Sum, Product, Dual,
 // Min, Max, First, Last, Proxy, functions from a fixed type (platform::FunctionBrand),
 // Compose and functor::Product of distributive functors, IdentityT, Backwards, Reverse and
-// ReaderT of a distributive functor, WrappedMonad of a distributive monad, and Complex.
+// ReaderT of a distributive functor, WrappedMonad of a distributive monad, Complex, and the
+// one-argument representation types of Generic1 (U1, Par1, Rec1 and meta-information over a
+// distributive functor, their products and compositions; Platform/Functor/Rep1.hpp).
 //
 //   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
@@ -32,6 +34,7 @@
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
 #include "Platform/Functor/ReaderT.hpp"
+#include "Platform/Functor/Rep1.hpp"
 #include "Platform/Functor/Reverse.hpp"
 #include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
@@ -70,12 +73,21 @@ struct ValueOf<platform::functor::Product<F, G, B>> {
 // The type of w with its elements replaced by B's.
 template <class B, class W>
 using Replaced = std::remove_cvref_t<decltype(platform::fmap(std::declval<B (*)(const ElementOf<W>&)>(), std::declval<const W&>()))>;
+// The given brand G, or (for void) the brand of T: the brand is looked up only when needed.
+template <class G, class T>
+struct BrandOr {
+  using type = G;
+};
+template <class T>
+struct BrandOr<void, T> {
+  using type = platform::Brand1<T>;
+};
 }  // namespace detail
 
 // distribute(w): f (g a) -> g (f a); G is given, or the brand of w's elements.
 template <class G = void, class W>
 auto distribute(const W& w) {
-  using B = std::conditional_t<std::is_void_v<G>, platform::Brand1<detail::ElementOf<W>>, G>;
+  using B = typename detail::BrandOr<G, detail::ElementOf<W>>::type;
   using I = DistributiveInstance<B>;
   if constexpr (requires { I::distribute(w); }) return I::distribute(w);
   else return I::collect([](const auto& x) { return x; }, w);
@@ -84,7 +96,7 @@ auto distribute(const W& w) {
 template <class G = void, class H, class W>
 auto collect(H h, const W& w) {
   using R = std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>;
-  using B = std::conditional_t<std::is_void_v<G>, platform::Brand1<R>, G>;
+  using B = typename detail::BrandOr<G, R>::type;
   using I = DistributiveInstance<B>;
   if constexpr (requires { I::collect(h, w); }) return I::collect(std::move(h), w);
   else return I::distribute(platform::fmap(h, w));
@@ -252,6 +264,77 @@ struct DistributiveInstance<platform::ComplexBrand> {
     auto re = platform::fmap([](const auto& z) { return z.realPart; }, w);
     auto im = platform::fmap([](const auto& z) { return z.imagPart; }, w);
     return platform::Complex<decltype(re)>{std::move(re), std::move(im)};
+  }
+};
+}  // namespace data::distributive
+
+// ---- The one-argument representation types ---------------------------------------------------
+namespace data::distributive {
+namespace g = platform::generic;
+// U1: the only value, whatever the arguments.
+template <>
+struct DistributiveInstance<g::U1Brand> {
+  template <class H, class W>
+  static g::U1 collect(H&&, const W&) { return {}; }
+};
+// Par1: one pass over w, each result unwrapped.
+template <>
+struct DistributiveInstance<g::Par1Brand> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    auto inner = platform::fmap([h](const auto& a) { return std::invoke(h, a).unPar1; }, w);
+    return g::Par1<decltype(inner)>{std::move(inner)};
+  }
+};
+// Rec1 g and the meta-information nodes over g: g's collect with h's results unwrapped.
+template <class G>
+  requires Distributive<G>
+struct DistributiveInstance<g::Rec1Brand<G>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using B = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::elem;
+    return g::Rec1<G, detail::Replaced<B, W>>{data::distributive::collect<G>([h](const auto& a) { return std::invoke(h, a).unRec1; }, w)};
+  }
+};
+template <template <class, class> class Node, class Meta, class R>
+  requires Distributive<R>
+struct DistributiveInstance<g::M1Brand<Node, Meta, R>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    auto inner = data::distributive::collect<R>([h](const auto& a) { return std::invoke(h, a).unM1; }, w);
+    return Node<Meta, decltype(inner)>{std::move(inner)};
+  }
+};
+// Products: fmap h w computed once, each half collected from it.
+template <class L, class R>
+  requires Distributive<L> && Distributive<R>
+struct DistributiveInstance<g::ProductBrand<L, R>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    const auto mapped = platform::fmap(h, w);
+    auto first = data::distributive::collect<L>([](const auto& p) { return p.first; }, mapped);
+    auto second = data::distributive::collect<R>([](const auto& p) { return p.second; }, mapped);
+    return g::Product<decltype(first), decltype(second)>{std::move(first), std::move(second)};
+  }
+};
+// Compositions: f1's collect of the carried structures, then each f-structure of carried
+// values distributed as the inner leaf R.
+namespace detail {
+template <class X> struct LeafElem { using type = typename X::elem; };
+template <class G, class R, class S> struct LeafElem<g::Comp1<G, R, S>> : LeafElem<R> {};
+}  // namespace detail
+template <class F1, class R>
+  requires Distributive<F1> && Distributive<R>
+struct DistributiveInstance<g::Comp1Brand<F1, R>> {
+  template <class H, class W>
+  static auto collect(H h, const W& w) {
+    using X = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::inner;
+    using Y = platform::Apply<R, detail::Replaced<typename detail::LeafElem<X>::type, W>>;
+    auto outer = data::distributive::collect<F1>([h](const auto& a) { return std::invoke(h, a).unComp1; }, w);
+    return g::Comp1<F1, Y>{platform::fmap([](const auto& fc) -> typename Y::carried {
+      Y y = data::distributive::collect<R>([](const typename X::carried& c) { return X{c}; }, fc);
+      return std::move(g::leafValue(y));
+    }, outer)};
   }
 };
 }  // namespace data::distributive

@@ -10,7 +10,7 @@
 // and Bitraversable over tag and
 // value (`TaggedBrand2`, the tag position holding nothing), the lifted equality, order and
 // text forms, Semigroup, Monoid, NFData, string literals (IsString), the generic
-// representation, and run-time reflection.
+// representations (Generic, and Generic1 over the value), and run-time reflection.
 //
 //   struct Meters;
 //   data::tagged::Tagged<Meters, double> d{3.5};
@@ -379,15 +379,36 @@ struct IsStringInstance<data::tagged::Tagged<S, B>> {
   static data::tagged::Tagged<S, B> fromString(std::string_view s) { return {platform::fromString<B>(s)}; }
 };
 
+namespace detail {
+// The one constructor Tagged with its one record field unTagged, whose leaf is Leaf.
+template <class Leaf>
+using TaggedRep = generic::D1<generic::DataMeta<"Tagged", "Data.Tagged", "tagged", true>,
+                              generic::C1<generic::ConMeta<"Tagged", generic::FixityInfo{}, true>,
+                                          generic::S1<generic::SelMeta<"unTagged">, Leaf>>>;
+}  // namespace detail
+
 // One constructor, Tagged, with the one field unTagged; from and to move the value.
 template <class S, class B>
 struct Generic<data::tagged::Tagged<S, B>> {
-  using Rep = generic::D1<generic::DataMeta<"Tagged", "Data.Tagged", "tagged", true>,
-                          generic::C1<generic::ConMeta<"Tagged", generic::FixityInfo{}, true>,
-                                      generic::S1<generic::SelMeta<"unTagged">, generic::K1<B>>>>;
+  using Rep = detail::TaggedRep<generic::K1<B>>;
   static Rep from(const data::tagged::Tagged<S, B>& x) { return Rep{{{{x.unTagged}}}}; }
   static Rep from(data::tagged::Tagged<S, B>&& x) { return Rep{{{{std::move(x.unTagged)}}}}; }
   static data::tagged::Tagged<S, B> to(Rep r) { return {std::move(r.unM1.unM1.unM1.unK1)}; }
+};
+
+// Over the value: the one field is the parameter (Par1); from1, view1 and to1 move or refer to it.
+template <class S>
+struct Generic1<data::tagged::TaggedBrand<S>> {
+  template <class A>
+  using Rep1 = detail::TaggedRep<generic::Par1<A>>;
+  template <class A>
+  static Rep1<A> from1(const data::tagged::Tagged<S, A>& x) { return Rep1<A>{{{{x.unTagged}}}}; }
+  template <class A>
+  static generic::ViewRep1<Rep1<A>> view1(const data::tagged::Tagged<S, A>& x) {
+    return generic::ViewRep1<Rep1<A>>{{{{x.unTagged}}}};
+  }
+  template <class A>
+  static data::tagged::Tagged<S, A> to1(Rep1<A> r) { return {std::move(r.unM1.unM1.unM1.unPar1)}; }
 };
 
 // Run-time reflection through the platform's trait: the constants of Data.Tagged.

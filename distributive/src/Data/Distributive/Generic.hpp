@@ -2,7 +2,9 @@
 // Data.Distributive.Generic: distribute and collect taken from a type's generic
 // representation, for the author of a Distributive instance.
 //
-// The type G b needs a platform::Generic instance for every element type b (a partial
+// With a platform::Generic1 instance for g's brand, the representation of g is collected
+// through the Distributive instances of the representation types (Data/Distributive.hpp).
+// Otherwise the type G b needs a platform::Generic instance for every element type b (a partial
 // specialisation over b), and its representation may hold only what can be distributed: one
 // constructor (meta-information around it and its fields), products of fields, fields of the
 // parameter type b itself, and fields of a distributive functor applied to b, or to a
@@ -113,22 +115,54 @@ auto collectReps(const W& reps) {
   const auto top = [](const S& r) -> const S& { return r; };
   return platform::Generic<Target>::to(gcollect<B, platform::RepOf<Target>, S>(top, reps));
 }
+
+template <class GB>
+concept ViaGeneric1 = platform::HasBrand1<GB> && platform::Generic1Brand<platform::Brand1<GB>>;
+
+// collect over the Generic1 representation: from1 after h, the representation's own
+// distributive instance (Data/Distributive.hpp), to1.
+template <class GB, class H, class W>
+auto collectRep1(H h, const W& w) {
+  using G = platform::Brand1<GB>;
+  using B = platform::Element1<G, GB>;
+  using Rep = platform::Rep1Of<G, B>;
+  if constexpr (!platform::generic::HasRep1Brand<Rep> || !Distributive<platform::generic::Rep1Brand<Rep>>) {
+    static_assert(platform::generic::HasRep1Brand<Rep> && Distributive<platform::generic::Rep1Brand<Rep>>,
+                  "generic distribution needs one constructor whose fields hold the parameter, or "
+                  "distributive functors applied to it");
+  } else {
+    using FB = data::distributive::detail::Replaced<B, W>;
+    auto rep = data::distributive::collect<platform::generic::Rep1Brand<Rep>>(
+        [h](const auto& a) { return platform::Generic1<G>::template from1<B>(std::invoke(h, a)); }, w);
+    return platform::Generic1<G>::template to1<FB>(std::move(rep));
+  }
+}
 }  // namespace detail
 
-// collect from the representation: every result of h converted to it (from after h), each
-// field collected across the outer structure, the result converted back (to).
+// collect from the representation: with a Generic1 instance for g, over its representation;
+// otherwise every result of h converted with Generic (from after h), each field collected
+// across the outer structure by its type, the result converted back (to).
 template <class H, class W>
 auto genericCollect(H h, const W& w) {
   using GB = std::decay_t<std::invoke_result_t<H&, const data::distributive::detail::ElementOf<W>&>>;
-  const auto reps = platform::fmap([h](const auto& a) { return platform::Generic<GB>::from(std::invoke(h, a)); }, w);
-  return detail::collectReps<GB>(reps);
+  if constexpr (detail::ViaGeneric1<GB>) {
+    return detail::collectRep1<GB>(std::move(h), w);
+  } else {
+    const auto reps = platform::fmap([h](const auto& a) { return platform::Generic<GB>::from(std::invoke(h, a)); }, w);
+    return detail::collectReps<GB>(reps);
+  }
 }
-// distribute from the representation: from mapped over the outer structure, then collected.
+// distribute from the representation: the representation mapped over the outer structure,
+// then collected.
 template <class W>
 auto genericDistribute(const W& w) {
   using GB = data::distributive::detail::ElementOf<W>;
-  const auto reps = platform::fmap([](const GB& x) { return platform::Generic<GB>::from(x); }, w);
-  return detail::collectReps<GB>(reps);
+  if constexpr (detail::ViaGeneric1<GB>) {
+    return detail::collectRep1<GB>([](const GB& x) -> const GB& { return x; }, w);
+  } else {
+    const auto reps = platform::fmap([](const GB& x) { return platform::Generic<GB>::from(x); }, w);
+    return detail::collectReps<GB>(reps);
+  }
 }
 
 }  // namespace data::distributive::generic

@@ -1,8 +1,10 @@
 #pragma once
-// Arrows: the classes Category, Arrow, ArrowChoice, ArrowApply and ArrowLoop over two-argument
+// Arrows: the classes Category, Arrow, ArrowChoice, ArrowApply, ArrowLoop, ArrowZero and
+// ArrowPlus over two-argument
 // brands (an arrow type P a b is a brand P with `template <class A, class B> using apply`), with
 // their instances for plain functions (FunctionArrowBrand over std::function<B(A)>) and for
-// Kleisli arrows (Kleisli<M, A, B>, a function A -> M B). The profunctor and comonad libraries
+// Kleisli arrows (Kleisli<M, A, B>, a function A -> M B; ArrowZero and ArrowPlus over a
+// MonadPlus). The profunctor and comonad libraries
 // build their arrow instances on these classes.
 //
 // An instance specialises
@@ -12,9 +14,12 @@
 //   ArrowChoiceInstance<P>: template <class D> static auto left(f)  (optionally right, choice, fanin)
 //   ArrowApplyInstance<P>:  template <class B, class C> static auto app()
 //   ArrowLoopInstance<P>:   loop(f)
+//   ArrowZeroInstance<P>:   template <class A, class B> static Apply<P, A, B> zeroArrow()
+//   ArrowPlusInstance<P>:   plus(f, g)  (`<+>`, an associative choice with zeroArrow as identity)
 // An arrow value names its input and output types through ArrowSig (nested ArrowIn/ArrowOut, or
 // a specialisation), which the class defaults use. Types that an operation cannot infer are
-// given explicitly: `id<P, A>()`, `arr<P, A>(h)`, `first<D>(f)`, `left<D>(f)`, `app<P, B, C>()`.
+// given explicitly: `id<P, A>()`, `arr<P, A>(h)`, `first<D>(f)`, `left<D>(f)`, `app<P, B, C>()`,
+// `zeroArrow<P, A, B>()`.
 // The operations are in namespace platform::arrow (Bifunctor's `first` and `second` are
 // platform's); the classes and instances are in platform.
 //
@@ -39,6 +44,7 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"
+#include "Platform/MonadPlus.hpp"
 
 namespace platform {
 
@@ -96,6 +102,8 @@ template <class P> struct ArrowInstance : NoInstance {};
 template <class P> struct ArrowChoiceInstance : NoInstance {};
 template <class P> struct ArrowApplyInstance : NoInstance {};
 template <class P> struct ArrowLoopInstance : NoInstance {};
+template <class P> struct ArrowZeroInstance : NoInstance {};
+template <class P> struct ArrowPlusInstance : NoInstance {};
 
 template <class P>
 concept Category = HasInstance<CategoryInstance<P>> &&
@@ -124,6 +132,15 @@ concept ArrowApply = Arrow<P> && HasInstance<ArrowApplyInstance<P>> && requires 
 };
 template <class P>
 concept ArrowLoop = Arrow<P> && HasInstance<ArrowLoopInstance<P>>;
+template <class P>
+concept ArrowZero = Arrow<P> && HasInstance<ArrowZeroInstance<P>> && requires {
+  { ArrowZeroInstance<P>::template zeroArrow<archetype::A, archetype::B>() } -> std::same_as<Apply<P, archetype::A, archetype::B>>;
+};
+template <class P>
+concept ArrowPlus = ArrowZero<P> && HasInstance<ArrowPlusInstance<P>> &&
+  requires(const Apply<P, archetype::A, archetype::B>& f) {
+    { ArrowPlusInstance<P>::plus(f, f) } -> std::same_as<Apply<P, archetype::A, archetype::B>>;
+  };
 
 // ---- The operations (namespace platform::arrow: `first` and `second` are also Bifunctor's) ----
 namespace arrow {
@@ -272,6 +289,22 @@ struct LoopFn {
   }
 };
 inline constexpr LoopFn loop{};
+
+// ---- ArrowZero and ArrowPlus ----------------------------------------------------------------
+// zeroArrow<P, A, B>(): the arrow that gives no result (the identity of <+>).
+template <class P, class A, class B>
+  requires ArrowZero<P>
+auto zeroArrow() {
+  return ArrowZeroInstance<P>::template zeroArrow<A, B>();
+}
+// `<+>`: both arrows on the same input, their results combined as choices.
+struct PlusFn {
+  template <class F, class G>
+  auto operator()(const F& f, const G& g) const {
+    return ArrowPlusInstance<Brand2<F>>::plus(f, g);
+  }
+};
+inline constexpr PlusFn plus{};
 }  // namespace arrow
 
 // ---- Plain functions ------------------------------------------------------------------------
@@ -401,6 +434,25 @@ struct ArrowApplyInstance<KleisliBrand<M>> {
   template <class B, class C>
   static Kleisli<M, std::pair<Kleisli<M, B, C>, B>, C> app() {
     return {[](std::pair<Kleisli<M, B, C>, B> p) { return p.first.runKleisli(std::move(p.second)); }};
+  }
+};
+
+// Over a monad with a choice: mzero for every input; each input given to both arrows and
+// their results combined with mplus.
+template <class M>
+  requires MonadPlus<M>
+struct ArrowZeroInstance<KleisliBrand<M>> {
+  template <class A, class B>
+  static Kleisli<M, A, B> zeroArrow() {
+    return {[](A) { return platform::mzero<M, B>(); }};
+  }
+};
+template <class M>
+  requires MonadPlus<M>
+struct ArrowPlusInstance<KleisliBrand<M>> {
+  template <class A, class B>
+  static Kleisli<M, A, B> plus(Kleisli<M, A, B> f, Kleisli<M, A, B> g) {
+    return {[f = std::move(f), g = std::move(g)](A a) { return platform::mplus(f.runKleisli(a), g.runKleisli(std::move(a))); }};
   }
 };
 

@@ -289,4 +289,18 @@ struct ArrowLoopInstance<data::profunctor::cayley::CayleyBrand<F, P>> {
     return detail::underCayley([](const auto& x) { return arrow::loop(x); }, c);
   }
 };
+template <Applicative F, ArrowZero P>
+struct ArrowZeroInstance<data::profunctor::cayley::CayleyBrand<F, P>> {
+  template <class A, class B>
+  static data::profunctor::cayley::Cayley<F, P, A, B> zeroArrow() {
+    return {platform::pure<F>(arrow::zeroArrow<P, A, B>())};
+  }
+};
+template <Applicative F, ArrowPlus P>
+struct ArrowPlusInstance<data::profunctor::cayley::CayleyBrand<F, P>> {
+  template <class X, class Y>
+  static auto plus(const X& c1, const Y& c2) {
+    return detail::underCayley2([](const auto& x, const auto& y) { return arrow::plus(x, y); }, c1, c2);
+  }
+};
 }  // namespace platform

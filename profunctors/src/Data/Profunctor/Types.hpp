@@ -400,6 +400,13 @@ struct ArrowLoopInstance<data::profunctor::types::WrappedArrowBrand<P>> {
     return data::profunctor::types::WrapArrow(arrow::loop(f.unwrapArrow));
   }
 };
+template <ArrowZero P>
+struct ArrowZeroInstance<data::profunctor::types::WrappedArrowBrand<P>> {
+  template <class A, class B>
+  static data::profunctor::types::WrappedArrow<P, A, B> zeroArrow() {
+    return {arrow::zeroArrow<P, A, B>()};
+  }
+};
 // app: p's app after the arrow that unwraps the pair's first component.
 template <ArrowApply P>
 struct ArrowApplyInstance<data::profunctor::types::WrappedArrowBrand<P>> {
