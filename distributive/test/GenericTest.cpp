@@ -257,7 +257,7 @@ TEST(GenericDistribution, OverTheOneArgumentRepresentation) {
 TEST(GenericDistribution, RepresentationValues) {
   using P = g::Product<g::Par1<int>, g::Rec1<platform::IdentityBrand, int>>;
   using PB = g::Rep1Brand<P>;
-  static_assert(ds::Distributive<PB> && ds::Distributive<g::U1Brand> && !g::HasRep1Brand<g::K1<int>>);
+  static_assert(ds::Distributive<PB> && ds::Distributive<g::rep1::U1Brand> && !g::HasRep1Brand<g::K1<int>>);
   const auto p = ds::distribute<PB>(std::vector<P>{{{1}, {{2}}}, {{3}, {{4}}}});
   EXPECT_EQ(p.first.unPar1, (std::vector<int>{1, 3}));
   EXPECT_EQ(p.second.unRec1.runIdentity, (std::vector<int>{2, 4}));

@@ -26,6 +26,9 @@
 
 namespace platform {
 namespace generic {
+// The brands live in a namespace of their own: the keyed containers' Generic1.hpp names its
+// block brands in platform::generic too.
+namespace rep1 {
 
 struct U1Brand {
   template <class A>
@@ -78,30 +81,33 @@ struct Rep1BrandOf<Product<L, R>> {
 template <class T> using Rep1Brand = typename detail::Rep1BrandOf<std::remove_cvref_t<T>>::type;
 template <class T> concept HasRep1Brand = requires { typename detail::Rep1BrandOf<std::remove_cvref_t<T>>::type; };
 
+}  // namespace rep1
+using rep1::HasRep1Brand;
+using rep1::Rep1Brand;
 }  // namespace generic
 
-template <> struct FunctorInstance<generic::U1Brand> {
+template <> struct FunctorInstance<generic::rep1::U1Brand> {
   template <class Fn>
   static generic::U1 fmap(Fn&&, const generic::U1&) { return {}; }
 };
-template <> struct FunctorInstance<generic::Par1Brand> {
+template <> struct FunctorInstance<generic::rep1::Par1Brand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const generic::Par1<A>& x) { return generic::Par1<detail::ResultOf<Fn, A>>{std::invoke(f, x.unPar1)}; }
 };
-template <class G> struct FunctorInstance<generic::Rec1Brand<G>> {
+template <class G> struct FunctorInstance<generic::rep1::Rec1Brand<G>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const generic::Rec1<G, A>& x) {
     return generic::Rec1<G, detail::ResultOf<Fn, A>>{FunctorInstance<G>::fmap(std::forward<Fn>(f), x.unRec1)};
   }
 };
-template <template <class, class> class Node, class Meta, class R> struct FunctorInstance<generic::M1Brand<Node, Meta, R>> {
+template <template <class, class> class Node, class Meta, class R> struct FunctorInstance<generic::rep1::M1Brand<Node, Meta, R>> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const Node<Meta, X>& x) {
     auto inner = FunctorInstance<R>::fmap(std::forward<Fn>(f), x.unM1);
     return Node<Meta, decltype(inner)>{std::move(inner)};
   }
 };
-template <class L, class R> struct FunctorInstance<generic::ProductBrand<L, R>> {
+template <class L, class R> struct FunctorInstance<generic::rep1::ProductBrand<L, R>> {
   template <class Fn, class X, class Y>
   static auto fmap(Fn&& f, const generic::Product<X, Y>& p) {
     auto first = FunctorInstance<L>::fmap(f, p.first);
@@ -110,7 +116,7 @@ template <class L, class R> struct FunctorInstance<generic::ProductBrand<L, R>> 
   }
 };
 // Each carried value is mapped as the leaf R.
-template <class G, class R> struct FunctorInstance<generic::Comp1Brand<G, R>> {
+template <class G, class R> struct FunctorInstance<generic::rep1::Comp1Brand<G, R>> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const generic::Comp1<G, X>& x) {
     using Y = decltype(FunctorInstance<R>::fmap(f, std::declval<const X&>()));
