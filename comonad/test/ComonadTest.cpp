@@ -78,6 +78,29 @@ TEST(ComonadLaws, Generated) {
   }
 }
 
+// The functor sum works on the side present and keeps it.
+TEST(ComonadLaws, SumOfTwoComonads) {
+  using S = platform::functor::Sum<platform::NonEmptyBrand, platform::PairFirstBrand<std::string>, int>;
+  for (const S& s : {S::InL({1, {2, 3}}), S::InL({4, {}}), S::InR({"e", 5})}) checkLaws(s, equal);
+  EXPECT_EQ(cm::extract(S::InR({"e", 5})), 5);
+  EXPECT_EQ(cm::extract(S::InL({1, {2}})), 1);
+  auto sizes = [](const S& s) { return s.isInL() ? static_cast<int>(s.inL().size()) : -1; };
+  EXPECT_EQ(cm::extend(sizes, S::InL({7, {8, 9}})), (platform::functor::Sum<platform::NonEmptyBrand, platform::PairFirstBrand<std::string>, int>::InL({3, {2, 1}})));
+  EXPECT_EQ(cm::extend(sizes, S::InR({"e", 5})), S::InR({"e", -1}));
+  // coproduct calls only the function of the side present.
+  int leftCalls = 0, rightCalls = 0;
+  auto onL = [&leftCalls](const NonEmpty<int>& xs) { return ++leftCalls, xs.head; };
+  auto onR = [&rightCalls](const std::pair<std::string, int>& p) { return ++rightCalls, p.second; };
+  EXPECT_EQ(cm::coproduct(onL, onR, S::InL({6, {}})), 6);
+  EXPECT_EQ(rightCalls, 0);
+  EXPECT_EQ(cm::coproduct(onL, onR, S::InR({"x", 2})), 2);
+  EXPECT_EQ(leftCalls, 1);
+  // A lazily built side keeps the function after extend returns.
+  using LS = platform::functor::Sum<platform::LazyNonEmptyBrand, platform::IdentityBrand, int>;
+  auto doubled = cm::extend([](const LS& s) { return cm::extract(s) * 2; }, LS::InL({1, LazyList<int>::fromRange({2, 3})}));
+  EXPECT_EQ(doubled.inL().toVector(), (V{2, 4, 6}));
+}
+
 TEST(ComonadLaws, LazyNonEmpty) {
   LazyNonEmpty<int> xs{1, LazyList<int>::fromRange({2, 3})};
   auto d = cm::duplicate(xs);
@@ -239,6 +262,20 @@ TEST(Cokleisli, LoopOverSeveralPositions) {
     return Out{w.head.first + static_cast<int>(w.size()), Lazy<int>::defer([n = w.head.first] { return n * 10; })};
   }};
   EXPECT_EQ(platform::arrow::loop(f)(NonEmpty<int>{1, {2, 3}}), 10);  // 1 + the 9 pairs that <@> makes
+  // Feedback across positions: each reads the feedback of the next position it is paired with
+  // (10 times that position's input); the last position reads none. 1 + 20, where position 1
+  // (2 + 30) reads position 2 in turn.
+  cm::Cokleisli<W, In, Out> chain{[](const NonEmpty<In>& w) {
+    int next = w.tail.empty() ? 0 : w.tail[0].second.force();
+    return Out{w.head.first + next, Lazy<int>::defer([n = w.head.first] { return n * 10; })};
+  }};
+  EXPECT_EQ(platform::arrow::loop(chain)(NonEmpty<int>{1, {2, 3}}), 21);
+  // A feedback that demands its own position is the loop error, also among several positions.
+  cm::Cokleisli<W, In, Out> selfish{[](const NonEmpty<In>& w) {
+    int d = w.head.second.force();
+    return Out{d, Lazy<int>(d)};
+  }};
+  EXPECT_THROW(platform::arrow::loop(selfish)(NonEmpty<int>{1, {2}}), platform::FatalError);
 }
 
 TEST(Walks, AMillionElementsWithoutRecursion) {

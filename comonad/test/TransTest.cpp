@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,12 @@ TEST(TracedT, ReadsAtAppendedMonoidValues) {
                                        tt::traced<V>([](V m) { return static_cast<int>(m.size()) * 100; })};
   auto dist = data::distributive::distribute<B>(many);
   EXPECT_EQ(tt::runTraced(dist)(V{1, 2}), (V{2, 200}));
+  // imap over a traced list: the index is (monoid argument, list position), the argument first.
+  tt::TracedT<V, platform::VectorBrand, std::size_t> tl{{[](V m) { return m.size(); }, [](V m) { return m.size() * 10; }}};
+  auto indexed = platform::imap([](const std::pair<V, std::int64_t>& ix, std::size_t a) { return std::tuple{ix.first, ix.second, a}; }, tl);
+  ASSERT_EQ(indexed.runTracedT.size(), 2u);
+  EXPECT_EQ(indexed.runTracedT[0](V{7}), (std::tuple{V{7}, std::int64_t{0}, std::size_t{1}}));
+  EXPECT_EQ(indexed.runTracedT[1](V{7, 8}), (std::tuple{V{7, 8}, std::int64_t{1}, std::size_t{20}}));
 }
 
 // A store focused at 3 whose value at p is p * 10, under each wrapper.

@@ -40,9 +40,9 @@ TEST(Point, ContainersAndWrappers) {
   EXPECT_EQ(dp::point<platform::PairFirstBrand<S>>(7), (std::pair<S, int>{"", 7}));
   EXPECT_EQ((dp::point<platform::ArgBrand<int>>(S("v")).label), 0);
   EXPECT_EQ(dp::point<platform::TreeBrand>(7), platform::makeNode(7));
-  EXPECT_EQ(dp::point<dp::SeqBrand>(7).size(), 1u);
-  EXPECT_EQ(dp::point<dp::SetBrand>(7), platform::Set<int>{7});
-  auto m = dp::point<dp::MapBrand<S>>(7);
+  EXPECT_EQ(dp::point<platform::SeqBrand>(7).size(), 1u);
+  EXPECT_EQ(dp::point<platform::SetBrand>(7), platform::Set<int>{7});
+  auto m = dp::point<platform::MapBrand<S>>(7);
   EXPECT_EQ(m.size(), 1u);
   EXPECT_EQ(m.lookup(""), std::optional<int>(7));
   EXPECT_EQ(dp::point<platform::IdentityTBrand<platform::VectorBrand>>(7).runIdentityT, V{7});
@@ -52,6 +52,37 @@ TEST(Point, ContainersAndWrappers) {
   auto p = dp::point<P>(7);
   EXPECT_EQ(p.first, V{7});
   EXPECT_EQ(p.second, std::optional<int>(7));
+  EXPECT_EQ(dp::point<platform::WrappedMonadBrand<platform::VectorBrand>>(7).unwrapMonad, V{7});
+  EXPECT_EQ(dp::point<platform::BackwardsBrand<platform::VectorBrand>>(7).forwards, V{7});
+  EXPECT_EQ(dp::point<platform::ReverseBrand<platform::OptionalBrand>>(7).getReverse, std::optional<int>(7));
+  // ReaderT: one inner value, shared by every environment.
+  auto r = dp::point<platform::ReaderTBrand<S, platform::VectorBrand>>(7);
+  EXPECT_EQ(r("a"), V{7});
+  EXPECT_EQ(r.runReaderT("b").size(), 1u);
+}
+
+// The one-argument generic representation blocks, composed as a representation would be.
+TEST(Point, GenericRepresentationBlocks) {
+  namespace g = platform::generic;
+  EXPECT_EQ(dp::point<g::Par1Brand>(7).unPar1, 7);
+  EXPECT_EQ(dp::point<g::U1Brand>(Lazy<int>::defer([]() -> int { throw std::runtime_error("bottom"); })), g::U1{});
+  EXPECT_EQ(dp::point<g::Rec1Brand<platform::VectorBrand>>(7).unRec1, V{7});
+  using Meta = g::SelMeta<"">;
+  auto m1 = dp::point<g::M1Brand<g::S1, Meta, g::Par1Brand>>(7);
+  EXPECT_EQ(m1.unM1.unPar1, 7);
+  auto both = dp::point<g::ProductBrand1<g::Par1Brand, g::Rec1Brand<platform::OptionalBrand>>>(7);
+  EXPECT_EQ(both.first.unPar1, 7);
+  EXPECT_EQ(both.second.unRec1, std::optional<int>(7));
+  // Comp1: the outer functor's point of what the inner block carries.
+  auto nested = dp::point<g::Comp1Brand<platform::VectorBrand, g::Rec1Brand<platform::OptionalBrand>>>(7);
+  EXPECT_EQ(nested.unComp1, std::vector<std::optional<int>>{7});
+  // Round trips through copoint.
+  EXPECT_EQ(copoint(m1), 7);
+  auto deep = dp::point<g::Comp1Brand<platform::IdentityBrand, g::Rec1Brand<platform::NonEmptyBrand>>>(8);
+  EXPECT_EQ(copoint(deep), 8);
+  using Sum1 = g::Sum<g::Par1<int>, g::Rec1<platform::NonEmptyBrand, int>>;
+  EXPECT_EQ(copoint(Sum1::left({3})), 3);
+  EXPECT_EQ(copoint(Sum1::right({platform::NonEmpty<int>{4, {5}}})), 4);
 }
 
 TEST(Point, UnitsDoNotEvaluateTheValue) {
@@ -99,6 +130,13 @@ TEST(Copoint, EveryInstance) {
   EXPECT_EQ(copoint(platform::makeNode(4, {platform::makeNode(5)})), 4);
   EXPECT_EQ((copoint(platform::IdentityT<platform::NonEmptyBrand, int>{{4, {}}})), 4);
   EXPECT_EQ((copoint(platform::Compose<platform::IdentityBrand, platform::NonEmptyBrand, int>{{{4, {5}}}})), 4);
+  EXPECT_EQ((copoint(platform::WrappedMonad<platform::IdentityBrand, int>{{4}})), 4);
+  EXPECT_EQ((copoint(platform::Backwards<platform::NonEmptyBrand, int>{{4, {5}}})), 4);
+  EXPECT_EQ((copoint(platform::Reverse<platform::NonEmptyBrand, int>{{4, {5}}})), 4);
+  // The functor sum reads the side present with that side's instance.
+  using Sum = platform::functor::Sum<platform::PairFirstBrand<S>, platform::NonEmptyBrand, int>;
+  EXPECT_EQ(copoint(Sum::InL({"e", 6})), 6);
+  EXPECT_EQ(copoint(Sum::InR({7, {8}})), 7);
   namespace te = control::comonad::trans::env;
   namespace ts = control::comonad::trans::store;
   namespace tt = control::comonad::trans::traced;

@@ -15,8 +15,9 @@
 //
 // Instances: Identity, Tagged, NonEmpty, LazyNonEmpty (the non-empty list whose tail is built
 // as it is read: `extend` over it costs only what is consumed), Tree (`extend` hands f each
-// subtree in place, with an explicit stack), pairs (e, a), Arg, functions from a monoid, and
-// IdentityT over a comonad.
+// subtree in place, with an explicit stack), pairs (e, a), Arg, functions from a monoid,
+// IdentityT over a comonad, and the functor sum (InL/InR) of two comonads, which works on the
+// side present and keeps it.
 //
 //   platform::NonEmpty<int> xs{1, {2, 3}};
 //   control::comonad::extend([](const platform::NonEmpty<int>& s) { return s.size(); }, xs);  // 3 :| [2,1]
@@ -39,6 +40,7 @@
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/IdentityT.hpp"
+#include "Platform/Functor/Sum.hpp"
 #include "Platform/Functor/Tree.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Lazy.hpp"
@@ -405,6 +407,36 @@ struct ComonadApplyInstance<platform::IdentityTBrand<W>> {
   }
 };
 
+// ---- The functor sum -------------------------------------------------------------------------
+// coproduct(f, g, s): f of the InL side or g of the InR side; only the side present is used.
+template <class Fl, class Gr, class F, class G, class A>
+auto coproduct(Fl&& f, Gr&& g, const platform::functor::Sum<F, G, A>& s) {
+  using R = std::decay_t<std::invoke_result_t<Fl&, const Apply<F, A>&>>;
+  if (s.isInL()) return R(std::invoke(f, s.inL()));
+  return R(std::invoke(g, s.inR()));
+}
+
+// The sum of two comonads: each operation on the side present, with that side's instance; extend
+// keeps the side, handing f the sub-structures wrapped back into it.
+template <class F, class G>
+  requires Comonad<F> && Comonad<G>
+struct ComonadInstance<platform::functor::SumBrand<F, G>> {
+  template <class A>
+  static A extract(const platform::functor::Sum<F, G, A>& s) {
+    return coproduct([](const Apply<F, A>& x) { return A(control::comonad::extract(x)); },
+                     [](const Apply<G, A>& y) { return A(control::comonad::extract(y)); }, s);
+  }
+  // f is copied into the inner extend, which may keep it (lazily built sides).
+  template <class Fn, class A>
+  static auto extend(Fn f, const platform::functor::Sum<F, G, A>& s) {
+    using S = platform::functor::Sum<F, G, A>;
+    using B = std::decay_t<std::invoke_result_t<Fn&, const S&>>;
+    using R = platform::functor::Sum<F, G, B>;
+    if (s.isInL()) return R::InL(control::comonad::extend([f](const Apply<F, A>& v) { return B(std::invoke(f, S::InL(v))); }, s.inL()));
+    return R::InR(control::comonad::extend([f](const Apply<G, A>& v) { return B(std::invoke(f, S::InR(v))); }, s.inR()));
+  }
+};
+
 // ---- Combinators ----------------------------------------------------------------------------
 // liftW(g, w): g at every position, through extend.
 template <class G, class X>
@@ -718,15 +750,19 @@ struct ArrowLoopInstance<control::comonad::CokleisliBrand<W>> {
           return f.runCokleisli(paired);
         });
       }, w);
-      // The knot is cut once the focus is read, so that the cells of positions never read do
-      // not keep one another alive.
+      // The knot is cut once the focus is read, or its reading failed, so that the cells of
+      // positions never read do not keep one another alive.
       auto slots = control::comonad::detail::kfixSlots<R>(step);
-      C result = control::comonad::detail::slotValue<R>(control::comonad::extract(slots))->first;
-      platform::fmap([](const control::comonad::detail::Slot<R>& s) {
-        s->reset();
-        return platform::Unit{};
-      }, slots);
-      return result;
+      struct Cut {
+        const decltype(slots)& knot;
+        ~Cut() {
+          platform::fmap([](const control::comonad::detail::Slot<R>& s) {
+            s->reset();
+            return platform::Unit{};
+          }, knot);
+        }
+      } cut{slots};
+      return C(control::comonad::detail::slotValue<R>(control::comonad::extract(slots))->first);
     }};
   }
 };

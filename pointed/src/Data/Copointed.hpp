@@ -4,8 +4,10 @@
 //
 // Instances: pairs, triples and quadruples (the last component), functions from m (at the
 // default of m), Identity, Tagged, the one-value wrappers, NonEmpty and LazyNonEmpty (the first
-// element), Arg (the value), Tree (the root label), IdentityT and Compose over copointed
-// functors, and the comonad transformers EnvT (the inner structure's copoint; the environment
+// element), Arg (the value), Tree (the root label), WrappedMonad, IdentityT, Backwards, Reverse
+// and Compose over copointed functors, the functor sum (the side present, with its own
+// instance), the one-argument generic representation blocks (Par1, and Rec1, M1, :+:, :.: over
+// copointed blocks), and the comonad transformers EnvT (the inner structure's copoint; the environment
 // is not read), StoreT (the lookup's copoint at the stored position) and TracedT (the
 // function's copoint at the default of m). Types that may hold no value have none.
 //
@@ -19,13 +21,17 @@
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
 #include "Platform/Brand.hpp"
-#include "Platform/Containers.hpp"
 #include "Platform/Default.hpp"
 #include "Platform/Functor/Arg.hpp"
+#include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/Generic1.hpp"
 #include "Platform/Functor/IdentityT.hpp"
+#include "Platform/Functor/Reverse.hpp"
+#include "Platform/Functor/Sum.hpp"
 #include "Platform/Functor/Tree.hpp"
+#include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/LazyNonEmpty.hpp"
 #include "Platform/Monoid.hpp"
@@ -114,12 +120,32 @@ struct CopointedInstance<platform::TreeBrand> {
     return t.rootLabel;
   }
 };
+// The wrapped functor's copoint of the wrapped value (wrappers of one field).
+namespace detail {
 template <class F>
-  requires Copointed<F>
-struct CopointedInstance<platform::IdentityTBrand<F>> {
+struct UnwrapCopoint {
+  template <class X>
+  static auto copoint(const X& x) {
+    const auto& [inner] = x;
+    return CopointedInstance<F>::copoint(inner);
+  }
+};
+}  // namespace detail
+template <Copointed F>
+struct CopointedInstance<platform::IdentityTBrand<F>> : detail::UnwrapCopoint<F> {};
+template <Copointed M>
+struct CopointedInstance<platform::WrappedMonadBrand<M>> : detail::UnwrapCopoint<M> {};
+template <Copointed F>
+struct CopointedInstance<platform::BackwardsBrand<F>> : detail::UnwrapCopoint<F> {};
+template <Copointed F>
+struct CopointedInstance<platform::ReverseBrand<F>> : detail::UnwrapCopoint<F> {};
+// The side present, with that side's instance.
+template <Copointed F, Copointed G>
+struct CopointedInstance<platform::functor::SumBrand<F, G>> {
   template <class A>
-  static auto copoint(const platform::IdentityT<F, A>& t) {
-    return data::copointed::copoint(t.runIdentityT);
+  static A copoint(const platform::functor::Sum<F, G, A>& s) {
+    if (s.isInL()) return CopointedInstance<F>::copoint(s.inL());
+    return CopointedInstance<G>::copoint(s.inR());
   }
 };
 // g's copoint of f's copoint.
@@ -128,7 +154,7 @@ template <class F, class G>
 struct CopointedInstance<platform::ComposeBrand<F, G>> {
   template <class A>
   static A copoint(const platform::Compose<F, G, A>& c) {
-    return data::copointed::copoint(data::copointed::copoint(c.getCompose));
+    return CopointedInstance<G>::copoint(CopointedInstance<F>::copoint(c.getCompose));
   }
 };
 template <class E, class W>
@@ -136,7 +162,7 @@ template <class E, class W>
 struct CopointedInstance<control::comonad::trans::env::EnvTBrand<E, W>> {
   template <class A>
   static A copoint(const control::comonad::trans::env::EnvT<E, W, A>& t) {
-    return data::copointed::copoint(t.inner);
+    return CopointedInstance<W>::copoint(t.inner);
   }
 };
 template <class S, class W>
@@ -144,7 +170,7 @@ template <class S, class W>
 struct CopointedInstance<control::comonad::trans::store::StoreTBrand<S, W>> {
   template <class A>
   static A copoint(const control::comonad::trans::store::StoreT<S, W, A>& s) {
-    return data::copointed::copoint(s.lookup)(s.position);
+    return CopointedInstance<W>::copoint(s.lookup)(s.position);
   }
 };
 template <platform::Default M, class W>
@@ -152,7 +178,47 @@ template <platform::Default M, class W>
 struct CopointedInstance<control::comonad::trans::traced::TracedTBrand<M, W>> {
   template <class A>
   static A copoint(const control::comonad::trans::traced::TracedT<M, W, A>& t) {
-    return data::copointed::copoint(t.runTracedT)(platform::def<M>());
+    return CopointedInstance<W>::copoint(t.runTracedT)(platform::def<M>());
+  }
+};
+
+// ---- One-argument generic representation blocks --------------------------------------------
+template <>
+struct CopointedInstance<platform::generic::Par1Brand> {
+  template <class A>
+  static A copoint(const platform::generic::Par1<A>& x) {
+    return x.unPar1;
+  }
+};
+template <Copointed G>
+struct CopointedInstance<platform::generic::Rec1Brand<G>> {
+  template <class A>
+  static A copoint(const platform::generic::Rec1<G, A>& x) {
+    return CopointedInstance<G>::copoint(x.unRec1);
+  }
+};
+template <template <class, class> class N, class Meta, Copointed F>
+struct CopointedInstance<platform::generic::M1Brand<N, Meta, F>> {
+  template <class X>
+  static auto copoint(const N<Meta, X>& x) {
+    return CopointedInstance<F>::copoint(x.unM1);
+  }
+};
+template <Copointed F, Copointed G>
+struct CopointedInstance<platform::generic::SumBrand1<F, G>> {
+  template <class L, class R>
+  static auto copoint(const platform::generic::Sum<L, R>& x) {
+    using A = decltype(CopointedInstance<F>::copoint(std::declval<const L&>()));
+    if (x.isLeft()) return A(CopointedInstance<F>::copoint(std::get<0>(x.value)));
+    return A(CopointedInstance<G>::copoint(std::get<1>(x.value)));
+  }
+};
+// The inner block's copoint of g's copoint of the stored value.
+template <Copointed G, Copointed R>
+struct CopointedInstance<platform::generic::Comp1Brand<G, R>> {
+  template <class Leaf>
+  static auto copoint(const platform::generic::Comp1<G, Leaf>& x) {
+    return CopointedInstance<R>::copoint(Leaf{CopointedInstance<G>::copoint(x.unComp1)});
   }
 };
 

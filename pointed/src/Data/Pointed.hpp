@@ -6,10 +6,13 @@
 // Instances: lists (std::vector), NonEmpty, LazyNonEmpty, std::optional, the optional wrappers
 // OptionalFirst/OptionalLast, Either e, Identity, Tagged, the one-value wrappers (Sum, Product,
 // Min, Max, First, Last, Dual), Proxy, functions from e, Cokleisli, pairs and Const and Arg
-// (with the default of their fixed parameter), Tree, IdentityT, Compose and functor::Product
-// over pointed functors, and the containers named by the brands below: Set, Seq, Map k (the
-// default key) and HashMap k, whose point is one root Leaf node holding the default key's full
-// hash. `pointEndo(a)` is the Endo that ignores its argument.
+// (with the default of their fixed parameter), Tree, WrappedMonad (the monad's pure), IdentityT,
+// Backwards, Reverse and ReaderT over a pointed functor (ReaderT shares one inner value among
+// all environments), Compose and functor::Product over pointed functors, the one-argument
+// generic representation blocks (Par1, U1, and Rec1, M1, :*:, :.: over pointed blocks), and the
+// containers of the platform's brands Set, Seq, Map k (the default key) and of HashMap k, whose
+// point is one root Leaf node holding the default key's full hash. `pointEndo(a)` is the Endo
+// that ignores its argument.
 //
 //   data::pointed::point<platform::VectorBrand>(7);                     // {7}
 //   data::pointed::point<data::hashmap::internal::HashMapBrand<int>>(std::string("x"));  // {0: "x"}
@@ -23,38 +26,34 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Tagged.hpp"
 #include "Platform/Brand.hpp"
-#include "Platform/Containers.hpp"
 #include "Platform/Default.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functor/Arg.hpp"
+#include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Compose.hpp"
+#include "Platform/Functor/Containers.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/Generic1.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
+#include "Platform/Functor/ReaderT.hpp"
+#include "Platform/Functor/Reverse.hpp"
 #include "Platform/Functor/Tree.hpp"
+#include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/LazyNonEmpty.hpp"
+#include "Platform/Monad.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/NonEmpty.hpp"
 
 namespace data::pointed {
 
-// Brands of the platform containers that have none of their own.
-struct SetBrand {
-  template <class A>
-  using apply = platform::Set<A>;
-};
-struct SeqBrand {
-  template <class A>
-  using apply = platform::Seq<A>;
-};
-template <class K>
-struct MapBrand {
-  template <class A>
-  using apply = platform::Map<K, A>;
-};
+// The platform's container brands, under this module's names too.
+using platform::MapBrand;
+using platform::SeqBrand;
+using platform::SetBrand;
 
 template <class P>
 struct PointedInstance : platform::NoInstance {};
@@ -237,13 +236,39 @@ struct PointedInstance<data::hashmap::internal::HashMapBrand<K>> {
     return Map::Leaf(h, typename Map::Pair{std::move(key), std::forward<A>(a)});
   }
 };
-// f's point a, wrapped.
-template <class F>
-  requires Pointed<F>
-struct PointedInstance<platform::IdentityTBrand<F>> {
+// The monad's return a, wrapped.
+template <class M>
+  requires platform::Monad<M>
+struct PointedInstance<platform::WrappedMonadBrand<M>> {
   template <class A>
-  static platform::IdentityT<F, std::decay_t<A>> point(A&& a) {
+  static platform::WrappedMonad<M, std::decay_t<A>> point(A&& a) {
+    return {platform::Apply<M, std::decay_t<A>>(platform::pure<M>(std::forward<A>(a)))};
+  }
+};
+// f's point a, wrapped.
+namespace detail {
+template <class F, template <class...> class T, class... Fixed>
+struct WrapPoint {
+  template <class A>
+  static T<Fixed..., F, std::decay_t<A>> point(A&& a) {
     return {data::pointed::point<F>(std::forward<A>(a))};
+  }
+};
+}  // namespace detail
+template <Pointed F>
+struct PointedInstance<platform::IdentityTBrand<F>> : detail::WrapPoint<F, platform::IdentityT> {};
+template <Pointed F>
+struct PointedInstance<platform::BackwardsBrand<F>> : detail::WrapPoint<F, platform::Backwards> {};
+template <Pointed F>
+struct PointedInstance<platform::ReverseBrand<F>> : detail::WrapPoint<F, platform::Reverse> {};
+// The function that ignores the environment and returns m's point a, computed once and shared
+// by every environment.
+template <class E, Pointed M>
+struct PointedInstance<platform::ReaderTBrand<E, M>> {
+  template <class A>
+  static platform::ReaderT<E, M, std::decay_t<A>> point(A&& a) {
+    platform::Apply<M, std::decay_t<A>> inner = data::pointed::point<M>(std::forward<A>(a));
+    return {[inner = std::move(inner)](E) { return inner; }};
   }
 };
 template <class F, class G>
@@ -260,6 +285,53 @@ struct PointedInstance<platform::functor::ProductBrand<F, G>> {
   template <class A>
   static platform::functor::Product<F, G, std::decay_t<A>> point(const A& a) {
     return {data::pointed::point<F>(a), data::pointed::point<G>(a)};
+  }
+};
+
+// ---- One-argument generic representation blocks --------------------------------------------
+template <>
+struct PointedInstance<platform::generic::Par1Brand> {
+  template <class A>
+  static platform::generic::Par1<std::decay_t<A>> point(A&& a) {
+    return {std::forward<A>(a)};
+  }
+};
+// The only value; a is not used.
+template <>
+struct PointedInstance<platform::generic::U1Brand> {
+  template <class A>
+  static platform::generic::U1 point(A&&) {
+    return {};
+  }
+};
+template <Pointed G>
+struct PointedInstance<platform::generic::Rec1Brand<G>> {
+  template <class A>
+  static platform::generic::Rec1<G, std::decay_t<A>> point(A&& a) {
+    return {data::pointed::point<G>(std::forward<A>(a))};
+  }
+};
+template <template <class, class> class N, class Meta, Pointed F>
+struct PointedInstance<platform::generic::M1Brand<N, Meta, F>> {
+  template <class A>
+  static auto point(A&& a) {
+    return platform::Apply<platform::generic::M1Brand<N, Meta, F>, std::decay_t<A>>{data::pointed::point<F>(std::forward<A>(a))};
+  }
+};
+template <Pointed F, Pointed G>
+struct PointedInstance<platform::generic::ProductBrand1<F, G>> {
+  template <class A>
+  static auto point(const A& a) {
+    return platform::Apply<platform::generic::ProductBrand1<F, G>, A>{data::pointed::point<F>(a), data::pointed::point<G>(a)};
+  }
+};
+// g's point of what the inner block's point carries.
+template <Pointed G, Pointed R>
+struct PointedInstance<platform::generic::Comp1Brand<G, R>> {
+  template <class A>
+  static auto point(A&& a) {
+    return platform::Apply<platform::generic::Comp1Brand<G, R>, std::decay_t<A>>{
+        data::pointed::point<G>(platform::generic::carry(data::pointed::point<R>(std::forward<A>(a))))};
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The ordered containers as functors: brands SeqBrand, MapBrand<K> (IntMap is Map<Int, V>, so
-// MapBrand<Int>) and ArrayBrand<I>, with their Functor, Foldable and Traversable instances, and
+// MapBrand<Int>) and ArrayBrand<I>, with their Functor, Foldable and Traversable instances,
+// SetBrand (ordered storage: no Functor, only classes that need no map over the elements), and
 // the Traversable, Foldable1 and Traversable1 instances of Tree (whose brand, Functor and
 // Foldable are in Functor/Tree.hpp). Tree walks are pre-order loops over an explicit stack, so
 // a tree of any depth is traversed without nested calls.
@@ -23,6 +24,7 @@ namespace platform {
 struct SeqBrand { template <class A> using apply = Seq<A>; };
 template <class K> struct MapBrand { template <class A> using apply = Map<K, A>; };
 template <class I> struct ArrayBrand { template <class A> using apply = Array<I, A>; };
+struct SetBrand { template <class A> using apply = Set<A>; };
 template <class A> struct Brand1Of<Seq<A>> { using type = SeqBrand; };
 template <class K, class A> struct Brand1Of<Map<K, A>> { using type = MapBrand<K>; };
 template <class I, class A> struct Brand1Of<Array<I, A>> { using type = ArrayBrand<I>; };

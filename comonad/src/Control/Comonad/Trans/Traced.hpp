@@ -4,8 +4,9 @@
 // appending monoid values to the argument. One field, `runTracedT` (a W of functions from M),
 // and nothing else: wrapping and unwrapping cost nothing.
 //
-// Instances: Functor (the keyed-container libraries build on it), Distributive (W
-// distributive), Comonad and ComonadApply (M a monoid), ComonadTrans, ComonadHoist and
+// Instances: Functor (the keyed-container libraries build on it), the index-passing functor
+// (FunctorWithIndex, index the pair of the monoid argument and W's index, in that order),
+// Distributive (W distributive), Comonad and ComonadApply (M a monoid), ComonadTrans, ComonadHoist and
 // Applicative (W applicative, no monoid).
 //
 //   using V = std::vector<int>;
@@ -22,6 +23,7 @@
 #include "Data/Distributive.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/WithIndex.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 
@@ -124,6 +126,24 @@ struct FunctorInstance<control::comonad::trans::traced::TracedTBrand<M, W>> {
     using B = std::decay_t<Y>;
     return control::comonad::trans::traced::TracedT<M, W, B>{
         platform::fmap([y = std::move(y)](const std::function<A(M)>&) { return std::function<B(M)>([y](M) { return y; }); }, t.runTracedT)};
+  }
+};
+// imap g: at W's index i, each function k becomes x -> g((x, i), k x).
+template <class M, class W>
+  requires FunctorWithIndex<W>
+struct FunctorWithIndexInstance<control::comonad::trans::traced::TracedTBrand<M, W>> {
+  using Index = std::pair<M, IndexOf<W>>;
+  template <class Fn, class A>
+  static auto imap(Fn g, const control::comonad::trans::traced::TracedT<M, W, A>& t) {
+    using B = std::decay_t<std::invoke_result_t<Fn&, const Index&, const A&>>;
+    return control::comonad::trans::traced::TracedT<M, W, B>{platform::imap(
+        [g = std::move(g)](const IndexOf<W>& i, const std::function<A(M)>& k) {
+          return std::function<B(M)>([g, i, k](M x) {
+            A a = k(x);
+            return std::invoke(g, Index{std::move(x), i}, a);
+          });
+        },
+        t.runTracedT)};
   }
 };
 // Both arguments are read at the same monoid value; no monoid is used.
