@@ -627,3 +627,5 @@ template <> struct ZipWithIndexInstance<ZipListBrand> : ZipListZipmesh {};
 }  // namespace data::zipmesh
 
 #include "Data/Zipmesh/Internal/Containers.hpp"
+#include "Data/Zipmesh/Internal/Trees.hpp"
+#include "Data/Zipmesh/Internal/Combinators.hpp"
