@@ -227,6 +227,8 @@ TEST(Crosswalk, SequencesPairsCompositionsAndEither) {
   EXPECT_EQ(cols[0], (platform::Seq<I>{1, 3}));
   EXPECT_EQ(cols[1], (platform::Seq<I>{2}));
   EXPECT_TRUE(zm::sequenceL<LazyListBrand>(SL{}).empty());
+  auto ids = zm::sequenceL<LazyListBrand>(platform::Identity<LI>{li({1, 2})}).toVector();
+  EXPECT_EQ(ids, (std::vector<platform::Identity<I>>{{1}, {2}}));
   // The first component reaches every position.
   EXPECT_EQ(zm::sequenceL<LazyListBrand>(std::pair{'l', li({1, 2})}).toVector(), (std::vector<std::pair<char, I>>{{'l', 1}, {'l', 2}}));
   // A composition of lists of rows: each inner list transposed, then the outer one.

@@ -8,7 +8,7 @@
 //   CrosswalkInstance<T>:   crosswalk<G>(h, t)
 //   bicrosswalk<G>(h, k, t): over These and Either
 //
-// Instances: lazy lists, sequences, boxed vectors, optional values, the right side of These,
+// Instances: identities, lazy lists, sequences, boxed vectors, optional values, the right side of These,
 // the second component of pairs, and compositions of two crosswalkable containers.
 //
 //   sequenceL(LazyList<LazyList<int>>{[1, 2], [3]})          // [[1, 3], [2]]
@@ -105,6 +105,13 @@ template <> struct CrosswalkInstance<platform::SeqBrand> {
           return out;
         },
         detail::crosswalkElems<G, B>(h, xs));
+  }
+};
+template <> struct CrosswalkInstance<platform::IdentityBrand> {
+  template <class G, class Fn, class A>
+  static auto crosswalk(const Fn& h, const platform::Identity<A>& x) {
+    using B = Elem<std::invoke_result_t<const Fn&, const A&>>;
+    return platform::fmap([](const B& b) { return platform::Identity<B>{b}; }, h(x.runIdentity));
   }
 };
 // The first component is carried to every position.
