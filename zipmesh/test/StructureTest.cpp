@@ -72,6 +72,36 @@ TEST(Trees, AlignAndZipTable) {
   }
 }
 
+// Generated trees: the strict and the lazy tree agree, and unzip undoes zip.
+TEST(Trees, GeneratedTreesAgree) {
+  std::mt19937_64 g(3);
+  auto gen = [&g](I base) {
+    // At most four children each, reserved, so the pointers to the nodes stay valid.
+    TreeI root(base);
+    root.subForest.reserve(4);
+    std::vector<TreeI*> open{&root};
+    const int n = static_cast<int>(g() % 12);
+    for (int k = 1; k <= n; ++k) {
+      TreeI* parent = open[g() % open.size()];
+      if (parent->subForest.size() == 4) continue;
+      parent->subForest.push_back(TreeI(base + k));
+      parent->subForest.back().subForest.reserve(4);
+      open.push_back(&parent->subForest.back());
+    }
+    return root;
+  };
+  for (int round = 0; round < 40; ++round) {
+    const TreeI s = gen(0), t = gen(100);
+    EXPECT_EQ(zm::toTree(zm::align(zm::lazyTree(s), zm::lazyTree(t))), zm::align(s, t));
+    auto z = zm::zip(s, t);
+    EXPECT_EQ(zm::toTree(zm::zip(zm::lazyTree(s), zm::lazyTree(t))), z);
+    auto [a, b] = zm::unzip(z);
+    EXPECT_EQ(zm::zip(a, b), z);
+    // The This/That labels of the align are exactly the nodes outside the zip.
+    EXPECT_EQ(zm::align(s, t).flatten().size() + z.flatten().size(), s.flatten().size() + t.flatten().size());
+  }
+}
+
 TEST(Trees, RepeatIsEverywhereAndZipsWithAFiniteTree) {
   auto r = zm::repeat<zm::LazyTreeBrand>(I{7});
   // Wide: the thousandth child of the root; deep: a thousand levels down the first child.
