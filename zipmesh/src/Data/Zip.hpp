@@ -6,12 +6,14 @@
 //   using data::zipmesh::Zippy;
 //   auto z = Zippy<LazyListBrand, I>{xs} <> Zippy<LazyListBrand, I>{ys};   // zipWith (<>)
 //   platform::show(Zippy<OptionalBrand, int>{1});      // "Zippy {getZippy = Just 1}"
+//   platform::readMaybe<Zippy<OptionalBrand, int>>("(Zippy {getZippy = Nothing})");
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Data/Zipmesh/Internal.hpp"
 #include "Platform/Monoid.hpp"
+#include "Platform/Read.hpp"
 #include "Platform/Semigroup.hpp"
 #include "Platform/Show.hpp"
 
@@ -85,5 +87,16 @@ struct platform::ShowInstance<data::zipmesh::Zippy<F, A>> {
     platform::showsPrec(0, x.getZippy, out);
     out += '}';
     if (d > 10) out += ')';
+  }
+};
+// Reads the record form, inside any number of parentheses, at a precedence of at most 11; the
+// container is read at precedence 0.
+template <class F, class A>
+  requires platform::Read<platform::Apply<F, A>>
+struct platform::ReadInstance<data::zipmesh::Zippy<F, A>> {
+  static ReadPrec<data::zipmesh::Zippy<F, A>> readPrec() {
+    using Z = data::zipmesh::Zippy<F, A>;
+    using C = platform::Apply<F, A>;
+    return parens(readRecord<Z, C>("Zippy", {"getZippy"}, [](C c) { return Z{std::move(c)}; }));
   }
 };

@@ -18,7 +18,8 @@
 // The function objects below dispatch to the instance and derive the missing side of each
 // pair; calling one whose instance gives neither side does not compile. Instances here: lazy
 // lists (index: the position), std::optional, Identity, Proxy, Tagged, boxed vectors, ordered
-// maps and hash maps (index: the key), and streams and bundles (Platform/Functor/Stream.hpp).
+// maps and hash maps (index: the key), streams and bundles (Platform/Functor/Stream.hpp), rose
+// trees (platform::Tree, and LazyTree, which repeats), functor products and compositions.
 //
 //   using namespace data::zipmesh;
 //   align(std::optional<int>(1), std::optional<char>());          // This 1
@@ -627,3 +628,5 @@ template <> struct ZipWithIndexInstance<ZipListBrand> : ZipListZipmesh {};
 }  // namespace data::zipmesh
 
 #include "Data/Zipmesh/Internal/Containers.hpp"
+#include "Data/Zipmesh/Internal/Trees.hpp"
+#include "Data/Zipmesh/Internal/Combinators.hpp"
