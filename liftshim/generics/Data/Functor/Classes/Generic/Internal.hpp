@@ -675,7 +675,7 @@ class ShowWalk {
         pushElement<I>(t, h->d, static_cast<const E*>(h->e));
         end = h->at;
       }
-      pushKeptText(base, end - base);
+      out_.append(texts_, base, end - base);  // everything before it is written already
     } else {
       auto sp = [&](int q, const E& e, std::string& o) { ShowWalk(o_, args_, o).runFields(t, q, g::leafRef<I>(e)); };
       auto sl = [&](const auto& es, std::string& o) {
