@@ -241,6 +241,7 @@ class WorkStack {
     --size_;
     return blocks_[size_ / kBlock][size_ % kBlock];
   }
+  Item& top() noexcept { return blocks_[(size_ - 1) / kBlock][(size_ - 1) % kBlock]; }
 
  private:
   static constexpr std::size_t kBlock = 4096;
@@ -545,8 +546,8 @@ class ShowWalk {
   }
 
  private:
-  // A representation to print, or (step null) text to append: n characters at x, or (x null)
-  // d characters of texts_ from offset n.
+  // A representation to print, or (step null) the last n characters of pending_, which holds
+  // the text still to come in reverse, so that texts pushed one after another share one item.
   struct Item {
     void (*step)(ShowWalk&, const Item&);
     const void* x;
@@ -563,16 +564,19 @@ class ShowWalk {
   void drain() {
     while (!stack_.empty()) {
       const Item it = stack_.pop();
-      if (it.step != nullptr) it.step(*this, it);
-      else if (it.x != nullptr) out_.append(static_cast<const char*>(it.x), it.n);
-      else out_.append(texts_, it.n, static_cast<std::size_t>(it.d));
+      if (it.step != nullptr) {
+        it.step(*this, it);
+      } else {
+        out_.append(pending_.rbegin(), pending_.rbegin() + static_cast<std::ptrdiff_t>(it.n));
+        pending_.resize(pending_.size() - it.n);
+      }
     }
   }
   void pushText(std::string_view s) {
-    if (!s.empty()) stack_.push({nullptr, s.data(), nullptr, s.size(), 0});
-  }
-  void pushKeptText(std::size_t at, std::size_t n) {
-    if (n != 0) stack_.push({nullptr, nullptr, nullptr, at, static_cast<int>(n)});
+    if (s.empty()) return;
+    if (!stack_.empty() && stack_.top().step == nullptr) stack_.top().n += s.size();
+    else stack_.push({nullptr, nullptr, nullptr, s.size(), 0});
+    pending_.append(s.rbegin(), s.rend());
   }
   template <class R>
   void pushData(int d, const R& x) {
@@ -657,25 +661,25 @@ class ShowWalk {
   void composition(const ConType& t, int d, const C& x) {
     using E = typename I::carried;
     if constexpr (InPlaceLifted<G>::value) {
-      // The container's text (kept in texts_) with a hole at each element, the holes filled in
-      // order afterwards.
-      const std::size_t base = texts_.size();
+      // The container's text with a hole at each element, the holes filled in order afterwards.
+      scratch_.clear();
       holes_.clear();
       auto note = [&](int q, const E& e, std::string& o) {
-        if (&o == &texts_) holes_.push_back({o.size(), q, &e});
+        if (&o == &scratch_) holes_.push_back({o.size(), q, &e});
         else ShowWalk(o_, args_, o).runFields(t, q, g::leafRef<I>(e));
       };
       auto noteList = [&](const auto& es, std::string& o) {
         platform::showListWith([&](const E& e, std::string& o2) { note(0, e, o2); }, es, o);
       };
-      platform::Show1Instance<G>::liftShowsPrec(note, noteList, d, x, texts_);
-      std::size_t end = texts_.size();
+      platform::Show1Instance<G>::liftShowsPrec(note, noteList, d, x, scratch_);
+      const std::string_view text = scratch_;
+      std::size_t end = text.size();
       for (auto h = holes_.rbegin(); h != holes_.rend(); ++h) {
-        pushKeptText(h->at, end - h->at);
+        pushText(text.substr(h->at, end - h->at));
         pushElement<I>(t, h->d, static_cast<const E*>(h->e));
         end = h->at;
       }
-      out_.append(texts_, base, end - base);  // everything before it is written already
+      out_.append(text.substr(0, end));  // everything before it is written already
     } else {
       auto sp = [&](int q, const E& e, std::string& o) { ShowWalk(o_, args_, o).runFields(t, q, g::leafRef<I>(e)); };
       auto sl = [&](const auto& es, std::string& o) {
@@ -691,7 +695,8 @@ class ShowWalk {
   WorkStack<Item> stack_;
   ConType root_;
   std::vector<Hole> holes_;  // the elements a container's instance passed, where their text goes
-  std::string texts_;        // the containers' own text
+  std::string scratch_;      // a container's own text
+  std::string pending_;      // texts pushed, in reverse
   Kept kept_;
 };
 }  // namespace detail
