@@ -227,24 +227,30 @@ template <> struct InPlaceLifted<platform::OptionalBrand> : std::true_type {};
 template <> struct InPlaceLifted<platform::NonEmptyBrand> : std::true_type {};
 template <> struct InPlaceLifted<platform::IdentityBrand> : std::true_type {};
 
-// A walk's pending work: a stack in blocks that never move, kept until the walk ends.
+// A walk's pending work: a stack whose first items live in the walk itself and the rest in
+// blocks that never move, kept until the walk ends.
 template <class Item>
 class WorkStack {
  public:
   bool empty() const noexcept { return size_ == 0; }
   void push(const Item& it) {
-    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Item[]>(kBlock));
-    blocks_[size_ / kBlock][size_ % kBlock] = it;
+    if (size_ >= kInline && (size_ - kInline) == blocks_.size() * kBlock)
+      blocks_.push_back(std::make_unique_for_overwrite<Item[]>(kBlock));
+    slot(size_) = it;
     ++size_;
   }
-  Item pop() noexcept {
-    --size_;
-    return blocks_[size_ / kBlock][size_ % kBlock];
-  }
-  Item& top() noexcept { return blocks_[(size_ - 1) / kBlock][(size_ - 1) % kBlock]; }
+  Item pop() noexcept { return slot(--size_); }
+  Item& top() noexcept { return slot(size_ - 1); }
 
  private:
-  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kInline = 16;
+  static constexpr std::size_t kBlock = 1024;
+  Item& slot(std::size_t i) noexcept {
+    if (i < kInline) return inline_[i];
+    i -= kInline;
+    return blocks_[i / kBlock][i % kBlock];
+  }
+  Item inline_[kInline];
   std::vector<std::unique_ptr<Item[]>> blocks_;
   std::size_t size_ = 0;
 };
