@@ -14,6 +14,9 @@
 //       liftShowsPrecDefault(sp, sl, d, t, out);
 //     }
 //   };
+// or derive the instance from the generic one, which also lets equality, order and show walk a
+// value nested a million levels deep without a call per level,
+//   template <> struct platform::Show1Instance<TreeBrand> : GenericShow1Instance<TreeBrand> {};
 // or wrap a value in FunctorClassesDefault<F, A>, which has ==, compare, Show, Read and, through
 // its brand, Eq1, Ord1, Show1 and Read1.
 //
