@@ -1,6 +1,7 @@
 // Generic equality, order, show and read over user types declared with the Generic1 macros.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "Control/Monad/Trans/Instances.hpp"
 #include "Data/Functor/Classes/Generic.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/LazyList.hpp"
 
 namespace lt {
 using Int = std::int64_t;
@@ -81,6 +83,10 @@ template <class A> struct Rose {
   A label;
   std::vector<Rose<A>> children;
 };
+// Fields through a container whose elements are handled one nested walk each.
+template <class A> struct Lazy;
+struct LazyBrand { template <class A> using apply = Lazy<A>; };
+template <class A> struct Lazy { using Brand1 = LazyBrand; platform::LazyList<std::vector<A>> xs; };
 // The README's example.
 template <class A> struct Duo;
 struct DuoBrand { template <class A> using apply = Duo<A>; };
@@ -104,24 +110,14 @@ PLATFORM_GENERIC1_STRUCT(lt::TupBrand, "Lt", "Tup")
 PLATFORM_GENERIC1_CON(lt::Hash, "Hash#", ::platform::generic::prefix, false, a)
 PLATFORM_GENERIC1_STRUCT(lt::HashBrand, "Lt", "Hash")
 PLATFORM_GENERIC1_PREFIX(lt::Rose, lt::RoseBrand, "Lt", label, children)
+PLATFORM_GENERIC1_PREFIX(lt::Lazy, lt::LazyBrand, "Lt", xs)
 PLATFORM_GENERIC1_RECORD(lt::Duo, lt::DuoBrand, "Lt", x, ys)
 
-// The rose tree's lifted instances, from the entry points (its own field needs them).
+// The rose tree's lifted instances are the generic ones (its own field needs them).
 namespace gen = data::functor::classes::generic;
-template <> struct platform::Eq1Instance<lt::RoseBrand> {
-  template <class E, class A, class B>
-  static bool liftEq(E&& eq, const lt::Rose<A>& x, const lt::Rose<B>& y) { return gen::liftEqDefault(eq, x, y); }
-};
-template <> struct platform::Ord1Instance<lt::RoseBrand> {
-  template <class C, class A, class B>
-  static Ordering liftCompare(C&& cmp, const lt::Rose<A>& x, const lt::Rose<B>& y) { return gen::liftCompareDefault(cmp, x, y); }
-};
-template <> struct platform::Show1Instance<lt::RoseBrand> {
-  template <class SP, class SL, class A>
-  static void liftShowsPrec(SP&& sp, SL&& sl, int d, const lt::Rose<A>& x, std::string& out) {
-    gen::liftShowsPrecDefault(sp, sl, d, x, out);
-  }
-};
+template <> struct platform::Eq1Instance<lt::RoseBrand> : gen::GenericEq1Instance<lt::RoseBrand> {};
+template <> struct platform::Ord1Instance<lt::RoseBrand> : gen::GenericOrd1Instance<lt::RoseBrand> {};
+template <> struct platform::Show1Instance<lt::RoseBrand> : gen::GenericShow1Instance<lt::RoseBrand> {};
 template <> struct platform::Read1Instance<lt::RoseBrand> {
   template <class A>
   static ReadPrec<lt::Rose<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
@@ -371,6 +367,81 @@ TEST(GenericEqOrd, LiftedAcrossElementTypes) {
   EXPECT_EQ(gen::liftCompareOptions(gen::defaultOptions, always, Pair<Int>{1, {}, 1}, Pair<Int>{2, {}, 0}), Ordering::GT);
   EXPECT_TRUE(platform::liftEq([](Int a, Int b) { return a % 2 == b % 2; }, FunctorClassesDefault<ShapeBrand, Int>{plus(1, 2)},
                                FunctorClassesDefault<ShapeBrand, Int>{plus(3, 4)}));
+}
+
+TEST(GenericEqOrd, ElementsOfAContainerDecideBeforeItsShape) {
+  // The first differing child decides, even where a later part of the container differs too.
+  using R = Rose<Int>;
+  struct Case {
+    R a;
+    R b;
+    Ordering want;
+  };
+  const Case cases[] = {
+      {R{1, {R{5, {}}}}, R{1, {R{2, {}}, R{0, {}}}}, Ordering::GT},         // child 5 > 2 before the lengths
+      {R{1, {R{2, {}}}}, R{1, {R{2, {}}, R{0, {}}}}, Ordering::LT},         // equal children, shorter list
+      {R{1, {R{2, {R{9, {}}}}}}, R{1, {R{2, {}}, R{0, {}}}}, Ordering::GT}, // a grandchild first
+      {R{1, {R{2, {}}, R{3, {}}}}, R{1, {R{2, {}}, R{3, {}}}}, Ordering::EQ},
+      {R{0, {R{2, {}}}}, R{1, {}}, Ordering::LT},                             // the label before the children
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gen::compareDefault(c.a, c.b), c.want) << showAt(0, c.a);
+    EXPECT_EQ(gen::compareDefault(c.b, c.a), platform::flip(c.want)) << showAt(0, c.a);
+    EXPECT_EQ(gen::eqDefault(c.a, c.b), c.want == Ordering::EQ) << showAt(0, c.a);
+  }
+  // Through a container walked element by element.
+  using L = Lazy<Int>;
+  const L x{platform::LazyList<std::vector<Int>>::fromRange({{1}, {2, 3}})};
+  const L y{platform::LazyList<std::vector<Int>>::fromRange({{1}, {2, 4}})};
+  EXPECT_EQ(showAt(11, x), "(Lazy [[1],[2,3]])");
+  EXPECT_TRUE(gen::eqDefault(x, x));
+  EXPECT_FALSE(gen::eqDefault(x, y));
+  EXPECT_EQ(gen::compareDefault(x, y), Ordering::LT);
+}
+
+// A chain of n levels, Rose 0 [Rose 1 [... [Rose last []] ...]].
+Rose<Int> chain(Int n, Int last) {
+  Rose<Int> r{last, {}};
+  for (Int i = n - 1; i-- > 0;) {
+    Rose<Int> up{i, {}};
+    up.children.push_back(std::move(r));
+    r = std::move(up);
+  }
+  return r;
+}
+// Takes a chain apart level by level (its destructor would recurse once per level).
+void dismantle(Rose<Int>& r) {
+  std::vector<Rose<Int>> kids = std::move(r.children);
+  while (!kids.empty()) {
+    std::vector<Rose<Int>> next = std::move(kids.back().children);
+    kids = std::move(next);
+  }
+}
+
+TEST(GenericDepth, AMillionLevels) {
+  constexpr Int n = 1'000'000;
+  Rose<Int> a = chain(n, n - 1);
+  // Decided at the deepest level only.
+  EXPECT_FALSE(gen::liftEqDefault([](Int x, Int y) { return x == y && x != n - 1; }, a, a));
+  EXPECT_EQ(gen::liftCompareDefault([](Int x, Int) { return x == n - 1 ? Ordering::LT : Ordering::EQ; }, a, a), Ordering::LT);
+  // "Rose 0 [Rose 1 [... [Rose 999999 []] ...]]"
+  std::string out;
+  gen::showsPrecDefault(0, a, out);
+  std::size_t at = 0;
+  bool levels = true;
+  for (Int i = 0; i < n && levels; ++i) {
+    char level[32] = "Rose ";
+    char* end = std::to_chars(level + 5, level + sizeof level, i).ptr;
+    *end++ = ' ';
+    *end++ = '[';
+    const std::size_t size = static_cast<std::size_t>(end - level);
+    levels = out.compare(at, size, level, size) == 0;
+    at += size;
+  }
+  EXPECT_TRUE(levels);
+  EXPECT_EQ(out.size(), at + static_cast<std::size_t>(n));
+  EXPECT_EQ(out.find_first_not_of(']', at), std::string::npos);
+  dismantle(a);
 }
 
 TEST(GenericShow, EmptyTypeFails) {

@@ -25,41 +25,31 @@
 namespace data::functor::withindex::instances {
 
 // The entries of a hash map in trie order (children by slot, collision pairs in array order),
-// or in reverse; the recursion follows the trie's depth, which the hash width bounds.
-template <class K, class V, class G>
+// or, with Reverse, in the opposite order; the recursion follows the trie's depth, which the
+// hash width bounds.
+template <bool Reverse = false, class K, class V, class G>
 void forEachEntry(const data::hashmap::internal::HashMap<K, V>& m, G& g) {
   using data::hashmap::internal::Kind;
+  // Visits parts 0 .. n-1 of a node, or n-1 .. 0.
+  auto each = [](std::int64_t n, auto&& visit) {
+    if constexpr (Reverse) {
+      for (std::int64_t i = n; i-- > 0;) visit(i);
+    } else {
+      for (std::int64_t i = 0; i < n; ++i) visit(i);
+    }
+  };
   switch (m.kind()) {
     case Kind::Empty: return;
     case Kind::Leaf: g(m.leaf().key, m.leaf().value); return;
     case Kind::Collision: {
       const auto ps = m.pairs();
-      for (std::int64_t i = 0; i < ps.length(); ++i) g(ps[i].key, ps[i].value);
+      each(ps.length(), [&](std::int64_t i) { g(ps[i].key, ps[i].value); });
       return;
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const auto cs = m.children();
-      for (std::int64_t i = 0; i < cs.length(); ++i) forEachEntry(cs[i], g);
-      return;
-    }
-  }
-}
-template <class K, class V, class G>
-void forEachEntryReverse(const data::hashmap::internal::HashMap<K, V>& m, G& g) {
-  using data::hashmap::internal::Kind;
-  switch (m.kind()) {
-    case Kind::Empty: return;
-    case Kind::Leaf: g(m.leaf().key, m.leaf().value); return;
-    case Kind::Collision: {
-      const auto ps = m.pairs();
-      for (std::int64_t i = ps.length(); i-- > 0;) g(ps[i].key, ps[i].value);
-      return;
-    }
-    case Kind::BitmapIndexed:
-    case Kind::Full: {
-      const auto cs = m.children();
-      for (std::int64_t i = cs.length(); i-- > 0;) forEachEntryReverse(cs[i], g);
+      each(cs.length(), [&](std::int64_t i) { forEachEntry<Reverse>(cs[i], g); });
       return;
     }
   }
@@ -235,7 +225,7 @@ template <class K> struct FoldableWithIndexInstance<data::hashmap::internal::Has
   template <class Fn, class Z, class V>
   static Z ifoldr_(Fn&& f, Z z, const data::hashmap::internal::HashMap<K, V>& m) {
     auto step = [&](const K& k, const V& v) { z = std::invoke(f, k, v, std::move(z)); };
-    data::functor::withindex::instances::forEachEntryReverse(m, step);
+    data::functor::withindex::instances::forEachEntry<true>(m, step);
     return z;
   }
   template <class Fn, class Z, class V>

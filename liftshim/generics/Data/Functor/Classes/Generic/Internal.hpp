@@ -14,6 +14,9 @@
 //       liftShowsPrecDefault(sp, sl, d, t, out);
 //     }
 //   };
+// or derive the instance from the generic one, which also lets equality, order and show walk a
+// value nested a million levels deep without a call per level,
+//   template <> struct platform::Show1Instance<TreeBrand> : GenericShow1Instance<TreeBrand> {};
 // or wrap a value in FunctorClassesDefault<F, A>, which has ==, compare, Show, Read and, through
 // its brand, Eq1, Ord1, Show1 and Read1.
 //
@@ -22,6 +25,9 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -181,42 +187,245 @@ template <class T> Ordering compareURec(const g::URec<T>& a, const g::URec<T>& b
 }
 }  // namespace detail
 
+// ---- Walks that keep the stack flat -------------------------------------------------------------
+//
+// A field of a type's own kind reaches the next level of a value through a lifted instance.
+// Where that instance is this module's (a brand whose instance derives from GenericEq1Instance,
+// GenericOrd1Instance or GenericShow1Instance below, or FunctorClassesDefault's brand), a walk
+// goes on into the field's representation itself. Where a field sits in a container whose
+// instance takes its elements in order, in place and first difference deciding (vectors,
+// optional values, non-empty lists, identities), the container's instance runs over the elements
+// with operations that only note them, and the noted elements are walked after it. Both go on a
+// work stack that one loop drains in the order the recursive definition visits them, so the depth
+// of a value costs heap, not stack. Other containers are called with the walk of their elements,
+// a nested walk per element.
+
+template <class F> struct GenericEq1Instance;
+template <class F> struct GenericOrd1Instance;
+template <class F> struct GenericShow1Instance;
+template <class F> struct FunctorClassesDefaultBrand;
+
+namespace detail {
+template <class G> struct WrappedBrand { using type = void; };
+template <class F> struct WrappedBrand<FunctorClassesDefaultBrand<F>> { using type = F; };
+
+// Whether the instance Inst<G> is this module's: the walk enters G's representation.
+template <template <class> class Base, template <class> class Inst, class G>
+constexpr bool walksInto() {
+  return !std::is_void_v<typename WrappedBrand<G>::type> || std::is_base_of_v<Base<G>, Inst<G>>;
+}
+// The representation a walk enters for a value x of G a.
+template <class G, class A>
+auto walkView(const platform::Apply<G, A>& x) {
+  using F = typename WrappedBrand<G>::type;
+  if constexpr (std::is_void_v<F>) return platform::genericView1<G, A>(x);
+  else return platform::genericView1<F, A>(x.getFunctorClassesDefault);
+}
+
+// Containers whose lifted instances visit their stored elements in order, by reference, stop at
+// the first difference and write each element's text in place.
+template <class G> struct InPlaceLifted : std::false_type {};
+template <> struct InPlaceLifted<platform::VectorBrand> : std::true_type {};
+template <> struct InPlaceLifted<platform::OptionalBrand> : std::true_type {};
+template <> struct InPlaceLifted<platform::NonEmptyBrand> : std::true_type {};
+template <> struct InPlaceLifted<platform::IdentityBrand> : std::true_type {};
+
+// A walk's pending work: a stack whose first items live in the walk itself and the rest in
+// blocks that never move, kept until the walk ends.
+template <class Item>
+class WorkStack {
+ public:
+  bool empty() const noexcept { return size_ == 0; }
+  void push(const Item& it) {
+    if (size_ >= kInline && (size_ - kInline) == blocks_.size() * kBlock)
+      blocks_.push_back(std::make_unique_for_overwrite<Item[]>(kBlock));
+    slot(size_) = it;
+    ++size_;
+  }
+  Item pop() noexcept { return slot(--size_); }
+  Item& top() noexcept { return slot(size_ - 1); }
+
+ private:
+  static constexpr std::size_t kInline = 16;
+  static constexpr std::size_t kBlock = 1024;
+  Item& slot(std::size_t i) noexcept {
+    if (i < kInline) return inline_[i];
+    i -= kInline;
+    return blocks_[i / kBlock][i % kBlock];
+  }
+  Item inline_[kInline];
+  std::vector<std::unique_ptr<Item[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// The representations a walk enters, alive until it ends: views (references into the value) in
+// an arena, anything else owned one by one.
+class Kept {
+ public:
+  template <class T>
+  const T& hold(T&& v) {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      return *::new (arena_.allocate(sizeof(T), alignof(T))) T(std::move(v));
+    } else {
+      auto p = std::make_shared<const T>(std::move(v));
+      const T& r = *p;
+      owned_.push_back(std::move(p));
+      return r;
+    }
+  }
+
+ private:
+  std::pmr::monotonic_buffer_resource arena_;
+  std::vector<std::shared_ptr<const void>> owned_;
+};
+
+// Equality (Order false: EQ for equal, GT for unequal) or order of two representations, x at
+// element type a and y of the same shape at b.
+template <bool Order, class Args>
+class CompareWalk {
+ public:
+  explicit CompareWalk(const Args& args) : args_(args) {}
+
+  template <class RA, class RB>
+  Ordering run(const RA& x, const RB& y) {
+    Ordering o = node(x, y);
+    while (o == Ordering::EQ && !stack_.empty()) {
+      const Item it = stack_.pop();
+      o = it.step(*this, it.x, it.y);
+    }
+    return o;
+  }
+
+ private:
+  struct Item {
+    Ordering (*step)(CompareWalk&, const void*, const void*);
+    const void* x;
+    const void* y;
+  };
+  static constexpr Ordering outcomes[3] = {Ordering::LT, Ordering::EQ, Ordering::GT};
+
+  template <class RA, class RB>
+  void push(const RA& x, const RB& y) {
+    stack_.push({[](CompareWalk& w, const void* a, const void* b) {
+                        return w.node(*static_cast<const RA*>(a), *static_cast<const RB*>(b));
+                      },
+                      &x, &y});
+  }
+  // An element of a composition, held by the container: walked as the leaf I refers to it.
+  template <class IA, class IB>
+  void pushElement(const typename IA::carried* x, const typename IB::carried* y) {
+    stack_.push({[](CompareWalk& w, const void* a, const void* b) {
+                        return w.node(g::leafRef<IA>(*static_cast<const typename IA::carried*>(a)),
+                                      g::leafRef<IB>(*static_cast<const typename IB::carried*>(b)));
+                      },
+                      x, y});
+  }
+  // An outcome already known, deciding at its place in the order.
+  void pushOutcome(Ordering o) {
+    stack_.push({[](CompareWalk&, const void* a, const void*) { return *static_cast<const Ordering*>(a); },
+                      &outcomes[static_cast<int>(o)], nullptr});
+  }
+
+  static Ordering fromBool(bool b) { return b ? Ordering::EQ : Ordering::GT; }
+  template <class G, class Fn, class A, class B>
+  static Ordering lifted(Fn& fn, const A& a, const B& b) {
+    if constexpr (Order) return platform::Ord1Instance<G>::liftCompare(fn, a, b);
+    else return fromBool(platform::Eq1Instance<G>::liftEq(fn, a, b));
+  }
+  const auto& elementOp() const {
+    if constexpr (Order) return args_.cmp;
+    else return args_.eq;
+  }
+  template <class G>
+  static constexpr bool entersInstance() {
+    if constexpr (Order) return walksInto<GenericOrd1Instance, platform::Ord1Instance, G>();
+    else return walksInto<GenericEq1Instance, platform::Eq1Instance, G>();
+  }
+
+  template <class RA, class RB>
+  Ordering node(const RA& x, const RB& y) {
+    if constexpr (std::is_same_v<RA, g::V1> || std::is_same_v<RA, g::U1>) {
+      return Ordering::EQ;
+    } else if constexpr (g::IsD1<RA>::value || g::IsC1<RA>::value || g::IsS1<RA>::value) {
+      return node(x.unM1, y.unM1);
+    } else if constexpr (g::IsSum<RA>::value) {
+      // Constructors by position: the left group before the right.
+      if (x.value.index() != y.value.index()) return Order && x.value.index() == 0 ? Ordering::LT : Ordering::GT;
+      if (x.value.index() == 0) return node(*std::get_if<0>(&x.value), *std::get_if<0>(&y.value));
+      return node(*std::get_if<1>(&x.value), *std::get_if<1>(&y.value));
+    } else if constexpr (g::IsProduct<RA>::value) {
+      push(x.second, y.second);  // after everything the left fields bring
+      return node(x.first, y.first);
+    } else if constexpr (g::IsK1<RA>::value) {
+      if constexpr (Order) return platform::detail::compareValues(x.unK1, y.unK1);
+      else return fromBool(x.unK1 == y.unK1);
+    } else if constexpr (g::IsURec<RA>::value) {
+      if constexpr (Order) return compareURec(x, y);
+      else return fromBool(eqURec(x, y));
+    } else {
+      static_assert(NonV4Args<Args>, "the parameter, recursion and composition leaves need explicit element operations");
+      if constexpr (g::IsPar1<RA>::value) {
+        if constexpr (Order) return args_.cmp(x.unPar1, y.unPar1);
+        else return fromBool(static_cast<bool>(args_.eq(x.unPar1, y.unPar1)));
+      } else if constexpr (g::IsRec1<RA>::value) {
+        using G = typename RA::brand;
+        if constexpr (entersInstance<G>()) {
+          push(kept_.hold(walkView<G, typename RA::elem>(x.unRec1)), kept_.hold(walkView<G, typename Bare<RB>::elem>(y.unRec1)));
+          return Ordering::EQ;
+        } else {
+          return lifted<G>(elementOp(), x.unRec1, y.unRec1);
+        }
+      } else {
+        static_assert(g::IsComp1<RA>::value, "gliftEq, gliftCompare: not a representation type");
+        return composition<typename RA::brand, typename RA::inner, typename Bare<RB>::inner>(x.unComp1, y.unComp1);
+      }
+    }
+  }
+
+  template <class G, class IA, class IB, class CA, class CB>
+  Ordering composition(const CA& a, const CB& b) {
+    using EA = typename IA::carried;
+    using EB = typename IB::carried;
+    if constexpr (InPlaceLifted<G>::value) {
+      seen_.clear();
+      auto note = [this](const EA& u, const EB& v) {
+        seen_.emplace_back(&u, &v);
+        if constexpr (Order) return Ordering::EQ;
+        else return true;
+      };
+      // The container's own verdict with every element equal; the elements come first.
+      const Ordering shape = lifted<G>(note, a, b);
+      if (shape != Ordering::EQ) {
+        if (!Order || seen_.empty()) return shape;
+        pushOutcome(shape);
+      }
+      for (auto it = seen_.rbegin(); it != seen_.rend(); ++it)
+        pushElement<IA, IB>(static_cast<const EA*>(it->first), static_cast<const EB*>(it->second));
+      return Ordering::EQ;
+    } else {
+      auto inner = [this](const EA& u, const EB& v) {
+        const Ordering o = CompareWalk(args_).run(g::leafRef<IA>(u), g::leafRef<IB>(v));
+        if constexpr (Order) return o;
+        else return o == Ordering::EQ;
+      };
+      return lifted<G>(inner, a, b);
+    }
+  }
+
+  const Args& args_;
+  WorkStack<Item> stack_;
+  std::vector<std::pair<const void*, const void*>> seen_;  // the elements a container's instance passed
+  Kept kept_;
+};
+}  // namespace detail
+
 // ---- Generic equality and order -----------------------------------------------------------------------
 
 // gliftEq(args, x, y): x a representation at element type a, y the same shape at b. Constructors
 // compare by position, fields left to right, the first difference deciding.
 template <class Args, class RA, class RB>
 bool gliftEq(const Args& args, const RA& x, const RB& y) {
-  if constexpr (std::is_same_v<RA, g::V1> || std::is_same_v<RA, g::U1>) {
-    return true;
-  } else if constexpr (g::IsD1<RA>::value || g::IsC1<RA>::value || g::IsS1<RA>::value) {
-    return gliftEq(args, x.unM1, y.unM1);
-  } else if constexpr (g::IsSum<RA>::value) {
-    if (x.value.index() != y.value.index()) return false;
-    if (x.value.index() == 0) return gliftEq(args, *std::get_if<0>(&x.value), *std::get_if<0>(&y.value));
-    return gliftEq(args, *std::get_if<1>(&x.value), *std::get_if<1>(&y.value));
-  } else if constexpr (g::IsProduct<RA>::value) {
-    return gliftEq(args, x.first, y.first) && gliftEq(args, x.second, y.second);
-  } else if constexpr (g::IsK1<RA>::value) {
-    return x.unK1 == y.unK1;
-  } else if constexpr (g::IsURec<RA>::value) {
-    return detail::eqURec(x, y);
-  } else {
-    static_assert(NonV4Args<Args>, "the parameter, recursion and composition leaves need explicit element operations");
-    if constexpr (g::IsPar1<RA>::value) {
-      return static_cast<bool>(args.eq(x.unPar1, y.unPar1));
-    } else if constexpr (g::IsRec1<RA>::value) {
-      return platform::Eq1Instance<typename RA::brand>::liftEq(args.eq, x.unRec1, y.unRec1);
-    } else {
-      static_assert(g::IsComp1<RA>::value, "gliftEq: not a representation type");
-      using IA = typename RA::inner;
-      using IB = typename detail::Bare<RB>::inner;
-      auto inner = [&args](const typename IA::carried& a, const typename IB::carried& b) {
-        return gliftEq(args, g::leafRef<IA>(a), g::leafRef<IB>(b));
-      };
-      return platform::Eq1Instance<typename RA::brand>::liftEq(inner, x.unComp1, y.unComp1);
-    }
-  }
+  return detail::CompareWalk<false, Args>(args).run(x, y) == Ordering::EQ;
 }
 // geq(x, y): the element type's own ==.
 template <class R>
@@ -226,37 +435,7 @@ bool geq(const R& x, const R& y) {
 
 template <class Args, class RA, class RB>
 Ordering gliftCompare(const Args& args, const RA& x, const RB& y) {
-  if constexpr (std::is_same_v<RA, g::V1> || std::is_same_v<RA, g::U1>) {
-    return Ordering::EQ;
-  } else if constexpr (g::IsD1<RA>::value || g::IsC1<RA>::value || g::IsS1<RA>::value) {
-    return gliftCompare(args, x.unM1, y.unM1);
-  } else if constexpr (g::IsSum<RA>::value) {
-    if (x.value.index() != y.value.index()) return x.value.index() == 0 ? Ordering::LT : Ordering::GT;
-    if (x.value.index() == 0) return gliftCompare(args, *std::get_if<0>(&x.value), *std::get_if<0>(&y.value));
-    return gliftCompare(args, *std::get_if<1>(&x.value), *std::get_if<1>(&y.value));
-  } else if constexpr (g::IsProduct<RA>::value) {
-    Ordering o = gliftCompare(args, x.first, y.first);
-    return o != Ordering::EQ ? o : gliftCompare(args, x.second, y.second);
-  } else if constexpr (g::IsK1<RA>::value) {
-    return platform::detail::compareValues(x.unK1, y.unK1);
-  } else if constexpr (g::IsURec<RA>::value) {
-    return detail::compareURec(x, y);
-  } else {
-    static_assert(NonV4Args<Args>, "the parameter, recursion and composition leaves need explicit element operations");
-    if constexpr (g::IsPar1<RA>::value) {
-      return args.cmp(x.unPar1, y.unPar1);
-    } else if constexpr (g::IsRec1<RA>::value) {
-      return platform::Ord1Instance<typename RA::brand>::liftCompare(args.cmp, x.unRec1, y.unRec1);
-    } else {
-      static_assert(g::IsComp1<RA>::value, "gliftCompare: not a representation type");
-      using IA = typename RA::inner;
-      using IB = typename detail::Bare<RB>::inner;
-      auto inner = [&args](const typename IA::carried& a, const typename IB::carried& b) {
-        return gliftCompare(args, g::leafRef<IA>(a), g::leafRef<IB>(b));
-      };
-      return platform::Ord1Instance<typename RA::brand>::liftCompare(inner, x.unComp1, y.unComp1);
-    }
-  }
+  return detail::CompareWalk<true, Args>(args).run(x, y);
 }
 template <class R>
 Ordering gcompare(const R& x, const R& y) {
@@ -295,74 +474,246 @@ void showsURec(Options o, int d, const g::URec<T>& x, std::string& out) {
 }
 }  // namespace detail
 
-// productShowsPrec stays internal: the two field groups of a constructor, by its kind.
+// The pieces of a constructor's text and of a product's, shared by the printers below.
 namespace detail {
-template <class L, class R, class P>
-void productShowsPrec(const L& l, const R& r, ConType t, int d, const P& p, std::string& out) {
+// The precedence both field groups of a product print at, and the text between them.
+constexpr int productPrec(ConType t, int d) {
+  return t.kind == ConType::Kind::Rec || t.kind == ConType::Kind::Tup ? 0 : d;
+}
+inline void productSeparator(ConType t, std::string& out) {
   switch (t.kind) {
-    case ConType::Kind::Rec:
-      l(0, p.first, out);
-      out.append(", ");
-      r(0, p.second, out);
-      break;
-    case ConType::Kind::Tup:
-      l(0, p.first, out);
-      out.push_back(',');
-      r(0, p.second, out);
-      break;
-    case ConType::Kind::Pref:
-      l(d, p.first, out);
-      out.push_back(' ');
-      r(d, p.second, out);
-      break;
+    case ConType::Kind::Rec: out.append(", "); break;
+    case ConType::Kind::Tup: out.push_back(','); break;
+    case ConType::Kind::Pref: out.push_back(' '); break;
     case ConType::Kind::Inf:
-      l(d, p.first, out);
       out.push_back(' ');
       showsInfixOperator(t.name, out);
       out.push_back(' ');
-      r(d, p.second, out);
       break;
   }
 }
+// productShowsPrec: the two field groups of a constructor, by its kind.
+template <class L, class R, class P>
+void productShowsPrec(const L& l, const R& r, ConType t, int d, const P& p, std::string& out) {
+  const int q = productPrec(t, d);
+  l(q, p.first, out);
+  productSeparator(t, out);
+  r(q, p.second, out);
+}
+
+// The text before a constructor's fields at precedence d; returns the fields' precedence.
+template <class M, class Fields>
+int c1Before(int d, std::string& out) {
+  constexpr ConType t = conTypeOf<M>();
+  if constexpr (M::fixity.fixity == platform::Fixity::Infix) {
+    if (d > M::fixity.precedence) out.push_back('(');
+    return M::fixity.precedence + 1;
+  } else {
+    constexpr bool nullary = isNullaryCon<Fields>();
+    constexpr bool tuple = t.kind == ConType::Kind::Tup;
+    if (d > 10 && !nullary && !tuple) out.push_back('(');
+    if constexpr (!tuple) showsConName(M::name, out);
+    if constexpr (!nullary && !tuple) out.push_back(' ');
+    if constexpr (t.kind == ConType::Kind::Rec) out.push_back('{');
+    if constexpr (tuple) out.push_back('(');
+    return 11;
+  }
+}
+// The text after them.
+template <class M, class Fields>
+constexpr std::string_view c1After(int d) {
+  constexpr ConType t = conTypeOf<M>();
+  if constexpr (M::fixity.fixity == platform::Fixity::Infix) {
+    return d > M::fixity.precedence ? ")" : "";
+  } else {
+    const bool parens = d > 10 && !isNullaryCon<Fields>() && t.kind != ConType::Kind::Tup;
+    if constexpr (t.kind == ConType::Kind::Rec) return parens ? "})" : "}";
+    else if constexpr (t.kind == ConType::Kind::Tup) return ")";
+    else return parens ? ")" : "";
+  }
+}
+
+// A constructor's kind, a constant that walk items refer to.
+template <class M> inline constexpr ConType conTypeOfMeta = conTypeOf<M>();
+
+// Text of a representation, appended to out.
+template <class Args>
+class ShowWalk {
+ public:
+  ShowWalk(Options o, const Args& args, std::string& out) : o_(o), args_(args), out_(out) {}
+
+  template <class R>
+  void runData(int d, const R& x) {
+    data(d, x);
+    drain();
+  }
+  template <class R>
+  void runFields(ConType t, int d, const R& x) {
+    root_ = t;
+    fields(root_, d, x);
+    drain();
+  }
+
+ private:
+  // A representation to print, or (step null) the last n characters of pending_, which holds
+  // the text still to come in reverse, so that texts pushed one after another share one item.
+  struct Item {
+    void (*step)(ShowWalk&, const Item&);
+    const void* x;
+    const ConType* t;
+    std::size_t n;
+    int d;
+  };
+  struct Hole {
+    std::size_t at;
+    int d;
+    const void* e;
+  };
+
+  void drain() {
+    while (!stack_.empty()) {
+      const Item it = stack_.pop();
+      if (it.step != nullptr) {
+        it.step(*this, it);
+      } else {
+        out_.append(pending_.rbegin(), pending_.rbegin() + static_cast<std::ptrdiff_t>(it.n));
+        pending_.resize(pending_.size() - it.n);
+      }
+    }
+  }
+  void pushText(std::string_view s) {
+    if (s.empty()) return;
+    if (!stack_.empty() && stack_.top().step == nullptr) stack_.top().n += s.size();
+    else stack_.push({nullptr, nullptr, nullptr, s.size(), 0});
+    pending_.append(s.rbegin(), s.rend());
+  }
+  template <class R>
+  void pushData(int d, const R& x) {
+    stack_.push({[](ShowWalk& w, const Item& it) { w.data(it.d, *static_cast<const R*>(it.x)); }, &x, nullptr, 0, d});
+  }
+  template <class R>
+  void pushFields(const ConType& t, int d, const R& x) {
+    stack_.push({[](ShowWalk& w, const Item& it) { w.fields(*it.t, it.d, *static_cast<const R*>(it.x)); }, &x, &t, 0, d});
+  }
+  template <class I>
+  void pushElement(const ConType& t, int d, const typename I::carried* c) {
+    stack_.push({[](ShowWalk& w, const Item& it) {
+                        w.fields(*it.t, it.d, g::leafRef<I>(*static_cast<const typename I::carried*>(it.x)));
+                      },
+                      c, &t, 0, d});
+  }
+  void pushSeparator(const ConType& t) {
+    stack_.push({[](ShowWalk& w, const Item& it) { productSeparator(*it.t, w.out_); }, nullptr, &t, 0, 0});
+  }
+
+  // gliftShowsPrec: a value of a data type at precedence d.
+  template <class R>
+  void data(int d, const R& x) {
+    if constexpr (std::is_same_v<R, g::V1>) {
+      v1ShowsPrec(d, x, out_);
+    } else if constexpr (g::IsD1<R>::value) {
+      data(d, x.unM1);
+    } else if constexpr (g::IsSum<R>::value) {
+      if (x.value.index() == 0) data(d, *std::get_if<0>(&x.value));
+      else data(d, *std::get_if<1>(&x.value));
+    } else {
+      static_assert(g::IsC1<R>::value, "gliftShowsPrec: not a representation of a data type");
+      using F = Inner<R>;
+      const int p = c1Before<typename R::meta, F>(d, out_);
+      pushText(c1After<typename R::meta, F>(d));
+      fields(conTypeOfMeta<typename R::meta>, p, x.unM1);
+    }
+  }
+
+  // gliftShowsPrecCon: the fields of a constructor of kind t.
+  template <class R>
+  void fields(const ConType& t, int d, const R& x) {
+    if constexpr (std::is_same_v<R, g::U1>) {
+    } else if constexpr (g::IsS1<R>::value) {
+      // s1ShowsPrec: a positional field at d, a named one as "name = value" at 0.
+      constexpr std::string_view sel = R::meta::selector;
+      if constexpr (sel.empty()) {
+        fields(t, d, x.unM1);
+      } else {
+        showsSelector(sel, out_);
+        out_.append(" = ");
+        fields(t, 0, x.unM1);
+      }
+    } else if constexpr (g::IsProduct<R>::value) {
+      const int q = productPrec(t, d);
+      pushFields(t, q, x.second);
+      pushSeparator(t);
+      fields(t, q, x.first);
+    } else if constexpr (g::IsK1<R>::value) {
+      platform::showsPrec(d, x.unK1, out_);
+    } else if constexpr (g::IsURec<R>::value) {
+      showsURec(o_, d, x, out_);
+    } else {
+      static_assert(NonV4Args<Args>, "the parameter, recursion and composition leaves need explicit element operations");
+      if constexpr (g::IsPar1<R>::value) {
+        args_.sp(d, x.unPar1, out_);
+      } else if constexpr (g::IsRec1<R>::value) {
+        using G = typename R::brand;
+        if constexpr (walksInto<GenericShow1Instance, platform::Show1Instance, G>()) {
+          pushData(d, kept_.hold(walkView<G, typename R::elem>(x.unRec1)));
+        } else {
+          platform::Show1Instance<G>::liftShowsPrec(args_.sp, args_.sl, d, x.unRec1, out_);
+        }
+      } else {
+        static_assert(g::IsComp1<R>::value, "gliftShowsPrecCon: not a representation type");
+        composition<typename R::brand, typename R::inner>(t, d, x.unComp1);
+      }
+    }
+  }
+
+  template <class G, class I, class C>
+  void composition(const ConType& t, int d, const C& x) {
+    using E = typename I::carried;
+    if constexpr (InPlaceLifted<G>::value) {
+      // The container's text with a hole at each element, the holes filled in order afterwards.
+      scratch_.clear();
+      holes_.clear();
+      auto note = [&](int q, const E& e, std::string& o) {
+        if (&o == &scratch_) holes_.push_back({o.size(), q, &e});
+        else ShowWalk(o_, args_, o).runFields(t, q, g::leafRef<I>(e));
+      };
+      auto noteList = [&](const auto& es, std::string& o) {
+        platform::showListWith([&](const E& e, std::string& o2) { note(0, e, o2); }, es, o);
+      };
+      platform::Show1Instance<G>::liftShowsPrec(note, noteList, d, x, scratch_);
+      const std::string_view text = scratch_;
+      std::size_t end = text.size();
+      for (auto h = holes_.rbegin(); h != holes_.rend(); ++h) {
+        pushText(text.substr(h->at, end - h->at));
+        pushElement<I>(t, h->d, static_cast<const E*>(h->e));
+        end = h->at;
+      }
+      out_.append(text.substr(0, end));  // everything before it is written already
+    } else {
+      auto sp = [&](int q, const E& e, std::string& o) { ShowWalk(o_, args_, o).runFields(t, q, g::leafRef<I>(e)); };
+      auto sl = [&](const auto& es, std::string& o) {
+        platform::showListWith([&](const E& e, std::string& o2) { sp(0, e, o2); }, es, o);
+      };
+      platform::Show1Instance<G>::liftShowsPrec(sp, sl, d, x, out_);
+    }
+  }
+
+  Options o_;
+  const Args& args_;
+  std::string& out_;
+  WorkStack<Item> stack_;
+  ConType root_;
+  std::vector<Hole> holes_;  // the elements a container's instance passed, where their text goes
+  std::string scratch_;      // a container's own text
+  std::string pending_;      // texts pushed, in reverse
+  Kept kept_;
+};
 }  // namespace detail
 
 // gliftShowsPrecCon(o, t, args, d, x, out): the fields of a constructor of kind t.
 template <class Args, class R>
 void gliftShowsPrecCon(Options o, ConType t, const Args& args, int d, const R& x, std::string& out) {
-  if constexpr (std::is_same_v<R, g::U1>) {
-  } else if constexpr (g::IsS1<R>::value) {
-    // s1ShowsPrec: a positional field at d, a named one as "name = value" at 0.
-    constexpr std::string_view sel = R::meta::selector;
-    if constexpr (sel.empty()) {
-      gliftShowsPrecCon(o, t, args, d, x.unM1, out);
-    } else {
-      detail::showsSelector(sel, out);
-      out.append(" = ");
-      gliftShowsPrecCon(o, t, args, 0, x.unM1, out);
-    }
-  } else if constexpr (g::IsProduct<R>::value) {
-    auto side = [&](int p, const auto& part, std::string& o2) { gliftShowsPrecCon(o, t, args, p, part, o2); };
-    detail::productShowsPrec(side, side, t, d, x, out);
-  } else if constexpr (g::IsK1<R>::value) {
-    platform::showsPrec(d, x.unK1, out);
-  } else if constexpr (g::IsURec<R>::value) {
-    detail::showsURec(o, d, x, out);
-  } else {
-    static_assert(NonV4Args<Args>, "the parameter, recursion and composition leaves need explicit element operations");
-    if constexpr (g::IsPar1<R>::value) {
-      args.sp(d, x.unPar1, out);
-    } else if constexpr (g::IsRec1<R>::value) {
-      platform::Show1Instance<typename R::brand>::liftShowsPrec(args.sp, args.sl, d, x.unRec1, out);
-    } else {
-      static_assert(g::IsComp1<R>::value, "gliftShowsPrecCon: not a representation type");
-      using I = typename R::inner;
-      auto sp = [&](int p, const typename I::carried& c, std::string& o2) {
-        gliftShowsPrecCon(o, t, args, p, g::leafRef<I>(c), o2);
-      };
-      auto sl = [&](const auto& cs, std::string& o2) { platform::showListWith([&](const auto& c, std::string& o3) { sp(0, c, o3); }, cs, o2); };
-      platform::Show1Instance<typename R::brand>::liftShowsPrec(sp, sl, d, x.unComp1, out);
-    }
-  }
+  detail::ShowWalk<Args>(o, args, out).runFields(t, d, x);
 }
 template <class R>
 void gshowsPrecCon(Options o, ConType t, int d, const R& x, std::string& out) {
@@ -374,44 +725,15 @@ void gshowsPrecCon(Options o, ConType t, int d, const R& x, std::string& out) {
 // nullary or a tuple), records in braces, tuples in parentheses.
 template <class M, class Fields, class Inner>
 void c1ShowsPrec(const Inner& inner, int d, const Fields& x, std::string& out) {
-  constexpr ConType t = conTypeOf<M>();
-  if constexpr (M::fixity.fixity == platform::Fixity::Infix) {
-    constexpr int m = M::fixity.precedence;
-    if (d > m) out.push_back('(');
-    inner(t, m + 1, x, out);
-    if (d > m) out.push_back(')');
-  } else {
-    constexpr bool nullary = isNullaryCon<Fields>();
-    constexpr bool tuple = t.kind == ConType::Kind::Tup;
-    const bool parens = d > 10 && !nullary && !tuple;
-    if (parens) out.push_back('(');
-    if constexpr (!tuple) detail::showsConName(M::name, out);
-    if constexpr (!nullary && !tuple) out.push_back(' ');
-    if constexpr (t.kind == ConType::Kind::Rec) out.push_back('{');
-    if constexpr (tuple) out.push_back('(');
-    inner(t, 11, x, out);
-    if constexpr (t.kind == ConType::Kind::Rec) out.push_back('}');
-    if constexpr (tuple) out.push_back(')');
-    if (parens) out.push_back(')');
-  }
+  const int p = detail::c1Before<M, Fields>(d, out);
+  inner(conTypeOf<M>(), p, x, out);
+  out.append(detail::c1After<M, Fields>(d));
 }
 
 // gliftShowsPrec(o, args, d, x, out): a value's representation at precedence d.
 template <class Args, class R>
 void gliftShowsPrec(Options o, const Args& args, int d, const R& x, std::string& out) {
-  if constexpr (std::is_same_v<R, g::V1>) {
-    v1ShowsPrec(d, x, out);
-  } else if constexpr (g::IsD1<R>::value) {
-    gliftShowsPrec(o, args, d, x.unM1, out);
-  } else if constexpr (g::IsSum<R>::value) {
-    if (x.value.index() == 0) gliftShowsPrec(o, args, d, *std::get_if<0>(&x.value), out);
-    else gliftShowsPrec(o, args, d, *std::get_if<1>(&x.value), out);
-  } else {
-    static_assert(g::IsC1<R>::value, "gliftShowsPrec: not a representation of a data type");
-    c1ShowsPrec<typename R::meta>(
-        [&](ConType t, int p, const auto& fields, std::string& o2) { gliftShowsPrecCon(o, t, args, p, fields, o2); }, d,
-        x.unM1, out);
-  }
+  detail::ShowWalk<Args>(o, args, out).runData(d, x);
 }
 template <class R>
 void gshowsPrec(Options o, int d, const R& x, std::string& out) {
@@ -662,8 +984,6 @@ auto liftReadsPrecOptions(Options, RP rp, RL rl, int d, std::string_view s) {
 
 // ---- FunctorClassesDefault ------------------------------------------------------------------------
 
-template <class F> struct FunctorClassesDefaultBrand;
-
 // A value of F a that takes its ==, compare, Show and Read (and, through its brand, the lifted
 // classes) from F's generic representation.
 template <class F, class A>
@@ -695,6 +1015,23 @@ struct FunctorClassesDefault {
 };
 template <class F> struct FunctorClassesDefaultBrand {
   template <class A> using apply = FunctorClassesDefault<F, A>;
+};
+
+// Bases of a brand's lifted instances that are the generic ones:
+//   template <> struct platform::Eq1Instance<TreeBrand> : GenericEq1Instance<TreeBrand> {};
+// Equality, order and show of a value whose fields hold such a type's values go on into them
+// without a call per level, so a value nested a million levels deep costs no stack.
+template <class F> struct GenericEq1Instance {
+  template <class Eq, class TA, class TB>
+  static bool liftEq(Eq&& eq, const TA& x, const TB& y) { return liftEqDefault(eq, x, y); }
+};
+template <class F> struct GenericOrd1Instance {
+  template <class Cmp, class TA, class TB>
+  static Ordering liftCompare(Cmp&& cmp, const TA& x, const TB& y) { return liftCompareDefault(cmp, x, y); }
+};
+template <class F> struct GenericShow1Instance {
+  template <class SP, class SL, class T>
+  static void liftShowsPrec(SP&& sp, SL&& sl, int d, const T& x, std::string& out) { liftShowsPrecDefault(sp, sl, d, x, out); }
 };
 
 }  // namespace data::functor::classes::generic::internal
