@@ -3,11 +3,16 @@
 // inputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -449,6 +454,108 @@ TEST(Zippy, SemigroupMonoidApplicativeShow) {
   platform::showsPrec(11, o, s);
   EXPECT_EQ(s, "(Zippy {getZippy = Just (-1)})");
   EXPECT_EQ(platform::show(o), "Zippy {getZippy = Just (-1)}");
+}
+
+TEST(Zippy, ApplyAndApplicativeKeepTheCommonPositions) {
+  using ZB = zm::ZippyBrand<platform::LazyListBrand>;
+  using ZI = zm::Zippy<platform::LazyListBrand, I>;
+  using ZC = zm::Zippy<platform::LazyListBrand, char>;
+  using P = std::pair<I, char>;
+  const ZI two{li({1, 2})}, three{li({1, 2, 3})};
+  const ZC cs{LazyList<char>::fromRange({'a', 'b', 'c'})}, ds{LazyList<char>::fromRange({'a', 'b'})};
+  auto chars = [](const ZC& z) { return z.getZippy.toVector(); };
+  auto ints = [](const ZI& z) { return z.getZippy.toVector(); };
+  // .> and *> keep the right values, <. and <* the left ones, on the shorter shape.
+  EXPECT_EQ(chars(platform::apFRight(two, cs)), (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(chars(platform::apFRight(three, ds)), (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(ints(platform::apFLeft(three, ds)), (std::vector<I>{1, 2}));
+  EXPECT_EQ(chars(platform::apRight(two, cs)), (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(ints(platform::apLeft(three, ds)), (std::vector<I>{1, 2}));
+  auto pairUp = [](I x, char c) { return P{x, c}; };
+  EXPECT_EQ(platform::liftF2(pairUp, two, cs).getZippy.toVector(), (std::vector<P>{{1, 'a'}, {2, 'b'}}));
+  EXPECT_EQ(platform::liftA2(pairUp, three, ds).getZippy.toVector(), (std::vector<P>{{1, 'a'}, {2, 'b'}}));
+  auto fs = platform::fmap([](I x) { return std::function<I(I)>([x](I y) { return x * 10 + y; }); }, two);
+  EXPECT_EQ(ints(platform::apF(fs, three)), (std::vector<I>{11, 22}));
+  EXPECT_EQ(ints(platform::ap(fs, three)), (std::vector<I>{11, 22}));
+  // The repeated side never limits the length.
+  const auto seven = platform::pure<ZB>(I{7});
+  EXPECT_EQ(ints(platform::apRight(cs, seven)), (std::vector<I>{7, 7, 7}));
+  EXPECT_EQ(chars(platform::apLeft(cs, seven)), chars(cs));
+  EXPECT_EQ(chars(platform::apRight(seven, cs)), chars(cs));
+  EXPECT_EQ(chars(platform::replaceAll('z', two)), (std::vector<char>{'z', 'z'}));
+  // Another shape: the positions of optional values.
+  using ZO = zm::Zippy<platform::OptionalBrand, I>;
+  using ZOC = zm::Zippy<platform::OptionalBrand, char>;
+  EXPECT_EQ(platform::apFRight(ZO{1}, ZOC{std::nullopt}).getZippy, std::nullopt);
+  EXPECT_EQ(platform::apFLeft(ZO{1}, ZOC{'c'}).getZippy, std::optional<I>(1));
+  EXPECT_EQ(platform::apRight(ZO{std::nullopt}, ZOC{'c'}).getZippy, std::nullopt);
+}
+
+// A container whose every comparison reports its name and gives a result of its own, so that a
+// comparison derived from another one shows.
+std::string probeLog;
+template <class R> R noted(const char* op, R r) {
+  probeLog += op;
+  return r;
+}
+struct Probe {
+  I v;
+  friend bool operator==(Probe a, Probe b) { return noted("==", a.v == b.v); }
+  friend bool operator!=(Probe a, Probe b) { return noted("!=", a.v != b.v); }
+  friend bool operator<(Probe a, Probe b) { return noted("<", a.v < b.v); }
+  friend bool operator<=(Probe a, Probe b) { return noted("<=", a.v <= b.v); }
+  friend bool operator>(Probe a, Probe b) { return noted(">", a.v > b.v); }
+  friend bool operator>=(Probe a, Probe b) { return noted(">=", a.v >= b.v); }
+  friend platform::Ordering compare(Probe, Probe) { return noted("compare", platform::Ordering::EQ); }
+  friend Probe max(Probe a, Probe b) { return noted("max", Probe{a.v + b.v}); }
+  friend Probe min(Probe a, Probe b) { return noted("min", Probe{a.v - b.v}); }
+};
+struct ProbeBrand {
+  template <class> using apply = Probe;
+};
+
+TEST(Zippy, EachComparisonIsTheContainersOwn) {
+  using Z = zm::Zippy<ProbeBrand, I>;
+  const Z x{{1}}, y{{2}};
+  auto asText = [](auto r) {
+    if constexpr (std::is_same_v<decltype(r), bool>) return std::string(r ? "true" : "false");
+    else if constexpr (std::is_same_v<decltype(r), Z>) return std::to_string(r.getZippy.v);
+    else return std::string(r == platform::Ordering::EQ ? "EQ" : "not EQ");
+  };
+  const std::vector<std::tuple<std::string, std::function<std::string()>, std::string>> cases = {
+      {"==", [&] { return asText(x == y); }, "false"},
+      {"!=", [&] { return asText(x != y); }, "true"},
+      {"compare", [&] { return asText(compare(x, y)); }, "EQ"},
+      {"<", [&] { return asText(x < y); }, "true"},
+      {"<=", [&] { return asText(x <= y); }, "true"},
+      {">", [&] { return asText(x > y); }, "false"},
+      {">=", [&] { return asText(x >= y); }, "false"},
+      {"max", [&] { return asText(max(x, y)); }, "3"},
+      {"min", [&] { return asText(min(x, y)); }, "-1"},
+  };
+  for (const auto& [op, run, want] : cases) {
+    probeLog.clear();
+    EXPECT_EQ(run(), want) << op;
+    EXPECT_EQ(probeLog, op) << op;
+  }
+}
+
+TEST(Zippy, OrderOfStandardContainers) {
+  using ZL = zm::Zippy<platform::LazyListBrand, I>;
+  EXPECT_EQ(compare(ZL{li({1, 2})}, ZL{li({1, 2, 0})}), platform::Ordering::LT);
+  EXPECT_EQ(compare(ZL{li({1, 3})}, ZL{li({1, 2, 9})}), platform::Ordering::GT);
+  EXPECT_TRUE(ZL{li({1, 2})} < ZL{li({1, 3})});
+  EXPECT_TRUE(ZL{li({})} != ZL{li({0})});
+  // Without a max or min of its own, a container takes y for max and x for min when x <= y;
+  // a NaN is never <=, so max keeps x and min takes y (the standard library's min keeps x).
+  using ZD = zm::Zippy<platform::OptionalBrand, double>;
+  const ZD nan{std::numeric_limits<double>::quiet_NaN()}, one{1.0};
+  EXPECT_TRUE(std::isnan(*max(nan, one).getZippy));
+  EXPECT_EQ(min(nan, one).getZippy, std::optional(1.0));
+  EXPECT_EQ(max(one, ZD{2.0}).getZippy, std::optional(2.0));
+  EXPECT_EQ(min(one, ZD{std::nullopt}).getZippy, std::nullopt);
+  EXPECT_FALSE(nan == nan);
+  EXPECT_TRUE(nan != nan);
 }
 
 TEST(Crosswalk, TransposesAndMapsThrough) {
