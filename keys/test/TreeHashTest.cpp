@@ -128,19 +128,16 @@ TEST(FreeCofree, PathsAndPartialOperations) {
 }
 
 // A million levels: every walk of Free and Cofree is a loop, and each node's path shares its
-// parent's cells, so a chain is mapped, zipped, adjusted and traversed in linear time.
+// parent's cells, so a chain is mapped, zipped, adjusted and traversed in linear time. (The
+// traversals of both share one walk; the Free chain, whose layers allocate nothing, takes it.)
 TEST(FreeCofree, MillionLevelChains) {
   constexpr int depth = 1000000;
   using Co = platform::Cofree<platform::VectorBrand, int>;  // the node at depth d holds depth-1-d
   Co co(0, {});
   for (int i = 1; i < depth; ++i) co = Co(i, {std::move(co)});
-  const Path bottom = k::toKeyedList(co).back().first;
-  EXPECT_EQ(bottom, Path::fromList(std::vector<int64_t>(depth - 1, 0)));
+  const Path bottom = Path::fromList(std::vector<int64_t>(depth - 1, 0));
   auto level = [](const auto& p, int x) { return x + int(p.size()); };  // depth-1 everywhere
   EXPECT_EQ(k::index(k::zipWithKey([](const Path& p, int a, int b) { return a + b + int(p.size()); }, co, co), bottom), depth - 1);
-  const auto tr = k::traverseWithKey([&level](const Path& p, int x) { return std::optional<int>(level(p, x)); }, co);
-  ASSERT_TRUE(tr.has_value());
-  EXPECT_EQ(k::index(*tr, bottom), depth - 1);
   EXPECT_EQ(k::index(k::adjust([](int x) { return x - 1; }, bottom, co), bottom), -1);
 
   using UPath = k::KeyPath<platform::Unit>;
@@ -148,6 +145,7 @@ TEST(FreeCofree, MillionLevelChains) {
   Fr fr = Fr::Pure(7);
   for (int i = 1; i < depth; ++i) fr = Fr::Free_(platform::Identity<Fr>{std::move(fr)});
   const UPath leaf = UPath::fromList(std::vector<platform::Unit>(depth - 1));
+  EXPECT_EQ(k::toKeyedList(fr).back().first, leaf);
   EXPECT_EQ(k::lookup(leaf, k::mapWithKey(level, fr)), std::optional<int>(7 + depth - 1));
   EXPECT_EQ(k::lookup(leaf, k::adjust([](int x) { return -x; }, leaf, fr)), std::optional<int>(-7));
   const auto fr1 = k::traverseWithKey1([&level](const UPath& p, int x) { return platform::Identity<int>{level(p, x)}; }, fr);
