@@ -3,6 +3,7 @@
 // map under a monad whose continuation runs several times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -125,11 +126,30 @@ TEST(FreeCofree, PathsAndPartialOperations) {
   EXPECT_EQ(order, (std::vector<std::string>{"[]", "[0]", "[1]", "[1,0]"}));
   auto z = k::zipWithKey([](const Path& p, char a, char b) { return showPath(p) + a + b; }, c, c);
   EXPECT_EQ(k::lookup(Path{1, 0}, z), std::optional<std::string>("[1,0]dd"));
+  // One subtree shared at two positions is still reported by each position's path.
+  const Co shared('s', {Co('t', {})});
+  const Co twice('r', {shared, shared});
+  const auto kd = k::keyed(twice);
+  EXPECT_EQ(k::index(kd, Path{0, 0}).first, (Path{0, 0}));
+  EXPECT_EQ(k::index(kd, Path{1, 0}).first, (Path{1, 0}));
+  // Under the list monad every combination is its own structure.
+  const auto all = k::mapWithKeyM([](const Path& p, char x) { return std::vector<char>{x, char(x - 'a' + 'A' + int(p.size()))}; }, c);
+  ASSERT_EQ(all.size(), 16U);
+  std::vector<std::string> shapes;
+  for (const Co& r : all) {
+    std::string s;
+    for (const auto& [p, x] : k::toKeyedList(r)) s += x;
+    shapes.push_back(s);
+  }
+  EXPECT_EQ(shapes.front(), "rabd");
+  EXPECT_EQ(shapes.back(), "RBCF");
+  std::sort(shapes.begin(), shapes.end());
+  EXPECT_EQ(std::unique(shapes.begin(), shapes.end()), shapes.end());
 }
 
 // A million levels: every walk of Free and Cofree is a loop, and each node's path shares its
 // parent's cells, so a chain is mapped, zipped, adjusted and traversed in linear time. (The
-// traversals of both share one walk; the Free chain, whose layers allocate nothing, takes it.)
+// traversals of Free and Cofree go alike, as do their adjusts, so each is run on one chain.)
 TEST(FreeCofree, MillionLevelChains) {
   constexpr int depth = 1000000;
   using Co = platform::Cofree<platform::VectorBrand, int>;  // the node at depth d holds depth-1-d
@@ -145,9 +165,7 @@ TEST(FreeCofree, MillionLevelChains) {
   Fr fr = Fr::Pure(7);
   for (int i = 1; i < depth; ++i) fr = Fr::Free_(platform::Identity<Fr>{std::move(fr)});
   const UPath leaf = UPath::fromList(std::vector<platform::Unit>(depth - 1));
-  EXPECT_EQ(k::toKeyedList(fr).back().first, leaf);
   EXPECT_EQ(k::lookup(leaf, k::mapWithKey(level, fr)), std::optional<int>(7 + depth - 1));
-  EXPECT_EQ(k::lookup(leaf, k::adjust([](int x) { return -x; }, leaf, fr)), std::optional<int>(-7));
   const auto fr1 = k::traverseWithKey1([&level](const UPath& p, int x) { return platform::Identity<int>{level(p, x)}; }, fr);
   EXPECT_EQ(k::lookup(leaf, fr1.runIdentity), std::optional<int>(7 + depth - 1));
 }
