@@ -193,7 +193,7 @@ template <class Brand> struct ViaRep1 {
   template <class F, class X>
   static auto fmap(F&& f, const X& x) {
     using A = platform::Element1<Brand, X>;
-    using R = g::Rep1Brand<platform::Rep1Of<Brand, A>>;
+    using R = platform::Brand1<platform::Rep1Of<Brand, A>>;
     auto rep = platform::FunctorInstance<R>::fmap(std::forward<F>(f), platform::Generic1<Brand>::template from1<A>(x));
     return platform::Generic1<Brand>::template to1<platform::detail::ResultOf<F, A>>(std::move(rep));
   }
@@ -256,13 +256,13 @@ TEST(GenericDistribution, OverTheOneArgumentRepresentation) {
 // The representation types are distributive themselves.
 TEST(GenericDistribution, RepresentationValues) {
   using P = g::Product<g::Par1<int>, g::Rec1<platform::IdentityBrand, int>>;
-  using PB = g::Rep1Brand<P>;
-  static_assert(ds::Distributive<PB> && ds::Distributive<g::rep1::U1Brand> && !g::HasRep1Brand<g::K1<int>>);
+  using PB = platform::Brand1<P>;
+  static_assert(ds::Distributive<PB> && ds::Distributive<g::U1Brand> && !ds::Distributive<platform::Brand1<g::K1<int>>>);
   const auto p = ds::distribute<PB>(std::vector<P>{{{1}, {{2}}}, {{3}, {{4}}}});
   EXPECT_EQ(p.first.unPar1, (std::vector<int>{1, 3}));
   EXPECT_EQ(p.second.unRec1.runIdentity, (std::vector<int>{2, 4}));
   using C = g::Comp1<platform::IdentityBrand, g::Par1<int>>;
-  const auto c = ds::collect<g::Rep1Brand<C>>([](int k) { return C{{k}}; }, std::vector<int>{7, 8});
+  const auto c = ds::collect<platform::Brand1<C>>([](int k) { return C{{k}}; }, std::vector<int>{7, 8});
   EXPECT_EQ(c.unComp1.runIdentity, (std::vector<int>{7, 8}));
 }
 

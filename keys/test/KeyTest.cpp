@@ -36,12 +36,16 @@ template <class A> struct Grid {
 template <class A> struct Leaf { A v; };
 template <class A> struct Node { std::vector<A> kids; };
 struct ShapeBrand { template <class A> using apply = std::variant<Leaf<A>, Node<A>>; };
+template <class A> struct Bunch { platform::NonEmpty<A> items; A last; };
+struct TipBrand { template <class A> using apply = std::variant<Leaf<A>, Bunch<A>>; };
 }  // namespace gt
 PLATFORM_GENERIC1_RECORD(gt::Rec, gt::RecBrand, "Gt", x, ys, n)
 PLATFORM_GENERIC1_RECORD(gt::Grid, gt::GridBrand, "Gt", rows, z)
 PLATFORM_GENERIC1_CON(gt::Leaf, "Leaf", ::platform::generic::prefix, false, v)
 PLATFORM_GENERIC1_CON(gt::Node, "Node", ::platform::generic::prefix, false, kids)
 PLATFORM_GENERIC1_VARIANT(gt::ShapeBrand, "Gt", "Shape")
+PLATFORM_GENERIC1_CON(gt::Bunch, "Bunch", ::platform::generic::prefix, false, items, last)
+PLATFORM_GENERIC1_VARIANT(gt::TipBrand, "Gt", "Tip")
 
 namespace {
 namespace k = data::key;
@@ -409,6 +413,34 @@ TEST(Combinators, GenericRepresentations) {
   const auto entries = k::toKeyedList(node);
   ASSERT_EQ(entries.size(), 2U);
   EXPECT_EQ(entries[1].first, SK::right(int64_t{1}));
+}
+
+// The non-empty folds and traversals: blocks that always hold an element (Par1, non-empty
+// fields, their products and sums) have them; a list or constant field rules them out.
+TEST(Combinators, GenericNonEmptyFoldsAndTraversals) {
+  using V = std::variant<gt::Leaf<int>, gt::Bunch<int>>;
+  const auto bunch = platform::Generic1<gt::TipBrand>::from1<int>(V(gt::Bunch<int>{{1, {2}}, 3}));
+  using T = std::remove_cvref_t<decltype(bunch)>;
+  using TK = k::KeyOf<platform::Brand1<T>>;
+  static_assert(k::TraversableWithKey1<platform::Brand1<T>>);
+  static_assert(!k::FoldableWithKey1<platform::Brand1<platform::Rep1Of<gt::RecBrand, int>>>);
+  static_assert(!k::FoldableWithKey1<platform::Brand1<platform::Rep1Of<gt::ShapeBrand, int>>>);
+  // Left: the Leaf constructor; Right: Bunch, whose fields are tagged Left (items) and Right.
+  auto label = [](const TK& key) {
+    if (key.isLeft()) return std::string("leaf");
+    const auto& inner = key.fromRight();
+    return inner.isLeft() ? "item" + std::to_string(inner.fromLeft()) : std::string("last");
+  };
+  auto show = [&label](const TK& key, int v) { return label(key) + "=" + std::to_string(v) + " "; };
+  EXPECT_EQ(k::foldMapWithKey1(show, bunch), "item0=1 item1=2 last=3 ");
+  const auto leaf = platform::Generic1<gt::TipBrand>::from1<int>(V(gt::Leaf<int>{7}));
+  EXPECT_EQ(k::foldMapWithKey1(show, leaf), "leaf=7 ");
+  auto tr = k::traverseWithKey1([&label](const TK& key, int v) { return Log{{label(key)}, v * 10}; }, bunch);
+  EXPECT_EQ(tr.first, (std::vector<std::string>{"item0", "item1", "last"}));
+  const auto back = std::get<1>(platform::Generic1<gt::TipBrand>::to1<int>(tr.second));
+  EXPECT_EQ(back.items, (platform::NonEmpty<int>{10, {20}}));
+  EXPECT_EQ(back.last, 30);
+  EXPECT_EQ(platform::foldMap1([](int v) { return std::to_string(v); }, bunch), "123");
 }
 
 TEST(Combinators, IdentityTAndTracedT) {

@@ -3,7 +3,9 @@
 // map under a monad whose continuation runs several times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +91,9 @@ TEST(Trees, MillionWideAndDeep) {
     deep = platform::Tree<int>(i, std::move(child));
   }
   EXPECT_EQ(k::index(deep, Path{0, 0, 0}), 999996);
+  const auto deepest = k::toKeyedList(deep).back();
+  EXPECT_EQ(deepest.first.size(), 999999U);
+  EXPECT_EQ(k::lookup(deepest.first, k::mapWithKey([](const Path& p, int x) { return x + int(p.size()); }, deep)), std::optional<int>(999999));
 }
 
 TEST(FreeCofree, PathsAndPartialOperations) {
@@ -121,25 +126,64 @@ TEST(FreeCofree, PathsAndPartialOperations) {
   EXPECT_EQ(order, (std::vector<std::string>{"[]", "[0]", "[1]", "[1,0]"}));
   auto z = k::zipWithKey([](const Path& p, char a, char b) { return showPath(p) + a + b; }, c, c);
   EXPECT_EQ(k::lookup(Path{1, 0}, z), std::optional<std::string>("[1,0]dd"));
+  // One subtree shared at two positions is still reported by each position's path.
+  const Co shared('s', {Co('t', {})});
+  const Co twice('r', {shared, shared});
+  const auto kd = k::keyed(twice);
+  EXPECT_EQ(k::index(kd, Path{0, 0}).first, (Path{0, 0}));
+  EXPECT_EQ(k::index(kd, Path{1, 0}).first, (Path{1, 0}));
+  // Under the list monad every combination is its own structure.
+  const auto all = k::mapWithKeyM([](const Path& p, char x) { return std::vector<char>{x, char(x - 'a' + 'A' + int(p.size()))}; }, c);
+  ASSERT_EQ(all.size(), 16U);
+  std::vector<std::string> shapes;
+  for (const Co& r : all) {
+    std::string s;
+    for (const auto& [p, x] : k::toKeyedList(r)) s += x;
+    shapes.push_back(s);
+  }
+  EXPECT_EQ(shapes.front(), "rabd");
+  EXPECT_EQ(shapes.back(), "RBCF");
+  std::sort(shapes.begin(), shapes.end());
+  EXPECT_EQ(std::unique(shapes.begin(), shapes.end()), shapes.end());
 }
 
-// The folds of Free and Cofree run over an explicit stack (listing the entries first). Each
-// entry's path holds one key per level, so a chain's walk is quadratic in its depth: a
-// moderate depth is checked here.
-TEST(FreeCofree, DeepChainsFold) {
-  constexpr int depth = 3000;
-  using Co = platform::Cofree<platform::OptionalBrand, int>;
-  Co co(0, std::nullopt);
-  for (int i = 1; i < depth; ++i) co = Co(i, std::optional<Co>(std::move(co)));
-  EXPECT_EQ(k::foldMapWithKey([](const auto&, int) { return platform::Sum<int64_t>{1}; }, co).getSum, depth);
-  const auto last = k::toKeyedList(co).back();
-  EXPECT_EQ(last.first.size(), std::size_t(depth - 1));
-  EXPECT_EQ(last.second, 0);
+// A million levels: every walk of Free and Cofree is a loop, and each node's path shares its
+// parent's cells, so a chain is mapped, zipped, adjusted and traversed in linear time. (The
+// traversals of Free and Cofree go alike, as do their adjusts, so each is run on one chain.)
+TEST(FreeCofree, MillionLevelChains) {
+  constexpr int depth = 1000000;
+  using Co = platform::Cofree<platform::VectorBrand, int>;  // the node at depth d holds depth-1-d
+  Co co(0, {});
+  for (int i = 1; i < depth; ++i) co = Co(i, {std::move(co)});
+  const Path bottom = Path::fromList(std::vector<int64_t>(depth - 1, 0));
+  auto level = [](const auto& p, int x) { return x + int(p.size()); };  // depth-1 everywhere
+  EXPECT_EQ(k::index(k::zipWithKey([](const Path& p, int a, int b) { return a + b + int(p.size()); }, co, co), bottom), depth - 1);
+  EXPECT_EQ(k::index(k::adjust([](int x) { return x - 1; }, bottom, co), bottom), -1);
 
-  using Fr = platform::Free<platform::IdentityBrand, int>;
+  using UPath = k::KeyPath<platform::Unit>;
+  using Fr = platform::Free<platform::IdentityBrand, int>;  // a million Free layers over one leaf
   Fr fr = Fr::Pure(7);
   for (int i = 1; i < depth; ++i) fr = Fr::Free_(platform::Identity<Fr>{std::move(fr)});
-  EXPECT_EQ(k::foldrWithKey([](const auto& p, int x, int64_t acc) { return acc + x + int64_t(p.size()); }, int64_t{0}, fr), 7 + depth - 1);
+  const UPath leaf = UPath::fromList(std::vector<platform::Unit>(depth - 1));
+  EXPECT_EQ(k::lookup(leaf, k::mapWithKey(level, fr)), std::optional<int>(7 + depth - 1));
+  const auto fr1 = k::traverseWithKey1([&level](const UPath& p, int x) { return platform::Identity<int>{level(p, x)}; }, fr);
+  EXPECT_EQ(k::lookup(leaf, fr1.runIdentity), std::optional<int>(7 + depth - 1));
+}
+
+// A cofree comonad over functions: F's map applies its function later, when the function is
+// called, so each level is mapped on demand, with the keys it is reached by.
+TEST(FreeCofree, LayersMappedOnDemand) {
+  using Co = platform::Cofree<platform::FunctionBrand<int>, int>;
+  using IPath = k::KeyPath<int>;
+  std::function<Co(int)> grow = [&grow](int e) { return Co(e, grow); };
+  const Co root(0, grow);
+  const auto mapped = k::mapWithKey([](const IPath& p, int x) { return std::to_string(p.size()) + ":" + std::to_string(x); }, root);
+  EXPECT_EQ(k::index(mapped, IPath{}), "0:0");
+  EXPECT_EQ(k::index(mapped, IPath{3, 4}), "2:4");
+  const auto keyed = k::keyed(root);
+  EXPECT_EQ(k::index(keyed, IPath{5, 6, 7}).first, (IPath{5, 6, 7}));
+  const auto zk = k::zipWithKey([](const IPath& p, int a, const std::string& b) { return b + "@" + std::to_string(p.size() + std::size_t(a)); }, root, mapped);
+  EXPECT_EQ(k::index(zk, IPath{1, 2}), "2:2@4");
 }
 
 // ---- Hash maps ------------------------------------------------------------------------------

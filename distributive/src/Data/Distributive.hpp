@@ -11,7 +11,7 @@
 // Compose and functor::Product of distributive functors, IdentityT, Backwards, Reverse and
 // ReaderT of a distributive functor, WrappedMonad of a distributive monad, Complex, and the
 // one-argument representation types of Generic1 (U1, Par1, Rec1 and meta-information over a
-// distributive functor, their products and compositions; Platform/Functor/Rep1.hpp).
+// distributive functor, their products and compositions; the block brands of Platform/Functor/Generic1.hpp).
 //
 //   std::vector<std::function<int(int)>> fs = {[](int x) { return x + 1; }, [](int x) { return x * 2; }};
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
@@ -34,7 +34,7 @@
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Product.hpp"
 #include "Platform/Functor/ReaderT.hpp"
-#include "Platform/Functor/Rep1.hpp"
+#include "Platform/Functor/Generic1.hpp"
 #include "Platform/Functor/Reverse.hpp"
 #include "Platform/Functor/WrappedMonad.hpp"
 #include "Platform/Functors.hpp"
@@ -273,13 +273,13 @@ namespace data::distributive {
 namespace g = platform::generic;
 // U1: the only value, whatever the arguments.
 template <>
-struct DistributiveInstance<g::rep1::U1Brand> {
+struct DistributiveInstance<g::U1Brand> {
   template <class H, class W>
   static g::U1 collect(H&&, const W&) { return {}; }
 };
 // Par1: one pass over w, each result unwrapped.
 template <>
-struct DistributiveInstance<g::rep1::Par1Brand> {
+struct DistributiveInstance<g::Par1Brand> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     auto inner = platform::fmap([h](const auto& a) { return std::invoke(h, a).unPar1; }, w);
@@ -289,7 +289,7 @@ struct DistributiveInstance<g::rep1::Par1Brand> {
 // Rec1 g and the meta-information nodes over g: g's collect with h's results unwrapped.
 template <class G>
   requires Distributive<G>
-struct DistributiveInstance<g::rep1::Rec1Brand<G>> {
+struct DistributiveInstance<g::Rec1Brand<G>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using B = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::elem;
@@ -298,7 +298,7 @@ struct DistributiveInstance<g::rep1::Rec1Brand<G>> {
 };
 template <template <class, class> class Node, class Meta, class R>
   requires Distributive<R>
-struct DistributiveInstance<g::rep1::M1Brand<Node, Meta, R>> {
+struct DistributiveInstance<g::M1Brand<Node, Meta, R>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     auto inner = data::distributive::collect<R>([h](const auto& a) { return std::invoke(h, a).unM1; }, w);
@@ -308,7 +308,7 @@ struct DistributiveInstance<g::rep1::M1Brand<Node, Meta, R>> {
 // Products: fmap h w computed once, each half collected from it.
 template <class L, class R>
   requires Distributive<L> && Distributive<R>
-struct DistributiveInstance<g::rep1::ProductBrand<L, R>> {
+struct DistributiveInstance<g::ProductBrand1<L, R>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     const auto mapped = platform::fmap(h, w);
@@ -325,7 +325,7 @@ template <class G, class R, class S> struct LeafElem<g::Comp1<G, R, S>> : LeafEl
 }  // namespace detail
 template <class F1, class R>
   requires Distributive<F1> && Distributive<R>
-struct DistributiveInstance<g::rep1::Comp1Brand<F1, R>> {
+struct DistributiveInstance<g::Comp1Brand<F1, R>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using X = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::inner;

@@ -6,7 +6,8 @@
 // sequences (keyed by position), ordered maps, integer maps and arrays (by key and index),
 // hash maps (by key, in trie order), rose trees, free monads and cofree comonads (by the path
 // from the root), functor products, sums and compositions, the small wrappers, pairs and
-// functions, the reader transformer and the generic representation blocks.
+// functions, the reader transformer and the generic representation blocks. Paths into trees
+// are KeyPath values (Data/Key/Path.hpp).
 //
 // Usage:
 //   #include <Data/Key.hpp>
@@ -21,6 +22,7 @@
 #include "Data/Key/Generic.hpp"
 #include "Data/Key/HashMap.hpp"
 #include "Data/Key/Maps.hpp"
+#include "Data/Key/Path.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Data/Key/Transformers.hpp"
 #include "Data/Key/Trees.hpp"

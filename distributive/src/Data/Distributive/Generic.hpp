@@ -119,6 +119,9 @@ auto collectReps(const W& reps) {
 template <class GB>
 concept ViaGeneric1 = platform::HasBrand1<GB> && platform::Generic1Brand<platform::Brand1<GB>>;
 
+// A representation whose block brand is distributive.
+template <class Rep> concept DistributiveRep = platform::HasBrand1<Rep> && Distributive<platform::Brand1<Rep>>;
+
 // collect over the Generic1 representation: from1 after h, the representation's own
 // distributive instance (Data/Distributive.hpp), to1.
 template <class GB, class H, class W>
@@ -126,13 +129,13 @@ auto collectRep1(H h, const W& w) {
   using G = platform::Brand1<GB>;
   using B = platform::Element1<G, GB>;
   using Rep = platform::Rep1Of<G, B>;
-  if constexpr (!platform::generic::HasRep1Brand<Rep> || !Distributive<platform::generic::Rep1Brand<Rep>>) {
-    static_assert(platform::generic::HasRep1Brand<Rep> && Distributive<platform::generic::Rep1Brand<Rep>>,
+  if constexpr (!DistributiveRep<Rep>) {
+    static_assert(DistributiveRep<Rep>,
                   "generic distribution needs one constructor whose fields hold the parameter, or "
                   "distributive functors applied to it");
   } else {
     using FB = data::distributive::detail::Replaced<B, W>;
-    auto rep = data::distributive::collect<platform::generic::Rep1Brand<Rep>>(
+    auto rep = data::distributive::collect<platform::Brand1<Rep>>(
         [h](const auto& a) { return platform::Generic1<G>::template from1<B>(std::invoke(h, a)); }, w);
     return platform::Generic1<G>::template to1<FB>(std::move(rep));
   }

@@ -6,8 +6,11 @@
 //
 // Which classes each block has: Keyed for all; Zip and ZipWithKey for all but K1 and sums
 // (so a product with a constant field has none); Lookup and Indexable for all but V1 and sums;
-// Adjustable for all but V1; FoldableWithKey and TraversableWithKey for all but compositions.
+// Adjustable for all but V1; FoldableWithKey and TraversableWithKey for all but compositions;
+// FoldableWithKey1 and TraversableWithKey1 for Par1, V1, and the wrappers, products and sums
+// of blocks that have them (not U1, K1 or compositions).
 // lookup of a product or a composition is absent when the part it reaches is absent.
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -56,6 +59,8 @@ template <> struct Block<gen::Par1Brand> {
     using B = platform::ElementType<Res<H, K, A>>;
     return platform::fmap([](B b) { return gen::Par1<B>{std::move(b)}; }, std::invoke(h, K{}, x.unPar1));
   }
+  template <class A, class H> static auto fold1(const H& h, const gen::Par1<A>& x) { return Res<H, K, A>(std::invoke(h, K{}, x.unPar1)); }
+  template <class A, class H> static auto trav1(const H& h, const gen::Par1<A>& x) { return trav<A>(h, x); }
 };
 // U1, V1, K1: no position; every operation gives the value back (traversals: pure of it).
 template <class V> struct EmptyBlock {
@@ -71,7 +76,11 @@ template <class V> struct EmptyBlock {
   template <class A, class H> static auto trav(const H&, const V& x) { return platform::pure<Brand1<Res<H, K, A>>>(x); }
 };
 template <> struct Block<gen::U1Brand> : EmptyBlock<gen::U1> {};
-template <> struct Block<gen::V1Brand> : EmptyBlock<gen::V1> {};
+// V1 has no values: its non-empty fold and traversal are never reached.
+template <> struct Block<gen::V1Brand> : EmptyBlock<gen::V1> {
+  template <class A, class H> static Res<H, K, A> fold1(const H&, const gen::V1&) { std::abort(); }
+  template <class A, class H> static Apply<Brand1<Res<H, K, A>>, gen::V1> trav1(const H&, const gen::V1&) { std::abort(); }
+};
 template <class X> struct Block<gen::K1Brand<X>> : EmptyBlock<gen::K1<X>> {};
 
 // Rec1: the wrapped container's own operations.
@@ -94,6 +103,11 @@ template <class G> struct Block<gen::Rec1Brand<G>> {
     using B = platform::ElementType<Res<H, K, A>>;
     return platform::fmap([](Apply<G, B> y) { return W<B>{std::move(y)}; }, data::key::traverseWithKey(h, x.unRec1));
   }
+  template <class A, class H> static auto fold1(const H& h, const W<A>& x) { return data::key::foldMapWithKey1(h, x.unRec1); }
+  template <class A, class H> static auto trav1(const H& h, const W<A>& x) {
+    using B = platform::ElementType<Res<H, K, A>>;
+    return platform::fmap([](Apply<G, B> y) { return W<B>{std::move(y)}; }, data::key::traverseWithKey1(h, x.unRec1));
+  }
 };
 // S1, C1, D1: the inner block's operations, the metadata kept.
 template <template <class, class> class N, class M, class F> struct Block<gen::M1Brand<N, M, F>> {
@@ -115,6 +129,11 @@ template <template <class, class> class N, class M, class F> struct Block<gen::M
   template <class A, class H> static auto trav(const H& h, const W<A>& x) {
     using B = platform::ElementType<Res<H, K, A>>;
     return platform::fmap([](Apply<F, B> y) { return W<B>{std::move(y)}; }, I::template trav<A>(h, x.unM1));
+  }
+  template <class A, class H> static auto fold1(const H& h, const W<A>& x) { return I::template fold1<A>(h, x.unM1); }
+  template <class A, class H> static auto trav1(const H& h, const W<A>& x) {
+    using B = platform::ElementType<Res<H, K, A>>;
+    return platform::fmap([](Apply<F, B> y) { return W<B>{std::move(y)}; }, I::template trav1<A>(h, x.unM1));
   }
 };
 
@@ -173,6 +192,15 @@ template <class F, class G> struct Block<gen::ProductBrand1<F, G>> : EitherKeys<
     return platform::liftA2([](Apply<F, B> l, Apply<G, B> r) { return W<B>{std::move(l), std::move(r)}; },
                             Block<F>::template trav<A>(E::onLeft(h), x.first), Block<G>::template trav<A>(E::onRight(h), x.second));
   }
+  template <class A, class H> static auto fold1(const H& h, const W<A>& x) {
+    auto first = Block<F>::template fold1<A>(E::onLeft(h), x.first);
+    return Res<H, K, A>(platform::sappend(std::move(first), Block<G>::template fold1<A>(E::onRight(h), x.second)));
+  }
+  template <class A, class H> static auto trav1(const H& h, const W<A>& x) {
+    using B = platform::ElementType<Res<H, K, A>>;
+    return platform::liftF2([](Apply<F, B> l, Apply<G, B> r) { return W<B>{std::move(l), std::move(r)}; },
+                            Block<F>::template trav1<A>(E::onLeft(h), x.first), Block<G>::template trav1<A>(E::onRight(h), x.second));
+  }
 };
 template <class F, class G> struct Block<gen::SumBrand1<F, G>> : EitherKeys<F, G> {
   using E = EitherKeys<F, G>;
@@ -205,6 +233,18 @@ template <class F, class G> struct Block<gen::SumBrand1<F, G>> : EitherKeys<F, G
     using R = decltype(platform::fmap(l, Block<F>::template trav<A>(E::onLeft(h), std::get<0>(x.value))));
     if (x.isLeft()) return R(platform::fmap(l, Block<F>::template trav<A>(E::onLeft(h), std::get<0>(x.value))));
     return R(platform::fmap([](Apply<G, B> y) { return S::right(std::move(y)); }, Block<G>::template trav<A>(E::onRight(h), std::get<1>(x.value))));
+  }
+  template <class A, class H> static auto fold1(const H& h, const W<A>& x) {
+    if (x.isLeft()) return Res<H, K, A>(Block<F>::template fold1<A>(E::onLeft(h), std::get<0>(x.value)));
+    return Res<H, K, A>(Block<G>::template fold1<A>(E::onRight(h), std::get<1>(x.value)));
+  }
+  template <class A, class H> static auto trav1(const H& h, const W<A>& x) {
+    using B = platform::ElementType<Res<H, K, A>>;
+    using S = W<B>;
+    auto l = [](Apply<F, B> y) { return S::left(std::move(y)); };
+    using R = decltype(platform::fmap(l, Block<F>::template trav1<A>(E::onLeft(h), std::get<0>(x.value))));
+    if (x.isLeft()) return R(platform::fmap(l, Block<F>::template trav1<A>(E::onLeft(h), std::get<0>(x.value))));
+    return R(platform::fmap([](Apply<G, B> y) { return S::right(std::move(y)); }, Block<G>::template trav1<A>(E::onRight(h), std::get<1>(x.value))));
   }
 };
 // Compositions: the outer container's operation at the outer key, the inner block's at the
@@ -267,6 +307,8 @@ template <class B> struct BlockInstance {
   template <class V, class T> static T replace(const K& k, const V& v, const T& x) { return Block<B>::template replace<E<T>>(k, E<T>(v), x); }
   template <class T> static auto toKeyedList(const T& x) { return Block<B>::template entries<E<T>>(x); }
   template <class H, class T> static auto traverseWithKey(const H& h, const T& x) { return Block<B>::template trav<E<T>>(h, x); }
+  template <class H, class T> static auto foldMapWithKey1(const H& h, const T& x) { return Block<B>::template fold1<E<T>>(h, x); }
+  template <class H, class T> static auto traverseWithKey1(const H& h, const T& x) { return Block<B>::template trav1<E<T>>(h, x); }
 };
 // Whether a part's record of a class exists (a part without an element is never a whole
 // Traversable, so the parts are checked by their records alone).
@@ -332,6 +374,16 @@ DATA_KEY_GENERIC_LEAVES(TraversableWithKeyInstance)
 template <> struct TraversableWithKeyInstance<gen::V1Brand> : detail::BlockInstance<gen::V1Brand> {};
 DATA_KEY_GENERIC_WRAPPERS(TraversableWithKeyInstance)
 DATA_KEY_GENERIC_SUM(TraversableWithKeyInstance)
+
+// FoldableWithKey1 and TraversableWithKey1: Par1 and V1, the wrappers and sums.
+#define DATA_KEY_GENERIC_NONEMPTY(Instance)                                                                  \
+  template <> struct Instance<gen::Par1Brand> : detail::BlockInstance<gen::Par1Brand> {};                  \
+  template <> struct Instance<gen::V1Brand> : detail::BlockInstance<gen::V1Brand> {};                      \
+  DATA_KEY_GENERIC_WRAPPERS(Instance)                                                                       \
+  DATA_KEY_GENERIC_SUM(Instance)
+DATA_KEY_GENERIC_NONEMPTY(FoldableWithKey1Instance)
+DATA_KEY_GENERIC_NONEMPTY(TraversableWithKey1Instance)
+#undef DATA_KEY_GENERIC_NONEMPTY
 
 #undef DATA_KEY_GENERIC_LEAVES
 #undef DATA_KEY_GENERIC_WRAPPERS

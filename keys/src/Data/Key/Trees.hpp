@@ -1,19 +1,21 @@
 #pragma once
 // Keyed instances of rose trees (Tree), free monads (Free<F, A>) and cofree comonads
-// (Cofree<F, A>), keyed by paths: a Seq holding one child key per level, the root's child
+// (Cofree<F, A>), keyed by paths: a KeyPath holding one child key per level, the root's child
 // first. Every operation reads and reports the same root-first paths, so the keys that
 // mapWithKey, the folds and the traversals hand out are the keys that lookup, index and
-// adjust accept. Tree walks are loops over explicit stacks, as are the folds, lookup and index
-// of Free and Cofree; their maps, zips, adjust and traversals hand each level to
-// F's own operation, one nested call per level.
+// adjust accept. Every walk is a loop over an explicit stack, and the paths it hands out share
+// their prefixes, so structures of any depth are walked in time linear in their size.
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Data/Key/Class.hpp"
+#include "Data/Key/Path.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Platform/Containers.hpp"
 #include "Platform/Functor/Containers.hpp"
@@ -21,16 +23,12 @@
 
 namespace data::key {
 
-using Path = platform::Seq<std::int64_t>;
+using Path = KeyPath<std::int64_t>;
 template <> struct KeyOfInstance<platform::TreeBrand> { using type = Path; };
-template <HasKey F> struct KeyOfInstance<platform::FreeBrand<F>> { using type = platform::Seq<KeyOf<F>>; };
-template <HasKey F> struct KeyOfInstance<platform::CofreeBrand<F>> { using type = platform::Seq<KeyOf<F>>; };
+template <HasKey F> struct KeyOfInstance<platform::FreeBrand<F>> { using type = KeyPath<KeyOf<F>>; };
+template <HasKey F> struct KeyOfInstance<platform::CofreeBrand<F>> { using type = KeyPath<KeyOf<F>>; };
 
 namespace detail {
-template <class K> platform::Seq<K> snocPath(platform::Seq<K> p, const K& c) {
-  p.snoc(c);
-  return p;
-}
 // h k1 x1 <> (h k2 x2 <> ... <> h kn xn) over listed entries (at least one), h called in order.
 template <class H, class E> auto foldEntries1(const H& h, const std::vector<E>& es) {
   using M = std::decay_t<std::invoke_result_t<const H&, const typename E::first_type&, const typename E::second_type&>>;
@@ -46,22 +44,20 @@ template <class H, class E> auto foldEntries1(const H& h, const std::vector<E>& 
 // ---- Rose trees -----------------------------------------------------------------------------
 struct TreeInstance {
   template <class A> using T = platform::Tree<A>;
-  // f(path, label) for every node in pre-order; the path is kept as the walk goes.
+  // f(path, label) for every node in pre-order; each child's path extends its parent's.
   template <class A, class Fn> static void walk(const T<A>& t, Fn&& f) {
-    std::vector<std::int64_t> path;
-    auto asPath = [&path] { return Path::fromList(path); };
-    f(asPath(), t.rootLabel);
-    std::vector<std::pair<const T<A>*, std::size_t>> work{{&t, 0}};
+    f(Path(), t.rootLabel);
+    struct Step { const T<A>* n; std::size_t next; Path p; };
+    std::vector<Step> work{{&t, 0, Path()}};
     while (!work.empty()) {
-      auto& [n, next] = work.back();
-      if (next < n->subForest.size()) {
-        const T<A>* c = &n->subForest[next];
-        path.push_back(static_cast<std::int64_t>(next++));
-        f(asPath(), c->rootLabel);
-        work.push_back({c, 0});
+      Step& s = work.back();
+      if (s.next < s.n->subForest.size()) {
+        const T<A>* c = &s.n->subForest[s.next];
+        Path cp = s.p.snoc(static_cast<std::int64_t>(s.next++));
+        f(cp, c->rootLabel);
+        work.push_back({c, 0, std::move(cp)});
       } else {
         work.pop_back();
-        if (!path.empty()) path.pop_back();
       }
     }
   }
@@ -88,7 +84,7 @@ struct TreeInstance {
       T<C>& d = s.into->back();
       const std::size_t n = std::min(s.a->subForest.size(), s.b->subForest.size());
       d.subForest.reserve(n);
-      for (std::size_t i = n; i-- > 0;) work.push_back({&s.a->subForest[i], &s.b->subForest[i], &d.subForest, detail::snocPath(s.p, static_cast<std::int64_t>(i))});
+      for (std::size_t i = n; i-- > 0;) work.push_back({&s.a->subForest[i], &s.b->subForest[i], &d.subForest, s.p.snoc(static_cast<std::int64_t>(i))});
     }
     return std::move(root.front());
   }
@@ -186,18 +182,126 @@ template <> struct FoldableWithKey1Instance<platform::TreeBrand> : TreeInstance 
 template <> struct TraversableWithKeyInstance<platform::TreeBrand> : TreeInstance {};
 template <> struct TraversableWithKey1Instance<platform::TreeBrand> : TreeInstance {};
 
+// ---- Walks of Free and Cofree ---------------------------------------------------------------
+namespace detail {
+template <class N> bool sameNode(const N& a, const N& b) {
+  if constexpr (requires { a.identity(); }) return a.identity() == b.identity();
+  else return sameNode(a.first, b.first) && sameNode(a.second, b.second);
+}
+// One walk over a Free or Cofree structure (or two side by side, N a pair of nodes): the nodes
+// in pre-order, each with its path P and the value `visit` computed for it (in pre-order),
+// found with an explicit stack. Every node is then rebuilt from the results of its children,
+// the last node first, so that no step nests in another: the finished subtrees wait on a stack,
+// the first child of the node being rebuilt on top. A layer's rebuilding operation hands its
+// children back to `take`; a child that is not the one the walk listed at that place (an
+// operation that defers its function, or visits its children in another order) is computed
+// afresh by the caller.
+template <class N, class P, class V, class R, class H>
+struct Walk {
+  struct Entry {
+    N node;
+    P path;
+    std::optional<V> own;
+    std::size_t count = 0;
+    std::size_t taken = 0;
+  };
+  struct Done {
+    std::optional<R> result;
+    N node;
+    P path;
+  };
+  explicit Walk(const H& fn) : h(fn) {}
+  H h;
+  std::vector<Entry> at;
+  std::vector<Done> done;
+
+  // visit(node, path) -> optional<V>; list(node, path, push) calls push(childPath, child) for
+  // each child in the layer's order.
+  template <class Visit, class List>
+  void run(N root, P path, Visit&& visit, List&& list) {
+    std::vector<std::pair<P, N>> todo;
+    todo.emplace_back(std::move(path), std::move(root));
+    std::vector<std::pair<P, N>> found;
+    while (!todo.empty()) {
+      auto [p, n] = std::move(todo.back());
+      todo.pop_back();
+      auto own = visit(n, p);
+      at.push_back(Entry{std::move(n), std::move(p), std::move(own)});
+      Entry& e = at.back();
+      found.clear();
+      list(e.node, e.path, [&found](P cp, N c) { found.emplace_back(std::move(cp), std::move(c)); });
+      e.count = found.size();
+      for (auto it = found.rbegin(); it != found.rend(); ++it) todo.push_back(std::move(*it));
+    }
+  }
+  // The result of node i's next child, when n is that child (and k its key); else nothing.
+  template <class... K>
+  std::optional<R> take(std::size_t i, const N& n, const K&... k) {
+    if (i + 1 != at.size()) return std::nullopt;  // not while node i is rebuilt
+    Entry& e = at[i];
+    const std::size_t j = e.taken++;
+    if (j >= e.count) return std::nullopt;
+    Done& d = done[done.size() - 1 - j];
+    if (!d.result || !sameNode(d.node, n)) return std::nullopt;
+    if constexpr (sizeof...(K) == 1 && (std::equality_comparable<K> && ...)) {
+      if (!((d.path.back() == k) && ...)) return std::nullopt;
+    }
+    std::optional<R> r = std::move(d.result);
+    d.result.reset();
+    return r;
+  }
+  // build(i) for every node, children before parents; the root's result. Nothing of the walk
+  // is kept afterwards but h, for the children a deferring operation computes later.
+  template <class Build>
+  R finish(Build&& build) {
+    while (!at.empty()) {
+      const std::size_t i = at.size() - 1;
+      R r = build(i);
+      Entry& e = at[i];
+      done.erase(done.end() - static_cast<std::ptrdiff_t>(e.count), done.end());
+      done.push_back(Done{std::move(r), std::move(e.node), std::move(e.path)});
+      at.pop_back();
+    }
+    R root = std::move(*done.back().result);
+    done.clear();
+    return root;
+  }
+};
+template <class N, class P, class V, class R, class H>
+auto makeWalk(const H& h) {
+  return std::make_shared<Walk<N, P, V, R, std::decay_t<H>>>(h);
+}
+}  // namespace detail
+
 // ---- Free monads ----------------------------------------------------------------------------
+// Every walk is one pass over the nodes: mapWithKey and the traversals list each layer's
+// children with F's own operations, then rebuild each layer from its children's results with
+// F's mapWithKey or traverseWithKey; adjust goes down the path once and rebuilds the layers on
+// it. Paths share their prefixes, so a walk costs a constant per node beyond F's operations.
 template <class F>
 struct FreeInstance {
   using K = KeyOf<F>;
-  using P = platform::Seq<K>;
+  using P = KeyPath<K>;
   template <class A> using Fr = platform::Free<F, A>;
 
-  template <class H, class A> static auto mapWithKey(const H& h, const Fr<A>& t) { return mapGo(h, P(), t); }
-  template <class H, class A> static Fr<detail::Res<H, P, A>> mapGo(const H& h, const P& p, const Fr<A>& t) {
-    using R = Fr<detail::Res<H, P, A>>;
-    if (t.isPure()) return R::Pure(std::invoke(h, p, t.pureValue()));
-    return R::Free_(data::key::mapWithKey([&](const K& c, const Fr<A>& s) { return mapGo(h, detail::snocPath(p, c), s); }, t.layer()));
+  template <class H, class A> static auto mapWithKey(const H& h, const Fr<A>& t) { return mapFrom(h, P(), t); }
+  template <class H, class A> static Fr<detail::Res<H, P, A>> mapFrom(const H& h, P path, const Fr<A>& t) {
+    using B = detail::Res<H, P, A>;
+    using R = Fr<B>;
+    auto w = detail::makeWalk<Fr<A>, P, B, R>(h);
+    w->run(t, std::move(path), [&h](const Fr<A>& n, const P& p) {
+      return n.isPure() ? std::optional<B>(std::invoke(h, p, n.pureValue())) : std::nullopt;
+    }, [](const Fr<A>& n, const P& p, auto push) {
+      if (!n.isPure()) (void)data::key::mapWithKey([&](const K& k, const Fr<A>& c) { push(p.snoc(k), c); return platform::Unit{}; }, n.layer());
+    });
+    return w->finish([&w](std::size_t i) {
+      auto& e = w->at[i];
+      if (e.node.isPure()) return R::Pure(std::move(*w->at[i].own));
+      return R::Free_(data::key::mapWithKey([w, i, p = e.path](const K& k, const Fr<A>& c) -> R {
+        if (auto r = w->take(i, c, k)) return std::move(*r);
+        return mapFrom(w->h, p.snoc(k), c);
+      }, e.node.layer()));
+    });
   }
   // A Pure leaf holds the value at the empty path; an inner node holds none.
   template <class A> static std::optional<A> lookup(const P& p, const Fr<A>& t) {
@@ -211,12 +315,33 @@ struct FreeInstance {
     if (!n.isPure()) return std::nullopt;
     return n.pureValue();
   }
-  template <class H, class A> static Fr<A> adjust(const H& h, const P& p, const Fr<A>& t) { return adjustGo(h, p, p.begin(), t); }
-  template <class H, class A, class It> static Fr<A> adjustGo(const H& h, const P& p, It it, const Fr<A>& t) {
-    if (it == p.end()) return t.isPure() ? Fr<A>::Pure(std::invoke(h, t.pureValue())) : t;
-    if (t.isPure()) return t;
-    const K& c = *it;
-    return Fr<A>::Free_(data::key::adjust([&](const Fr<A>& s) { return adjustGo(h, p, std::next(it), s); }, c, t.layer()));
+  // Down the path with F's adjust (its function only noting the child), then the layers on
+  // the path rebuilt from the bottom. Where the path and a node's kind do not match, the input
+  // itself.
+  template <class H, class A> static Fr<A> adjust(const H& h, const P& p, const Fr<A>& t) {
+    const std::vector<K> keys = p.toList();
+    std::vector<Fr<A>> down{t};
+    std::optional<Fr<A>> bottom;
+    for (std::size_t i = 0; i < keys.size() && !bottom; ++i) {
+      const Fr<A>& n = down.back();
+      if (n.isPure()) return t;
+      std::optional<Fr<A>> child;
+      (void)data::key::adjust([&child](const Fr<A>& c) { if (!child) child = c; return c; }, keys[i], n.layer());
+      if (child) {
+        down.push_back(std::move(*child));
+        continue;
+      }
+      // Absent here, or an F that applies its function later: the rest as F's own adjust.
+      const P rest = P::fromList(std::vector<K>(keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, keys.end()));
+      bottom = Fr<A>::Free_(data::key::adjust([h, rest](const Fr<A>& c) { return adjust(h, rest, c); }, keys[i], n.layer()));
+    }
+    if (!bottom) {
+      if (!down.back().isPure()) return t;
+      bottom = Fr<A>::Pure(std::invoke(h, down.back().pureValue()));
+    }
+    for (std::size_t i = down.size() - 1; i-- > 0;)
+      bottom = Fr<A>::Free_(data::key::adjust([c = std::move(*bottom)](const Fr<A>&) { return c; }, keys[i], down[i].layer()));
+    return std::move(*bottom);
   }
   // The Pure leaves in pre-order, from an explicit stack of (path, node).
   template <class A> static std::vector<std::pair<P, A>> toKeyedList(const Fr<A>& t) {
@@ -230,27 +355,40 @@ struct FreeInstance {
         continue;
       }
       auto kids = data::key::toKeyedList(n.layer());
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(detail::snocPath(p, it->first), std::move(it->second));
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(p.snoc(it->first), std::move(it->second));
     }
     return out;
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const Fr<A>& t) { return detail::foldEntries1(h, toKeyedList(t)); }
-  template <class H, class A> static auto traverseWithKey(const H& h, const Fr<A>& t) { return travGo(h, P(), t); }
-  template <class H, class A>
-  static Apply<Brand1<detail::Res<H, P, A>>, Fr<platform::ElementType<detail::Res<H, P, A>>>> travGo(const H& h, const P& p, const Fr<A>& t) {
-    using B = platform::ElementType<detail::Res<H, P, A>>;
-    if (t.isPure()) return platform::fmap([](B b) { return Fr<B>::Pure(std::move(b)); }, std::invoke(h, p, t.pureValue()));
-    return platform::fmap([](auto l) { return Fr<B>::Free_(std::move(l)); },
-                          data::key::traverseWithKey([&](const K& c, const Fr<A>& s) { return travGo(h, detail::snocPath(p, c), s); }, t.layer()));
+
+  // Effects in pre-order: h is called on the leaves in that order, and each layer's effects
+  // are combined by F's traversal over its children's results.
+  template <bool NonEmpty, class H, class A>
+  static Apply<Brand1<detail::Res<H, P, A>>, Fr<platform::ElementType<detail::Res<H, P, A>>>> travFrom(const H& h, P path, const Fr<A>& t) {
+    using GB = detail::Res<H, P, A>;
+    using B = platform::ElementType<GB>;
+    using R = Apply<Brand1<GB>, Fr<B>>;
+    auto w = detail::makeWalk<Fr<A>, P, GB, R>(h);
+    w->run(t, std::move(path), [&h](const Fr<A>& n, const P& p) {
+      return n.isPure() ? std::optional<GB>(std::invoke(h, p, n.pureValue())) : std::nullopt;
+    }, [](const Fr<A>& n, const P& p, auto push) {
+      if (!n.isPure())
+        for (auto& [k, c] : data::key::toKeyedList(n.layer())) push(p.snoc(k), std::move(c));
+    });
+    return w->finish([&w](std::size_t i) -> R {
+      auto& e = w->at[i];
+      if (e.node.isPure()) return platform::fmap([](B b) { return Fr<B>::Pure(std::move(b)); }, std::move(*w->at[i].own));
+      auto child = [w, i, p = e.path](const K& k, const Fr<A>& c) -> R {
+        if (auto r = w->take(i, c, k)) return std::move(*r);
+        return travFrom<NonEmpty>(w->h, p.snoc(k), c);
+      };
+      auto wrap = [](auto l) { return Fr<B>::Free_(std::move(l)); };
+      if constexpr (NonEmpty) return platform::fmap(wrap, data::key::traverseWithKey1(child, e.node.layer()));
+      else return platform::fmap(wrap, data::key::traverseWithKey(child, e.node.layer()));
+    });
   }
-  template <class H, class A> static auto traverseWithKey1(const H& h, const Fr<A>& t) { return trav1Go(h, P(), t); }
-  template <class H, class A>
-  static Apply<Brand1<detail::Res<H, P, A>>, Fr<platform::ElementType<detail::Res<H, P, A>>>> trav1Go(const H& h, const P& p, const Fr<A>& t) {
-    using B = platform::ElementType<detail::Res<H, P, A>>;
-    if (t.isPure()) return platform::fmap([](B b) { return Fr<B>::Pure(std::move(b)); }, std::invoke(h, p, t.pureValue()));
-    return platform::fmap([](auto l) { return Fr<B>::Free_(std::move(l)); },
-                          data::key::traverseWithKey1([&](const K& c, const Fr<A>& s) { return trav1Go(h, detail::snocPath(p, c), s); }, t.layer()));
-  }
+  template <class H, class A> static auto traverseWithKey(const H& h, const Fr<A>& t) { return travFrom<false>(h, P(), t); }
+  template <class H, class A> static auto traverseWithKey1(const H& h, const Fr<A>& t) { return travFrom<true>(h, P(), t); }
 };
 template <Keyed F> struct KeyedInstance<platform::FreeBrand<F>> : FreeInstance<F> {};
 template <Lookup F> struct LookupInstance<platform::FreeBrand<F>> : FreeInstance<F> {};
@@ -261,26 +399,65 @@ template <TraversableWithKey F> struct TraversableWithKeyInstance<platform::Free
 template <TraversableWithKey1 F> struct TraversableWithKey1Instance<platform::FreeBrand<F>> : FreeInstance<F> {};
 
 // ---- Cofree comonads ------------------------------------------------------------------------
+// Walks as for Free; every node holds a value, handed to h before the node's subtrees.
 template <class F>
 struct CofreeInstance {
   using K = KeyOf<F>;
-  using P = platform::Seq<K>;
+  using P = KeyPath<K>;
   template <class A> using Co = platform::Cofree<F, A>;
+  template <class A, class B> using Two = std::pair<Co<A>, Co<B>>;
 
-  template <class H, class A> static auto mapWithKey(const H& h, const Co<A>& t) { return mapGo(h, P(), t); }
-  template <class H, class A> static Co<detail::Res<H, P, A>> mapGo(const H& h, const P& p, const Co<A>& t) {
-    return {std::invoke(h, p, t.extract()),
-            data::key::mapWithKey([&](const K& c, const Co<A>& s) { return mapGo(h, detail::snocPath(p, c), s); }, t.unwrap())};
+  template <class H, class A> static auto mapWithKey(const H& h, const Co<A>& t) { return mapFrom(h, P(), t); }
+  template <class H, class A> static Co<detail::Res<H, P, A>> mapFrom(const H& h, P path, const Co<A>& t) {
+    using B = detail::Res<H, P, A>;
+    using R = Co<B>;
+    auto w = detail::makeWalk<Co<A>, P, B, R>(h);
+    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<B>(std::invoke(h, p, n.extract())); },
+           [](const Co<A>& n, const P& p, auto push) {
+             (void)data::key::mapWithKey([&](const K& k, const Co<A>& c) { push(p.snoc(k), c); return platform::Unit{}; }, n.unwrap());
+           });
+    return w->finish([&w](std::size_t i) {
+      auto& e = w->at[i];
+      return R(std::move(*e.own), data::key::mapWithKey([w, i, p = e.path](const K& k, const Co<A>& c) -> R {
+        if (auto r = w->take(i, c, k)) return std::move(*r);
+        return mapFrom(w->h, p.snoc(k), c);
+      }, e.node.unwrap()));
+    });
   }
   template <class H, class A, class B> static Co<detail::Res<H, A, B>> zipWith(const H& h, const Co<A>& x, const Co<B>& y) {
-    return {std::invoke(h, x.extract(), y.extract()),
-            data::key::zipWith([&](const Co<A>& s1, const Co<B>& s2) { return zipWith(h, s1, s2); }, x.unwrap(), y.unwrap())};
+    using C = detail::Res<H, A, B>;
+    using R = Co<C>;
+    auto w = detail::makeWalk<Two<A, B>, platform::Unit, C, R>(h);
+    w->run(Two<A, B>{x, y}, platform::Unit{}, [&h](const Two<A, B>& n, platform::Unit) { return std::optional<C>(std::invoke(h, n.first.extract(), n.second.extract())); },
+           [](const Two<A, B>& n, platform::Unit, auto push) {
+             (void)data::key::zipWith([&](const Co<A>& a, const Co<B>& b) { push(platform::Unit{}, Two<A, B>{a, b}); return platform::Unit{}; },
+                                      n.first.unwrap(), n.second.unwrap());
+           });
+    return w->finish([&w](std::size_t i) {
+      const auto& n = w->at[i].node;
+      return R(std::move(*w->at[i].own), data::key::zipWith([w, i](const Co<A>& a, const Co<B>& b) -> R {
+        if (auto r = w->take(i, Two<A, B>{a, b})) return std::move(*r);
+        return zipWith(w->h, a, b);
+      }, n.first.unwrap(), n.second.unwrap()));
+    });
   }
-  template <class H, class A, class B> static auto zipWithKey(const H& h, const Co<A>& x, const Co<B>& y) { return zipKeyGo(h, P(), x, y); }
-  template <class H, class A, class B> static Co<detail::Res<H, P, A, B>> zipKeyGo(const H& h, const P& p, const Co<A>& x, const Co<B>& y) {
-    return {std::invoke(h, p, x.extract(), y.extract()),
-            data::key::zipWithKey([&](const K& c, const Co<A>& s1, const Co<B>& s2) { return zipKeyGo(h, detail::snocPath(p, c), s1, s2); },
-                                  x.unwrap(), y.unwrap())};
+  template <class H, class A, class B> static auto zipWithKey(const H& h, const Co<A>& x, const Co<B>& y) { return zipKeyFrom(h, P(), x, y); }
+  template <class H, class A, class B> static Co<detail::Res<H, P, A, B>> zipKeyFrom(const H& h, P path, const Co<A>& x, const Co<B>& y) {
+    using C = detail::Res<H, P, A, B>;
+    using R = Co<C>;
+    auto w = detail::makeWalk<Two<A, B>, P, C, R>(h);
+    w->run(Two<A, B>{x, y}, std::move(path), [&h](const Two<A, B>& n, const P& p) { return std::optional<C>(std::invoke(h, p, n.first.extract(), n.second.extract())); },
+           [](const Two<A, B>& n, const P& p, auto push) {
+             (void)data::key::zipWithKey([&](const K& k, const Co<A>& a, const Co<B>& b) { push(p.snoc(k), Two<A, B>{a, b}); return platform::Unit{}; },
+                                         n.first.unwrap(), n.second.unwrap());
+           });
+    return w->finish([&w](std::size_t i) {
+      const auto& n = w->at[i].node;
+      return R(std::move(*w->at[i].own), data::key::zipWithKey([w, i, p = w->at[i].path](const K& k, const Co<A>& a, const Co<B>& b) -> R {
+        if (auto r = w->take(i, Two<A, B>{a, b}, k)) return std::move(*r);
+        return zipKeyFrom(w->h, p.snoc(k), a, b);
+      }, n.first.unwrap(), n.second.unwrap()));
+    });
   }
   template <class A> static std::optional<A> lookup(const P& p, const Co<A>& t) {
     Co<A> n = t;
@@ -296,11 +473,28 @@ struct CofreeInstance {
     for (const K& c : p) n = data::key::index(n.unwrap(), c);
     return n.extract();
   }
-  template <class H, class A> static Co<A> adjust(const H& h, const P& p, const Co<A>& t) { return adjustGo(h, p, p.begin(), t); }
-  template <class H, class A, class It> static Co<A> adjustGo(const H& h, const P& p, It it, const Co<A>& t) {
-    if (it == p.end()) return {A(std::invoke(h, t.extract())), t.unwrap()};
-    const K& c = *it;
-    return {t.extract(), data::key::adjust([&](const Co<A>& s) { return adjustGo(h, p, std::next(it), s); }, c, t.unwrap())};
+  // Down the path with F's adjust (its function only noting the child), then the layers on
+  // the path rebuilt from the bottom.
+  template <class H, class A> static Co<A> adjust(const H& h, const P& p, const Co<A>& t) {
+    const std::vector<K> keys = p.toList();
+    std::vector<Co<A>> down{t};
+    std::optional<Co<A>> bottom;
+    for (std::size_t i = 0; i < keys.size() && !bottom; ++i) {
+      const Co<A>& n = down.back();
+      std::optional<Co<A>> child;
+      (void)data::key::adjust([&child](const Co<A>& c) { if (!child) child = c; return c; }, keys[i], n.unwrap());
+      if (child) {
+        down.push_back(std::move(*child));
+        continue;
+      }
+      // Absent here, or an F that applies its function later: the rest as F's own adjust.
+      const P rest = P::fromList(std::vector<K>(keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, keys.end()));
+      bottom = Co<A>(n.extract(), data::key::adjust([h, rest](const Co<A>& c) { return adjust(h, rest, c); }, keys[i], n.unwrap()));
+    }
+    if (!bottom) bottom = Co<A>(A(std::invoke(h, down.back().extract())), down.back().unwrap());
+    for (std::size_t i = down.size() - 1; i-- > 0;)
+      bottom = Co<A>(down[i].extract(), data::key::adjust([c = std::move(*bottom)](const Co<A>&) { return c; }, keys[i], down[i].unwrap()));
+    return std::move(*bottom);
   }
   // Every node in pre-order (a node before its subtrees), from an explicit stack.
   template <class A> static std::vector<std::pair<P, A>> toKeyedList(const Co<A>& t) {
@@ -311,27 +505,37 @@ struct CofreeInstance {
       work.pop_back();
       out.emplace_back(p, n.extract());
       auto kids = data::key::toKeyedList(n.unwrap());
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(detail::snocPath(p, it->first), std::move(it->second));
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.emplace_back(p.snoc(it->first), std::move(it->second));
     }
     return out;
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const Co<A>& t) { return detail::foldEntries1(h, toKeyedList(t)); }
-  template <class H, class A> static auto traverseWithKey(const H& h, const Co<A>& t) { return travGo(h, P(), t); }
-  template <class H, class A>
-  static Apply<Brand1<detail::Res<H, P, A>>, Co<platform::ElementType<detail::Res<H, P, A>>>> travGo(const H& h, const P& p, const Co<A>& t) {
-    using B = platform::ElementType<detail::Res<H, P, A>>;
-    auto here = std::invoke(h, p, t.extract());  // the node's effect before its subtrees'
-    auto below = data::key::traverseWithKey([&](const K& c, const Co<A>& s) { return travGo(h, detail::snocPath(p, c), s); }, t.unwrap());
-    return platform::liftA2([](B b, Apply<F, Co<B>> l) { return Co<B>(std::move(b), std::move(l)); }, std::move(here), std::move(below));
+
+  // Effects in pre-order: h is called on the nodes in that order, and each node's effect runs
+  // before the effects F's traversal combines from its subtrees' results.
+  template <bool NonEmpty, class H, class A>
+  static Apply<Brand1<detail::Res<H, P, A>>, Co<platform::ElementType<detail::Res<H, P, A>>>> travFrom(const H& h, P path, const Co<A>& t) {
+    using GB = detail::Res<H, P, A>;
+    using B = platform::ElementType<GB>;
+    using R = Apply<Brand1<GB>, Co<B>>;
+    auto w = detail::makeWalk<Co<A>, P, GB, R>(h);
+    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<GB>(std::invoke(h, p, n.extract())); },
+           [](const Co<A>& n, const P& p, auto push) {
+             for (auto& [k, c] : data::key::toKeyedList(n.unwrap())) push(p.snoc(k), std::move(c));
+           });
+    return w->finish([&w](std::size_t i) -> R {
+      auto child = [w, i, p = w->at[i].path](const K& k, const Co<A>& c) -> R {
+        if (auto r = w->take(i, c, k)) return std::move(*r);
+        return travFrom<NonEmpty>(w->h, p.snoc(k), c);
+      };
+      auto node = [](B b, Apply<F, Co<B>> l) { return Co<B>(std::move(b), std::move(l)); };
+      const auto& layer = w->at[i].node.unwrap();
+      if constexpr (NonEmpty) return platform::liftF2(node, std::move(*w->at[i].own), data::key::traverseWithKey1(child, layer));
+      else return platform::liftA2(node, std::move(*w->at[i].own), data::key::traverseWithKey(child, layer));
+    });
   }
-  template <class H, class A> static auto traverseWithKey1(const H& h, const Co<A>& t) { return trav1Go(h, P(), t); }
-  template <class H, class A>
-  static Apply<Brand1<detail::Res<H, P, A>>, Co<platform::ElementType<detail::Res<H, P, A>>>> trav1Go(const H& h, const P& p, const Co<A>& t) {
-    using B = platform::ElementType<detail::Res<H, P, A>>;
-    auto here = std::invoke(h, p, t.extract());
-    auto below = data::key::traverseWithKey1([&](const K& c, const Co<A>& s) { return trav1Go(h, detail::snocPath(p, c), s); }, t.unwrap());
-    return platform::liftF2([](B b, Apply<F, Co<B>> l) { return Co<B>(std::move(b), std::move(l)); }, std::move(here), std::move(below));
-  }
+  template <class H, class A> static auto traverseWithKey(const H& h, const Co<A>& t) { return travFrom<false>(h, P(), t); }
+  template <class H, class A> static auto traverseWithKey1(const H& h, const Co<A>& t) { return travFrom<true>(h, P(), t); }
 };
 template <Keyed F> struct KeyedInstance<platform::CofreeBrand<F>> : CofreeInstance<F> {};
 template <Zip F> struct ZipInstance<platform::CofreeBrand<F>> : CofreeInstance<F> {};

@@ -1,7 +1,9 @@
 #pragma once
 // The one-argument generic representation blocks (Platform/Generic.hpp) as functors: a brand per
 // block, found from a representation value through Brand1Of, with the element type taken from
-// the leaves that mention it, and the blocks' Functor, Foldable and Traversable instances.
+// the leaves that mention it, and the blocks' Functor, Foldable and Traversable instances, with
+// Foldable1 and Traversable1 for the blocks that always hold an element (Par1, V1, and Rec1,
+// the metadata blocks, products and sums over such blocks).
 //
 //   Par1Brand            Par1<A>                   the element itself
 //   U1Brand, V1Brand     U1, V1                    no element
@@ -14,10 +16,12 @@
 //
 // Blocks without an element (U1, V1, K1) are Functors and Foldable; their traversals run inside
 // the blocks that hold them (`walk<A>`, the element type named by the enclosing block), since
-// `pure` of the caller's applicative cannot be named from a value that does not carry A.
+// `pure` of the caller's applicative cannot be named from a value that does not carry A. In the
+// same way the non-empty folds and traversals of a block run as `fold1<A>` and `walk1<A>`.
 //
 //   using R = platform::Rep1Of<MyBrand, int>;
 //   platform::fmap([](int x) { return x + 1; }, platform::generic::from1<MyBrand>(v));
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +29,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Traversable.hpp"
 
@@ -238,6 +243,99 @@ struct TraversableInstance<generic::Comp1Brand<G, RB>> : generic::detail::Traver
       return platform::fmap([](R2 r) { return generic::carry(std::move(r)); }, TraversableInstance<RB>::template walk<A>(f, R{c}));
     };
     return platform::fmap([](Apply<G, typename R2::carried> y) { return generic::Comp1<G, R2>{std::move(y)}; }, TraversableInstance<G>::traverse(inner, x.unComp1));
+  }
+};
+
+// ---- Foldable1 and Traversable1 -----------------------------------------------------------------
+// fold1<A>(f, x) and walk1<A>(f, x): the non-empty fold and traversal with the element type named.
+// V1 has no values, so its operations are never reached.
+namespace generic::detail {
+template <class Self>
+struct Fold1ByWalk {
+  template <class Fn, class T>
+    requires HasElement<T>
+  static auto foldMap1(Fn&& f, const T& x) {
+    return Self::template fold1<ElementType<T>>(f, x);
+  }
+};
+template <class Self>
+struct Traverse1ByWalk {
+  template <class Fn, class T>
+    requires HasElement<T>
+  static auto traverse1(Fn&& f, const T& x) {
+    return Self::template walk1<ElementType<T>>(f, x);
+  }
+};
+template <class A, class Fn> using Sg = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+}  // namespace generic::detail
+
+template <> struct Foldable1Instance<generic::Par1Brand> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::Par1Brand>> {
+  template <class A, class Fn> static auto fold1(Fn& f, const generic::Par1<A>& x) { return generic::detail::Sg<A, Fn>(std::invoke(f, x.unPar1)); }
+};
+template <> struct Foldable1Instance<generic::V1Brand> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::V1Brand>> {
+  template <class A, class Fn> static generic::detail::Sg<A, Fn> fold1(Fn&, const generic::V1&) { std::abort(); }
+};
+template <Foldable1 G> struct Foldable1Instance<generic::Rec1Brand<G>> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::Rec1Brand<G>>> {
+  template <class A, class Fn> static auto fold1(Fn& f, const generic::Rec1<G, A>& x) {
+    return generic::detail::Sg<A, Fn>(Foldable1Instance<G>::foldMap1(f, x.unRec1));
+  }
+};
+template <template <class, class> class N, class M, Foldable1 F>
+struct Foldable1Instance<generic::M1Brand<N, M, F>> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::M1Brand<N, M, F>>> {
+  template <class A, class Fn, class X> static auto fold1(Fn& f, const N<M, X>& x) { return Foldable1Instance<F>::template fold1<A>(f, x.unM1); }
+};
+template <Foldable1 F, Foldable1 G>
+struct Foldable1Instance<generic::ProductBrand1<F, G>> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::ProductBrand1<F, G>>> {
+  template <class A, class Fn, class L, class R> static auto fold1(Fn& f, const generic::Product<L, R>& x) {
+    auto first = Foldable1Instance<F>::template fold1<A>(f, x.first);
+    return generic::detail::Sg<A, Fn>(sappend(std::move(first), Foldable1Instance<G>::template fold1<A>(f, x.second)));
+  }
+};
+template <Foldable1 F, Foldable1 G>
+struct Foldable1Instance<generic::SumBrand1<F, G>> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::SumBrand1<F, G>>> {
+  template <class A, class Fn, class L, class R> static auto fold1(Fn& f, const generic::Sum<L, R>& x) {
+    if (x.isLeft()) return generic::detail::Sg<A, Fn>(Foldable1Instance<F>::template fold1<A>(f, std::get<0>(x.value)));
+    return generic::detail::Sg<A, Fn>(Foldable1Instance<G>::template fold1<A>(f, std::get<1>(x.value)));
+  }
+};
+
+template <> struct Traversable1Instance<generic::Par1Brand> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::Par1Brand>> {
+  template <class A, class Fn> static auto walk1(Fn& f, const generic::Par1<A>& x) { return TraversableInstance<generic::Par1Brand>::template walk<A>(f, x); }
+};
+template <> struct Traversable1Instance<generic::V1Brand> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::V1Brand>> {
+  template <class A, class Fn> static Apply<generic::detail::App<A, Fn>, generic::V1> walk1(Fn&, const generic::V1&) { std::abort(); }
+};
+template <Traversable1 G>
+struct Traversable1Instance<generic::Rec1Brand<G>> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::Rec1Brand<G>>> {
+  template <class A, class Fn> static auto walk1(Fn& f, const generic::Rec1<G, A>& x) {
+    using B = generic::detail::Out<A, Fn>;
+    return platform::fmap([](Apply<G, B> y) { return generic::Rec1<G, B>{std::move(y)}; }, Traversable1Instance<G>::traverse1(f, x.unRec1));
+  }
+};
+template <template <class, class> class N, class M, Traversable1 F>
+struct Traversable1Instance<generic::M1Brand<N, M, F>> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::M1Brand<N, M, F>>> {
+  template <class A, class Fn, class X> static auto walk1(Fn& f, const N<M, X>& x) {
+    using B = generic::detail::Out<A, Fn>;
+    return platform::fmap([](Apply<F, B> y) { return N<M, Apply<F, B>>{std::move(y)}; }, Traversable1Instance<F>::template walk1<A>(f, x.unM1));
+  }
+};
+// The first field's effects before the second's.
+template <Traversable1 F, Traversable1 G>
+struct Traversable1Instance<generic::ProductBrand1<F, G>> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::ProductBrand1<F, G>>> {
+  template <class A, class Fn, class L, class R> static auto walk1(Fn& f, const generic::Product<L, R>& x) {
+    using B = generic::detail::Out<A, Fn>;
+    return platform::liftF2([](Apply<F, B> l, Apply<G, B> r) { return generic::Product<Apply<F, B>, Apply<G, B>>{std::move(l), std::move(r)}; },
+                            Traversable1Instance<F>::template walk1<A>(f, x.first), Traversable1Instance<G>::template walk1<A>(f, x.second));
+  }
+};
+template <Traversable1 F, Traversable1 G>
+struct Traversable1Instance<generic::SumBrand1<F, G>> : generic::detail::Traverse1ByWalk<Traversable1Instance<generic::SumBrand1<F, G>>> {
+  template <class A, class Fn, class L, class R> static auto walk1(Fn& f, const generic::Sum<L, R>& x) {
+    using B = generic::detail::Out<A, Fn>;
+    using S = generic::Sum<Apply<F, B>, Apply<G, B>>;
+    using Res = Apply<generic::detail::App<A, Fn>, S>;
+    if (x.isLeft()) return Res(platform::fmap([](Apply<F, B> l) { return S::left(std::move(l)); }, Traversable1Instance<F>::template walk1<A>(f, std::get<0>(x.value))));
+    return Res(platform::fmap([](Apply<G, B> r) { return S::right(std::move(r)); }, Traversable1Instance<G>::template walk1<A>(f, std::get<1>(x.value))));
   }
 };
 
