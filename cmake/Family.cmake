@@ -34,6 +34,13 @@ endif()
 set_property(GLOBAL PROPERTY FAMILY_FUZZ_TARGETS "")
 set_property(GLOBAL PROPERTY FAMILY_TSAN_TARGETS "")
 
+# Extra compile options of the test files and benchmarks, after the build type's own. The debug
+# preset gives -O0: most of a test file's compile time is code generation for its template
+# instantiations, and -O0 cuts it by about a third, while the libraries under test keep -O1.
+# Test files whose tests spend their time in the library's templates (walks of a million
+# elements) are listed as OPTIMISED_TESTS and compiled without these options: at -O0 they would
+# run two to three times longer than their compile saves.
+set(FAMILY_TEST_OPTIONS "" CACHE STRING "Extra compile options of test files and benchmarks")
 option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of each test executable" ON)
 # Headers every test executable precompiles: the test framework and the standard headers the
 # family's headers use. Only headers whose inclusion changes no test's meaning belong here (no
@@ -42,18 +49,23 @@ option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of ea
 set(FAMILY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <functional> <memory>
   <optional> <ranges> <string> <string_view> <tuple> <utility> <variant> <vector>)
 
-# One small executable per kind (test or tsan, and the set of compile options the tested
-# library passes on) compiles the precompiled header; every test executable of that kind reuses
-# it (an executable, so that its code model matches theirs). The owner is a program that does
-# nothing, so building one library's tests never waits
-# for another library's test executable.
+# One small target per kind (test or tsan, the set of compile options the tested library passes
+# on, and whether the user is an executable or an object library, so that the code model
+# matches) compiles the precompiled header; every test target of that kind reuses it. The owner
+# is a program that does nothing, so building one library's tests never waits for another
+# library's test executable.
 function(family_test_pch target kind options)
   if(NOT FAMILY_TEST_PCH)
     return()
   endif()
   set(owner family_pch_${kind})
   if(NOT TARGET ${owner})
-    add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+      add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    else()
+      add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    endif()
     target_compile_options(${owner} PRIVATE ${FAMILY_WARNINGS} ${options})
     target_compile_features(${owner} PRIVATE cxx_std_20)
     target_link_libraries(${owner} PRIVATE GTest::gtest Threads::Threads)
@@ -64,7 +76,7 @@ endfunction()
 
 if(FAMILY_TESTS OR FAMILY_TSAN)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
+  include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
   enable_testing()
 endif()
 if(FAMILY_BENCHMARKS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
@@ -86,7 +98,7 @@ if(FAMILY_FUZZ)
 endif()
 
 function(family_deliverable name)
-  cmake_parse_arguments(FD "POPCNT" "SOURCE_DIR" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(FD "POPCNT" "SOURCE_DIR" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS;OPTIMISED_TESTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   # The module tree: src/, or the directory SOURCE_DIR names.
   set(srcdir ${dir}/src)
@@ -180,13 +192,30 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
   # Tests.
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
   if(tests AND FAMILY_TESTS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
+    set(opt_tests ${FD_OPTIMISED_TESTS})
+    list(TRANSFORM opt_tests PREPEND ${dir}/)
+    if(FAMILY_TEST_OPTIONS AND opt_tests)
+      list(REMOVE_ITEM tests ${opt_tests})
+    else()
+      set(opt_tests "")
+    endif()
     add_executable(${name}_test ${tests})
-    target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS})
+    target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
     target_include_directories(${name}_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_pch(${name}_test test_${pch_key} "${all_options}")
-    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES LABELS ${name})
+    set(test_pch_options ${all_options} ${FAMILY_TEST_OPTIONS})
+    string(MD5 test_pch_key "${test_pch_options}")
+    family_test_pch(${name}_test test_${test_pch_key} "${test_pch_options}")
+    if(opt_tests)
+      # The optimised test files: objects of their own, linked into the same executable.
+      add_library(${name}_test_optimised OBJECT ${opt_tests})
+      target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_WARNINGS})
+      target_include_directories(${name}_test_optimised PRIVATE ${dir}/test)
+      target_link_libraries(${name}_test_optimised PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
+      family_test_pch(${name}_test_optimised test_objects_${pch_key} "${all_options}")
+      target_link_libraries(${name}_test PRIVATE ${name}_test_optimised)
+    endif()
+    family_test_suites(${name}_test LABEL ${name})
   endif()
   # ThreadSanitizer tests: test/*Concurrent*.cpp, plus any listed in TSAN_TESTS.
   file(GLOB tsan_tests CONFIGURE_DEPENDS ${dir}/test/*Concurrent*.cpp)
@@ -198,8 +227,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     family_test_pch(${name}_tsan_test tsan_${pch_key} "${all_options}")
-    gtest_discover_tests(${name}_tsan_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      TEST_PREFIX "tsan." PROPERTIES LABELS ${name})
+    family_test_suites(${name}_tsan_test LABEL ${name} PREFIX "tsan.")
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
   endif()
 
@@ -280,7 +308,7 @@ function(family_benchmark deliverable bname)
     list(APPEND srcs "${src}")
   endforeach()
   add_executable(${bname} ${srcs})
-  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS})
+  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -95,6 +95,13 @@ const Type& starConstant() {
   static const Type star = leaf(TypeTag::StarT);
   return star;
 }
+// The types without components are shared constants: a million-level arrow chain holds one
+// ArrowT node, not a million.
+template <TypeTag Tag>
+const Type& constant() {
+  static const Type t = leaf(Tag);
+  return t;
+}
 }  // namespace
 
 Type::Type() : node_(starConstant().node_) {}
@@ -145,13 +152,13 @@ Type TupleT(std::int64_t arity) {
   n->number = arity;
   return Type(std::move(n));
 }
-Type ArrowT() { return leaf(TypeTag::ArrowT); }
-Type EqualityT() { return leaf(TypeTag::EqualityT); }
-Type ListT() { return leaf(TypeTag::ListT); }
-Type PromotedConsT() { return leaf(TypeTag::PromotedConsT); }
-Type PromotedNilT() { return leaf(TypeTag::PromotedNilT); }
+Type ArrowT() { return constant<TypeTag::ArrowT>(); }
+Type EqualityT() { return constant<TypeTag::EqualityT>(); }
+Type ListT() { return constant<TypeTag::ListT>(); }
+Type PromotedConsT() { return constant<TypeTag::PromotedConsT>(); }
+Type PromotedNilT() { return constant<TypeTag::PromotedNilT>(); }
 Type StarT() { return starConstant(); }
-Type ConstraintT() { return leaf(TypeTag::ConstraintT); }
+Type ConstraintT() { return constant<TypeTag::ConstraintT>(); }
 Type LitT_Num(std::int64_t v) {
   auto n = node(TypeTag::NumTyLit);
   n->number = v;
@@ -162,7 +169,7 @@ Type LitT_Str(std::string s) {
   n->text = std::move(s);
   return Type(std::move(n));
 }
-Type WildCardT() { return leaf(TypeTag::WildCardT); }
+Type WildCardT() { return constant<TypeTag::WildCardT>(); }
 Type ImplicitParamT(std::string param, Type t) {
   auto n = node(TypeTag::ImplicitParamT);
   n->text = std::move(param);

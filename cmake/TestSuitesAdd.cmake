@@ -1,0 +1,20 @@
+# Run at test time (by ctest, through the directory's TEST_INCLUDE_FILES): lists the tests of a
+# GoogleTest executable and adds one test per test suite, which runs that suite's tests in one
+# process. Variables: EXE, CTEST_FILE, PREFIX, LABEL, TIMEOUT.
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc TIMEOUT ${TIMEOUT})
+if(NOT rc EQUAL 0)
+  file(WRITE "${CTEST_FILE}" "add_test([==[${PREFIX}discovery_failed]==] \"${EXE}\" --gtest_list_tests)\n")
+  return()
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(script "")
+foreach(line IN LISTS lines)
+  # A suite line starts in the first column and its name ends with a dot; test lines are indented.
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    string(APPEND script "add_test([==[${PREFIX}${suite}]==] \"${EXE}\" [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${PREFIX}${suite}]==] PROPERTIES LABELS [==[${LABEL}]==])\n")
+  endif()
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
