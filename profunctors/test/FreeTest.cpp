@@ -11,6 +11,8 @@
 #include "Data/Profunctor/Closure.hpp"
 #include "Data/Profunctor/Composition.hpp"
 #include "Data/Profunctor/Cotambara.hpp"
+#include "Data/Profunctor/FreeMapping.hpp"
+#include "Data/Profunctor/FreeTraversing.hpp"
 #include "Data/Profunctor/Ran.hpp"
 #include "Data/Profunctor/Tambara.hpp"
 #include "Data/Profunctor/TambaraSum.hpp"
@@ -548,4 +550,180 @@ TEST(Constructions, TraversingAndMapping) {
   EXPECT_EQ(co::procomposed(m)(std::optional<int>(2)), std::optional<int>(6));
   auto t = pf::traversing::traversePrime<platform::VectorBrand>(co::procompose(twice, inc));
   EXPECT_EQ(co::procomposed(t)(V{0, 1}), (V{2, 4}));
+}
+
+// ---- Free and cofree traversing and mapping ---------------------------------------------------
+namespace {
+namespace tr = data::profunctor::traversing;
+namespace mp = data::profunctor::mapping;
+using CR = tr::ContainerRecord;
+using FR = tr::FunctorRecord;
+using V = std::vector<int>;
+using O = std::optional<int>;
+
+// A free value over functions, run: split, the function on every part, rebuild.
+template <class Rec, class X, class Y, class A, class B>
+B runFree(const tr::Free<Rec, FA, X, Y, A, B>& x, A a) {
+  return x.l(platform::fmap(x.m, x.r(std::move(a))));
+}
+template <class Rec>
+std::vector<int> elems(const tr::Held<Rec, int>& h) {
+  return platform::toList(h);
+}
+// The cofree value that maps f over every container; each use of the field is counted.
+template <class Rec>
+tr::Cofree<Rec, FA, int, int> everywhere(std::function<int(int)> f, int* calls) {
+  return {[f, calls](std::shared_ptr<const Rec>) {
+    ++*calls;
+    return std::function<tr::Held<Rec, int>(tr::Held<Rec, int>)>([f](const tr::Held<Rec, int>& h) { return platform::fmap(f, h); });
+  }};
+}
+const auto toFreeT = [](auto m) { return pm::proreturn<tr::FreeTraversingT>(m); };
+const auto toFreeM = [](auto m) { return pm::proreturn<mp::FreeMappingT>(m); };
+}  // namespace
+
+static_assert(pf::Traversing<tr::FreeBrand<CR, FA, int, int>> && pf::Traversing<tr::CofreeBrand<CR, FA>> &&
+              platform::Traversable<tr::HeldBrand<CR>> && platform::Functor<tr::HeldBrand<FR>>);
+static_assert(pf::Mapping<tr::FreeBrand<FR, FA, int, int>> && pf::Mapping<tr::CofreeBrand<FR, FA>>);
+
+TEST(FreeTraversing, ReturnJoinAndLifts) {
+  auto x = pm::proreturn<tr::FreeTraversingT>(inc);
+  // One element in, one out.
+  for (int a : {-2, 0, 9}) {
+    EXPECT_EQ(elems(x.r(a)), V{a});
+    EXPECT_EQ(runFree(x, a), inc(a));
+  }
+  // projoin of either unit is the value itself; the first joins two one-element layers.
+  auto j = pm::projoin(pm::proreturn<tr::FreeTraversingT>(x));
+  EXPECT_EQ(elems(j.r(3)), V{3});
+  EXPECT_EQ(runFree(j, 3), 4);
+  EXPECT_EQ(runFree(pm::projoin(pm::promap(toFreeT, x)), 3), 4);
+  // The later lift is the outer layer.
+  auto g = tr::traversePrime<platform::OptionalBrand>(tr::traversePrime<platform::VectorBrand>(x));
+  EXPECT_EQ(elems(g.r(std::optional<V>(V{1, 2, 3}))), (V{1, 2, 3}));
+  EXPECT_EQ(runFree(g, std::optional<V>(V{1, 2})), std::optional<V>(V{2, 3}));
+  EXPECT_EQ(runFree(g, std::optional<V>()), std::optional<V>());
+  // The class defaults: first_, left_, and wander through Baz.
+  EXPECT_EQ(runFree(pf::first_<S>(x), std::pair<int, S>(1, "c")), (std::pair<int, S>(2, "c")));
+  EXPECT_EQ(runFree(pf::second_<S>(x), std::pair<S, int>("c", 1)), (std::pair<S, int>("c", 2)));
+  int used = 0;
+  auto counted = pm::proreturn<tr::FreeTraversingT>(std::function<int(int)>([&used](int n) { return ++used, n * 10; }));
+  auto l = pf::left_<S>(counted);
+  EXPECT_EQ(runFree(l, platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(runFree(l, platform::Either<int, S>::left(2)).fromLeft(), 20);
+  EXPECT_EQ(runFree(pf::right_<S>(counted), platform::Either<S, int>::right(3)).fromRight(), 30);
+  auto w = tr::wander<V>(tr::Traverse{}, x);
+  EXPECT_EQ(runFree(w, V{1, 2, 3}), (V{2, 3, 4}));
+  EXPECT_EQ(runFree(w, V{}), V{});
+}
+
+TEST(FreeTraversing, MapsTouchOnlyTheirSide) {
+  Counted<int, int> c{inc};
+  auto x = pm::proreturn<tr::FreeTraversingT>(c);
+  dimapCalls = 0;
+  auto d = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, x);
+  auto f = platform::fmap([](int n) { return n * 2; }, x);
+  EXPECT_EQ(dimapCalls, 0);
+  EXPECT_EQ(d.l(platform::fmap(d.m.run, d.r("abc"))), "4");
+  EXPECT_EQ(f.l(platform::fmap(f.m.run, f.r(1))), 4);
+  // promap changes the wrapped value only.
+  auto p = pm::promap([](Counted<int, int> v) { return v.run; }, pf::first_<S>(x));
+  EXPECT_EQ(runFree(p, std::pair<int, S>(5, "k")), (std::pair<int, S>(6, "k")));
+  // The hidden container is traversable: p's effects run in its order.
+  pf::Star<platform::OptionalBrand, int, int> pos{[](int n) { return n > 0 ? O(n) : O(); }};
+  auto s = tr::traversePrime<platform::VectorBrand>(pm::proreturn<tr::FreeTraversingT>(pos));
+  auto run = [&s](const V& v) { return platform::fmap(s.l, platform::traverse(s.m.runStar, s.r(v))); };
+  EXPECT_EQ(run(V{1, 2}), std::optional<V>(V{1, 2}));
+  EXPECT_EQ(run(V{1, 0}), std::optional<V>());
+}
+
+TEST(CofreeTraversing, ExtractDuplicateAndLifts) {
+  int calls = 0;
+  auto c = everywhere<CR>(inc, &calls);
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(c)(V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(pm::proextract(c)(4), 5);
+  EXPECT_EQ(calls, 2);
+  // produplicate: the field is used once, at the second record over the first.
+  calls = 0;
+  auto d = pm::produplicate(c);
+  auto at = tr::runCofreeAt<platform::OptionalBrand>(tr::runCofreeAt<platform::VectorBrand>(d));
+  EXPECT_EQ(at(std::optional<V>(V{1, 2})), std::optional<V>(V{2, 3}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(pm::proextract(d))(V{7}), V{8});
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(pm::promap(identityNat, pm::proextract(d)))(V{7}), V{8});
+  // traversePrime's container is the inner layer.
+  auto t = tr::traversePrime<platform::VectorBrand>(c);
+  EXPECT_EQ(tr::runCofreeAt<platform::OptionalBrand>(t)(std::optional<V>(V{0, 1})), std::optional<V>(V{1, 2}));
+  // dimap maps inside every container; the defaults of Strong, Choice and wander.
+  auto m = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, c);
+  EXPECT_EQ(pm::proextract(m)("ab"), "3");
+  EXPECT_EQ(pm::proextract(pf::first_<S>(c))({1, "k"}), (std::pair<int, S>(2, "k")));
+  EXPECT_EQ(pm::proextract(pf::left_<S>(c))(platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(pm::proextract(pf::left_<S>(c))(platform::Either<int, S>::left(1)).fromLeft(), 2);
+  EXPECT_EQ(pm::proextract(tr::wander<V>(tr::Traverse{}, c))(V{1, 2}), (V{2, 3}));
+}
+
+TEST(FreeMapping, ReturnJoinClosedAndWander) {
+  auto x = pm::proreturn<mp::FreeMappingT>(inc);
+  for (int a : {-1, 4}) EXPECT_EQ(runFree(x, a), inc(a));
+  EXPECT_EQ(runFree(pm::projoin(pm::proreturn<mp::FreeMappingT>(x)), 3), 4);
+  EXPECT_EQ(runFree(pm::projoin(pm::promap(toFreeM, x)), 3), 4);
+  // closed works pointwise: the result, at x0, is the value at u(x0).
+  auto c = cl::closed<int>(x);
+  auto h = runFree(c, cl::Fn<int, int>([](int n) { return n * 2; }));
+  for (int x0 : {0, 5}) EXPECT_EQ(h(x0), x0 * 2 + 1);
+  EXPECT_EQ(runFree(mp::map_<platform::OptionalBrand>(x), O(1)), O(2));
+  EXPECT_EQ(runFree(tr::traversePrime<platform::VectorBrand>(x), V{1}), V{2});
+  EXPECT_EQ(runFree(pf::first_<S>(x), std::pair<int, S>(1, "c")), (std::pair<int, S>(2, "c")));
+  EXPECT_EQ(runFree(pf::left_<S>(x), platform::Either<int, S>::left(1)).fromLeft(), 2);
+  EXPECT_EQ(runFree(mp::roam<V>(mp::Fmap{}, x), V{1, 2}), (V{2, 3}));
+  // wander runs the traversal at Identity, and only there.
+  int runs = 0;
+  auto onlyIdentity = [&runs](auto&& k, const V& s) {
+    ++runs;
+    if constexpr (!std::is_same_v<std::decay_t<decltype(k(0))>, platform::Identity<int>>) throw test::Boom();
+    return platform::traverse(k, s);
+  };
+  EXPECT_EQ(runFree(tr::wander<V>(onlyIdentity, x), V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(runs, 1);
+  // dimap keeps the wrapped value; promap keeps the maps.
+  Counted<int, int> cv{inc};
+  dimapCalls = 0;
+  auto d = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return n * 2; }, pm::proreturn<mp::FreeMappingT>(cv));
+  EXPECT_EQ(dimapCalls, 0);
+  EXPECT_EQ(runFree(pm::promap([](Counted<int, int> v) { return v.run; }, d), S("ab")), 6);
+}
+
+TEST(CofreeMapping, ExtractDuplicateRoamAndClosed) {
+  int calls = 0;
+  auto c = everywhere<FR>(inc, &calls);
+  EXPECT_EQ(mp::runCofreeAt<platform::OptionalBrand>(c)(O(1)), O(2));
+  EXPECT_EQ(pm::proextract(c)(1), 2);
+  calls = 0;
+  auto d = pm::produplicate(c);
+  auto at = mp::runCofreeAt<platform::VectorBrand>(mp::runCofreeAt<platform::OptionalBrand>(d));
+  EXPECT_EQ(at(std::vector<O>{O(1), O()}), (std::vector<O>{O(2), O()}));
+  EXPECT_EQ(calls, 1);
+  auto fn = pm::proextract(cl::closed<S>(c));
+  EXPECT_EQ(fn([](S s) { return int(s.size()); })("abc"), 4);
+  EXPECT_EQ(pm::proextract(mp::roam<V>(mp::Fmap{}, c))(V{1, 2}), (V{2, 3}));
+  int runs = 0;
+  auto onlyIdentity = [&runs](auto&& k, const V& s) {
+    ++runs;
+    if constexpr (!std::is_same_v<std::decay_t<decltype(k(0))>, platform::Identity<int>>) throw test::Boom();
+    return platform::traverse(k, s);
+  };
+  EXPECT_EQ(pm::proextract(tr::wander<V>(onlyIdentity, c))(V{5}), V{6});
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(pm::proextract(pf::second_<S>(c))({"k", 1}), (std::pair<S, int>("k", 2)));
+  EXPECT_EQ(pm::proextract(pf::right_<S>(c))(platform::Either<S, int>::right(1)).fromRight(), 2);
+  // roam calls P's dimap once, at the composition over Bar.
+  tr::Cofree<FR, CountedBrand, int, int> counted{[](std::shared_ptr<const FR>) {
+    return Counted<tr::Held<FR, int>, tr::Held<FR, int>>{[](const tr::Held<FR, int>& h) { return platform::fmap(inc, h); }};
+  }};
+  dimapCalls = 0;
+  auto r = pm::proextract(mp::roam<V>(mp::Fmap{}, counted));
+  EXPECT_EQ(r.run(V{1}), V{2});
+  EXPECT_EQ(dimapCalls, 2);  // roam's own and proextract's
 }
