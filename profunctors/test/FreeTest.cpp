@@ -727,3 +727,214 @@ TEST(CofreeMapping, ExtractDuplicateRoamAndClosed) {
   EXPECT_EQ(r.run(V{1}), V{2});
   EXPECT_EQ(dimapCalls, 2);  // roam's own and proextract's
 }
+
+// ---- Arrow and applicative lifting of Tambara and Closure ------------------------------------
+namespace {
+using KV = platform::KleisliBrand<platform::VectorBrand>;
+using KVi = platform::Kleisli<platform::VectorBrand, int, int>;
+const KVi both{[](int a) { return V{a, a + 1}; }};
+const KVi tens{[](int a) { return V{a * 10}; }};
+}  // namespace
+
+static_assert(platform::ArrowApply<st::TambaraBrand<FA>> && platform::ArrowPlus<st::TambaraBrand<KV>> && platform::ArrowLoop<cl::ClosureBrand<FA>> &&
+              platform::ArrowPlus<cl::ClosureBrand<KV>>);
+static_assert(platform::Alternative<pf::unsafe::OutputFunctorBrand<st::TambaraBrand<KV>, int>> &&
+              platform::Alternative<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<KV>, int>> &&
+              platform::Monoid<st::Tambara<KV, int, int>> && platform::Monoid<cl::Closure<FA, int, S>>);
+
+TEST(Tambara, ApplyPlusAndApplicative) {
+  using T = st::TambaraBrand<FA>;
+  auto app = platform::arrow::app<T, int, int>();
+  auto t = st::tambara(identityNat, inc);
+  EXPECT_EQ(st::extractTambara(app)({t, 4}), 5);
+  EXPECT_EQ(st::runTambaraAt<S>(app)({{t, 4}, "kept"}), (std::pair<int, S>(5, "kept")));
+
+  using F = pf::unsafe::OutputFunctorBrand<st::TambaraBrand<KV>, int>;
+  auto a = st::tambara(identityNat, both);
+  auto b = st::tambara(identityNat, tens);
+  const auto run = [](const st::Tambara<KV, int, int>& x, int n) { return st::extractTambara(x).runKleisli(n); };
+  EXPECT_EQ(run(platform::arrow::plus(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::alt(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::sappend(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::empty<F, int>(), 2), V{});
+  EXPECT_EQ(run(platform::mconcat(std::vector<st::Tambara<KV, int, int>>{}), 2), V{});
+  EXPECT_EQ(run(platform::mconcat(std::vector<st::Tambara<KV, int, int>>{a}), 2), (V{2, 3}));
+  EXPECT_EQ(run(platform::pure<F>(7), 2), V{7});
+  // liftA2 runs both sides on the input, left effects first; the carried component survives.
+  EXPECT_EQ(run(platform::liftA2([](int x, int y) { return x + y; }, a, b), 2), (V{22, 23}));
+  auto sum = platform::liftA2([](int x, int y) { return x + y; }, a, b);
+  EXPECT_EQ(st::runTambaraAt<S>(sum).runKleisli({1, "c"}), (std::vector<std::pair<int, S>>{{11, "c"}, {12, "c"}}));
+  EXPECT_EQ(test::failure([&] { st::some(a); }), "some: the repetition of a Tambara is built eagerly and never ends");
+  EXPECT_EQ(test::failure([&] { st::many(a); }), "many: the repetition of a Tambara is built eagerly and never ends");
+}
+
+TEST(Closure, LoopPlusAndApplicative) {
+  using L = platform::Lazy<int>;
+  using In = std::pair<int, L>;
+  using Out = std::pair<L, L>;
+  // The output reads the fed-back value (once the use returned), computed from the input alone.
+  auto c = cl::close(identityNat, std::function<Out(In)>([](In p) {
+    return Out(L::defer([p] { return p.first + p.second.force(); }), L::value(p.first * 2));
+  }));
+  auto l = platform::arrow::loop(c);
+  EXPECT_EQ(cl::extractClosure(l)(5).force(), 15);
+  // Each use under an argument ties its own knot.
+  auto under = cl::runClosureAt<S>(l)([](S s) { return int(s.size()); });
+  auto three = under("abc");
+  auto one = under("a");
+  EXPECT_EQ(three.force(), 9);
+  EXPECT_EQ(one.force(), 3);
+  // Forcing the fed-back value while the use runs, or feeding it back itself, is the loop error.
+  auto forced = cl::close(identityNat, std::function<In(In)>([](In p) { return In(p.second.force(), L::value(1)); }));
+  EXPECT_EQ(test::failure([&] { cl::extractClosure(platform::arrow::loop(forced))(1); }), "<<loop>>");
+  auto self = cl::close(identityNat, std::function<Out(In)>([](In p) { return Out(p.second, p.second); }));
+  EXPECT_EQ(test::failure([&] { cl::extractClosure(platform::arrow::loop(self))(1).force(); }), "<<loop>>");
+  auto unused = cl::close(identityNat, std::function<In(In)>([](In p) { return p; }));
+  EXPECT_EQ(cl::extractClosure(platform::arrow::loop(unused))(1), 1);
+
+  // Applicative and monoid over functions: pointwise in the argument and the input.
+  using F = pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<FA>, int>;
+  auto sum = platform::liftA2([](int x, int y) { return x + y; }, cl::close(identityNat, inc), cl::close(identityNat, twice));
+  auto h = [](S s) { return int(s.size()); };
+  EXPECT_EQ(cl::runClosureAt<S>(sum)(h)("abc"), inc(3) + twice(3));
+  EXPECT_EQ(cl::runClosureAt<S>(platform::pure<F>(7))(h)("abc"), 7);
+  std::function<S(int)> show = [](int n) { return std::to_string(n); };
+  auto shown = cl::close(identityNat, show);
+  EXPECT_EQ(cl::extractClosure(platform::sappend(shown, shown))(4), "44");
+  EXPECT_EQ(cl::extractClosure(platform::mconcat(std::vector<cl::Closure<FA, int, S>>{}))(4), "");
+  EXPECT_EQ(cl::extractClosure(platform::mconcat(std::vector<cl::Closure<FA, int, S>>{shown}))(4), "4");
+
+  // Over Kleisli arrows into vectors: zeroArrow and <+> are P's.
+  using KC = cl::Closure<KV, int, int>;
+  using FnH = cl::Fn<cl::Hidden, int>;
+  const auto lift = [](KVi k) {
+    return KC{{[k](FnH f) {
+      std::vector<FnH> out;
+      for (std::size_t i = 0; i < k.runKleisli(0).size(); ++i) out.push_back([k, f, i](cl::Hidden x) { return k.runKleisli(f(std::move(x)))[i]; });
+      return out;
+    }}};
+  };
+  const auto runK = [](const KC& x, int n) {
+    V out;
+    for (const FnH& g : x.runClosure.runKleisli([n](cl::Hidden) { return n; })) out.push_back(g(cl::Hidden()));
+    return out;
+  };
+  EXPECT_EQ(runK(platform::arrow::plus(lift(both), lift(tens)), 2), (V{2, 3, 20}));
+  EXPECT_EQ(runK(platform::empty<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<KV>, int>, int>(), 2), V{});
+  EXPECT_EQ(test::failure([&] { cl::some(shown); }), "some: the repetition of a Closure is built eagerly and never ends");
+  EXPECT_EQ(test::failure([&] { cl::many(shown); }), "many: the repetition of a Closure is built eagerly and never ends");
+}
+
+// ---- Procompose: sieves, representations, Costrong and the wrapper conversions ----------------
+namespace {
+using SO = pf::Star<platform::OptionalBrand, int, int>;
+using SV = pf::Star<platform::VectorBrand, int, int>;
+using CVi = pf::Costar<platform::VectorBrand, int, int>;
+using COi = pf::Costar<platform::OptionalBrand, int, int>;
+const SO halfEven{[](int n) { return n % 2 ? O() : O(n / 2); }};
+const SV andNext{[](int n) { return V{n, n + 1}; }};
+const CVi total{[](const V& v) {
+  int s = 0;
+  for (int x : v) s += x;
+  return s;
+}};
+const COi orZero{[](const O& o) { return o.value_or(0); }};
+using VO = std::vector<O>;
+}  // namespace
+
+static_assert(pf::rep::Representable<co::ProcomposeBrand<SO::Brand2, SV::Brand2>> && pf::rep::Corepresentable<co::ProcomposeBrand<CVi::Brand2, COi::Brand2>> &&
+              pf::Costrong<co::ProcomposeBrand<FA, FA>>);
+
+TEST(Procompose, SievesAndRepresentations) {
+  // The earlier stage's functor is the outer layer of the sieve.
+  auto c = co::procompose(halfEven, andNext);
+  EXPECT_EQ(pf::sieve::sieve(c, 4).getCompose, (VO{O(2), O()}));
+  using PB = co::ProcomposeBrand<SO::Brand2, SV::Brand2>;
+  auto t = pf::rep::tabulate<PB, int>([](int d) { return platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>{{O(d), O()}}; });
+  EXPECT_EQ(pf::sieve::sieve(t, 3).getCompose, (VO{O(3), O()}));
+  // The later stage's functor is the outer layer of the cosieve.
+  using W = platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>;
+  auto k = co::procompose(total, orZero);
+  EXPECT_EQ(pf::sieve::cosieve(k, W{{O(1), O(), O(3)}}), 4);
+  using QB = co::ProcomposeBrand<CVi::Brand2, COi::Brand2>;
+  auto u = pf::rep::cotabulate<QB, int>([](const W& w) { return int(w.getCompose.size()); });
+  EXPECT_EQ(pf::sieve::cosieve(u, W{{O(1), O()}}), 2);
+
+  // Costrong through the corepresentation: the output's component fed back.
+  using L = platform::Lazy<int>;
+  std::function<std::pair<int, L>(std::pair<int, L>)> early = [](std::pair<int, L> p) { return p; };
+  std::function<std::pair<L, L>(std::pair<int, L>)> late = [](std::pair<int, L> p) {
+    return std::pair<L, L>(L::defer([d = p.second] { return d.force() + 1; }), L::value(p.first * 10));
+  };
+  EXPECT_EQ(co::procomposed(pf::unfirst(co::procompose(late, early)))(3).force(), 31);
+  std::function<std::pair<L, L>(std::pair<L, int>)> lateR = [](std::pair<L, int> p) {
+    return std::pair<L, L>(L::value(p.second * 2), L::defer([d = p.first] { return d.force() - 1; }));
+  };
+  std::function<std::pair<L, int>(std::pair<L, int>)> earlyR = [](std::pair<L, int> p) { return p; };
+  EXPECT_EQ(co::procomposed(pf::unsecond(co::procompose(lateR, earlyR)))(4).force(), 7);
+}
+
+TEST(Procompose, WrapperConversionsRoundTrip) {
+  using W = platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>;
+  const W w{{O(1), O(), O(5)}};
+  auto cs = co::costarsForward(co::procompose(total, orZero));
+  EXPECT_EQ(cs.runCostar(w), 6);
+  EXPECT_EQ(co::costarsForward(co::costarsBackward(cs)).runCostar(w), 6);
+
+  using KO = platform::Kleisli<platform::OptionalBrand, int, int>;
+  using KVv = platform::Kleisli<platform::VectorBrand, int, int>;
+  KO half{[](int n) { return n % 2 ? O() : O(n / 2); }};
+  KVv around{[](int n) { return V{n - 1, n + 1}; }};
+  auto ks = co::kleislisForward(co::procompose(half, around));
+  EXPECT_EQ(ks.runKleisli(3).getCompose, (VO{O(1), O(2)}));
+  EXPECT_EQ(co::kleislisForward(co::kleislisBackward(ks)).runKleisli(4).getCompose, (VO{O(), O()}));
+
+  using CkV = control::comonad::Cokleisli<platform::VectorBrand, int, int>;
+  using CkO = control::comonad::Cokleisli<platform::OptionalBrand, int, int>;
+  auto ck = co::cokleislisForward(co::procompose(CkV{total.runCostar}, CkO{orZero.runCostar}));
+  EXPECT_EQ(ck.runCokleisli(w), 6);
+  EXPECT_EQ(co::cokleislisForward(co::cokleislisBackward(ck)).runCokleisli(w), 6);
+}
+
+// ---- Yoneda's class instances ------------------------------------------------------------------
+namespace {
+template <class X>
+auto hiddenLift(X x) {
+  return yo::hideYoneda(yo::lift(std::move(x)));
+}
+}  // namespace
+
+static_assert(pf::Mapping<yo::YonedaBrand<FA>> && pf::Costrong<yo::YonedaBrand<FA>> && pf::Cochoice<yo::YonedaBrand<FA>> &&
+              platform::Category<yo::YonedaBrand<FA>>);
+
+TEST(Yoneda, ClassInstances) {
+  auto y = hiddenLift(inc);
+  EXPECT_EQ(yo::extractYoneda(pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, y))("abc"), "4");
+  EXPECT_EQ(yo::extractYoneda(pf::first_<S>(y))({1, "k"}), (std::pair<int, S>(2, "k")));
+  EXPECT_EQ(yo::extractYoneda(pf::second_<S>(y))({"k", 1}), (std::pair<S, int>("k", 2)));
+  EXPECT_EQ(yo::extractYoneda(pf::left_<S>(y))(platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(yo::extractYoneda(pf::right_<S>(y))(platform::Either<S, int>::right(1)).fromRight(), 2);
+  EXPECT_EQ(yo::extractYoneda(cl::closed<S>(y))([](S s) { return int(s.size()); })("ab"), 3);
+  EXPECT_EQ(yo::extractYoneda(pf::traversePrime<platform::VectorBrand>(y))(V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(yo::extractYoneda(pf::wander<V>(pf::traversing::Traverse{}, y))(V{1}), V{2});
+  EXPECT_EQ(yo::extractYoneda(pf::map_<platform::OptionalBrand>(y))(O(1)), O(2));
+  EXPECT_EQ(yo::extractYoneda(pf::roam<V>(pf::mapping::Fmap{}, y))(V{4}), V{5});
+  using L = platform::Lazy<int>;
+  std::function<std::pair<int, L>(std::pair<int, L>)> fed = [](std::pair<int, L> p) { return std::pair<int, L>(p.first * 3, L::value(0)); };
+  EXPECT_EQ(yo::extractYoneda(pf::unfirst(hiddenLift(fed)))(2), 6);
+  using E = platform::Either<int, int>;
+  std::function<E(E)> down = [](E e) { return e.isLeft() ? e : (e.fromRight() > 0 ? E::right(e.fromRight() - 1) : E::left(100)); };
+  EXPECT_EQ(yo::extractYoneda(pf::unleft(hiddenLift(down)))(7), 7);
+  using Y = yo::YonedaBrand<FA>;
+  EXPECT_EQ(yo::extractYoneda(platform::CategoryInstance<Y>::compose(hiddenLift(twice), y))(3), 8);
+  EXPECT_EQ(yo::extractYoneda(platform::CategoryInstance<Y>::id<int>())(3), 3);
+
+  // The refinement's value is computed on the first run and shared by later runs.
+  auto f = pf::first_<int>(hiddenLift(Counted<int, int>{inc}));
+  dimapCalls = 0;
+  EXPECT_EQ(yo::extractYoneda(f).run({1, 0}), (std::pair<int, int>(2, 0)));
+  const int first = dimapCalls;
+  dimapCalls = 0;
+  EXPECT_EQ(yo::extractYoneda(f).run({5, 0}), (std::pair<int, int>(6, 0)));
+  EXPECT_LT(dimapCalls, first);
+}
