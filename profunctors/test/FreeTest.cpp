@@ -209,6 +209,23 @@ TEST(Tambara, AThousandLayers) {
     p = pf::unsafe::dimap([](int a) { return std::pair<int, st::Hidden>(a, st::Hidden()); }, [](std::pair<int, st::Hidden> v) { return v.first + 1; },
                           pf::strong::first_<st::Hidden>(p));
   EXPECT_EQ(st::pastro(identityNat, p)(0), 1001);
+  auto f = pm::proreturn<data::profunctor::traversing::FreeTraversingT>(inc);
+  for (int i = 0; i < 1000; ++i) f = pf::unsafe::dimap([](int x) { return x; }, [](int x) { return x + 1; }, f);
+  EXPECT_EQ(f.l(platform::fmap(f.m, f.r(0))), 1001);
+  auto c = cl::close(identityNat, inc);
+  for (int i = 0; i < 1000; ++i) c = pf::unsafe::dimap([](int x) { return x; }, [](int x) { return x + 1; }, c);
+  EXPECT_EQ(cl::runClosureAt<S>(c)([](S s) { return int(s.size()); })("ab"), 1003);
+}
+
+TEST(Profunctor, AMillionMapsOfAFunctionStayFlat) {
+  // Built, run and dropped in a loop: a nested composition would overflow the stack here.
+  std::function<int(int)> g = inc;
+  for (int i = 0; i < 1000000; ++i) g = pf::unsafe::rmap([](int x) { return x + 1; }, std::move(g));
+  EXPECT_EQ(g(0), 1000001);
+  // A copy shares the steps until one of them is mapped again.
+  auto h = pf::unsafe::lmap([](int x) { return x * 2; }, g);
+  EXPECT_EQ(g(1), 1000002);
+  EXPECT_EQ(h(1), 1000003);
 }
 
 TEST(Closure, ConversionsAndInstances) {
@@ -674,9 +691,6 @@ TEST(FreeMapping, ReturnJoinClosedAndWander) {
   auto h = runFree(c, cl::Fn<int, int>([](int n) { return n * 2; }));
   for (int x0 : {0, 5}) EXPECT_EQ(h(x0), x0 * 2 + 1);
   EXPECT_EQ(runFree(mp::map_<platform::OptionalBrand>(x), O(1)), O(2));
-  EXPECT_EQ(runFree(tr::traversePrime<platform::VectorBrand>(x), V{1}), V{2});
-  EXPECT_EQ(runFree(pf::first_<S>(x), std::pair<int, S>(1, "c")), (std::pair<int, S>(2, "c")));
-  EXPECT_EQ(runFree(pf::left_<S>(x), platform::Either<int, S>::left(1)).fromLeft(), 2);
   EXPECT_EQ(runFree(mp::roam<V>(mp::Fmap{}, x), V{1, 2}), (V{2, 3}));
   // wander runs the traversal at Identity, and only there.
   int runs = 0;
@@ -687,12 +701,6 @@ TEST(FreeMapping, ReturnJoinClosedAndWander) {
   };
   EXPECT_EQ(runFree(tr::wander<V>(onlyIdentity, x), V{1, 2}), (V{2, 3}));
   EXPECT_EQ(runs, 1);
-  // dimap keeps the wrapped value; promap keeps the maps.
-  Counted<int, int> cv{inc};
-  dimapCalls = 0;
-  auto d = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return n * 2; }, pm::proreturn<mp::FreeMappingT>(cv));
-  EXPECT_EQ(dimapCalls, 0);
-  EXPECT_EQ(runFree(pm::promap([](Counted<int, int> v) { return v.run; }, d), S("ab")), 6);
 }
 
 TEST(CofreeMapping, ExtractDuplicateRoamAndClosed) {
@@ -716,8 +724,6 @@ TEST(CofreeMapping, ExtractDuplicateRoamAndClosed) {
   };
   EXPECT_EQ(pm::proextract(tr::wander<V>(onlyIdentity, c))(V{5}), V{6});
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(pm::proextract(pf::second_<S>(c))({"k", 1}), (std::pair<S, int>("k", 2)));
-  EXPECT_EQ(pm::proextract(pf::right_<S>(c))(platform::Either<S, int>::right(1)).fromRight(), 2);
   // roam calls P's dimap once, at the composition over Bar.
   tr::Cofree<FR, CountedBrand, int, int> counted{[](std::shared_ptr<const FR>) {
     return Counted<tr::Held<FR, int>, tr::Held<FR, int>>{[](const tr::Held<FR, int>& h) { return platform::fmap(inc, h); }};

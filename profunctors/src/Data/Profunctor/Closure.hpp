@@ -82,8 +82,9 @@ namespace detail {
 template <class F>
 auto after(F f) {
   return [f = std::move(f)](auto h) {
-    using R = std::decay_t<std::invoke_result_t<F&, std::invoke_result_t<decltype(h)&, Hidden>>>;
-    return Fn<Hidden, R>([f, h = std::move(h)](Hidden x) { return f(h(std::move(x))); });
+    using X = std::decay_t<std::invoke_result_t<decltype(h)&, Hidden>>;
+    using R = std::decay_t<std::invoke_result_t<F&, X>>;
+    return unsafe::detail::flatThen<R>(Fn<Hidden, X>(std::move(h)), f);
   };
 }
 // Functions of an X seen as functions of a Hidden holding an X, and back.

@@ -274,9 +274,8 @@ struct ProfunctorInstance<traversing::FreeBrand<Rec, P, X, Y>> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, traversing::Free<Rec, P, X, Y, B, C> x) {
     using D = detail::Result<G, C>;
-    return traversing::Free<Rec, P, X, Y, A, D>{std::move(x.container),
-                                                [g = std::move(g), l = std::move(x.l)](traversing::Held<Rec, Y> u) -> D { return g(l(std::move(u))); },
-                                                std::move(x.m), [f = std::move(f), r = std::move(x.r)](A a) { return r(f(std::move(a))); }};
+    return traversing::Free<Rec, P, X, Y, A, D>{std::move(x.container), detail::flatThen<D>(std::move(x.l), std::move(g)), std::move(x.m),
+                                                detail::flatBefore<A>(std::move(f), std::move(x.r))};
   }
 };
 template <class Rec, unsafe::Profunctor P>

@@ -194,8 +194,7 @@ struct ProfunctorInstance<strong::PastroBrand<P, X, Y>> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, strong::Pastro<P, X, Y, B, C> p) {
     using D = detail::Result<G, C>;
-    return strong::Pastro<P, X, Y, A, D>{[g = std::move(g), l = std::move(p.l)](std::pair<Y, strong::Hidden> v) -> D { return g(l(std::move(v))); }, std::move(p.m),
-                                         [f = std::move(f), r = std::move(p.r)](A a) { return r(f(std::move(a))); }};
+    return strong::Pastro<P, X, Y, A, D>{detail::flatThen<D>(std::move(p.l), std::move(g)), std::move(p.m), detail::flatBefore<A>(std::move(f), std::move(p.r))};
   }
 };
 }  // namespace data::profunctor::unsafe
