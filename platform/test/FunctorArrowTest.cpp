@@ -116,6 +116,9 @@ TEST(KleisliArrow, ZeroAndPlusOverAMonadWithChoice) {
   EXPECT_EQ(plus(self, zero)(3), std::vector<int>{3});
   EXPECT_TRUE(andThen(neighbours, zero)(1).empty());
   EXPECT_EQ(andThen(plus(neighbours, self), neighbours)(0), (std::vector<int>{-2, 0, 0, 2, -1, 1}));
+  // Both arrows see the whole input, also one that a move empties.
+  const Kleisli<VectorBrand, std::string, std::string> same{[](std::string s) { return std::vector<std::string>{s}; }};
+  EXPECT_EQ(plus(same, same)("ab"), (std::vector<std::string>{"ab", "ab"}));
 }
 
 TEST(IdentityT, ClassesAreTheInnerOnes) {

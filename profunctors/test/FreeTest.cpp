@@ -11,6 +11,8 @@
 #include "Data/Profunctor/Closure.hpp"
 #include "Data/Profunctor/Composition.hpp"
 #include "Data/Profunctor/Cotambara.hpp"
+#include "Data/Profunctor/FreeMapping.hpp"
+#include "Data/Profunctor/FreeTraversing.hpp"
 #include "Data/Profunctor/Ran.hpp"
 #include "Data/Profunctor/Tambara.hpp"
 #include "Data/Profunctor/TambaraSum.hpp"
@@ -207,6 +209,23 @@ TEST(Tambara, AThousandLayers) {
     p = pf::unsafe::dimap([](int a) { return std::pair<int, st::Hidden>(a, st::Hidden()); }, [](std::pair<int, st::Hidden> v) { return v.first + 1; },
                           pf::strong::first_<st::Hidden>(p));
   EXPECT_EQ(st::pastro(identityNat, p)(0), 1001);
+  auto f = pm::proreturn<data::profunctor::traversing::FreeTraversingT>(inc);
+  for (int i = 0; i < 1000; ++i) f = pf::unsafe::dimap([](int x) { return x; }, [](int x) { return x + 1; }, f);
+  EXPECT_EQ(f.l(platform::fmap(f.m, f.r(0))), 1001);
+  auto c = cl::close(identityNat, inc);
+  for (int i = 0; i < 1000; ++i) c = pf::unsafe::dimap([](int x) { return x; }, [](int x) { return x + 1; }, c);
+  EXPECT_EQ(cl::runClosureAt<S>(c)([](S s) { return int(s.size()); })("ab"), 1003);
+}
+
+TEST(Profunctor, AMillionMapsOfAFunctionStayFlat) {
+  // Built, run and dropped in a loop: a nested composition would overflow the stack here.
+  std::function<int(int)> g = inc;
+  for (int i = 0; i < 1000000; ++i) g = pf::unsafe::rmap([](int x) { return x + 1; }, std::move(g));
+  EXPECT_EQ(g(0), 1000001);
+  // A copy shares the steps until one of them is mapped again.
+  auto h = pf::unsafe::lmap([](int x) { return x * 2; }, g);
+  EXPECT_EQ(g(1), 1000002);
+  EXPECT_EQ(h(1), 1000003);
 }
 
 TEST(Closure, ConversionsAndInstances) {
@@ -548,4 +567,380 @@ TEST(Constructions, TraversingAndMapping) {
   EXPECT_EQ(co::procomposed(m)(std::optional<int>(2)), std::optional<int>(6));
   auto t = pf::traversing::traversePrime<platform::VectorBrand>(co::procompose(twice, inc));
   EXPECT_EQ(co::procomposed(t)(V{0, 1}), (V{2, 4}));
+}
+
+// ---- Free and cofree traversing and mapping ---------------------------------------------------
+namespace {
+namespace tr = data::profunctor::traversing;
+namespace mp = data::profunctor::mapping;
+using CR = tr::ContainerRecord;
+using FR = tr::FunctorRecord;
+using V = std::vector<int>;
+using O = std::optional<int>;
+
+// A free value over functions, run: split, the function on every part, rebuild.
+template <class Rec, class X, class Y, class A, class B>
+B runFree(const tr::Free<Rec, FA, X, Y, A, B>& x, A a) {
+  return x.l(platform::fmap(x.m, x.r(std::move(a))));
+}
+template <class Rec>
+std::vector<int> elems(const tr::Held<Rec, int>& h) {
+  return platform::toList(h);
+}
+// The cofree value that maps f over every container; each use of the field is counted.
+template <class Rec>
+tr::Cofree<Rec, FA, int, int> everywhere(std::function<int(int)> f, int* calls) {
+  return {[f, calls](std::shared_ptr<const Rec>) {
+    ++*calls;
+    return std::function<tr::Held<Rec, int>(tr::Held<Rec, int>)>([f](const tr::Held<Rec, int>& h) { return platform::fmap(f, h); });
+  }};
+}
+const auto toFreeT = [](auto m) { return pm::proreturn<tr::FreeTraversingT>(m); };
+const auto toFreeM = [](auto m) { return pm::proreturn<mp::FreeMappingT>(m); };
+}  // namespace
+
+static_assert(pf::Traversing<tr::FreeBrand<CR, FA, int, int>> && pf::Traversing<tr::CofreeBrand<CR, FA>> &&
+              platform::Traversable<tr::HeldBrand<CR>> && platform::Functor<tr::HeldBrand<FR>>);
+static_assert(pf::Mapping<tr::FreeBrand<FR, FA, int, int>> && pf::Mapping<tr::CofreeBrand<FR, FA>>);
+
+TEST(FreeTraversing, ReturnJoinAndLifts) {
+  auto x = pm::proreturn<tr::FreeTraversingT>(inc);
+  // One element in, one out.
+  for (int a : {-2, 0, 9}) {
+    EXPECT_EQ(elems(x.r(a)), V{a});
+    EXPECT_EQ(runFree(x, a), inc(a));
+  }
+  // projoin of either unit is the value itself; the first joins two one-element layers.
+  auto j = pm::projoin(pm::proreturn<tr::FreeTraversingT>(x));
+  EXPECT_EQ(elems(j.r(3)), V{3});
+  EXPECT_EQ(runFree(j, 3), 4);
+  EXPECT_EQ(runFree(pm::projoin(pm::promap(toFreeT, x)), 3), 4);
+  // The later lift is the outer layer.
+  auto g = tr::traversePrime<platform::OptionalBrand>(tr::traversePrime<platform::VectorBrand>(x));
+  EXPECT_EQ(elems(g.r(std::optional<V>(V{1, 2, 3}))), (V{1, 2, 3}));
+  EXPECT_EQ(runFree(g, std::optional<V>(V{1, 2})), std::optional<V>(V{2, 3}));
+  EXPECT_EQ(runFree(g, std::optional<V>()), std::optional<V>());
+  // The class defaults: first_, left_, and wander through Baz.
+  EXPECT_EQ(runFree(pf::first_<S>(x), std::pair<int, S>(1, "c")), (std::pair<int, S>(2, "c")));
+  EXPECT_EQ(runFree(pf::second_<S>(x), std::pair<S, int>("c", 1)), (std::pair<S, int>("c", 2)));
+  int used = 0;
+  auto counted = pm::proreturn<tr::FreeTraversingT>(std::function<int(int)>([&used](int n) { return ++used, n * 10; }));
+  auto l = pf::left_<S>(counted);
+  EXPECT_EQ(runFree(l, platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(runFree(l, platform::Either<int, S>::left(2)).fromLeft(), 20);
+  EXPECT_EQ(runFree(pf::right_<S>(counted), platform::Either<S, int>::right(3)).fromRight(), 30);
+  auto w = tr::wander<V>(tr::Traverse{}, x);
+  EXPECT_EQ(runFree(w, V{1, 2, 3}), (V{2, 3, 4}));
+  EXPECT_EQ(runFree(w, V{}), V{});
+}
+
+TEST(FreeTraversing, MapsTouchOnlyTheirSide) {
+  Counted<int, int> c{inc};
+  auto x = pm::proreturn<tr::FreeTraversingT>(c);
+  dimapCalls = 0;
+  auto d = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, x);
+  auto f = platform::fmap([](int n) { return n * 2; }, x);
+  EXPECT_EQ(dimapCalls, 0);
+  EXPECT_EQ(d.l(platform::fmap(d.m.run, d.r("abc"))), "4");
+  EXPECT_EQ(f.l(platform::fmap(f.m.run, f.r(1))), 4);
+  // promap changes the wrapped value only.
+  auto p = pm::promap([](Counted<int, int> v) { return v.run; }, pf::first_<S>(x));
+  EXPECT_EQ(runFree(p, std::pair<int, S>(5, "k")), (std::pair<int, S>(6, "k")));
+  // The hidden container is traversable: p's effects run in its order.
+  pf::Star<platform::OptionalBrand, int, int> pos{[](int n) { return n > 0 ? O(n) : O(); }};
+  auto s = tr::traversePrime<platform::VectorBrand>(pm::proreturn<tr::FreeTraversingT>(pos));
+  auto run = [&s](const V& v) { return platform::fmap(s.l, platform::traverse(s.m.runStar, s.r(v))); };
+  EXPECT_EQ(run(V{1, 2}), std::optional<V>(V{1, 2}));
+  EXPECT_EQ(run(V{1, 0}), std::optional<V>());
+}
+
+TEST(CofreeTraversing, ExtractDuplicateAndLifts) {
+  int calls = 0;
+  auto c = everywhere<CR>(inc, &calls);
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(c)(V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(pm::proextract(c)(4), 5);
+  EXPECT_EQ(calls, 2);
+  // produplicate: the field is used once, at the second record over the first.
+  calls = 0;
+  auto d = pm::produplicate(c);
+  auto at = tr::runCofreeAt<platform::OptionalBrand>(tr::runCofreeAt<platform::VectorBrand>(d));
+  EXPECT_EQ(at(std::optional<V>(V{1, 2})), std::optional<V>(V{2, 3}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(pm::proextract(d))(V{7}), V{8});
+  EXPECT_EQ(tr::runCofreeAt<platform::VectorBrand>(pm::promap(identityNat, pm::proextract(d)))(V{7}), V{8});
+  // traversePrime's container is the inner layer.
+  auto t = tr::traversePrime<platform::VectorBrand>(c);
+  EXPECT_EQ(tr::runCofreeAt<platform::OptionalBrand>(t)(std::optional<V>(V{0, 1})), std::optional<V>(V{1, 2}));
+  // dimap maps inside every container; the defaults of Strong, Choice and wander.
+  auto m = pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, c);
+  EXPECT_EQ(pm::proextract(m)("ab"), "3");
+  EXPECT_EQ(pm::proextract(pf::first_<S>(c))({1, "k"}), (std::pair<int, S>(2, "k")));
+  EXPECT_EQ(pm::proextract(pf::left_<S>(c))(platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(pm::proextract(pf::left_<S>(c))(platform::Either<int, S>::left(1)).fromLeft(), 2);
+  EXPECT_EQ(pm::proextract(tr::wander<V>(tr::Traverse{}, c))(V{1, 2}), (V{2, 3}));
+}
+
+TEST(FreeMapping, ReturnJoinClosedAndWander) {
+  auto x = pm::proreturn<mp::FreeMappingT>(inc);
+  for (int a : {-1, 4}) EXPECT_EQ(runFree(x, a), inc(a));
+  EXPECT_EQ(runFree(pm::projoin(pm::proreturn<mp::FreeMappingT>(x)), 3), 4);
+  EXPECT_EQ(runFree(pm::projoin(pm::promap(toFreeM, x)), 3), 4);
+  // closed works pointwise: the result, at x0, is the value at u(x0).
+  auto c = cl::closed<int>(x);
+  auto h = runFree(c, cl::Fn<int, int>([](int n) { return n * 2; }));
+  for (int x0 : {0, 5}) EXPECT_EQ(h(x0), x0 * 2 + 1);
+  EXPECT_EQ(runFree(mp::map_<platform::OptionalBrand>(x), O(1)), O(2));
+  EXPECT_EQ(runFree(mp::roam<V>(mp::Fmap{}, x), V{1, 2}), (V{2, 3}));
+  // wander runs the traversal at Identity, and only there.
+  int runs = 0;
+  auto onlyIdentity = [&runs](auto&& k, const V& s) {
+    ++runs;
+    if constexpr (!std::is_same_v<std::decay_t<decltype(k(0))>, platform::Identity<int>>) throw test::Boom();
+    return platform::traverse(k, s);
+  };
+  EXPECT_EQ(runFree(tr::wander<V>(onlyIdentity, x), V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(CofreeMapping, ExtractDuplicateRoamAndClosed) {
+  int calls = 0;
+  auto c = everywhere<FR>(inc, &calls);
+  EXPECT_EQ(mp::runCofreeAt<platform::OptionalBrand>(c)(O(1)), O(2));
+  EXPECT_EQ(pm::proextract(c)(1), 2);
+  calls = 0;
+  auto d = pm::produplicate(c);
+  auto at = mp::runCofreeAt<platform::VectorBrand>(mp::runCofreeAt<platform::OptionalBrand>(d));
+  EXPECT_EQ(at(std::vector<O>{O(1), O()}), (std::vector<O>{O(2), O()}));
+  EXPECT_EQ(calls, 1);
+  auto fn = pm::proextract(cl::closed<S>(c));
+  EXPECT_EQ(fn([](S s) { return int(s.size()); })("abc"), 4);
+  EXPECT_EQ(pm::proextract(mp::roam<V>(mp::Fmap{}, c))(V{1, 2}), (V{2, 3}));
+  int runs = 0;
+  auto onlyIdentity = [&runs](auto&& k, const V& s) {
+    ++runs;
+    if constexpr (!std::is_same_v<std::decay_t<decltype(k(0))>, platform::Identity<int>>) throw test::Boom();
+    return platform::traverse(k, s);
+  };
+  EXPECT_EQ(pm::proextract(tr::wander<V>(onlyIdentity, c))(V{5}), V{6});
+  EXPECT_EQ(runs, 1);
+  // roam calls P's dimap once, at the composition over Bar.
+  tr::Cofree<FR, CountedBrand, int, int> counted{[](std::shared_ptr<const FR>) {
+    return Counted<tr::Held<FR, int>, tr::Held<FR, int>>{[](const tr::Held<FR, int>& h) { return platform::fmap(inc, h); }};
+  }};
+  dimapCalls = 0;
+  auto r = pm::proextract(mp::roam<V>(mp::Fmap{}, counted));
+  EXPECT_EQ(r.run(V{1}), V{2});
+  EXPECT_EQ(dimapCalls, 2);  // roam's own and proextract's
+}
+
+// ---- Arrow and applicative lifting of Tambara and Closure ------------------------------------
+namespace {
+using KV = platform::KleisliBrand<platform::VectorBrand>;
+using KVi = platform::Kleisli<platform::VectorBrand, int, int>;
+const KVi both{[](int a) { return V{a, a + 1}; }};
+const KVi tens{[](int a) { return V{a * 10}; }};
+}  // namespace
+
+static_assert(platform::ArrowApply<st::TambaraBrand<FA>> && platform::ArrowPlus<st::TambaraBrand<KV>> && platform::ArrowLoop<cl::ClosureBrand<FA>> &&
+              platform::ArrowPlus<cl::ClosureBrand<KV>>);
+static_assert(platform::Alternative<pf::unsafe::OutputFunctorBrand<st::TambaraBrand<KV>, int>> &&
+              platform::Alternative<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<KV>, int>> &&
+              platform::Monoid<st::Tambara<KV, int, int>> && platform::Monoid<cl::Closure<FA, int, S>>);
+
+TEST(Tambara, ApplyPlusAndApplicative) {
+  using T = st::TambaraBrand<FA>;
+  auto app = platform::arrow::app<T, int, int>();
+  auto t = st::tambara(identityNat, inc);
+  EXPECT_EQ(st::extractTambara(app)({t, 4}), 5);
+  EXPECT_EQ(st::runTambaraAt<S>(app)({{t, 4}, "kept"}), (std::pair<int, S>(5, "kept")));
+
+  using F = pf::unsafe::OutputFunctorBrand<st::TambaraBrand<KV>, int>;
+  auto a = st::tambara(identityNat, both);
+  auto b = st::tambara(identityNat, tens);
+  const auto run = [](const st::Tambara<KV, int, int>& x, int n) { return st::extractTambara(x).runKleisli(n); };
+  EXPECT_EQ(run(platform::arrow::plus(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::alt(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::sappend(a, b), 2), (V{2, 3, 20}));
+  EXPECT_EQ(run(platform::empty<F, int>(), 2), V{});
+  EXPECT_EQ(run(platform::mconcat(std::vector<st::Tambara<KV, int, int>>{}), 2), V{});
+  EXPECT_EQ(run(platform::mconcat(std::vector<st::Tambara<KV, int, int>>{a}), 2), (V{2, 3}));
+  EXPECT_EQ(run(platform::pure<F>(7), 2), V{7});
+  // liftA2 runs both sides on the input, left effects first; the carried component survives.
+  EXPECT_EQ(run(platform::liftA2([](int x, int y) { return x + y; }, a, b), 2), (V{22, 23}));
+  auto sum = platform::liftA2([](int x, int y) { return x + y; }, a, b);
+  EXPECT_EQ(st::runTambaraAt<S>(sum).runKleisli({1, "c"}), (std::vector<std::pair<int, S>>{{11, "c"}, {12, "c"}}));
+  EXPECT_EQ(test::failure([&] { st::some(a); }), "some: the repetition of a Tambara is built eagerly and never ends");
+  EXPECT_EQ(test::failure([&] { st::many(a); }), "many: the repetition of a Tambara is built eagerly and never ends");
+}
+
+TEST(Closure, LoopPlusAndApplicative) {
+  using L = platform::Lazy<int>;
+  using In = std::pair<int, L>;
+  using Out = std::pair<L, L>;
+  // The output reads the fed-back value (once the use returned), computed from the input alone.
+  auto c = cl::close(identityNat, std::function<Out(In)>([](In p) {
+    return Out(L::defer([p] { return p.first + p.second.force(); }), L::value(p.first * 2));
+  }));
+  auto l = platform::arrow::loop(c);
+  EXPECT_EQ(cl::extractClosure(l)(5).force(), 15);
+  // Each use under an argument ties its own knot.
+  auto under = cl::runClosureAt<S>(l)([](S s) { return int(s.size()); });
+  auto three = under("abc");
+  auto one = under("a");
+  EXPECT_EQ(three.force(), 9);
+  EXPECT_EQ(one.force(), 3);
+  // Forcing the fed-back value while the use runs, or feeding it back itself, is the loop error.
+  auto forced = cl::close(identityNat, std::function<In(In)>([](In p) { return In(p.second.force(), L::value(1)); }));
+  EXPECT_EQ(test::failure([&] { cl::extractClosure(platform::arrow::loop(forced))(1); }), "<<loop>>");
+  auto self = cl::close(identityNat, std::function<Out(In)>([](In p) { return Out(p.second, p.second); }));
+  EXPECT_EQ(test::failure([&] { cl::extractClosure(platform::arrow::loop(self))(1).force(); }), "<<loop>>");
+  auto unused = cl::close(identityNat, std::function<In(In)>([](In p) { return p; }));
+  EXPECT_EQ(cl::extractClosure(platform::arrow::loop(unused))(1), 1);
+
+  // Applicative and monoid over functions: pointwise in the argument and the input.
+  using F = pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<FA>, int>;
+  auto sum = platform::liftA2([](int x, int y) { return x + y; }, cl::close(identityNat, inc), cl::close(identityNat, twice));
+  auto h = [](S s) { return int(s.size()); };
+  EXPECT_EQ(cl::runClosureAt<S>(sum)(h)("abc"), inc(3) + twice(3));
+  EXPECT_EQ(cl::runClosureAt<S>(platform::pure<F>(7))(h)("abc"), 7);
+  std::function<S(int)> show = [](int n) { return std::to_string(n); };
+  auto shown = cl::close(identityNat, show);
+  EXPECT_EQ(cl::extractClosure(platform::sappend(shown, shown))(4), "44");
+  EXPECT_EQ(cl::extractClosure(platform::mconcat(std::vector<cl::Closure<FA, int, S>>{}))(4), "");
+  EXPECT_EQ(cl::extractClosure(platform::mconcat(std::vector<cl::Closure<FA, int, S>>{shown}))(4), "4");
+
+  // Over Kleisli arrows into vectors: zeroArrow and <+> are P's.
+  using KC = cl::Closure<KV, int, int>;
+  using FnH = cl::Fn<cl::Hidden, int>;
+  const auto lift = [](KVi k) {
+    return KC{{[k](FnH f) {
+      std::vector<FnH> out;
+      for (std::size_t i = 0; i < k.runKleisli(0).size(); ++i) out.push_back([k, f, i](cl::Hidden x) { return k.runKleisli(f(std::move(x)))[i]; });
+      return out;
+    }}};
+  };
+  const auto runK = [](const KC& x, int n) {
+    V out;
+    for (const FnH& g : x.runClosure.runKleisli([n](cl::Hidden) { return n; })) out.push_back(g(cl::Hidden()));
+    return out;
+  };
+  EXPECT_EQ(runK(platform::arrow::plus(lift(both), lift(tens)), 2), (V{2, 3, 20}));
+  EXPECT_EQ(runK(platform::empty<pf::unsafe::OutputFunctorBrand<cl::ClosureBrand<KV>, int>, int>(), 2), V{});
+  EXPECT_EQ(test::failure([&] { cl::some(shown); }), "some: the repetition of a Closure is built eagerly and never ends");
+  EXPECT_EQ(test::failure([&] { cl::many(shown); }), "many: the repetition of a Closure is built eagerly and never ends");
+}
+
+// ---- Procompose: sieves, representations, Costrong and the wrapper conversions ----------------
+namespace {
+using SO = pf::Star<platform::OptionalBrand, int, int>;
+using SV = pf::Star<platform::VectorBrand, int, int>;
+using CVi = pf::Costar<platform::VectorBrand, int, int>;
+using COi = pf::Costar<platform::OptionalBrand, int, int>;
+const SO halfEven{[](int n) { return n % 2 ? O() : O(n / 2); }};
+const SV andNext{[](int n) { return V{n, n + 1}; }};
+const CVi total{[](const V& v) {
+  int s = 0;
+  for (int x : v) s += x;
+  return s;
+}};
+const COi orZero{[](const O& o) { return o.value_or(0); }};
+using VO = std::vector<O>;
+}  // namespace
+
+static_assert(pf::rep::Representable<co::ProcomposeBrand<SO::Brand2, SV::Brand2>> && pf::rep::Corepresentable<co::ProcomposeBrand<CVi::Brand2, COi::Brand2>> &&
+              pf::Costrong<co::ProcomposeBrand<FA, FA>>);
+
+TEST(Procompose, SievesAndRepresentations) {
+  // The earlier stage's functor is the outer layer of the sieve.
+  auto c = co::procompose(halfEven, andNext);
+  EXPECT_EQ(pf::sieve::sieve(c, 4).getCompose, (VO{O(2), O()}));
+  using PB = co::ProcomposeBrand<SO::Brand2, SV::Brand2>;
+  auto t = pf::rep::tabulate<PB, int>([](int d) { return platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>{{O(d), O()}}; });
+  EXPECT_EQ(pf::sieve::sieve(t, 3).getCompose, (VO{O(3), O()}));
+  // The later stage's functor is the outer layer of the cosieve.
+  using W = platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>;
+  auto k = co::procompose(total, orZero);
+  EXPECT_EQ(pf::sieve::cosieve(k, W{{O(1), O(), O(3)}}), 4);
+  using QB = co::ProcomposeBrand<CVi::Brand2, COi::Brand2>;
+  auto u = pf::rep::cotabulate<QB, int>([](const W& w) { return int(w.getCompose.size()); });
+  EXPECT_EQ(pf::sieve::cosieve(u, W{{O(1), O()}}), 2);
+
+  // Costrong through the corepresentation: the output's component fed back.
+  using L = platform::Lazy<int>;
+  std::function<std::pair<int, L>(std::pair<int, L>)> early = [](std::pair<int, L> p) { return p; };
+  std::function<std::pair<L, L>(std::pair<int, L>)> late = [](std::pair<int, L> p) {
+    return std::pair<L, L>(L::defer([d = p.second] { return d.force() + 1; }), L::value(p.first * 10));
+  };
+  EXPECT_EQ(co::procomposed(pf::unfirst(co::procompose(late, early)))(3).force(), 31);
+  std::function<std::pair<L, L>(std::pair<L, int>)> lateR = [](std::pair<L, int> p) {
+    return std::pair<L, L>(L::value(p.second * 2), L::defer([d = p.first] { return d.force() - 1; }));
+  };
+  std::function<std::pair<L, int>(std::pair<L, int>)> earlyR = [](std::pair<L, int> p) { return p; };
+  EXPECT_EQ(co::procomposed(pf::unsecond(co::procompose(lateR, earlyR)))(4).force(), 7);
+}
+
+TEST(Procompose, WrapperConversionsRoundTrip) {
+  using W = platform::Compose<platform::VectorBrand, platform::OptionalBrand, int>;
+  const W w{{O(1), O(), O(5)}};
+  auto cs = co::costarsForward(co::procompose(total, orZero));
+  EXPECT_EQ(cs.runCostar(w), 6);
+  EXPECT_EQ(co::costarsForward(co::costarsBackward(cs)).runCostar(w), 6);
+
+  using KO = platform::Kleisli<platform::OptionalBrand, int, int>;
+  using KVv = platform::Kleisli<platform::VectorBrand, int, int>;
+  KO half{[](int n) { return n % 2 ? O() : O(n / 2); }};
+  KVv around{[](int n) { return V{n - 1, n + 1}; }};
+  auto ks = co::kleislisForward(co::procompose(half, around));
+  EXPECT_EQ(ks.runKleisli(3).getCompose, (VO{O(1), O(2)}));
+  EXPECT_EQ(co::kleislisForward(co::kleislisBackward(ks)).runKleisli(4).getCompose, (VO{O(), O()}));
+
+  using CkV = control::comonad::Cokleisli<platform::VectorBrand, int, int>;
+  using CkO = control::comonad::Cokleisli<platform::OptionalBrand, int, int>;
+  auto ck = co::cokleislisForward(co::procompose(CkV{total.runCostar}, CkO{orZero.runCostar}));
+  EXPECT_EQ(ck.runCokleisli(w), 6);
+  EXPECT_EQ(co::cokleislisForward(co::cokleislisBackward(ck)).runCokleisli(w), 6);
+}
+
+// ---- Yoneda's class instances ------------------------------------------------------------------
+namespace {
+template <class X>
+auto hiddenLift(X x) {
+  return yo::hideYoneda(yo::lift(std::move(x)));
+}
+}  // namespace
+
+static_assert(pf::Mapping<yo::YonedaBrand<FA>> && pf::Costrong<yo::YonedaBrand<FA>> && pf::Cochoice<yo::YonedaBrand<FA>> &&
+              platform::Category<yo::YonedaBrand<FA>>);
+
+TEST(Yoneda, ClassInstances) {
+  auto y = hiddenLift(inc);
+  EXPECT_EQ(yo::extractYoneda(pf::unsafe::dimap([](S s) { return int(s.size()); }, [](int n) { return std::to_string(n); }, y))("abc"), "4");
+  EXPECT_EQ(yo::extractYoneda(pf::first_<S>(y))({1, "k"}), (std::pair<int, S>(2, "k")));
+  EXPECT_EQ(yo::extractYoneda(pf::second_<S>(y))({"k", 1}), (std::pair<S, int>("k", 2)));
+  EXPECT_EQ(yo::extractYoneda(pf::left_<S>(y))(platform::Either<int, S>::right("r")).fromRight(), "r");
+  EXPECT_EQ(yo::extractYoneda(pf::right_<S>(y))(platform::Either<S, int>::right(1)).fromRight(), 2);
+  EXPECT_EQ(yo::extractYoneda(cl::closed<S>(y))([](S s) { return int(s.size()); })("ab"), 3);
+  EXPECT_EQ(yo::extractYoneda(pf::traversePrime<platform::VectorBrand>(y))(V{1, 2}), (V{2, 3}));
+  EXPECT_EQ(yo::extractYoneda(pf::wander<V>(pf::traversing::Traverse{}, y))(V{1}), V{2});
+  EXPECT_EQ(yo::extractYoneda(pf::map_<platform::OptionalBrand>(y))(O(1)), O(2));
+  EXPECT_EQ(yo::extractYoneda(pf::roam<V>(pf::mapping::Fmap{}, y))(V{4}), V{5});
+  using L = platform::Lazy<int>;
+  std::function<std::pair<int, L>(std::pair<int, L>)> fed = [](std::pair<int, L> p) { return std::pair<int, L>(p.first * 3, L::value(0)); };
+  EXPECT_EQ(yo::extractYoneda(pf::unfirst(hiddenLift(fed)))(2), 6);
+  using E = platform::Either<int, int>;
+  std::function<E(E)> down = [](E e) { return e.isLeft() ? e : (e.fromRight() > 0 ? E::right(e.fromRight() - 1) : E::left(100)); };
+  EXPECT_EQ(yo::extractYoneda(pf::unleft(hiddenLift(down)))(7), 7);
+  using Y = yo::YonedaBrand<FA>;
+  EXPECT_EQ(yo::extractYoneda(platform::CategoryInstance<Y>::compose(hiddenLift(twice), y))(3), 8);
+  EXPECT_EQ(yo::extractYoneda(platform::CategoryInstance<Y>::id<int>())(3), 3);
+
+  // The refinement's value is computed on the first run and shared by later runs.
+  auto f = pf::first_<int>(hiddenLift(Counted<int, int>{inc}));
+  dimapCalls = 0;
+  EXPECT_EQ(yo::extractYoneda(f).run({1, 0}), (std::pair<int, int>(2, 0)));
+  const int first = dimapCalls;
+  dimapCalls = 0;
+  EXPECT_EQ(yo::extractYoneda(f).run({5, 0}), (std::pair<int, int>(6, 0)));
+  EXPECT_LT(dimapCalls, first);
 }

@@ -5,6 +5,8 @@
 #include "Data/Profunctor/Closure.hpp"
 #include "Data/Profunctor/Composition.hpp"
 #include "Data/Profunctor/Cotambara.hpp"
+#include "Data/Profunctor/FreeMapping.hpp"
+#include "Data/Profunctor/FreeTraversing.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Ran.hpp"
 #include "Data/Profunctor/Rep.hpp"

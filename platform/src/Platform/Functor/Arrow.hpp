@@ -452,7 +452,10 @@ template <class M>
 struct ArrowPlusInstance<KleisliBrand<M>> {
   template <class A, class B>
   static Kleisli<M, A, B> plus(Kleisli<M, A, B> f, Kleisli<M, A, B> g) {
-    return {[f = std::move(f), g = std::move(g)](A a) { return platform::mplus(f.runKleisli(a), g.runKleisli(std::move(a))); }};
+    return {[f = std::move(f), g = std::move(g)](A a) {
+      auto x = f.runKleisli(a);  // before the input moves to g
+      return platform::mplus(std::move(x), g.runKleisli(std::move(a)));
+    }};
   }
 };
 

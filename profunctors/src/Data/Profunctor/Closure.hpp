@@ -9,23 +9,34 @@
 //                               output map that receives m's result as a function of it. The
 //                               free Closed profunctor, a profunctor monad.
 // close(f, x) and unclose(f, x) move natural transformations into and out of Closure;
-// Environment is left adjoint to Closure. Closure also has Strong (where P is), Category and
-// Arrow (where P is). Function arguments are held in a std::any, so they must be copyable.
+// Environment is left adjoint to Closure. Closure also has Strong (where P is), Category,
+// Arrow, ArrowLoop, ArrowZero and ArrowPlus (where P has them); Closure p a is Applicative
+// over an Arrow P and Alternative over an ArrowPlus P, and Closure p a b a Monoid where b is
+// (outputs combined). some and many fail at once (FatalError): built eagerly they never end.
+// Function arguments are held in a std::any, so they must be copyable.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto c = data::profunctor::closed::close([](auto x) { return x; }, inc);
 //   data::profunctor::closed::runClosureAt<std::string>(c)([](std::string s) { return int(s.size()); })("ab");   // 3
 #include <any>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Data/Profunctor/Adjunction.hpp"
 #include "Data/Profunctor/Closed.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Alternative.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Lazy.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/Semigroup.hpp"
 
 namespace data::profunctor::closed {
 
@@ -71,8 +82,9 @@ namespace detail {
 template <class F>
 auto after(F f) {
   return [f = std::move(f)](auto h) {
-    using R = std::decay_t<std::invoke_result_t<F&, std::invoke_result_t<decltype(h)&, Hidden>>>;
-    return Fn<Hidden, R>([f, h = std::move(h)](Hidden x) { return f(h(std::move(x))); });
+    using X = std::decay_t<std::invoke_result_t<decltype(h)&, Hidden>>;
+    using R = std::decay_t<std::invoke_result_t<F&, X>>;
+    return unsafe::detail::flatThen<R>(Fn<Hidden, X>(std::move(h)), f);
   };
 }
 // Functions of an X seen as functions of a Hidden holding an X, and back.
@@ -109,6 +121,17 @@ auto close(K f, X x) {
 template <class K, class X>
 auto unclose(K f, X x) {
   return extractClosure(std::invoke(f, std::move(x)));
+}
+
+// some and many of the alternative Closure p a: built eagerly, each would need the other
+// first, so a call fails at once.
+template <class P, class A, class B>
+[[noreturn]] Closure<P, A, std::vector<B>> some(const Closure<P, A, B>&) {
+  platform::fatal("some: the repetition of a Closure is built eagerly and never ends");
+}
+template <class P, class A, class B>
+[[noreturn]] Closure<P, A, std::vector<B>> many(const Closure<P, A, B>&) {
+  platform::fatal("many: the repetition of a Closure is built eagerly and never ends");
 }
 
 }  // namespace data::profunctor::closed
@@ -212,6 +235,107 @@ struct ArrowInstance<data::profunctor::closed::ClosureBrand<P>> {
     auto in = ArrowInstance<P>::template arr<Fn<H, std::pair<A, D>>>([](const Fn<H, std::pair<A, D>>& k) { return data::profunctor::closed::hither(k); });
     auto out = ArrowInstance<P>::template arr<std::pair<Fn<H, B>, Fn<H, D>>>([](const std::pair<Fn<H, B>, Fn<H, D>>& p) { return data::profunctor::closed::yon(p); });
     return {CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(ArrowInstance<P>::template first<Fn<H, D>>(c.runClosure), in))};
+  }
+};
+// loop: each use of the result at an argument ties its own knot. The held value runs under a
+// hidden argument that also carries that use's cell; the fed-back Lazy reads the cell, which
+// is filled with the second output once the use returns (forcing it earlier, or returning the
+// fed-back Lazy itself, raises "<<loop>>").
+template <ArrowLoop P>
+struct ArrowLoopInstance<data::profunctor::closed::ClosureBrand<P>> {
+  using H = data::profunctor::closed::Hidden;
+  template <class X, class A>
+  using Fn = data::profunctor::closed::Fn<X, A>;
+  template <class C, class D, class B>
+  static data::profunctor::closed::Closure<P, B, C> loop(const data::profunctor::closed::Closure<P, std::pair<B, Lazy<D>>, std::pair<C, Lazy<D>>>& c) {
+    struct Knot {
+      std::optional<Lazy<D>> out;
+      std::vector<Lazy<D>> fed;  // while the use runs: the fed-back values handed out
+    };
+    using Arg = std::pair<H, std::shared_ptr<Knot>>;
+    auto in = ArrowInstance<P>::template arr<Fn<H, B>>([](const Fn<H, B>& b) {
+      return Fn<H, std::pair<B, Lazy<D>>>([b](H h) {
+        const Arg& a = std::any_cast<const Arg&>(h);
+        Lazy<D> d = Lazy<D>::defer([k = a.second]() -> D {
+          if (!k->out) fatal("<<loop>>");
+          return k->out->force();
+        });
+        a.second->fed.push_back(d);
+        return std::pair<B, Lazy<D>>(b(a.first), std::move(d));
+      });
+    });
+    auto out = ArrowInstance<P>::template arr<Fn<H, std::pair<C, Lazy<D>>>>([](const Fn<H, std::pair<C, Lazy<D>>>& k) {
+      return Fn<H, C>([k](H h) {
+        auto knot = std::make_shared<Knot>();
+        struct Release {
+          Knot& k;
+          ~Release() { k.fed.clear(); }
+        } release{*knot};
+        std::pair<C, Lazy<D>> r = k(H(Arg(std::move(h), knot)));
+        bool self = false;
+        for (const Lazy<D>& d : knot->fed) self = self || r.second.sameCell(d);
+        if (!self) knot->out = std::move(r.second);
+        return std::move(r.first);
+      });
+    });
+    return {CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(c.runClosure, in))};
+  }
+};
+template <ArrowZero P>
+struct ArrowZeroInstance<data::profunctor::closed::ClosureBrand<P>> {
+  template <class A, class B>
+  static data::profunctor::closed::Closure<P, A, B> zeroArrow() {
+    using H = data::profunctor::closed::Hidden;
+    return {ArrowZeroInstance<P>::template zeroArrow<data::profunctor::closed::Fn<H, A>, data::profunctor::closed::Fn<H, B>>()};
+  }
+};
+template <ArrowPlus P>
+struct ArrowPlusInstance<data::profunctor::closed::ClosureBrand<P>> {
+  template <class A, class B>
+  static data::profunctor::closed::Closure<P, A, B> plus(const data::profunctor::closed::Closure<P, A, B>& f, const data::profunctor::closed::Closure<P, A, B>& g) {
+    return {ArrowPlusInstance<P>::plus(f.runClosure, g.runClosure)};
+  }
+};
+// The outputs of Closure p a: pure is arr of the constant, liftA2 the fanout of both sides with
+// h applied to the pair; empty and <|> are P's zeroArrow and <+>.
+template <Arrow P, class A>
+struct ApplicativeInstance<data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::closed::ClosureBrand<P>, A>> {
+  template <class V>
+  static data::profunctor::closed::Closure<P, A, std::decay_t<V>> pure(V&& v) {
+    return ArrowInstance<data::profunctor::closed::ClosureBrand<P>>::template arr<A>([v = std::forward<V>(v)](const A&) { return v; });
+  }
+  template <class Fn, class B, class C>
+  static data::profunctor::closed::Closure<P, A, std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>> liftA2(
+      Fn h, const data::profunctor::closed::Closure<P, A, B>& x, const data::profunctor::closed::Closure<P, A, C>& y) {
+    using T = data::profunctor::closed::ClosureBrand<P>;
+    auto both = arrow::fanout(x, y);
+    return CategoryInstance<T>::compose(ArrowInstance<T>::template arr<std::pair<B, C>>([h = std::move(h)](const std::pair<B, C>& p) { return h(p.first, p.second); }),
+                                        both);
+  }
+};
+template <ArrowPlus P, class A>
+struct AlternativeInstance<data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::closed::ClosureBrand<P>, A>> {
+  template <class B>
+  static data::profunctor::closed::Closure<P, A, B> empty() {
+    return ArrowZeroInstance<data::profunctor::closed::ClosureBrand<P>>::template zeroArrow<A, B>();
+  }
+  template <class B>
+  static data::profunctor::closed::Closure<P, A, B> alt(data::profunctor::closed::Closure<P, A, B> x, const data::profunctor::closed::Closure<P, A, B>& y) {
+    return ArrowPlusInstance<data::profunctor::closed::ClosureBrand<P>>::plus(x, y);
+  }
+};
+// <> combines the two outputs with B's <>; mempty is the constant mempty of B.
+template <Arrow P, class A, Semigroup B>
+struct SemigroupInstance<data::profunctor::closed::Closure<P, A, B>> {
+  static data::profunctor::closed::Closure<P, A, B> sappend(const data::profunctor::closed::Closure<P, A, B>& x, const data::profunctor::closed::Closure<P, A, B>& y) {
+    using F = data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::closed::ClosureBrand<P>, A>;
+    return ApplicativeInstance<F>::liftA2([](const B& a, const B& b) { return platform::sappend(a, b); }, x, y);
+  }
+};
+template <Arrow P, class A, Monoid B>
+struct MonoidInstance<data::profunctor::closed::Closure<P, A, B>> {
+  static data::profunctor::closed::Closure<P, A, B> mempty() {
+    return ApplicativeInstance<data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::closed::ClosureBrand<P>, A>>::pure(platform::mempty<B>());
   }
 };
 }  // namespace platform

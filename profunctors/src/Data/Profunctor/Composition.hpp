@@ -7,10 +7,12 @@
 //                            viewing both at the hidden middle.
 //   Rift<P, Q, A, B, H>      runRift: H, a generic callable taking a P b x to a Q a x for every x.
 // Procompose has the classes its two components have (Profunctor, Strong, Choice, Closed,
-// Traversing, Mapping), is a
+// Traversing, Mapping, Sieve, Cosieve, Representable, Corepresentable; Costrong where both
+// are Corepresentable, through the corepresentation), is a
 // profunctor functor in its second component and a profunctor monad where P is a Category.
 // Rift's type names its function, so its operations are free functions (rift* below).
-// procomposed/mu, eta, idl, idr, assoc and stars convert between the composite and simple sides.
+// procomposed/mu, eta, idl, idr, assoc, stars, costars, kleislis and cokleislis convert between
+// the composite and simple sides.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   std::function<std::string(int)> show = [](int n) { return std::to_string(n); };
@@ -26,6 +28,8 @@
 #include "Data/Profunctor/Closed.hpp"
 #include "Data/Profunctor/Mapping.hpp"
 #include "Data/Profunctor/Monad.hpp"
+#include "Data/Profunctor/Rep.hpp"
+#include "Data/Profunctor/Sieve.hpp"
 #include "Data/Profunctor/Strong.hpp"
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Types.hpp"
@@ -33,6 +37,8 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Compose.hpp"
+#include "Platform/Lazy.hpp"
+#include "Platform/Monad.hpp"
 
 namespace data::profunctor::composition {
 
@@ -160,6 +166,49 @@ auto starsBackward(types::Star<platform::ComposeBrand<G, F>, D, C> s) {
   return procompose(types::Star<F, X, C>{[](X x) { return x; }}, types::Star<G, D, X>{[h = std::move(s.runStar)](D d) { return h(std::move(d)).getCompose; }});
 }
 
+// costars: two Costars composed as one Costar of the composed functor (F outside G), and back.
+template <class F, class G, class D, class C>
+  requires platform::Functor<F>
+auto costarsForward(Procompose<types::CostarBrand<F>, types::CostarBrand<G>, D, C> c) {
+  return types::Costar<platform::ComposeBrand<F, G>, D, C>{[e = std::move(c.later.runCostar), k = std::move(c.earlier.runCostar)](const platform::Compose<F, G, D>& w) {
+    return e(platform::fmap(k, w.getCompose));
+  }};
+}
+template <class F, class G, class D, class C>
+auto costarsBackward(types::Costar<platform::ComposeBrand<F, G>, D, C> s) {
+  using X = Apply<G, D>;
+  return procompose(types::Costar<F, X, C>{[h = std::move(s.runCostar)](const Apply<F, X>& w) { return h(platform::Compose<F, G, D>{w}); }},
+                    types::Costar<G, D, X>{[](const X& x) { return x; }});
+}
+// kleislis: two Kleisli arrows composed as one into the composed functor (G outside F), through
+// G's bind and return only; and back.
+template <class F, class G, class D, class C>
+  requires platform::Monad<G>
+auto kleislisForward(Procompose<platform::KleisliBrand<F>, platform::KleisliBrand<G>, D, C> c) {
+  return platform::Kleisli<platform::ComposeBrand<G, F>, D, C>{[e = std::move(c.later.runKleisli), k = std::move(c.earlier.runKleisli)](D d) {
+    return platform::Compose<G, F, C>{platform::bind(k(std::move(d)), [e](const Hidden& x) { return platform::pure<G>(e(x)); })};
+  }};
+}
+template <class G, class F, class D, class C>
+auto kleislisBackward(platform::Kleisli<platform::ComposeBrand<G, F>, D, C> s) {
+  using X = Apply<F, C>;
+  return procompose(platform::Kleisli<F, X, C>{[](X x) { return x; }},
+                    platform::Kleisli<G, D, X>{[h = std::move(s.runKleisli)](D d) { return h(std::move(d)).getCompose; }});
+}
+// cokleislis: two co-Kleisli arrows composed as one over the composed functor (F outside G), and
+// back.
+template <class F, class G, class D, class C>
+  requires platform::Functor<F>
+auto cokleislisForward(Procompose<control::comonad::CokleisliBrand<F>, control::comonad::CokleisliBrand<G>, D, C> c) {
+  return control::comonad::Cokleisli<platform::ComposeBrand<F, G>, D, C>{
+      [e = std::move(c.later.runCokleisli), k = std::move(c.earlier.runCokleisli)](const platform::Compose<F, G, D>& w) { return e(platform::fmap(k, w.getCompose)); }};
+}
+template <class F, class G, class D, class C>
+auto cokleislisBackward(control::comonad::Cokleisli<platform::ComposeBrand<F, G>, D, C> s) {
+  using X = Apply<G, D>;
+  return procompose(control::comonad::Cokleisli<F, X, C>{[h = std::move(s.runCokleisli)](const Apply<F, X>& w) { return h(platform::Compose<F, G, D>{w}); }},
+                    control::comonad::Cokleisli<G, D, X>{[](const X& x) { return x; }});
+}
 }  // namespace data::profunctor::composition
 
 namespace data::profunctor::unsafe {
@@ -316,3 +365,66 @@ auto riftDimap(L l, R r, Rift<P, Q, A, B, H> x) {
 }
 
 }  // namespace data::profunctor::composition
+
+// ---- Sieves, representations and Costrong of the composite --------------------------------
+namespace data::profunctor::sieve {
+// Q's functor outside P's: Q's sieve first, P's mapped over its result.
+template <Sieve P, Sieve Q>
+struct SieveInstance<composition::ProcomposeBrand<P, Q>> {
+  using Functor = platform::ComposeBrand<SieveFunctor<Q>, SieveFunctor<P>>;
+  template <class D, class C>
+  static platform::Compose<SieveFunctor<Q>, SieveFunctor<P>, C> sieve(const composition::Procompose<P, Q, D, C>& c, D d) {
+    return {platform::fmap([u = c.later](const composition::Hidden& x) { return SieveInstance<P>::sieve(u, x); }, SieveInstance<Q>::sieve(c.earlier, std::move(d)))};
+  }
+};
+// P's functor outside Q's: Q's cosieve mapped over the inner layers, then P's.
+template <Cosieve P, Cosieve Q>
+struct CosieveInstance<composition::ProcomposeBrand<P, Q>> {
+  using Functor = platform::ComposeBrand<CosieveFunctor<P>, CosieveFunctor<Q>>;
+  template <class D, class C>
+  static C cosieve(const composition::Procompose<P, Q, D, C>& c, const platform::Compose<CosieveFunctor<P>, CosieveFunctor<Q>, D>& w) {
+    return CosieveInstance<P>::cosieve(c.later, platform::fmap([v = c.earlier](const Apply<CosieveFunctor<Q>, D>& x) { return CosieveInstance<Q>::cosieve(v, x); },
+                                                               w.getCompose));
+  }
+};
+}  // namespace data::profunctor::sieve
+
+namespace data::profunctor::strong {
+// Through the composite's corepresentation.
+template <rep::Corepresentable P, rep::Corepresentable Q>
+struct CostrongInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class A, class D, class B>
+  static composition::Procompose<P, Q, A, B> unfirst(composition::Procompose<P, Q, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> c) {
+    return rep::unfirstCorep(std::move(c));
+  }
+  template <class A, class D, class B>
+  static composition::Procompose<P, Q, A, B> unsecond(composition::Procompose<P, Q, std::pair<Lazy<D>, A>, std::pair<Lazy<D>, B>> c) {
+    return rep::unsecondCorep(std::move(c));
+  }
+};
+}  // namespace data::profunctor::strong
+
+namespace data::profunctor::rep {
+// P's tabulation of the identity after Q's of h's inner layers.
+template <Representable P, Representable Q>
+struct RepresentableInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class D, class C, class H>
+  static composition::Procompose<P, Q, D, C> tabulate(H h) {
+    using X = Apply<RepresentingFunctor<P>, C>;
+    return composition::procompose(RepresentableInstance<P>::template tabulate<X, C>([](X x) { return x; }),
+                                   RepresentableInstance<Q>::template tabulate<D, X>([h = std::move(h)](D d) { return std::invoke(h, std::move(d)).getCompose; }));
+  }
+};
+// P's cotabulation of h over the composed functor after Q's of the identity.
+template <Corepresentable P, Corepresentable Q>
+struct CorepresentableInstance<composition::ProcomposeBrand<P, Q>> {
+  template <class D, class C, class H>
+  static composition::Procompose<P, Q, D, C> cotabulate(H h) {
+    using F = CorepresentingFunctor<P>;
+    using G = CorepresentingFunctor<Q>;
+    using X = Apply<G, D>;
+    return composition::procompose(CorepresentableInstance<P>::template cotabulate<X, C>([h = std::move(h)](const Apply<F, X>& w) { return std::invoke(h, platform::Compose<F, G, D>{w}); }),
+                                   CorepresentableInstance<Q>::template cotabulate<D, X>([](const Apply<G, D>& x) { return x; }));
+  }
+};
+}  // namespace data::profunctor::rep

@@ -10,8 +10,10 @@
 //                           parameters, the carried part z is a Hidden.
 // tambara(f, x) and untambara(f, x), pastro(f, x) and unpastro(f, x) move natural
 // transformations into and out of the two forms; Pastro is left adjoint to Tambara.
-// Tambara also has the Choice, Category, Arrow, ArrowChoice and ArrowLoop classes of P (Arrow's first regroups the
-// carried component). A carried component must be copyable (it is held in a std::any).
+// Tambara also has the Choice, Category, Arrow, ArrowChoice, ArrowApply, ArrowLoop, ArrowZero and
+// ArrowPlus classes of P (Arrow's first regroups the carried component); Tambara p a is
+// Applicative over an Arrow P and Alternative over an ArrowPlus P, and Tambara p a b a Monoid
+// under P's <+>. some and many fail at once (FatalError): built eagerly they never end. A carried component must be copyable (it is held in a std::any).
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto t = data::profunctor::strong::tambara([](auto x) { return x; }, inc);
@@ -20,14 +22,19 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Data/Profunctor/Adjunction.hpp"
 #include "Data/Profunctor/Choice.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Alternative.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Monoid.hpp"
+#include "Platform/Semigroup.hpp"
 
 namespace data::profunctor::strong {
 
@@ -140,6 +147,17 @@ auto unpastro(K f, X x) {
   return std::invoke(f, pastroOf(std::move(x)));
 }
 
+// some and many of the alternative Tambara p a: built eagerly, each would need the other
+// first, so a call fails at once.
+template <class P, class A, class B>
+[[noreturn]] Tambara<P, A, std::vector<B>> some(const Tambara<P, A, B>&) {
+  platform::fatal("some: the repetition of a Tambara is built eagerly and never ends");
+}
+template <class P, class A, class B>
+[[noreturn]] Tambara<P, A, std::vector<B>> many(const Tambara<P, A, B>&) {
+  platform::fatal("many: the repetition of a Tambara is built eagerly and never ends");
+}
+
 // ---- Instances ------------------------------------------------------------------------------
 
 template <Profunctor P>
@@ -176,8 +194,7 @@ struct ProfunctorInstance<strong::PastroBrand<P, X, Y>> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, strong::Pastro<P, X, Y, B, C> p) {
     using D = detail::Result<G, C>;
-    return strong::Pastro<P, X, Y, A, D>{[g = std::move(g), l = std::move(p.l)](std::pair<Y, strong::Hidden> v) -> D { return g(l(std::move(v))); }, std::move(p.m),
-                                         [f = std::move(f), r = std::move(p.r)](A a) { return r(f(std::move(a))); }};
+    return strong::Pastro<P, X, Y, A, D>{detail::flatThen<D>(std::move(p.l), std::move(g)), std::move(p.m), detail::flatBefore<A>(std::move(f), std::move(p.r))};
   }
 };
 }  // namespace data::profunctor::unsafe
@@ -273,6 +290,74 @@ struct ArrowLoopInstance<data::profunctor::strong::TambaraBrand<P>> {
     auto in = ArrowInstance<P>::template arr<In>([](const In& p) { return std::pair<std::pair<B, Lazy<D>>, H>({p.first.first, p.second}, p.first.second); });
     auto out = ArrowInstance<P>::template arr<Out>([](const Out& p) { return std::pair<std::pair<C, H>, Lazy<D>>({p.first.first, p.second}, p.first.second); });
     return {ArrowLoopInstance<P>::loop(CategoryInstance<P>::compose(out, CategoryInstance<P>::compose(t.runTambara, in)))};
+  }
+};
+// app: the Tambara in the input unwrapped, and its held value applied to the input with the
+// carried component.
+template <ArrowApply P>
+struct ArrowApplyInstance<data::profunctor::strong::TambaraBrand<P>> {
+  using H = data::profunctor::strong::Hidden;
+  template <class B, class C>
+  static data::profunctor::strong::Tambara<P, std::pair<data::profunctor::strong::Tambara<P, B, C>, B>, C> app() {
+    using In = std::pair<std::pair<data::profunctor::strong::Tambara<P, B, C>, B>, H>;
+    using Held = Apply<P, std::pair<B, H>, std::pair<C, H>>;
+    auto h = ArrowInstance<P>::template arr<In>([](const In& p) { return std::pair<Held, std::pair<B, H>>(p.first.first.runTambara, {p.first.second, p.second}); });
+    return {CategoryInstance<P>::compose(ArrowApplyInstance<P>::template app<std::pair<B, H>, std::pair<C, H>>(), h)};
+  }
+};
+template <ArrowZero P>
+struct ArrowZeroInstance<data::profunctor::strong::TambaraBrand<P>> {
+  template <class A, class B>
+  static data::profunctor::strong::Tambara<P, A, B> zeroArrow() {
+    return {ArrowZeroInstance<P>::template zeroArrow<std::pair<A, data::profunctor::strong::Hidden>, std::pair<B, data::profunctor::strong::Hidden>>()};
+  }
+};
+template <ArrowPlus P>
+struct ArrowPlusInstance<data::profunctor::strong::TambaraBrand<P>> {
+  template <class A, class B>
+  static data::profunctor::strong::Tambara<P, A, B> plus(const data::profunctor::strong::Tambara<P, A, B>& f, const data::profunctor::strong::Tambara<P, A, B>& g) {
+    return {ArrowPlusInstance<P>::plus(f.runTambara, g.runTambara)};
+  }
+};
+// The outputs of Tambara p a: pure is arr of the constant, liftA2 the fanout of both sides with
+// h applied to the pair; empty and <|> are P's zeroArrow and <+>.
+template <Arrow P, class A>
+struct ApplicativeInstance<data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::strong::TambaraBrand<P>, A>> {
+  template <class V>
+  static data::profunctor::strong::Tambara<P, A, std::decay_t<V>> pure(V&& v) {
+    return ArrowInstance<data::profunctor::strong::TambaraBrand<P>>::template arr<A>([v = std::forward<V>(v)](const A&) { return v; });
+  }
+  template <class Fn, class B, class C>
+  static data::profunctor::strong::Tambara<P, A, std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>> liftA2(
+      Fn h, const data::profunctor::strong::Tambara<P, A, B>& x, const data::profunctor::strong::Tambara<P, A, C>& y) {
+    using T = data::profunctor::strong::TambaraBrand<P>;
+    auto both = arrow::fanout(x, y);
+    return CategoryInstance<T>::compose(ArrowInstance<T>::template arr<std::pair<B, C>>([h = std::move(h)](const std::pair<B, C>& p) { return h(p.first, p.second); }),
+                                        both);
+  }
+};
+template <ArrowPlus P, class A>
+struct AlternativeInstance<data::profunctor::unsafe::OutputFunctorBrand<data::profunctor::strong::TambaraBrand<P>, A>> {
+  template <class B>
+  static data::profunctor::strong::Tambara<P, A, B> empty() {
+    return ArrowZeroInstance<data::profunctor::strong::TambaraBrand<P>>::template zeroArrow<A, B>();
+  }
+  template <class B>
+  static data::profunctor::strong::Tambara<P, A, B> alt(data::profunctor::strong::Tambara<P, A, B> x, const data::profunctor::strong::Tambara<P, A, B>& y) {
+    return ArrowPlusInstance<data::profunctor::strong::TambaraBrand<P>>::plus(x, y);
+  }
+};
+// <> is P's <+>, mempty P's zeroArrow.
+template <ArrowPlus P, class A, class B>
+struct SemigroupInstance<data::profunctor::strong::Tambara<P, A, B>> {
+  static data::profunctor::strong::Tambara<P, A, B> sappend(const data::profunctor::strong::Tambara<P, A, B>& x, const data::profunctor::strong::Tambara<P, A, B>& y) {
+    return ArrowPlusInstance<data::profunctor::strong::TambaraBrand<P>>::plus(x, y);
+  }
+};
+template <ArrowPlus P, class A, class B>
+struct MonoidInstance<data::profunctor::strong::Tambara<P, A, B>> {
+  static data::profunctor::strong::Tambara<P, A, B> mempty() {
+    return ArrowZeroInstance<data::profunctor::strong::TambaraBrand<P>>::template zeroArrow<A, B>();
   }
 };
 }  // namespace platform

@@ -137,8 +137,7 @@ struct ProfunctorInstance<choice::PastroSumBrand<P, X, Y>> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, choice::PastroSum<P, X, Y, B, C> p) {
     using D = detail::Result<G, C>;
-    return choice::PastroSum<P, X, Y, A, D>{[g = std::move(g), l = std::move(p.l)](platform::Either<Y, choice::Hidden> v) -> D { return g(l(std::move(v))); }, std::move(p.m),
-                                            [f = std::move(f), r = std::move(p.r)](A a) { return r(f(std::move(a))); }};
+    return choice::PastroSum<P, X, Y, A, D>{detail::flatThen<D>(std::move(p.l), std::move(g)), std::move(p.m), detail::flatBefore<A>(std::move(f), std::move(p.r))};
   }
 };
 }  // namespace data::profunctor::unsafe

@@ -18,8 +18,11 @@
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto shown = data::profunctor::unsafe::dimap([](std::string s) { return int(s.size()); },
 //                                                [](int n) { return n * 2; }, inc);   // "abc" -> 8
+#include <any>
 #include <concepts>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -81,6 +84,71 @@ template <class T>
 struct Id {
   T operator()(T x) const { return x; }
 };
+}  // namespace detail
+
+// ---- Flat chains of functions ---------------------------------------------------------------
+// A function composed with maps any number of times, held as one flat list of steps over
+// boxed values: mapping it adds a step (in place when nothing else shares the list), running it
+// walks the list in a loop and dropping it frees the list, so no layer of composition recurses.
+// Values of a type that cannot be copied into a box make the composition nest as usual.
+namespace detail {
+using FlatStep = std::function<std::any(std::any)>;
+using FlatSteps = std::shared_ptr<std::deque<FlatStep>>;
+std::any runFlat(const std::deque<FlatStep>& steps, std::any v);
+// The steps to extend: these when nothing else holds them, else a copy.
+FlatSteps ownFlat(const FlatSteps& s);
+template <class T>
+struct FlatBox {
+  T v;
+};
+template <class T>
+T&& unbox(std::any& a) {
+  return std::move(std::any_cast<FlatBox<T>&>(a).v);
+}
+template <class A, class B>
+struct Flat {
+  FlatSteps steps;
+  B operator()(A a) const {
+    std::any r = runFlat(*steps, std::any(FlatBox<A>{std::move(a)}));
+    return unbox<B>(r);
+  }
+};
+template <class T>
+inline constexpr bool boxable = std::is_copy_constructible_v<T>;
+template <class A, class B, class H>
+FlatStep flatStep(H h) {
+  return [h = std::move(h)](std::any v) -> std::any { return FlatBox<B>{B(std::invoke(h, unbox<A>(v)))}; };
+}
+// The steps of x, to extend.
+template <class A, class B>
+FlatSteps stepsOf(std::function<B(A)>& x) {
+  if (auto* fl = x.template target<Flat<A, B>>()) return ownFlat(fl->steps);
+  auto s = std::make_shared<std::deque<FlatStep>>();
+  s->push_back(flatStep<A, B>(std::move(x)));
+  return s;
+}
+// g after x.
+template <class D, class G, class A, class B>
+std::function<D(A)> flatThen(std::function<B(A)> x, G g) {
+  if constexpr (boxable<A> && boxable<B> && boxable<D>) {
+    auto s = stepsOf(x);
+    s->push_back(flatStep<B, D>(std::move(g)));
+    return Flat<A, D>{std::move(s)};
+  } else {
+    return [g = std::move(g), x = std::move(x)](A a) -> D { return std::invoke(g, x(std::move(a))); };
+  }
+}
+// x after f, f reading an A0.
+template <class A0, class F, class A, class B>
+std::function<B(A0)> flatBefore(F f, std::function<B(A)> x) {
+  if constexpr (boxable<A0> && boxable<A> && boxable<B>) {
+    auto s = stepsOf(x);
+    s->push_front(flatStep<A0, A>(std::move(f)));
+    return Flat<A0, B>{std::move(s)};
+  } else {
+    return [f = std::move(f), x = std::move(x)](A0 a) -> B { return x(std::invoke(f, std::move(a))); };
+  }
+}
 }  // namespace detail
 
 template <class P>
@@ -183,24 +251,21 @@ inline constexpr Coerce<T> coerce{};
 
 // ---- Instances ------------------------------------------------------------------------------
 
-// Plain functions: composition.
+// Plain functions: composition, as flat chains of steps.
 template <>
 struct ProfunctorInstance<platform::FunctionArrowBrand> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, std::function<C(B)> x) {
     using D = detail::Result<G, C>;
-    return std::function<D(A)>([f = std::move(f), g = std::move(g), x = std::move(x)](A a) {
-      return std::invoke(g, x(std::invoke(f, std::move(a))));
-    });
+    return detail::flatThen<D>(detail::flatBefore<A>(std::move(f), std::move(x)), std::move(g));
   }
   template <class A, class F, class B, class C>
   static std::function<C(A)> lmap(F f, std::function<C(B)> x) {
-    return [f = std::move(f), x = std::move(x)](A a) { return x(std::invoke(f, std::move(a))); };
+    return detail::flatBefore<A>(std::move(f), std::move(x));
   }
   template <class G, class B, class C>
   static auto rmap(G g, std::function<C(B)> x) {
-    using D = detail::Result<G, C>;
-    return std::function<D(B)>([g = std::move(g), x = std::move(x)](B b) { return std::invoke(g, x(std::move(b))); });
+    return detail::flatThen<detail::Result<G, C>>(std::move(x), std::move(g));
   }
 };
 

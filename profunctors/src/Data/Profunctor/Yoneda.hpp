@@ -425,3 +425,187 @@ auto liftThrough(Op op, Yoneda<P, A, B, K> y) {
 }
 
 }  // namespace data::profunctor::yoneda
+
+// ---- Yoneda with its function held at the hidden types: the class instances ----------------
+namespace data::profunctor::yoneda {
+
+template <class P>
+struct YonedaBrand;
+namespace detail {
+// An X as a Hidden and back (a Hidden as itself).
+template <class X>
+Hidden hide(X x) {
+  if constexpr (std::is_same_v<X, Hidden>)
+    return x;
+  else
+    return Hidden(std::move(x));
+}
+template <class X>
+X unhide(Hidden h) {
+  if constexpr (std::is_same_v<X, Hidden>)
+    return h;
+  else
+    return std::any_cast<X>(std::move(h));
+}
+// A Yoneda function run at the hidden types, used at any X and Y through one more dimap of P.
+template <class P, class A, class B>
+struct HiddenRun {
+  std::function<Apply<P, Hidden, Hidden>(std::function<A(Hidden)>, std::function<Hidden(B)>)> run;
+  template <class X, class Y>
+  Apply<P, X, Y> operator()(std::function<A(X)> l, std::function<Y(B)> r) const {
+    if constexpr (std::is_same_v<X, Hidden> && std::is_same_v<Y, Hidden>) {
+      return run(std::move(l), std::move(r));
+    } else {
+      auto v = run([l = std::move(l)](Hidden h) { return l(unhide<X>(std::move(h))); }, [r = std::move(r)](B b) { return hide(r(std::move(b))); });
+      return unsafe::dimap<X>([](X x) { return hide(std::move(x)); }, [](Hidden h) { return unhide<Y>(std::move(h)); }, std::move(v));
+    }
+  }
+};
+}  // namespace detail
+// A Yoneda whose type names only P, A and B: the form the class instances take and give.
+template <class P, class A, class B>
+using HiddenYoneda = Yoneda<P, A, B, detail::HiddenRun<P, A, B>>;
+template <class P>
+struct YonedaBrand {
+  template <class A, class B>
+  using apply = HiddenYoneda<P, A, B>;
+};
+
+// Any Yoneda in that form.
+template <class P, class A, class B, class K>
+HiddenYoneda<P, A, B> hideYoneda(Yoneda<P, A, B, K> y) {
+  if constexpr (std::is_same_v<K, detail::HiddenRun<P, A, B>>)
+    return y;
+  else
+    return {{[k = std::move(y.runYoneda)](std::function<A(Hidden)> l, std::function<Hidden(B)> r) { return k(std::move(l), std::move(r)); }}};
+}
+
+namespace detail {
+template <class Op, class P, class A, class B>
+auto liftHidden(const HiddenYoneda<P, A, B>& y, Op op) {
+  return hideYoneda(yoneda::liftThrough(std::move(op), y));
+}
+}  // namespace detail
+}  // namespace data::profunctor::yoneda
+
+namespace platform {
+// The input and output of a Yoneda are A and B, whatever its function.
+template <class P, class A, class B, class K>
+struct ProArgs<data::profunctor::yoneda::Yoneda<P, A, B, K>> {
+  using In = A;
+  using Out = B;
+};
+template <class P, class A, class B>
+struct Brand2Of<data::profunctor::yoneda::HiddenYoneda<P, A, B>> {
+  using type = data::profunctor::yoneda::YonedaBrand<P>;
+};
+// y . z of P, the consumer's maps outside.
+template <class P>
+  requires Category<P> && data::profunctor::unsafe::Profunctor<P>
+struct CategoryInstance<data::profunctor::yoneda::YonedaBrand<P>> {
+  template <class A>
+  static data::profunctor::yoneda::HiddenYoneda<P, A, A> id() {
+    return data::profunctor::yoneda::hideYoneda(data::profunctor::yoneda::lift(CategoryInstance<P>::template id<A>()));
+  }
+  template <class C, class B, class A>
+  static data::profunctor::yoneda::HiddenYoneda<P, A, C> compose(const data::profunctor::yoneda::HiddenYoneda<P, B, C>& y, const data::profunctor::yoneda::HiddenYoneda<P, A, B>& z) {
+    return data::profunctor::yoneda::hideYoneda(data::profunctor::yoneda::compose(y, z));
+  }
+};
+}  // namespace platform
+
+namespace data::profunctor::unsafe {
+// The maps composed into those of the consumer; nothing of P is called.
+template <class P>
+struct ProfunctorInstance<yoneda::YonedaBrand<P>> {
+  template <class A2, class F, class G, class A, class B>
+  static auto dimap(F f, G g, yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::hideYoneda(yoneda::dimap<A2>(std::move(f), std::move(g), std::move(y)));
+  }
+};
+}  // namespace data::profunctor::unsafe
+
+// The refinements: P's operation of the extracted value (run once, on first use), lifted again.
+namespace data::profunctor::strong {
+template <Strong P>
+struct StrongInstance<yoneda::YonedaBrand<P>> {
+  template <class C, class A, class B>
+  static yoneda::HiddenYoneda<P, std::pair<A, C>, std::pair<B, C>> first_(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return strong::first_<C>(std::move(x)); });
+  }
+  template <class C, class A, class B>
+  static yoneda::HiddenYoneda<P, std::pair<C, A>, std::pair<C, B>> second_(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return strong::second_<C>(std::move(x)); });
+  }
+};
+template <Costrong P>
+struct CostrongInstance<yoneda::YonedaBrand<P>> {
+  template <class A, class D, class B>
+  static yoneda::HiddenYoneda<P, A, B> unfirst(yoneda::HiddenYoneda<P, std::pair<A, Lazy<D>>, std::pair<B, Lazy<D>>> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return strong::unfirst(std::move(x)); });
+  }
+  template <class D, class A, class B>
+  static yoneda::HiddenYoneda<P, A, B> unsecond(yoneda::HiddenYoneda<P, std::pair<Lazy<D>, A>, std::pair<Lazy<D>, B>> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return strong::unsecond(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::strong
+
+namespace data::profunctor::choice {
+template <Choice P>
+struct ChoiceInstance<yoneda::YonedaBrand<P>> {
+  template <class C, class A, class B>
+  static yoneda::HiddenYoneda<P, Either<A, C>, Either<B, C>> left_(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return choice::left_<C>(std::move(x)); });
+  }
+  template <class C, class A, class B>
+  static yoneda::HiddenYoneda<P, Either<C, A>, Either<C, B>> right_(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return choice::right_<C>(std::move(x)); });
+  }
+};
+template <Cochoice P>
+struct CochoiceInstance<yoneda::YonedaBrand<P>> {
+  template <class A, class D, class B>
+  static yoneda::HiddenYoneda<P, A, B> unleft(yoneda::HiddenYoneda<P, Either<A, D>, Either<B, D>> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return choice::unleft(std::move(x)); });
+  }
+  template <class D, class A, class B>
+  static yoneda::HiddenYoneda<P, A, B> unright(yoneda::HiddenYoneda<P, Either<D, A>, Either<D, B>> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return choice::unright(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::choice
+
+namespace data::profunctor::closed {
+template <Closed P>
+struct ClosedInstance<yoneda::YonedaBrand<P>> {
+  template <class X, class A, class B>
+  static yoneda::HiddenYoneda<P, Fn<X, A>, Fn<X, B>> closed(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return closed::closed<X>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::closed
+
+// wander is P's own; roam is the class default over map_.
+namespace data::profunctor::traversing {
+template <Traversing P>
+struct TraversingInstance<yoneda::YonedaBrand<P>> {
+  template <class T, class A, class B>
+  static yoneda::HiddenYoneda<P, Apply<T, A>, Apply<T, B>> traversePrime(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return traversing::traversePrime<T>(std::move(x)); });
+  }
+  template <class S, class Tr, class A, class B>
+  static yoneda::HiddenYoneda<P, S, detail::Whole<Tr, S, A, B>> wander(Tr tr, yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [tr = std::move(tr)](auto x) { return traversing::wander<S>(tr, std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::traversing
+namespace data::profunctor::mapping {
+template <Mapping P>
+struct MappingInstance<yoneda::YonedaBrand<P>> {
+  template <class F, class A, class B>
+  static yoneda::HiddenYoneda<P, Apply<F, A>, Apply<F, B>> map_(yoneda::HiddenYoneda<P, A, B> y) {
+    return yoneda::detail::liftHidden(y, [](auto x) { return mapping::map_<F>(std::move(x)); });
+  }
+};
+}  // namespace data::profunctor::mapping
