@@ -1063,11 +1063,9 @@ struct Ops {
   static void insertInPlace(Hash h, const K& k, const V& v, Map& t, Shift s, const Combine& combine) {
     // Down the unique part of the path in place; the first shared node is copied as by
     // insertWithGo (its copy is then ours alone).
-    // A record of the parent is never shared on its own: it is unique with its parent, and a
-    // Leaf record that gives way to a subtree rebuilds the parent.
+    // A record of the parent is never shared on its own: it is unique with its parent.
     Map* slot = &t;
     Map* parent = nullptr;
-    std::int64_t parentIndex = 0;
     for (;;) {
       Map& u = *slot;
       if (!u.unique()) {
@@ -1084,15 +1082,13 @@ struct Ops {
             return;
           }
           parent = &u;
-          parentIndex = i;
           slot = &mutableSlots(u)[i];
           s = nextShift(s);
           break;
         }
         case Kind::Full:
           parent = &u;
-          parentIndex = index(h, s);
-          slot = &mutableSlots(u)[parentIndex];
+          slot = &mutableSlots(u)[index(h, s)];
           s = nextShift(s);
           break;
         case Kind::Leaf: {
@@ -1109,7 +1105,10 @@ struct Ops {
           }
           if (parent != nullptr && Map::inBlock(u, parent->block())) {
             Map r = insertWithGo(h, k, v, u, s, combine);
-            setChild(*parent, parentIndex, std::move(r));
+            // The record gives way to the subtree: its room in the parent's block stays unused
+            // until the parent is next rebuilt (when it gains or loses a child).
+            Map::destroyIn(u, parent->block());
+            ::new (static_cast<void*>(&u)) Map(std::move(r));
           } else {
             u = insertWithGo(h, k, v, u, s, combine);
           }
