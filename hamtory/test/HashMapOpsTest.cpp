@@ -31,7 +31,7 @@ TEST(HashMapUnion, EmptyAndSharing) {
   Map u = hm::union_(a, b);
   EXPECT_EQ(*hm::lookup(k(1, 1), u), 1);
   EXPECT_EQ(*hm::lookup(k(3, 3), u), 3);
-  EXPECT_TRUE(hm::ptrEq(u.children()[0], a.children()[0]));  // the first map's leaf itself
+  EXPECT_TRUE(hamtory_test::sameEntry(u.children()[0], a.children()[0]));  // the first map's pair
   Map w = hm::unionWith([](std::int64_t x, std::int64_t y) { return x * 100 + y; }, a, b);
   EXPECT_EQ(*hm::lookup(k(1, 1), w), 110);
   Map wk = hm::unionWithKey([](const Key& kk, std::int64_t x, std::int64_t y) { return kk.id * 1000 + x * 100 + y; }, a, b);

@@ -62,11 +62,11 @@ TEST(HashMapNodes, TwoWithHashesDifferingInBit63) {
   ASSERT_EQ(n.children().length(), 2);
   EXPECT_EQ(hm::index(h2, 60) - hm::index(h1, 60), 8);
   EXPECT_EQ(n.children()[0].leaf().key.id, 1);
-  EXPECT_TRUE(hm::ptrEq(n.children()[1], old));
+  EXPECT_TRUE(hamtory_test::sameEntry(n.children()[1], old));
   EXPECT_TRUE(isValid(t));
   // Deleting one key collapses the chain to a single Leaf root.
   Map d = hm::delete_(k(1, h1), t);
-  EXPECT_TRUE(hm::ptrEq(d, old));
+  EXPECT_TRUE(hamtory_test::sameEntry(d, old));
 }
 
 TEST(HashMapNodes, TwoOrdersChildrenByIndex) {
@@ -193,7 +193,7 @@ TEST(HashMapDelete, CollapseRules) {
   EXPECT_TRUE(hm::ptrEq(hm::delete_(k(2, 1), one), one));  // same hash, other key
   Map two = hm::insert(k(2, 2), 2, one);
   Map d = hm::delete_(k(2, 2), two);
-  EXPECT_TRUE(hm::ptrEq(d, one));
+  EXPECT_TRUE(hamtory_test::sameEntry(d, one));
   // Collisions.
   Map c2 = hm::insert(k(2, 1), 2, one);
   Map l = hm::delete_(k(1, 1), c2);
@@ -402,20 +402,32 @@ INSTANTIATE_TEST_SUITE_P(Families, HashMapModel,
                          ::testing::Values(Family::Identity, Family::FewHashes, Family::TopBit, Family::Negative,
                                            Family::Mixed));
 
-// A node and its child or pair array are one allocation; factories adopt an array nobody else
-// holds and copy a shared one.
+// A node and its child or pair array are one allocation; factories adopt an array of subtrees
+// that nobody else holds and copy a shared one; Leaf children become pairs in the node's block.
 TEST(HashMapRepresentation, NodesOwnTheirArrays) {
   using P = Map::Pair;
   Map leaf1 = Map::Leaf(0, k(1, 0), 1), leaf2 = Map::Leaf(1, k(2, 1), 2);
-  hm::Array<Map> fresh = hm::array::pair(leaf1, leaf2);
+  Map sub1 = Map::BitmapIndexed(0b11, hm::array::pair(leaf1, Map::Leaf(32, k(3, 32), 3)));
+  Map sub2 = Map::Collision(1, hm::array::pair(P{k(4, 1), 4}, P{k(5, 1), 5}));
+  hm::Array<Map> fresh = hm::array::pair(sub1, sub2);
   const void* freshId = fresh.identity();
-  Map n = Map::BitmapIndexed(0b11, std::move(fresh));
-  EXPECT_EQ(n.identity(), freshId);
+  Map subs = Map::BitmapIndexed(0b11, std::move(fresh));
+  EXPECT_EQ(subs.identity(), freshId);
+  EXPECT_EQ(subs.children().identity(), subs.identity());
+  EXPECT_TRUE(hm::ptrEq(subs.children()[1], sub2));
+  Map n = Map::BitmapIndexed(0b11, hm::array::pair(leaf1, leaf2));
   EXPECT_EQ(n.children().identity(), n.identity());
+  EXPECT_TRUE(hamtory_test::sameEntry(n.children()[0], leaf1));
   hm::Array<Map> shared = hm::array::pair(leaf1, leaf2);
   Map n2 = Map::BitmapIndexed(0b11, shared);
   EXPECT_NE(n2.identity(), shared.identity());
-  EXPECT_TRUE(hm::ptrEq(n2.children()[1], leaf2));
+  EXPECT_TRUE(hamtory_test::sameEntry(n2.children()[1], leaf2));
+  EXPECT_TRUE(hm::ptrEq(shared[1], leaf2));
+  // A copy of a pair's handle keeps its node's block alive.
+  Map held = n2.children()[1];
+  n2 = Map();
+  EXPECT_EQ(held.leaf().key.id, 2);
+  EXPECT_EQ(held.hash(), 1U);
   EXPECT_EQ(shared.length(), 2);
   // A child array handle keeps the node's allocation alive after the map is gone.
   hm::Array<Map> kept = n.children();
@@ -469,6 +481,50 @@ TEST(HashMapRepresentation, InPlaceWritesSpareHeldNodes) {
   EXPECT_EQ(hm::lookup(std::int64_t{67}, hm::HashMap<std::int64_t, std::int64_t>::Full(held)), 67);
   EXPECT_EQ(hm::lookup(std::int64_t{67}, m), -67);
   EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m)));
+}
+
+// Pairs kept in their parent's block under the writers given a map by rvalue: a pair that gives
+// way to a subtree, a subtree that collapses back to a pair, pairs dropped from a Full node,
+// rewritten in place, merged by a union; a held copy of a pair's handle is never written.
+TEST(HashMapRepresentation, PairsInTheirParentsBlock) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  std::map<std::int64_t, std::int64_t> model;
+  IMap m;
+  for (std::int64_t i = 0; i < 32; ++i) m = hm::insert(i, i, std::move(m)), model[i] = i;
+  ASSERT_EQ(m.kind(), hm::Kind::Full);
+  const auto check = [&](const char* step) {
+    EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m))) << step;
+    auto pairs = hm::toList(m);
+    std::map<std::int64_t, std::int64_t> seen;
+    for (const auto& [k, v] : pairs) seen[k] = v;
+    EXPECT_EQ(seen, model) << step;
+  };
+  IMap held = m.children()[7];
+  ASSERT_EQ(held.kind(), hm::Kind::Leaf);
+  m = hm::insert(std::int64_t{7}, std::int64_t{-7}, std::move(m)), model[7] = -7;
+  EXPECT_EQ(held.leaf().value, 7);  // the held pair's block was copied, not written
+  check("over a held pair");
+  held = IMap();
+  m = hm::insert(std::int64_t{39}, std::int64_t{39}, std::move(m)), model[39] = 39;
+  EXPECT_EQ(m.children()[7].kind(), hm::Kind::BitmapIndexed);
+  check("a pair gives way to a subtree");
+  m = hm::delete_(std::int64_t{39}, std::move(m)), model.erase(39);
+  EXPECT_EQ(m.children()[7].kind(), hm::Kind::Leaf);
+  check("the subtree collapses to a pair");
+  m = hm::delete_(std::int64_t{7}, std::move(m)), model.erase(7);
+  m = hm::delete_(std::int64_t{8}, std::move(m)), model.erase(8);
+  EXPECT_EQ(m.kind(), hm::Kind::BitmapIndexed);
+  check("pairs dropped");
+  m = hm::adjust([](std::int64_t x) { return x * 10; }, std::int64_t{9}, std::move(m)), model[9] = 90;
+  check("a pair rewritten in place");
+  IMap other;
+  for (std::int64_t k : {9, 41, 73, 8, 1000}) other = hm::insert(k, -k, std::move(other));
+  m = hm::union_(std::move(m), other);
+  for (std::int64_t k : {41, 73, 8, 1000}) model[k] = -k;
+  check("a union into the map");
+  for (std::int64_t i = 0; i < 2000; ++i) m = hm::delete_(i, std::move(m)), model.erase(i);
+  EXPECT_TRUE(m.isEmpty());
+  EXPECT_EQ(other.size(), 5);
 }
 
 // Text keys hash to the platform's word, through the ASCII fast path or the general one.

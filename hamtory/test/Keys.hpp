@@ -34,6 +34,15 @@ inline std::uint64_t hashFor(Family f, std::int64_t id) {
 }
 inline Key key(Family f, std::int64_t id) { return Key{id, hashFor(f, id)}; }
 
+// A Leaf is kept by value in its parent's block, so a rebuilt node holds a copy of the pair:
+// the same hash word and pair (a Collision or a branch is the very node).
+template <class Map>
+bool sameEntry(const Map& a, const Map& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.kind() != decltype(a.kind())::Leaf) return a.identity() == b.identity();
+  return a.hash() == b.hash() && a.leaf().key == b.leaf().key && a.leaf().value == b.leaf().value;
+}
+
 }  // namespace hamtory_test
 
 template <> struct platform::HashableInstance<hamtory_test::Key> {

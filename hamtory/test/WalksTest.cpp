@@ -373,7 +373,7 @@ TEST(FilterRebuild, SharingAndCompaction) {
   EXPECT_FALSE(hm::ptrEq(kept, m));
   const auto before = hm::leavesAndCollisions(m), after = hm::leavesAndCollisions(kept);
   ASSERT_EQ(before.size(), after.size());
-  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(hm::ptrEq(before[i], after[i]));
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(hamtory_test::sameEntry(before[i], after[i]));
   EXPECT_TRUE(ops::filter([](std::int64_t) { return false; }, m).isEmpty());
   EXPECT_TRUE(hm::mapMaybe([](std::int64_t) { return std::optional<std::int64_t>(); }, m).isEmpty());
 

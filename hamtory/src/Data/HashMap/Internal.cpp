@@ -54,6 +54,9 @@ void undefinedElem() {
 namespace data::hashmap::internal {
 
 namespace detail {
+// A node block above the 48-bit addresses its pair handles can name.
+void addressOutOfReach() noexcept { std::abort(); }
+
 // Drawn once from the operating system's random source; should that fail, from the clock and
 // an address (which still differ between processes).
 std::uint64_t collisionSecret() noexcept {

@@ -174,6 +174,48 @@ struct CompactLeafNode : NodeHeader {
   CompactLeafNode(const K& k, const V& v) : NodeHeader(static_cast<std::uint8_t>(Kind::Leaf) | compactLeafFlag), pair{k, v} {}
   Leaf<K, V> pair;
 };
+// A pair kept in its parent's block. A BitmapIndexed or Full node's block holds, after its
+// child slots, the records of those children that are Leaf nodes; the child's slot is then a
+// tagged handle to its record instead of a pointer to a node of its own, so such a pair costs
+// no allocation and no reference count, and a lookup reaches it without leaving the block.
+// The record of an integer key leaves the hash word out (it is the key's own hash; a Leaf
+// with another word stays a node of its own).
+template <class K, class V, bool = hashIsKey<K>>
+struct alignas(8) InlineLeaf {
+  Hash hash;
+  Leaf<K, V> pair;
+};
+template <class K, class V>
+struct alignas(8) InlineLeaf<K, V, true> {
+  Leaf<K, V> pair;
+};
+// The handle of a record: its address with bit 0 set, and the distance from its block's
+// start, in 8-byte units, in bits 48-63 (the platforms' user addresses fit in 48 bits). A copy
+// of the handle outside the block is a counted reference to the block; the slot in the block
+// itself is not counted.
+inline constexpr std::uintptr_t inlineBit = 1;
+inline constexpr std::uintptr_t inlineAddressMask = (std::uintptr_t{1} << 48) - 2;
+inline bool isInline(const NodeHeader* p) noexcept { return (reinterpret_cast<std::uintptr_t>(p) & inlineBit) != 0; }
+inline std::byte* inlineRecord(const NodeHeader* p) noexcept {
+  return reinterpret_cast<std::byte*>(reinterpret_cast<std::uintptr_t>(p) & inlineAddressMask);
+}
+inline Block* inlineOwner(const NodeHeader* p) noexcept {
+  const auto v = reinterpret_cast<std::uintptr_t>(p);
+  return reinterpret_cast<Block*>((v & inlineAddressMask) - ((v >> 48) << 3));
+}
+inline NodeHeader* inlineHandle(const Block* owner, const void* record) noexcept {
+  const auto r = reinterpret_cast<std::uintptr_t>(record);
+  const std::uintptr_t off = (r - reinterpret_cast<std::uintptr_t>(owner)) >> 3;
+  return reinterpret_cast<NodeHeader*>(r | inlineBit | (off << 48));
+}
+// The header that counts references to what p denotes.
+inline NodeHeader* countedHeader(NodeHeader* p) noexcept { return isInline(p) ? inlineOwner(p) : p; }
+// Pairs are kept inline when a full node of them stays within the handle's reach.
+template <class K, class V>
+inline constexpr bool inlinePairs =
+    alignof(InlineLeaf<K, V>) <= 16 && 16 + 32 * (8 + sizeof(InlineLeaf<K, V>)) + 16 < (std::size_t{1} << 19);
+[[noreturn]] void addressOutOfReach() noexcept;
+
 // The fields of a Leaf.
 template <class K, class V>
 struct LeafView {
@@ -399,7 +441,7 @@ class HashMap {
 
   // The empty map.
   HashMap() noexcept = default;
-  HashMap(const HashMap& o) noexcept : p_(o.p_) { array::detail::retain(p_); }
+  HashMap(const HashMap& o) noexcept : p_(o.p_) { array::detail::retain(detail::countedHeader(p_)); }
   HashMap(HashMap&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   HashMap& operator=(const HashMap& o) noexcept {
     HashMap(o).swap(*this);
@@ -439,7 +481,10 @@ class HashMap {
   static HashMap Collision(Hash h, Pairs pairs) { return fromArray(Kind::Collision, h, std::move(pairs)); }
 
   // ---- Matching ----
-  Kind kind() const noexcept { return p_ ? static_cast<Kind>(p_->tag() & 7U) : Kind::Empty; }
+  Kind kind() const noexcept {
+    if (p_ == nullptr) return Kind::Empty;
+    return detail::isInline(p_) ? Kind::Leaf : static_cast<Kind>(p_->tag() & 7U);
+  }
   bool isEmpty() const noexcept { return p_ == nullptr; }
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
@@ -471,10 +516,10 @@ class HashMap {
   // Reference identity of the root node (null for the empty map).
   const void* identity() const noexcept { return p_; }
   // Nobody else holds this node.
-  bool unique() const noexcept { return array::detail::uniqueRef(p_); }
+  bool unique() const noexcept { return array::detail::uniqueRef(detail::countedHeader(p_)); }
   // Asks the processor to fetch the node's header (its reference count) for writing.
   void prefetchNode() const noexcept {
-    if (p_) __builtin_prefetch(p_, 1, 3);
+    if (p_) __builtin_prefetch(detail::countedHeader(p_), 1, 3);
   }
 
   // ---- Convenience ----
@@ -502,14 +547,145 @@ class HashMap {
         return HashMap(detail::newIndexed<K, V>(word, const_cast<Pair*>(&a[0]), n, false));
       }
     }
+    if constexpr (std::is_same_v<E, HashMap> && inlinePairs) {
+      // Leaf children become records in the node's block, unless the array is already the
+      // block of a node (a node's own child array, given back).
+      const bool ownNode = a.unique() && a.block()->tag() != array::detail::plainTag;
+      if (!ownNode && k != Kind::Collision && a.length() <= maxChildren) {
+        std::size_t records = 0;
+        for (const HashMap& c : a) records += recordable(c) ? 1 : 0;
+        if (records > 0) {
+          const bool own = a.unique();
+          NodeFill f(static_cast<std::size_t>(a.length()), records);
+          HashMap* src = const_cast<HashMap*>(a.data());
+          for (std::int64_t i = 0; i < a.length(); ++i) {
+            if (own) f.append(std::move(src[i]));
+            else f.append(static_cast<const HashMap&>(src[i]));
+          }
+          return HashMap(f.finish(k, word));
+        }
+      }
+    }
     detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
     b->setTag(static_cast<std::uint8_t>(k));
     b->word = word;
     return HashMap(b);
   }
 
+  // ---- Pairs kept in their parent's block ----
+  using Rec = detail::InlineLeaf<K, V>;
+  static constexpr bool inlinePairs = detail::inlinePairs<K, V>;
+  static constexpr std::size_t recordsOffset(std::size_t n) noexcept {
+    return (array::detail::slotOffset<HashMap> + n * sizeof(HashMap) + alignof(Rec) - 1) / alignof(Rec) * alignof(Rec);
+  }
+  static Rec* recordOf(const detail::NodeHeader* p) noexcept { return reinterpret_cast<Rec*>(detail::inlineRecord(p)); }
+  // A child whose pair its parent's block can keep: a Leaf (a node of its own, or a record in
+  // another block) whose hash word the record keeps.
+  static bool recordable(const HashMap& c) noexcept {
+    if constexpr (!inlinePairs) {
+      return false;
+    } else {
+      const detail::NodeHeader* p = c.p_;
+      if (p == nullptr) return false;
+      if (detail::isInline(p)) return true;
+      if (static_cast<Kind>(p->tag() & 7U) != Kind::Leaf) return false;
+      if constexpr (detail::hashIsKey<K>) return isCompact(p);
+      else return true;
+    }
+  }
+  // A node block of n slots and room for that many records, filled front to back; a throw
+  // frees what was built.
+  struct NodeFill {
+    detail::Block* b;
+    Rec* next;
+    NodeFill(std::size_t n, std::size_t records) {
+      const std::size_t bytes = recordsOffset(n) + records * sizeof(Rec);
+      void* raw = ::operator new(bytes);
+      if (records > 0 && ((reinterpret_cast<std::uintptr_t>(raw) + bytes) >> 48) != 0) detail::addressOutOfReach();
+      b = ::new (raw) detail::Block(static_cast<std::uint32_t>(n));
+      next = reinterpret_cast<Rec*>(reinterpret_cast<std::byte*>(b) + recordsOffset(n));
+    }
+    NodeFill(const NodeFill&) = delete;
+    NodeFill& operator=(const NodeFill&) = delete;
+    ~NodeFill() {
+      if (b) array::detail::destroy<HashMap>(b);
+    }
+    template <class P>
+    void record(Hash h, P&& pair) {
+      Rec* r = next;
+      if constexpr (detail::hashIsKey<K>) {
+        (void)h;
+        ::new (static_cast<void*>(r)) Rec{Pair(std::forward<P>(pair))};
+      } else {
+        ::new (static_cast<void*>(r)) Rec{h, Pair(std::forward<P>(pair))};
+      }
+      ++next;
+      array::detail::constructNext<HashMap>(b, HashMap(detail::inlineHandle(b, r)));
+    }
+    void handle(HashMap&& c) { array::detail::constructNext<HashMap>(b, std::move(c)); }
+    // A child copied: a Leaf's pair becomes a record, any other node is shared.
+    void append(const HashMap& c) {
+      if (recordable(c)) record(hashOf(c.p_), pairOf(c.p_));
+      else handle(HashMap(c));
+    }
+    // A sibling copied from another node: its record is copied, any other child shared
+    // as it is (not looked into, so the copy reads no child's header).
+    void appendSibling(const HashMap& c) {
+      if (c.p_ != nullptr && detail::isInline(c.p_)) record(hashOf(c.p_), pairOf(c.p_));
+      else handle(HashMap(c));
+    }
+    // A child handed over: a Leaf node nobody else holds gives its pair up.
+    void append(HashMap&& c) {
+      if (!recordable(c)) return handle(std::move(c));
+      if (!detail::isInline(c.p_) && c.unique()) record(hashOf(c.p_), std::move(pairOf(c.p_)));
+      else record(hashOf(c.p_), pairOf(c.p_));
+      c = HashMap();
+    }
+    // The slot `from` of a block that is being emptied (only the caller holds it): its record
+    // moves over, any other handle moves as it is.
+    void takeFrom(detail::Block* old, HashMap& from) {
+      if (inBlock(from, old)) {
+        Rec* r = recordOf(from.p_);
+        record(hashOf(from.p_), std::move(r->pair));
+        r->~Rec();
+        from.p_ = nullptr;
+      } else {
+        handle(std::move(from));
+      }
+    }
+    detail::Block* finish(Kind k, std::uint64_t word) noexcept {
+      b->setTag(static_cast<std::uint8_t>(k));
+      b->word = word;
+      return std::exchange(b, nullptr);
+    }
+  };
+  // The records a node block needs for these children.
+  template <class R>
+  static std::size_t recordsFor(const R& children) noexcept {
+    std::size_t n = 0;
+    for (const HashMap& c : children) n += recordable(c) ? 1 : 0;
+    return n;
+  }
+  // Slot e lives in block b and refers to its own record there (an uncounted handle).
+  static bool inBlock(const HashMap& e, const detail::Block* b) noexcept {
+    return e.p_ != nullptr && detail::isInline(e.p_) && detail::inlineOwner(e.p_) == b;
+  }
+
+ public:
+  // Destroys slot e of block b: a record of b is destroyed in place, any other handle released.
+  static void destroyIn(HashMap& e, detail::Block* b) noexcept {
+    if (inBlock(e, b)) {
+      recordOf(e.p_)->~Rec();
+      e.p_ = nullptr;
+    } else {
+      e.~HashMap();
+    }
+  }
+
+ private:
+
   void release() noexcept {
-    detail::NodeHeader* p = std::exchange(p_, nullptr);
+    detail::NodeHeader* p = detail::countedHeader(std::exchange(p_, nullptr));
     if (p && array::detail::dropRef(p)) destroy(p);
   }
   // Children are released by their slots: recursion by trie level only.
@@ -533,16 +709,23 @@ class HashMap {
   const HashMap* slots() const noexcept { return array::detail::slots<HashMap>(block()); }
   const Pair* pairSlots() const noexcept { return array::detail::slots<Pair>(block()); }
   std::int64_t slotCount() const noexcept { return block()->size(); }
+  // A Leaf node of its own (not a record) without a hash word.
   static bool isCompact(const detail::NodeHeader* p) noexcept {
     if constexpr (detail::hashIsKey<K>) return (p->meta & detail::compactLeafFlag) != 0;
     else return false;
   }
-  // A Leaf's pair and hash word.
-  static Pair& pairOf(detail::NodeHeader* p) noexcept {
+  // A Leaf's pair and hash word (a node of its own or a record).
+  static Pair& pairOf(const detail::NodeHeader* q) noexcept {
+    auto* p = const_cast<detail::NodeHeader*>(q);
+    if (detail::isInline(p)) return recordOf(p)->pair;
     if (isCompact(p)) return static_cast<detail::CompactLeafNode<K, V>*>(p)->pair;
     return static_cast<detail::LeafNode<K, V>*>(p)->pair;
   }
   static Hash hashOf(const detail::NodeHeader* p) noexcept {
+    if (detail::isInline(p)) {
+      if constexpr (detail::hashIsKey<K>) return internal::hash(recordOf(p)->pair.key);
+      else return recordOf(p)->hash;
+    }
     if constexpr (detail::hashIsKey<K>)
       if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
     return static_cast<const detail::LeafNode<K, V>*>(p)->hash;
@@ -618,36 +801,156 @@ struct Ops {
   }
   static Map collisionNode(Hash h, Pairs ps) { return Map::fromArray(Kind::Collision, h, std::move(ps)); }
 
-  // A unique BitmapIndexed node t gains child x at position i (bit m): a new node of one more
-  // slot, the old children moved (not copied) into it.
-  static void insertChildMoving(Map& t, Bitmap m, std::int64_t i, Map x) {
-    const Bitmap nb = t.block()->word | m;
+  // A unique BitmapIndexed or Full node t rebuilt into a new block of bitmap nb: child i gets
+  // a new child before it (Insert), is replaced (Replace) or dropped (Remove); the new child,
+  // if any, is what put(fill) appends (newRecords: the records it takes). The other children
+  // and their records move (not copied) into the new block; the old block, ours alone, is
+  // freed without a count.
+  enum class Edit { Insert, Replace, Remove };
+  template <class Put>
+  static void moveRebuild(Map& t, Bitmap nb, std::int64_t i, Edit e, std::size_t newRecords, const Put& put) {
+    detail::Block* old = t.block();
+    Map* cs = mutableSlots(t);
     const std::int64_t n = t.slotCount();
-    detail::Block* b = array::detail::allocate<Map>(static_cast<std::size_t>(n + 1));
-    Map* old = mutableSlots(t);
-    for (std::int64_t j = 0; j < i; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
-    array::detail::constructNext<Map>(b, std::move(x));
-    for (std::int64_t j = i; j < n; ++j) array::detail::constructNext<Map>(b, std::move(old[j]));
-    b->setTag(static_cast<std::uint8_t>(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
-    b->word = nb;
-    // The old node was ours alone and its slots are all moved out: free it without a count.
-    detail::Block* oldBlock = t.block();
-    t.p_ = b;
-    array::detail::freeEmptied<Map>(oldBlock);
+    const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
+    std::size_t records = newRecords;
+    for (std::int64_t j = 0; j < n; ++j)
+      if (j != i || e == Edit::Insert) records += Map::inBlock(cs[j], old) ? 1 : 0;
+    typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
+    for (std::int64_t j = 0; j < n; ++j) {
+      if (j == i) {
+        if (e != Edit::Remove) put(f);
+        if (e == Edit::Insert) {
+          f.takeFrom(old, cs[j]);
+        } else {
+          Map::destroyIn(cs[j], old);
+          ::new (static_cast<void*>(&cs[j])) Map();
+        }
+        continue;
+      }
+      f.takeFrom(old, cs[j]);
+    }
+    if (e == Edit::Insert && i == n) put(f);
+    t.p_ = f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb);
+    array::detail::freeEmptied<Map>(old);
+  }
+  // Whether a new pair of hash h can be a record.
+  static bool recordableNew(Hash h, const K& k) {
+    if constexpr (!Map::inlinePairs) return false;
+    else if constexpr (detail::hashIsKey<K>) return h == internal::hash(k);
+    else return true;
+  }
+  // A unique BitmapIndexed node t gains a Leaf (h, k, v) at position i (bit m).
+  static void insertLeafMoving(Map& t, Bitmap m, std::int64_t i, Hash h, const K& k, const V& v) {
+    const Bitmap nb = t.block()->word | m;
+    if (recordableNew(h, k)) {
+      Pair p{k, v};
+      moveRebuild(t, nb, i, Edit::Insert, 1, [&](typename Map::NodeFill& f) { f.record(h, std::move(p)); });
+    } else {
+      Map x = leaf(h, k, v);
+      moveRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
+    }
+  }
+  // Slot i of the unique branch t becomes r (a record of t's is rewritten in place when r is
+  // a Leaf; t is rebuilt when a record gives way to a subtree).
+  static void setChild(Map& t, std::int64_t i, Map r) {
+    Map& c = mutableSlots(t)[i];
+    if (sameNode(c, r)) return;
+    if (!Map::inBlock(c, t.block())) {
+      c = std::move(r);
+      return;
+    }
+    if (Map::recordable(r)) {
+      auto* rec = Map::recordOf(c.p_);
+      if constexpr (!detail::hashIsKey<K>) rec->hash = Map::hashOf(r.p_);
+      rec->pair = Map::pairOf(r.p_);
+      return;
+    }
+    const std::size_t extra = 0;
+    Map x = std::move(r);
+    moveRebuild(t, t.block()->word, i, Edit::Replace, extra, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
+  }
+  // A standalone handle for child c of a node that is going away: a record's pair moves into a
+  // Leaf node of its own (c is the unique t's slot), any other handle moves as it is.
+  static Map takeChild(Map& t, Map& c) {
+    if (!Map::inBlock(c, t.block())) return std::move(c);
+    Map l = Map::Leaf(c.leafHash(), std::move(Map::pairOf(c.p_)));
+    Map::destroyIn(c, t.block());
+    ::new (static_cast<void*>(&c)) Map();
+    return l;
+  }
+  // A copy of the branch t under bitmap nb: child i gets a new child before it (Insert), is
+  // replaced (Replace) or dropped (Remove), the new child being what put(fill) appends
+  // (newRecords: the records it takes). The other records are copied, subtrees shared.
+  template <class Put>
+  static Map copyRebuild(const Map& t, Bitmap nb, std::int64_t i, Edit e, std::size_t newRecords, const Put& put) {
+    const Map* cs = t.slots();
+    const std::int64_t n = t.slotCount();
+    const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
+    array::detail::prefetchSlots(cs, static_cast<std::size_t>(n));
+    std::size_t records = newRecords;
+    for (std::int64_t j = 0; j < n; ++j)
+      if (j != i || e == Edit::Insert) records += cs[j].p_ != nullptr && detail::isInline(cs[j].p_) ? 1 : 0;
+    typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
+    for (std::int64_t j = 0; j < n; ++j) {
+      if (j == i) {
+        if (e != Edit::Remove) put(f);
+        if (e == Edit::Insert) f.appendSibling(cs[j]);
+        continue;
+      }
+      f.appendSibling(cs[j]);
+    }
+    if (e == Edit::Insert && i == n) put(f);
+    return Map(f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb));
+  }
+  static Map copyInsertLeaf(const Map& t, Bitmap nb, std::int64_t i, Hash h, const K& k, const V& v) {
+    if (recordableNew(h, k)) return copyRebuild(t, nb, i, Edit::Insert, 1, [&](typename Map::NodeFill& f) { f.record(h, Pair{k, v}); });
+    Map x = leaf(h, k, v);
+    return copyRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
+  }
+  static Map copyReplace(const Map& t, std::int64_t i, Map r) {
+    const std::size_t extra = Map::recordable(r) ? 1 : 0;
+    return copyRebuild(t, t.block()->word, i, Edit::Replace, extra, [&](typename Map::NodeFill& f) { f.append(std::move(r)); });
+  }
+  static Map copyRemove(const Map& t, Bitmap nb, std::int64_t i) {
+    return copyRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
+  }
+  // A copy of child c to stand on its own (a record is copied into a Leaf node of its own, so
+  // the result does not hold the old node's block).
+  static Map liftChild(const Map& c) {
+    if (c.p_ != nullptr && detail::isInline(c.p_)) return Map::Leaf(c.leafHash(), c.leafPair());
+    return c;
   }
 
   // The subtree holding a new leaf (h1, k1, x1) beside the Leaf or Collision t2 of hash h2 != h1.
   static Map two(Shift s, Hash h1, const K& k1, const V& x1, Hash h2, const Map& t2) {
+    if (recordableNew(h1, k1)) {
+      Pair p{k1, x1};
+      return twoWith(s, h1, 1, [&](typename Map::NodeFill& f) { f.record(h1, std::move(p)); }, h2, t2);
+    }
     return two(s, h1, leaf(h1, k1, x1), h2, t2);
   }
   static Map two(Shift s, Hash h1, Map l1, Hash h2, const Map& t2) {
+    const std::size_t r1 = Map::recordable(l1) ? 1 : 0;
+    return twoWith(s, h1, r1, [&](typename Map::NodeFill& f) { f.append(std::move(l1)); }, h2, t2);
+  }
+  // The subtree of the new child that put1(fill) appends (hash h1, r1 records) beside t2.
+  template <class Put>
+  static Map twoWith(Shift s, Hash h1, std::size_t r1, const Put& put1, Hash h2, const Map& t2) {
     // The levels where both hashes share their index form a chain of one-child nodes; it is
     // built bottom-up, so the loop below has no recursion.
     Shift top = s;
     while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
     const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
-    Map node = index(h1, s) < index(h2, s) ? bitmapIndexed(b1 | b2, array::pair(std::move(l1), Map(t2)))
-                                           : bitmapIndexed(b1 | b2, array::pair(Map(t2), std::move(l1)));
+    typename Map::NodeFill f(2, r1 + (Map::recordable(t2) ? 1 : 0));
+    if (index(h1, s) < index(h2, s)) {
+      put1(f);
+      f.append(t2);
+    } else {
+      f.append(t2);
+      put1(f);
+    }
+    Map node(f.finish(Kind::BitmapIndexed, b1 | b2));
     while (s > top) {
       s -= static_cast<Shift>(bitsPerSubkey);
       node = bitmapIndexed(mask(h1, s), array::singleton(std::move(node)));
@@ -670,7 +973,7 @@ struct Ops {
     const detail::NodeHeader* p = m.p_;
     if (p == nullptr) return {nullptr, 0};
     Shift s = 0;
-    while ((p->meta & 1U) != 0) {
+    while (!detail::isInline(p) && (p->meta & 1U) != 0) {
       const detail::Block* b = static_cast<const detail::Block*>(p);
       // The wanted slot lies at most index(h, s) slots in (exactly there in a Full node):
       // fetch that line while the header's line arrives.
@@ -681,8 +984,8 @@ struct Ops {
       if (p == nullptr) return {nullptr, 0};
       s = nextShift(s);
     }
-    if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
-      const Pair& pr = Map::pairOf(const_cast<detail::NodeHeader*>(p));
+    if (detail::isInline(p) || static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
+      const Pair& pr = Map::pairOf(p);
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
     }
@@ -721,11 +1024,11 @@ struct Ops {
         const auto& n = t.asBitmap();
         const Bitmap m = mask(h, s);
         const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
+        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
         const Map& c = n.children[i];
         Map r = insertGo(h, k, v, c, nextShift(s));
         if (sameNode(r, c)) return t;
-        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Full: {
         const auto& n = t.asFull();
@@ -733,7 +1036,7 @@ struct Ops {
         const Map& c = n.children[i];
         Map r = insertGo(h, k, v, c, nextShift(s));
         if (sameNode(r, c)) return t;
-        return full(array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -760,7 +1063,9 @@ struct Ops {
   static void insertInPlace(Hash h, const K& k, const V& v, Map& t, Shift s, const Combine& combine) {
     // Down the unique part of the path in place; the first shared node is copied as by
     // insertWithGo (its copy is then ours alone).
+    // A record of the parent is never shared on its own: it is unique with its parent.
     Map* slot = &t;
+    Map* parent = nullptr;
     for (;;) {
       Map& u = *slot;
       if (!u.unique()) {
@@ -773,14 +1078,16 @@ struct Ops {
           const Bitmap m = mask(h, s);
           const std::int64_t i = sparseIndex(bm, m);
           if ((bm & m) == 0) {
-            insertChildMoving(u, m, i, leaf(h, k, v));
+            insertLeafMoving(u, m, i, h, k, v);
             return;
           }
+          parent = &u;
           slot = &mutableSlots(u)[i];
           s = nextShift(s);
           break;
         }
         case Kind::Full:
+          parent = &u;
           slot = &mutableSlots(u)[index(h, s)];
           s = nextShift(s);
           break;
@@ -796,7 +1103,15 @@ struct Ops {
             pr.key = k;
             return;
           }
-          u = insertWithGo(h, k, v, u, s, combine);
+          if (parent != nullptr && Map::inBlock(u, parent->block())) {
+            Map r = insertWithGo(h, k, v, u, s, combine);
+            // The record gives way to the subtree: its room in the parent's block stays unused
+            // until the parent is next rebuilt (when it gains or loses a child).
+            Map::destroyIn(u, parent->block());
+            ::new (static_cast<void*>(&u)) Map(std::move(r));
+          } else {
+            u = insertWithGo(h, k, v, u, s, combine);
+          }
           return;
         }
         case Kind::Collision:
@@ -872,13 +1187,13 @@ struct Ops {
           const auto& n = t.asBitmap();
           const Bitmap m = mask(h, s);
           const std::int64_t i = sparseIndex(n.bitmap, m);
-          if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
-          return bitmapIndexed(n.bitmap, array::update(n.children, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine)));
+          if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
+          return copyReplace(t, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine));
         }
         case Kind::Full: {
           const auto& n = t.asFull();
           const std::int64_t i = index(h, s);
-          return full(array::update(n.children, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine)));
+          return copyReplace(t, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine));
         }
         case Kind::Collision: {
           const auto& n = t.asCollision();
@@ -906,13 +1221,13 @@ struct Ops {
         const auto& n = t.asBitmap();
         const Bitmap m = mask(h, s);
         const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, v)));
-        return bitmapIndexed(n.bitmap, array::update(n.children, i, insertNewKey(h, k, v, n.children[i], nextShift(s))));
+        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
+        return copyReplace(t, i, insertNewKey(h, k, v, n.children[i], nextShift(s)));
       }
       case Kind::Full: {
         const auto& n = t.asFull();
         const std::int64_t i = index(h, s);
-        return full(array::update(n.children, i, insertNewKey(h, k, v, n.children[i], nextShift(s))));
+        return copyReplace(t, i, insertNewKey(h, k, v, n.children[i], nextShift(s)));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -933,12 +1248,12 @@ struct Ops {
       case Kind::BitmapIndexed: {
         const auto& n = t.asBitmap();
         const std::int64_t i = sparseIndex(n.bitmap, mask(h, s));
-        return bitmapIndexed(n.bitmap, array::update(n.children, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s))));
+        return copyReplace(t, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s)));
       }
       case Kind::Full: {
         const auto& n = t.asFull();
         const std::int64_t i = index(h, s);
-        return full(array::update(n.children, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s))));
+        return copyReplace(t, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s)));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -966,19 +1281,19 @@ struct Ops {
       if (len == 1) return Map();
       if (len == 2) {
         const Map& o = n.children[i == 0 ? 1 : 0];
-        if (isLeafOrCollision(o)) return o;
+        if (isLeafOrCollision(o)) return liftChild(o);
         return bitmapIndexed(n.bitmap & ~m, array::singleton(Map(o)));
       }
-      return bitmapIndexed(n.bitmap & ~m, array::delete_(n.children, i));
+      return copyRemove(t, n.bitmap & ~m, i);
     }
     if (isLeafOrCollision(r) && len == 1) return r;
-    return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+    return copyReplace(t, i, std::move(r));
   }
   static Map collapseFull(const Map& t, std::int64_t i, Map r, bool checkSame) {
     const auto& n = t.asFull();
     if (checkSame && sameNode(r, n.children[i])) return t;
-    if (r.isEmpty()) return bitmapIndexed(fullBitmap & ~(Bitmap{1} << i), array::delete_(n.children, i));
-    return full(array::update(n.children, i, std::move(r)));
+    if (r.isEmpty()) return copyRemove(t, fullBitmap & ~(Bitmap{1} << i), i);
+    return copyReplace(t, i, std::move(r));
   }
   static Map collisionWithout(const detail::CollisionNode<K, V>& n, std::int64_t i) {
     if (n.pairs.length() == 2) return leaf(n.hash, n.pairs[i == 0 ? 1 : 0]);
@@ -1056,14 +1371,14 @@ struct Ops {
         const std::int64_t i = sparseIndex(n.bitmap, m);
         Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
         if (sameNode(r, n.children[i])) return t;
-        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Full: {
         const auto& n = t.asFull();
         const std::int64_t i = index(h, s);
         Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
         if (sameNode(r, n.children[i])) return t;
-        return full(array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1102,17 +1417,17 @@ struct Ops {
         const auto& n = t.asBitmap();
         const Bitmap m = mask(h, s);
         const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, leaf(h, k, x)));
+        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, x);
         Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
         if (sameNode(r, n.children[i])) return t;
-        return bitmapIndexed(n.bitmap, array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Full: {
         const auto& n = t.asFull();
         const std::int64_t i = index(h, s);
         Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
         if (sameNode(r, n.children[i])) return t;
-        return full(array::update(n.children, i, std::move(r)));
+        return copyReplace(t, i, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1146,16 +1461,7 @@ struct Ops {
   // one slot less, the other children moved (not copied) into it.
   static void removeEmptyChildMoving(Map& t, Bitmap m, std::int64_t i) {
     const Bitmap nb = t.block()->word & ~m;  // a Full node's word is the full bitmap
-    const std::int64_t n = t.slotCount();
-    detail::Block* b = array::detail::allocate<Map>(static_cast<std::size_t>(n - 1));
-    Map* old = mutableSlots(t);
-    for (std::int64_t j = 0; j < n; ++j)
-      if (j != i) array::detail::constructNext<Map>(b, std::move(old[j]));
-    b->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
-    b->word = nb;
-    detail::Block* oldBlock = t.block();
-    t.p_ = b;
-    array::detail::freeEmptied<Map>(oldBlock);
+    moveRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
   }
   // The collapse rules for a unique BitmapIndexed or Full node t whose child i (bit m) was just
   // rewritten in place.
@@ -1170,7 +1476,7 @@ struct Ops {
       if (len == 1) {
         t = Map();
       } else if (len == 2 && isLeafOrCollision(cs[i == 0 ? 1 : 0])) {
-        Map o = std::move(cs[i == 0 ? 1 : 0]);
+        Map o = takeChild(t, cs[i == 0 ? 1 : 0]);
         t = std::move(o);
       } else {
         removeEmptyChildMoving(t, m, i);
@@ -1178,7 +1484,7 @@ struct Ops {
       return;
     }
     if (len == 1 && isLeafOrCollision(cs[i])) {
-      Map r = std::move(cs[i]);
+      Map r = takeChild(t, cs[i]);
       t = std::move(r);
     }
   }
@@ -1198,18 +1504,20 @@ struct Ops {
         if (!sameNode(r, t)) t = std::move(r);
         return;
       }
-      case Kind::BitmapIndexed: {
+      case Kind::BitmapIndexed:
+      case Kind::Full: {
         const Bitmap bm = t.block()->word, m = mask(h, s);
         if ((bm & m) == 0) return;
         const std::int64_t i = sparseIndex(bm, m);
-        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
+        Map& c = mutableSlots(t)[i];
+        if (Map::inBlock(c, t.block())) {
+          // A record of this node: dropped here when it holds the key.
+          if (c.leafHash() != h || !(c.leafPair().key == k)) return;
+          Map::destroyIn(c, t.block());
+        } else {
+          deleteInPlace(h, k, c, nextShift(s));
+        }
         collapseInPlace(t, i, m);
-        return;
-      }
-      case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        deleteInPlace(h, k, mutableSlots(t)[i], nextShift(s));
-        collapseInPlace(t, i, mask(h, s));
         return;
       }
     }
@@ -1265,27 +1573,44 @@ struct Ops {
     const Bitmap b1 = t1.block()->word, b2 = t2.block()->word, b = b1 | b2;
     const Map* c2 = t2.slots();
     if (b != b1) {
-      // The children of t1 moved, those of t2 alone shared, into a node of popcount(b) slots.
-      array::detail::BlockGuard<Map> g{array::detail::allocate<Map>(static_cast<std::size_t>(std::popcount(b)))};
+      // The children of t1 moved, those of t2 alone shared (their pairs copied), into a node of
+      // popcount(b) slots.
+      detail::Block* old = t1.block();
       Map* c1 = mutableSlots(t1);
+      std::size_t records = 0;
+      {
+        std::int64_t i1 = 0, i2 = 0;
+        for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
+          const Bitmap bit = rest & (~rest + 1);
+          if ((b1 & bit) != 0) records += Map::inBlock(c1[i1++], old) ? 1 : 0;
+          else records += Map::recordable(c2[i2]) ? 1 : 0;
+          if ((b2 & bit) != 0) ++i2;
+        }
+      }
+      typename Map::NodeFill f(static_cast<std::size_t>(std::popcount(b)), records);
       std::int64_t i1 = 0, i2 = 0;
       for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
         const Bitmap bit = rest & (~rest + 1);
-        if ((b1 & bit) != 0) array::detail::constructNext<Map>(g.b, std::move(c1[i1++]));
-        else array::detail::constructNext<Map>(g.b, c2[i2]);
+        if ((b1 & bit) != 0) f.takeFrom(old, c1[i1++]);
+        else f.append(c2[i2]);
         if ((b2 & bit) != 0) ++i2;
       }
-      g.b->setTag(static_cast<std::uint8_t>(b == fullBitmap ? Kind::Full : Kind::BitmapIndexed));
-      g.b->word = b;
-      detail::Block* old = t1.block();
-      t1.p_ = g.done();
+      t1.p_ = f.finish(b == fullBitmap ? Kind::Full : Kind::BitmapIndexed, b);
       array::detail::freeEmptied<Map>(old);
     }
-    Map* c = mutableSlots(t1);
     std::int64_t i2 = 0;
     for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++i2) {
       const Bitmap bit = rest & (~rest + 1);
-      if ((b1 & bit) != 0) unionInPlace(go, nextShift(s), c[sparseIndex(b, bit)], c2[i2]);
+      if ((b1 & bit) == 0) continue;
+      const std::int64_t i = sparseIndex(b, bit);
+      Map& c = mutableSlots(t1)[i];
+      if (Map::inBlock(c, t1.block())) {
+        // A record of t1: the copying union of the pair with t2's child, set into t1.
+        Map r = go(nextShift(s), c, c2[i2]);
+        setChild(t1, i, std::move(r));
+      } else {
+        unionInPlace(go, nextShift(s), c, c2[i2]);
+      }
     }
   }
 

@@ -113,12 +113,22 @@ void prefetchSlots(const E* s, std::size_t n) noexcept {
     (void)s, (void)n;
 }
 
+// Slots that may refer into the block holding them (a trie node's slot of a pair kept in the
+// node's own block) are destroyed through their type, which is told the block.
+template <class E>
+concept BlockAwareSlot = requires(E& e, Block* b) { E::destroyIn(e, b); };
+template <class E>
+void destroySlot(Block* b, E& e) noexcept {
+  if constexpr (BlockAwareSlot<E>) E::destroyIn(e, b);
+  else (void)b, e.~E();
+}
+
 // Destroys the constructed slots and frees the block (the last reference is gone).
 template <class E>
 void destroy(Block* b) noexcept {
   E* s = slots<E>(b);
   prefetchSlots(s, b->constructed());
-  for (std::uint32_t i = b->constructed(); i > 0; --i) s[i - 1].~E();
+  for (std::uint32_t i = b->constructed(); i > 0; --i) destroySlot(b, s[i - 1]);
   b->~Block();
   if constexpr (overAligned<E>) ::operator delete(static_cast<void*>(b), std::align_val_t(alignof(E)));
   else ::operator delete(static_cast<void*>(b));
@@ -319,7 +329,7 @@ class MArray {
     if (!b_) return;
     E* s = data();
     for (std::size_t c = constructed(); c > k; --c) {
-      s[c - 1].~E();
+      detail::destroySlot(b_, s[c - 1]);
       if (b_->tag() == detail::plainTag) b_->setConstructed(static_cast<std::uint32_t>(c - 1));
     }
     b_->setSize(k);
