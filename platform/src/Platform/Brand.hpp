@@ -6,6 +6,7 @@
 // `Brand1Of`/`Brand2Of` (for standard types). A class is an instance trait `XInstance<Brand>`
 // whose primary template derives from `NoInstance`, a concept that checks the minimal
 // definition, and function objects that dispatch to the trait and carry the defaults.
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -29,13 +30,15 @@ template <class T> concept HasBrand2 = requires { typename Brand2Of<std::remove_
 struct NoInstance {};
 template <class I> concept HasInstance = !std::is_base_of_v<NoInstance, I>;
 
-// Archetypes: stand-in types with which a concept checks a minimal definition.
+// Archetypes: stand-in types with which a concept checks a minimal definition. The functions
+// have bodies that are never run: a check that deduces an `auto` return type instantiates the
+// body that calls them, and an unoptimised build emits that body.
 namespace archetype {
 struct A {};
 struct B {};
 struct C {};
 struct D {};
-template <class X, class Y> struct Fn { Y operator()(X) const; };
+template <class X, class Y> struct Fn { Y operator()(X) const { std::abort(); } };
 }  // namespace archetype
 
 // The identity function: a copy of its argument (moved from an rvalue).

@@ -5,6 +5,7 @@
 //   template <class F, class A> static auto fmap(F&& f, const Apply<Brand, A>& x)   (minimal)
 // and optionally `replaceAll(b, x)`.
 #include <concepts>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -23,7 +24,7 @@ namespace platform {
 
 namespace archetype {
 // A two-argument function for the concepts of Applicative and Foldable.
-template <class X, class Y, class Z> struct Fn2 { Z operator()(X, Y) const; };
+template <class X, class Y, class Z> struct Fn2 { Z operator()(X, Y) const { std::abort(); } };
 }  // namespace archetype
 
 namespace detail {
