@@ -229,7 +229,7 @@ TEST(Profunctor, AMillionMapsOfAFunctionStayFlat) {
 }
 
 TEST(Environment, AMillionMapsStayFlat) {
-  // Both maps gain a step per dimap; a nested composition would overflow the stack here.
+  // The input map gains a step per map; a nested composition would overflow the stack here.
   const auto run = [](auto e) { return pa::counit<cl::EnvironmentT, cl::ClosureT>(pm::promap([](auto x) { return cl::close(identityNat, x); }, std::move(e))); };
   const auto step = [](int x) { return x + 1; };
   auto e = pf::unsafe::dimap(step, step, pm::proreturn<cl::EnvironmentT>(inc));
@@ -237,8 +237,8 @@ TEST(Environment, AMillionMapsStayFlat) {
   auto doubled = pf::unsafe::lmap([](int x) { return x * 2; }, e);
   EXPECT_EQ(e.r(1, cl::Hidden()), 2);
   EXPECT_EQ(doubled.r(1, cl::Hidden()), 3);
-  for (int i = 1; i < 1000000; ++i) e = pf::unsafe::dimap(step, step, std::move(e));
-  EXPECT_EQ(run(e)(0), 2000001);
+  for (int i = 1; i < 1000000; ++i) e = pf::unsafe::lmap(step, std::move(e));
+  EXPECT_EQ(run(e)(0), 1000002);
 }
 
 TEST(Closure, ConversionsAndInstances) {

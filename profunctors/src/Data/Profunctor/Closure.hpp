@@ -105,7 +105,9 @@ struct FlatInput {
 template <class A0, class F, class A, class X>
 std::function<X(A0, Hidden)> inputBefore(F f, std::function<X(A, Hidden)> r) {
   namespace ud = unsafe::detail;
-  if constexpr (ud::boxable<A0> && ud::boxable<A>) {
+  if constexpr (std::is_same_v<F, ud::Id<A>>) {
+    return r;
+  } else if constexpr (ud::boxable<A0> && ud::boxable<A>) {
     if (auto* fl = r.template target<FlatInput<A, X>>()) {
       auto s = ud::ownFlat(fl->steps);
       s->push_front(ud::flatStep<A0, A>(std::move(f)));

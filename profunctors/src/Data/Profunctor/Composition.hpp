@@ -10,7 +10,9 @@
 // Traversing, Mapping, Sieve, Cosieve, Representable, Corepresentable; Costrong where both
 // are Corepresentable, through the corepresentation), is a
 // profunctor functor in its second component and a profunctor monad where P is a Category.
-// Rift's type names its function, so its operations are free functions (rift* below).
+// Rift's type names its function, so its operations are free functions (rift* below, riftFmap
+// for the functor of the output). Rift p (RiftT<P>) is a profunctor comonad where P is a
+// Category, and right adjoint to Procompose p.
 // procomposed/mu, eta, idl, idr, assoc, stars, costars, kleislis and cokleislis convert between
 // the composite and simple sides.
 //

@@ -10,7 +10,9 @@
 //                                 n from P to any Costrong R, returns an R a b (runCopastro).
 //   CopastroSum<P, A, B, H>       the same for a Cochoice R.
 // The hidden profunctor R of the cofree forms is a parameter (its classes are R's own). The free
-// forms name their function in their type, so their operations are free functions (copastro*).
+// forms name their function in their type, so their operations are free functions (copastro*,
+// copastroFmap for the functor of the output); they are profunctor monads (CopastroT,
+// CopastroSumT), each left adjoint to the cofree form of its kind.
 // cotambara(f, x) and uncotambara(f, x), cotambaraSum and uncotambaraSum convert.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };

@@ -4,7 +4,9 @@
 //
 //   Ran<P, Q, A, B, H>        runRan: H, a generic callable taking a P x a to a Q x b, every x.
 //   Codensity<P, A, B, H>     runCodensity: H, taking a P x a to a P x b, every x.
-// Their types name their functions, so their operations are free functions (ran*, codensity*).
+// Their types name their functions, so their operations are free functions (ran*, codensity*,
+// ranFmap and codensityFmap for the functors of the output). Ran p (RanT<P>) is a profunctor
+// comonad where P is a Category.
 // Composition acts like plain functions: the right operand first. curryRan and uncurryRan
 // convert between transformations out of a Procompose and into a Ran.
 //

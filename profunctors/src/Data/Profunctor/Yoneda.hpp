@@ -15,7 +15,8 @@
 // the value, applies P's operation and stores the result again, on demand), Category where P
 // is, and is a profunctor monad and comonad (CoyonedaT). Yoneda's type names its function, so
 // its operations are the free functions of namespace yoneda (dimap, lmap, rmap, fmap, promap,
-// lift, projoin, extractYoneda, duplicateYoneda, compose, and the refinements through lift).
+// lift, projoin, extractYoneda, duplicateYoneda, compose, and the refinements through lift);
+// the transformer classes reach them through YonedaT, a profunctor monad and comonad.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   namespace yo = data::profunctor::yoneda;
