@@ -228,6 +228,19 @@ TEST(Profunctor, AMillionMapsOfAFunctionStayFlat) {
   EXPECT_EQ(h(1), 1000003);
 }
 
+TEST(Environment, AMillionMapsStayFlat) {
+  // The input map gains a step per map; a nested composition would overflow the stack here.
+  const auto run = [](auto e) { return pa::counit<cl::EnvironmentT, cl::ClosureT>(pm::promap([](auto x) { return cl::close(identityNat, x); }, std::move(e))); };
+  const auto step = [](int x) { return x + 1; };
+  auto e = pf::unsafe::dimap(step, step, pm::proreturn<cl::EnvironmentT>(inc));
+  // A copy shares the steps until one of them is mapped again.
+  auto doubled = pf::unsafe::lmap([](int x) { return x * 2; }, e);
+  EXPECT_EQ(e.r(1, cl::Hidden()), 2);
+  EXPECT_EQ(doubled.r(1, cl::Hidden()), 3);
+  for (int i = 1; i < 1000000; ++i) e = pf::unsafe::lmap(step, std::move(e));
+  EXPECT_EQ(run(e)(0), 1000002);
+}
+
 TEST(Closure, ConversionsAndInstances) {
   using IS = std::function<int(S)>;
   const IS len = [](S t) { return int(t.size()); };
@@ -364,6 +377,11 @@ TEST(Yoneda, FreeFunctions) {
   EXPECT_EQ(yo::extractYoneda(asFn)(5), 6);
   auto dup = yo::duplicateYoneda(f);
   EXPECT_EQ(yo::extractYoneda(yo::runYoneda(dup, plus10, plus10))(0), 21);
+  // The same through the transformer classes: projoin of produplicate adds no maps.
+  auto r = pm::proreturn<yo::YonedaT>(inc);
+  EXPECT_EQ(pm::proextract(r)(1), 2);
+  EXPECT_EQ(yo::extractYoneda(pm::projoin(pm::produplicate(yo::rmap(plus10, r))))(1), 12);
+  EXPECT_EQ(pm::proextract(pm::promap([](Counted<int, int> x) { return x.run; }, y))(5), 6);
 }
 
 TEST(Procompose, InstancesAndConversions) {
@@ -424,6 +442,21 @@ TEST(Rift, Operations) {
   auto d = co::riftDimap<S>([](S t) { return int(t.size()); }, [](int n) { return n + 1; }, r);
   EXPECT_EQ(d.runRift(Fn(twice))("ab"), 42);
   EXPECT_EQ(co::riftPromap([](auto f) { return f; }, r).runRift(Fn(inc))(1), 11);
+  // The functor of the output: k on the argument's input, before the lift.
+  EXPECT_EQ(co::riftFmap([](int n) { return n + 1; }, r).runRift(Fn(twice))(2), 42);
+  EXPECT_EQ(co::riftReplaceAll(7, r).runRift(Fn(inc))(2), 8);
+  // As a transformer: a comonad over a category.
+  EXPECT_EQ(pm::proextract(r)(2), 20);
+  EXPECT_EQ(pm::produplicate(r).runRift(inc).runRift(twice)(1), twice(inc(10)));
+  EXPECT_EQ(pm::promap([](auto f) { return pf::unsafe::rmap([](int n) { return -n; }, f); }, r).runRift(Fn(inc))(1), -11);
+  // The adjoint pair with Procompose: counit of a composite over unit g is the composite with g.
+  using H = co::Hidden;
+  std::function<H(int)> g = [](int a) { return H(a + 1); };
+  std::function<int(H)> f = [](H x) { return std::any_cast<int>(x) * 2; };
+  auto u = pa::unit<co::ProcomposeT<FA>, co::RiftT<FA>>(g);
+  co::Procompose<FA, pm::FixedBrand<decltype(u)>, int, int> fu{f, u};
+  const auto back = pa::counit<co::ProcomposeT<FA>, co::RiftT<FA>>(fu);
+  EXPECT_EQ(co::procomposed(back)(3), 8);
 }
 
 TEST(TambaraSum, ConversionsAndInstances) {
@@ -514,6 +547,21 @@ TEST(Cotambara, CofreeAndFreeForms) {
   EXPECT_EQ(ct::runCopastro(ct::copastroUnleft(ct::copastroReturn<1>(loopy)), identityNat)(1), 2);
   // counit: the free form run at the cofree one with the identity.
   EXPECT_EQ(ct::copastroCounit(ct::copastroReturn<0>(c))(1), 2);
+  // The functor of the output, through the target's rmap.
+  EXPECT_EQ(ct::runCopastro(ct::copastroFmap([](int n) { return n * 3; }, p), identityNat)(1), 6);
+  EXPECT_EQ(ct::runCopastro(ct::copastroReplaceAll(S("k"), p), identityNat)(1), "k");
+  // As a transformer: proreturn, promap and projoin; projoin of proreturn runs as the value.
+  auto q = pm::proreturn<ct::CopastroT>(inc);
+  EXPECT_EQ(ct::runCopastro(pm::promap([](auto f) { return pf::unsafe::rmap([](int n) { return n * 10; }, f); }, q), identityNat)(1), 20);
+  EXPECT_EQ(ct::runCopastro(pm::projoin(pm::proreturn<ct::CopastroT>(q)), identityNat)(4), 5);
+  // The adjoint pair: unit holds proreturn x with the identity; counit of proreturn x is
+  // proextract x.
+  using CoT = ct::CotambaraT;
+  EXPECT_EQ(ct::runCopastro(pm::proextract(pa::unit<ct::CopastroT, CoT>(inc)), identityNat)(1), 2);
+  const auto counit = [](auto x) { return pa::counit<ct::CopastroT, CoT>(std::move(x)); };
+  EXPECT_EQ(counit(pm::proreturn<ct::CopastroT>(c))(1), pm::proextract(c)(1));
+  const auto counitSum = [](auto x) { return pa::counit<ct::CopastroSumT, ct::CotambaraSumT>(std::move(x)); };
+  EXPECT_EQ(counitSum(pm::proreturn<ct::CopastroSumT>(ct::cotambaraSum(identityNat, loopy)))(E::right(3)), E::left(3));
 }
 
 TEST(Ran, Operations) {
@@ -545,6 +593,15 @@ TEST(Ran, Operations) {
   EXPECT_EQ(cid.runCodensity(inc)(1), 2);
   EXPECT_EQ(rn::codensityDimap<int>([](int n) { return n + 1; }, [](int n) { return n - 1; }, c2).runCodensity(inc)(1), 5);
   EXPECT_EQ(rn::decomposeCodensity(c5, inc)(1), 10);
+  // The functors of the output: Q's rmap on the result (P's for Codensity).
+  EXPECT_EQ(rn::ranFmap([](int n) { return std::to_string(n); }, r2).runRan(inc)(1), "4");
+  EXPECT_EQ(rn::ranReplaceAll(S("x"), r2).runRan(inc)(1), "x");
+  EXPECT_EQ(rn::codensityFmap(inc, c2).runCodensity(inc)(1), 5);
+  EXPECT_EQ(rn::codensityReplaceAll(9, c2).runCodensity(inc)(1), 9);
+  // Ran p as a transformer: a comonad over a category.
+  EXPECT_EQ(pm::proextract(r2)(4), 8);
+  EXPECT_EQ(pm::produplicate(r3).runRan(twice).runRan(inc)(1), twice(inc(1)) + 3);
+  EXPECT_EQ(pm::promap([](auto f) { return pf::unsafe::rmap([](int n) { return -n; }, f); }, r2).runRan(inc)(1), -4);
 }
 
 TEST(Constructions, FunctorIsRmap) {

@@ -19,6 +19,7 @@
 //   auto c = data::profunctor::closed::close([](auto x) { return x; }, inc);
 //   data::profunctor::closed::runClosureAt<std::string>(c)([](std::string s) { return int(s.size()); })("ab");   // 3
 #include <any>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,38 @@ auto after(F f) {
     return unsafe::detail::flatThen<R>(Fn<Hidden, X>(std::move(h)), f);
   };
 }
+// An Environment's input map composed with any number of maps of the input: a flat chain of
+// one-argument steps from the outer input, then the two-argument core that reads the chain's
+// result and the environment. A map adds a step at the front (in place when nothing else
+// shares the chain), so no layer recurses when the map is built, run or dropped.
+template <class A, class X>
+struct FlatInput {
+  unsafe::detail::FlatSteps steps;
+  std::function<X(std::any, Hidden)> core;
+  X operator()(A a, Hidden z) const {
+    std::any v = unsafe::detail::runFlat(*steps, std::any(unsafe::detail::FlatBox<A>{std::move(a)}));
+    return core(std::move(v), std::move(z));
+  }
+};
+// r after f on the input, f reading an A0.
+template <class A0, class F, class A, class X>
+std::function<X(A0, Hidden)> inputBefore(F f, std::function<X(A, Hidden)> r) {
+  namespace ud = unsafe::detail;
+  if constexpr (std::is_same_v<F, ud::Id<A>>) {
+    return r;
+  } else if constexpr (ud::boxable<A0> && ud::boxable<A>) {
+    if (auto* fl = r.template target<FlatInput<A, X>>()) {
+      auto s = ud::ownFlat(fl->steps);
+      s->push_front(ud::flatStep<A0, A>(std::move(f)));
+      return FlatInput<A0, X>{std::move(s), std::move(fl->core)};
+    }
+    auto s = std::make_shared<std::deque<ud::FlatStep>>();
+    s->push_back(ud::flatStep<A0, A>(std::move(f)));
+    return FlatInput<A0, X>{std::move(s), [r = std::move(r)](std::any v, Hidden z) { return r(ud::unbox<A>(v), std::move(z)); }};
+  } else {
+    return [f = std::move(f), r = std::move(r)](A0 a, Hidden z) { return r(std::invoke(f, std::move(a)), std::move(z)); };
+  }
+}
 // Functions of an X seen as functions of a Hidden holding an X, and back.
 template <class X, class A>
 Fn<Hidden, A> hide(Fn<X, A> f) {
@@ -150,8 +183,7 @@ struct ProfunctorInstance<closed::EnvironmentBrand<P, X, Y>> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, closed::Environment<P, X, Y, B, C> e) {
     using D = detail::Result<G, C>;
-    return closed::Environment<P, X, Y, A, D>{[g = std::move(g), l = std::move(e.l)](closed::Fn<closed::Hidden, Y> k) -> D { return g(l(std::move(k))); }, std::move(e.m),
-                                              [f = std::move(f), r = std::move(e.r)](A a, closed::Hidden z) { return r(f(std::move(a)), std::move(z)); }};
+    return closed::Environment<P, X, Y, A, D>{detail::flatThen<D>(std::move(e.l), std::move(g)), std::move(e.m), closed::detail::inputBefore<A>(std::move(f), std::move(e.r))};
   }
 };
 }  // namespace data::profunctor::unsafe

@@ -10,7 +10,9 @@
 // Traversing, Mapping, Sieve, Cosieve, Representable, Corepresentable; Costrong where both
 // are Corepresentable, through the corepresentation), is a
 // profunctor functor in its second component and a profunctor monad where P is a Category.
-// Rift's type names its function, so its operations are free functions (rift* below).
+// Rift's type names its function, so its operations are free functions (rift* below, riftFmap
+// for the functor of the output). Rift p (RiftT<P>) is a profunctor comonad where P is a
+// Category, and right adjoint to Procompose p.
 // procomposed/mu, eta, idl, idr, assoc, stars, costars, kleislis and cokleislis convert between
 // the composite and simple sides.
 //
@@ -345,16 +347,29 @@ auto riftId() {
   auto f = [](auto v) { return v; };
   return Rift<P, P, A, A, decltype(f)>{f};
 }
-// The adjoint pair of Procompose p and Rift p: unit g waits for the later stage.
-template <class G>
+// The adjoint pair of Procompose p and Rift p: unit g waits for the later stage (P, when
+// given, names the later stage's profunctor).
+template <class P = void, class G>
 auto riftUnit(G g) {
   auto f = [g = std::move(g)](auto later) { return procompose(std::move(later), g); };
-  return Rift<void, void, ProIn<G>, ProOut<G>, decltype(f)>{std::move(f)};
+  return Rift<P, void, ProIn<G>, ProOut<G>, decltype(f)>{std::move(f)};
 }
 // counit (decomposeRift): the lift applied to the later stage.
 template <class F, class P, class Q, class A, class B, class H>
 auto decomposeRift(F later, const Rift<P, Q, A, B, H>& r) {
   return r.runRift(std::move(later));
+}
+// fmap (the functor of the output): lmap of P with k on the argument; replaceAll with the
+// constant function.
+template <class K, class P, class Q, class A, class B, class H>
+auto riftFmap(K k, Rift<P, Q, A, B, H> x) {
+  using D = std::decay_t<std::invoke_result_t<K&, B>>;
+  auto f = [k = std::move(k), h = std::move(x.runRift)](auto v) { return h(unsafe::lmap<B>(k, std::move(v))); };
+  return Rift<P, Q, A, D, decltype(f)>{std::move(f)};
+}
+template <class X, class P, class Q, class A, class B, class H>
+auto riftReplaceAll(X x, Rift<P, Q, A, B, H> r) {
+  return riftFmap([x = std::move(x)](const B&) { return x; }, std::move(r));
 }
 // dimap: lmap of P with r inside, lmap of Q with l outside.
 template <class A2, class L, class R, class P, class Q, class A, class B, class H>
@@ -364,7 +379,59 @@ auto riftDimap(L l, R r, Rift<P, Q, A, B, H> x) {
   return Rift<P, Q, A2, D, decltype(f)>{std::move(f)};
 }
 
+// The transformer Rift p, over the lifted profunctor.
+template <class P>
+struct RiftT {};
+template <class X>
+inline constexpr bool isRift = false;
+template <class P, class Q, class A, class B, class H>
+inline constexpr bool isRift<Rift<P, Q, A, B, H>> = true;
+
 }  // namespace data::profunctor::composition
+
+namespace data::profunctor::monad {
+template <class P, class Q, class A, class B, class H>
+struct TransformerOf<composition::Rift<P, Q, A, B, H>> {
+  using type = composition::RiftT<P>;
+  using Inner = Q;
+};
+template <class P>
+struct ProfunctorFunctorInstance<composition::RiftT<P>> {
+  template <class K, class X>
+  static auto promap(K k, X r) {
+    return composition::riftPromap(std::move(k), std::move(r));
+  }
+};
+template <class P>
+  requires platform::Category<P>
+struct ProfunctorComonadInstance<composition::RiftT<P>> {
+  template <class X>
+  static auto proextract(const X& r) {
+    return composition::riftExtract(r);
+  }
+  template <class X>
+  static auto produplicate(X r) {
+    return composition::riftDuplicate(std::move(r));
+  }
+};
+}  // namespace data::profunctor::monad
+
+namespace data::profunctor::adjunction {
+// Procompose p is left adjoint to Rift p. The counit takes a composite whose earlier stage is
+// a Rift (its brand a monad::FixedBrand of the Rift's type) and applies it to the later stage.
+template <class P>
+struct ProfunctorAdjunctionInstance<composition::ProcomposeT<P>, composition::RiftT<P>> {
+  template <class G>
+  static auto unit(G g) {
+    return composition::riftUnit<P>(std::move(g));
+  }
+  template <class Q, class D, class C>
+    requires composition::isRift<platform::Apply<Q, D, composition::Hidden>>
+  static auto counit(const composition::Procompose<P, Q, D, C>& c) {
+    return composition::decomposeRift(c.later, c.earlier);
+  }
+};
+}  // namespace data::profunctor::adjunction
 
 // ---- Sieves, representations and Costrong of the composite --------------------------------
 namespace data::profunctor::sieve {

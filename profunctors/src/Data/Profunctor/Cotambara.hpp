@@ -10,7 +10,9 @@
 //                                 n from P to any Costrong R, returns an R a b (runCopastro).
 //   CopastroSum<P, A, B, H>       the same for a Cochoice R.
 // The hidden profunctor R of the cofree forms is a parameter (its classes are R's own). The free
-// forms name their function in their type, so their operations are free functions (copastro*).
+// forms name their function in their type, so their operations are free functions (copastro*,
+// copastroFmap for the functor of the output); they are profunctor monads (CopastroT,
+// CopastroSumT), each left adjoint to the cofree form of its kind.
 // cotambara(f, x) and uncotambara(f, x), cotambaraSum and uncotambaraSum convert.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
@@ -20,6 +22,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Data/Profunctor/Adjunction.hpp"
 #include "Data/Profunctor/Choice.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
@@ -119,6 +122,11 @@ template <class P, class A, class B, class H>
 using Copastro = Cop<0, P, A, B, H>;
 template <class P, class A, class B, class H>
 using CopastroSum = Cop<1, P, A, B, H>;
+// The transformers: a profunctor monad each, left adjoint to the cofree form of the same kind.
+template <int Kind>
+struct CopT {};
+using CopastroT = CopT<0>;
+using CopastroSumT = CopT<1>;
 
 }  // namespace data::profunctor::cotambara
 namespace platform {
@@ -141,16 +149,38 @@ template <int Kind, class P, class A, class B, class H, class N>
 auto runCopastro(const Cop<Kind, P, A, B, H>& c, N n) {
   return c.run(std::move(n));
 }
+namespace detail {
+// The brand of x, or of its type alone where it has none (a free or rank-2 form).
+template <class X>
+struct BrandOrFixed {
+  using type = monad::FixedBrand<X>;
+};
+template <platform::HasBrand2 X>
+struct BrandOrFixed<X> {
+  using type = platform::Brand2<X>;
+};
+}  // namespace detail
 // proreturn: n of x.
 template <int Kind, class X>
 auto copastroReturn(X x) {
-  return detail::cop<Kind, platform::Brand2<X>, ProIn<X>, ProOut<X>>([x = std::move(x)](auto n) { return n(x); });
+  return detail::cop<Kind, typename detail::BrandOrFixed<X>::type, ProIn<X>, ProOut<X>>([x = std::move(x)](auto n) { return n(x); });
 }
 // dimap<A2>(f, g, c): the target's dimap of the run value.
 template <class A2, class F, class G, int Kind, class P, class A, class B, class H>
 auto copastroDimap(F f, G g, Cop<Kind, P, A, B, H> c) {
   using D = std::decay_t<std::invoke_result_t<G&, B>>;
   return detail::cop<Kind, P, A2, D>([f = std::move(f), g = std::move(g), h = std::move(c.run)](auto n) { return unsafe::dimap<A2>(f, g, h(std::move(n))); });
+}
+// fmap (the functor of the output): the target's rmap of the run value. replaceAll puts x in
+// every output; neither runs c until the result is run.
+template <class G, int Kind, class P, class A, class B, class H>
+auto copastroFmap(G g, Cop<Kind, P, A, B, H> c) {
+  using D = std::decay_t<std::invoke_result_t<G&, B>>;
+  return detail::cop<Kind, P, A, D>([g = std::move(g), h = std::move(c.run)](auto n) { return unsafe::rmap(g, h(std::move(n))); });
+}
+template <class X, int Kind, class P, class A, class B, class H>
+auto copastroReplaceAll(X x, Cop<Kind, P, A, B, H> c) {
+  return copastroFmap([x = std::move(x)](const B&) { return x; }, std::move(c));
 }
 // promap(t, c): the transformation given to c is n after t.
 template <class T, int Kind, class P, class A, class B, class H>
@@ -256,3 +286,48 @@ struct ProfunctorComonadInstance<cotambara::CoT<Kind>> {
   }
 };
 }  // namespace data::profunctor::monad
+
+namespace data::profunctor::monad {
+template <int Kind, class P, class A, class B, class H>
+struct TransformerOf<cotambara::Cop<Kind, P, A, B, H>> {
+  using type = cotambara::CopT<Kind>;
+  using Inner = P;
+};
+template <int Kind>
+struct ProfunctorFunctorInstance<cotambara::CopT<Kind>> {
+  template <class K, class X>
+  static auto promap(K k, X c) {
+    return cotambara::copastroPromap(std::move(k), std::move(c));
+  }
+};
+template <int Kind>
+struct ProfunctorMonadInstance<cotambara::CopT<Kind>> {
+  template <class X>
+  static auto proreturn(X x) {
+    return cotambara::copastroReturn<Kind>(std::move(x));
+  }
+  template <class X>
+  static auto projoin(X c) {
+    return cotambara::copastroJoin(std::move(c));
+  }
+};
+}  // namespace data::profunctor::monad
+
+namespace data::profunctor::adjunction {
+// The free form left adjoint to the cofree one of the same kind. The unit's hidden profunctor
+// is the free value's own type (FixedBrand), so the unit reaches its value through proextract
+// and promap; the counit runs the free form at the cofree one with the identity.
+template <int Kind>
+struct ProfunctorAdjunctionInstance<cotambara::CopT<Kind>, cotambara::CoT<Kind>> {
+  template <class X>
+  static auto unit(X x) {
+    auto v = cotambara::copastroReturn<Kind>(std::move(x));
+    using V = monad::FixedBrand<decltype(v)>;
+    return cotambara::Co<Kind, V, V, cotambara::IdentityNat, platform::ProIn<X>, platform::ProOut<X>>{{}, std::move(v)};
+  }
+  template <class X>
+  static auto counit(const X& c) {
+    return cotambara::copastroCounit(c);
+  }
+};
+}  // namespace data::profunctor::adjunction

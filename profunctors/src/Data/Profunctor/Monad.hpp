@@ -73,6 +73,14 @@ struct TransformerOf<platform::bifunctor::Sum<P, Q, A, B>> {
 template <class X>
 using Transformer = typename TransformerOf<std::remove_cvref_t<X>>::type;
 
+// The brand of one value type X, at its own two arguments: the profunctor parameter of a form
+// that holds a value whose type names its function (a Copastro, a Rift), which has no brand.
+template <class X>
+struct FixedBrand {
+  template <class A, class B>
+  using apply = X;
+};
+
 template <class T>
 struct ProfunctorFunctorInstance : platform::NoInstance {};
 template <class T>

@@ -4,7 +4,9 @@
 //
 //   Ran<P, Q, A, B, H>        runRan: H, a generic callable taking a P x a to a Q x b, every x.
 //   Codensity<P, A, B, H>     runCodensity: H, taking a P x a to a P x b, every x.
-// Their types name their functions, so their operations are free functions (ran*, codensity*).
+// Their types name their functions, so their operations are free functions (ran*, codensity*,
+// ranFmap and codensityFmap for the functors of the output). Ran p (RanT<P>) is a profunctor
+// comonad where P is a Category.
 // Composition acts like plain functions: the right operand first. curryRan and uncurryRan
 // convert between transformations out of a Procompose and into a Ran.
 //
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "Data/Profunctor/Composition.hpp"
+#include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Functor/Arrow.hpp"
 
@@ -65,6 +68,18 @@ template <class P, class A>
 auto ranId() {
   auto f = [](auto v) { return v; };
   return Ran<P, P, A, A, decltype(f)>{f};
+}
+// fmap (the functor of the output): rmap of Q with k on the result; replaceAll with the
+// constant function.
+template <class K, class P, class Q, class A, class B, class H>
+auto ranFmap(K k, Ran<P, Q, A, B, H> x) {
+  using D = std::decay_t<std::invoke_result_t<K&, B>>;
+  auto f = [k = std::move(k), h = std::move(x.runRan)](auto v) { return unsafe::rmap(k, h(std::move(v))); };
+  return Ran<P, Q, A, D, decltype(f)>{std::move(f)};
+}
+template <class X, class P, class Q, class A, class B, class H>
+auto ranReplaceAll(X x, Ran<P, Q, A, B, H> r) {
+  return ranFmap([x = std::move(x)](const B&) { return x; }, std::move(r));
 }
 // dimap<A2>(l, r, x): rmap of P with l on the argument, rmap of Q with r on the result.
 template <class A2, class L, class R, class P, class Q, class A, class B, class H>
@@ -123,9 +138,51 @@ auto codensityId() {
   auto f = [](auto v) { return v; };
   return Codensity<P, A, A, decltype(f)>{f};
 }
+// fmap and replaceAll: rmap of P on the result.
+template <class K, class P, class A, class B, class H>
+auto codensityFmap(K k, Codensity<P, A, B, H> x) {
+  using D = std::decay_t<std::invoke_result_t<K&, B>>;
+  auto f = [k = std::move(k), h = std::move(x.runCodensity)](auto v) { return unsafe::rmap(k, h(std::move(v))); };
+  return Codensity<P, A, D, decltype(f)>{std::move(f)};
+}
+template <class X, class P, class A, class B, class H>
+auto codensityReplaceAll(X x, Codensity<P, A, B, H> c) {
+  return codensityFmap([x = std::move(x)](const B&) { return x; }, std::move(c));
+}
 template <class P, class A, class B, class H, class V>
 auto decomposeCodensity(const Codensity<P, A, B, H>& c, V v) {
   return c.runCodensity(std::move(v));
 }
 
+// The transformer Ran p, over the extended profunctor (Codensity has none).
+template <class P>
+struct RanT {};
+
 }  // namespace data::profunctor::ran
+
+namespace data::profunctor::monad {
+template <class P, class Q, class A, class B, class H>
+struct TransformerOf<ran::Ran<P, Q, A, B, H>> {
+  using type = ran::RanT<P>;
+  using Inner = Q;
+};
+template <class P>
+struct ProfunctorFunctorInstance<ran::RanT<P>> {
+  template <class K, class X>
+  static auto promap(K k, X r) {
+    return ran::ranPromap(std::move(k), std::move(r));
+  }
+};
+template <class P>
+  requires platform::Category<P>
+struct ProfunctorComonadInstance<ran::RanT<P>> {
+  template <class X>
+  static auto proextract(const X& r) {
+    return ran::ranExtract(r);
+  }
+  template <class X>
+  static auto produplicate(X r) {
+    return ran::ranDuplicate(std::move(r));
+  }
+};
+}  // namespace data::profunctor::monad

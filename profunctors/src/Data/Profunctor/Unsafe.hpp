@@ -119,7 +119,7 @@ template <class A, class B, class H>
 FlatStep flatStep(H h) {
   return [h = std::move(h)](std::any v) -> std::any { return FlatBox<B>{B(std::invoke(h, unbox<A>(v)))}; };
 }
-// The steps of x, to extend.
+// The steps of x, to extend. An identity map (the other side of an lmap or rmap) adds none.
 template <class A, class B>
 FlatSteps stepsOf(std::function<B(A)>& x) {
   if (auto* fl = x.template target<Flat<A, B>>()) return ownFlat(fl->steps);
@@ -130,7 +130,9 @@ FlatSteps stepsOf(std::function<B(A)>& x) {
 // g after x.
 template <class D, class G, class A, class B>
 std::function<D(A)> flatThen(std::function<B(A)> x, G g) {
-  if constexpr (boxable<A> && boxable<B> && boxable<D>) {
+  if constexpr (std::is_same_v<G, Id<B>>) {
+    return x;
+  } else if constexpr (boxable<A> && boxable<B> && boxable<D>) {
     auto s = stepsOf(x);
     s->push_back(flatStep<B, D>(std::move(g)));
     return Flat<A, D>{std::move(s)};
@@ -141,7 +143,9 @@ std::function<D(A)> flatThen(std::function<B(A)> x, G g) {
 // x after f, f reading an A0.
 template <class A0, class F, class A, class B>
 std::function<B(A0)> flatBefore(F f, std::function<B(A)> x) {
-  if constexpr (boxable<A0> && boxable<A> && boxable<B>) {
+  if constexpr (std::is_same_v<F, Id<A>>) {
+    return x;
+  } else if constexpr (boxable<A0> && boxable<A> && boxable<B>) {
     auto s = stepsOf(x);
     s->push_front(flatStep<A0, A>(std::move(f)));
     return Flat<A0, B>{std::move(s)};

@@ -15,7 +15,8 @@
 // the value, applies P's operation and stores the result again, on demand), Category where P
 // is, and is a profunctor monad and comonad (CoyonedaT). Yoneda's type names its function, so
 // its operations are the free functions of namespace yoneda (dimap, lmap, rmap, fmap, promap,
-// lift, projoin, extractYoneda, duplicateYoneda, compose, and the refinements through lift).
+// lift, projoin, extractYoneda, duplicateYoneda, compose, and the refinements through lift);
+// the transformer classes reach them through YonedaT, a profunctor monad and comonad.
 //
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   namespace yo = data::profunctor::yoneda;
@@ -609,3 +610,45 @@ struct MappingInstance<yoneda::YonedaBrand<P>> {
   }
 };
 }  // namespace data::profunctor::mapping
+
+// Yoneda as a transformer: promap after every run, lift as proreturn, a run with two identity
+// maps as projoin and proextract, duplicateYoneda as produplicate.
+namespace data::profunctor::yoneda {
+struct YonedaT {};
+}  // namespace data::profunctor::yoneda
+namespace data::profunctor::monad {
+template <class Q, class A, class B, class K>
+struct TransformerOf<yoneda::Yoneda<Q, A, B, K>> {
+  using type = yoneda::YonedaT;
+  using Inner = Q;
+};
+template <>
+struct ProfunctorFunctorInstance<yoneda::YonedaT> {
+  template <class T, class X>
+  static auto promap(T t, X y) {
+    return yoneda::promap(std::move(t), std::move(y));
+  }
+};
+template <>
+struct ProfunctorMonadInstance<yoneda::YonedaT> {
+  template <class X>
+  static auto proreturn(X x) {
+    return yoneda::lift(std::move(x));
+  }
+  template <class Q, class A, class B, class K>
+  static auto projoin(const yoneda::Yoneda<Q, A, B, K>& y) {
+    return y.runYoneda(std::function<A(A)>([](A a) { return a; }), std::function<B(B)>([](B b) { return b; }));
+  }
+};
+template <>
+struct ProfunctorComonadInstance<yoneda::YonedaT> {
+  template <class X>
+  static auto proextract(const X& y) {
+    return yoneda::extractYoneda(y);
+  }
+  template <class X>
+  static auto produplicate(X y) {
+    return yoneda::duplicateYoneda(std::move(y));
+  }
+};
+}  // namespace data::profunctor::monad
