@@ -265,33 +265,41 @@ TEST(FreeCofree, LayersOfFunctionsMappedLater) {
   EXPECT_EQ(mapped.unwrap()(5).unwrap()(7).extract(), 107);
 }
 
-// A million levels: each instance and equality is a loop.
-TEST(FreeCofree, MillionLevelFree) {
-  constexpr int depth = 1000000;
-  using FreeI = Free<IdentityBrand, int>;
-  FreeI t = FreeI::Pure(1);
+// A million levels: each instance and equality is a loop. The chains differ at their bottom
+// only, so comparing them goes all the way down.
+using FreeI = Free<IdentityBrand, int>;
+using CoO = Cofree<OptionalBrand, int>;  // a non-empty list
+constexpr int depth = 1000000;
+FreeI freeChain(int bottom) {
+  FreeI t = FreeI::Pure(bottom);
   for (int i = 1; i < depth; ++i) t = FreeI::Free_(Identity<FreeI>{std::move(t)});
+  return t;
+}
+CoO cofreeChain() {  // the values count down to 0
+  CoO c(0, std::nullopt);
+  for (int i = 1; i < depth; ++i) c = CoO(i, std::optional<CoO>(std::move(c)));
+  return c;
+}
+const auto bumpZero = [](int x) { return x == 0 ? -1 : x; };
+
+TEST(FreeCofree, MillionLevelMapsAndEquality) {
+  const FreeI t = freeChain(1);
   const FreeI mapped = fmap(inc, t);
   EXPECT_NE(mapped, t);
-  EXPECT_EQ(fmap(dbl, t), mapped);
-  EXPECT_EQ(foldr([](int x, int acc) { return acc + x; }, 0, mapped), 2);
   EXPECT_EQ(foldMap1([](int x) { return Max<int>{x}; }, mapped).getMax, 2);
-  const auto same = traverse([](int x) { return std::optional<int>(x + 1); }, t);
-  ASSERT_TRUE(same.has_value());
-  EXPECT_EQ(*same, mapped);
+  const CoO c = cofreeChain();
+  const CoO bumped = fmap(bumpZero, c);
+  EXPECT_NE(bumped, c);
+  EXPECT_EQ(foldMap1([](int x) { return Max<int>{-x}; }, bumped).getMax, 1);
 }
-TEST(FreeCofree, MillionLevelCofree) {
-  constexpr int depth = 1000000;
-  CoV c(0, {});
-  for (int i = 1; i < depth; ++i) c = CoV(i, {std::move(c)});
-  const CoV mapped = fmap(inc, c);
-  EXPECT_EQ(mapped.extract(), depth);
-  EXPECT_EQ(foldr([](int x, std::int64_t acc) { return acc + x; }, std::int64_t{0}, mapped), std::int64_t{depth} * (depth + 1) / 2);
-  EXPECT_EQ(foldMap1([](int x) { return Max<int>{-x}; }, mapped).getMax, -1);
-  const auto same = traverse([](int x) { return std::optional<int>(x + 1); }, c);
+TEST(FreeCofree, MillionLevelFoldsAndTraversals) {
+  const FreeI t = freeChain(1);
+  EXPECT_EQ(foldr([](int x, int acc) { return acc + x; }, 0, t), 1);
+  const auto same = traverse([](int x) { return std::optional<int>(x); }, t);
   ASSERT_TRUE(same.has_value());
-  EXPECT_EQ(*same, mapped);
-  EXPECT_NE(mapped, c);
+  EXPECT_EQ(*same, t);
+  const CoO c = cofreeChain();
+  EXPECT_EQ(foldr([](int x, std::int64_t acc) { return acc + x; }, std::int64_t{0}, c), std::int64_t{depth} * (depth - 1) / 2);
   EXPECT_EQ(traverse([](int x) { return x == 0 ? std::nullopt : std::optional<int>(x); }, c), std::nullopt);
 }
 }  // namespace

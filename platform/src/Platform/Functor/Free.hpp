@@ -13,6 +13,7 @@
 //   C c(1, {C(2, {})});                          // 1 :< [2 :< []]
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,7 +124,7 @@ namespace detail {
 template <class F, bool ByMap = false, class N, class Push>
 void listLayer(const Apply<F, N>& layer, Push&& push) {
   if constexpr (Foldable<F> && !ByMap) {
-    for (const N& c : platform::toList(layer)) push(c);
+    (void)platform::foldl([&push](Unit u, const N& c) { push(c); return u; }, Unit{}, layer);
   } else {
     (void)platform::fmap([&push](const N& c) { push(c); return Unit{}; }, layer);
   }
@@ -145,31 +146,32 @@ struct LayerWalk {
 
   template <class Visit, class List, class Build, class Stops>
   R run(const N& root, Visit&& visit, List&& list, Build&& build, Stops&& stops) {
-    enter(root, visit, list);
+    kids.push_back(root);
+    enter(0, visit, list);
     for (;;) {
       Frame& fr = frames.back();
-      if (!fr.stop && fr.next < fr.count) {
-        N c = kids[fr.first + fr.next++];
-        enter(std::move(c), visit, list);
+      if (fr.next < fr.end) {
+        enter(fr.next++, visit, list);
         continue;
       }
+      const N& node = kids[fr.self];
       building = ++builds;
       taken = 0;
-      base = fr.base;
-      R r = build(fr.node, std::move(fr.own), building);
+      base = done.size() - (fr.next - fr.first);  // the results of the subterms entered
+      R r = build(node, std::move(fr.own), building);
       building = 0;
-      const void* id = fr.node.identity();
+      const void* id = node.identity();
       kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(fr.first), kids.end());
-      done.erase(done.begin() + static_cast<std::ptrdiff_t>(fr.base), done.end());
+      done.erase(done.begin() + static_cast<std::ptrdiff_t>(base), done.end());
       frames.pop_back();
       if (frames.empty()) {
         // Only h stays, for the subterms an F that applies its function later computes.
-        std::vector<Frame>().swap(frames);
-        std::vector<N>().swap(kids);
-        std::vector<Done>().swap(done);
+        frames = {};
+        kids = {};
+        done = {};
         return r;
       }
-      if (stops(r)) frames.back().stop = true;
+      if (stops(r)) frames.back().end = frames.back().next;
       done.push_back(Done{std::move(r), id});
     }
   }
@@ -185,26 +187,27 @@ struct LayerWalk {
   }
 
  private:
+  // A node entered: kids[self] is the node, kids[first, end) its subterms, those before next
+  // entered.
   struct Frame {
-    N node;
     std::optional<V> own;
-    std::size_t first, count, next, base;
-    bool stop;
+    std::size_t self, first, next, end;
   };
   struct Done {
     std::optional<R> result;
     const void* id;
   };
   template <class Visit, class List>
-  void enter(N n, Visit& visit, List& list) {
-    std::optional<V> own = visit(n);
+  void enter(std::size_t self, Visit& visit, List& list) {
+    std::optional<V> own = visit(kids[self]);
     const std::size_t first = kids.size();
-    list(n, [this](const N& c) { kids.push_back(c); });
-    frames.push_back(Frame{std::move(n), std::move(own), first, kids.size() - first, 0, done.size(), false});
+    list(kids[self], [this](const N& c) { kids.push_back(c); });
+    frames.push_back(Frame{std::move(own), self, first, first, kids.size()});
   }
-  std::vector<Frame> frames;
-  std::vector<N> kids;  // the subterms listed by the frames, each frame's above its parent's
-  std::vector<Done> done;  // the results of the finished subterms of the frames
+  // Deques: a walk as deep as the structure grows by blocks, never moving what it holds.
+  std::deque<Frame> frames;
+  std::deque<N> kids;  // the nodes entered and the subterms they list, a frame's above its parent's
+  std::deque<Done> done;  // the results of the finished subterms of the frames
   std::size_t building = 0, builds = 0, base = 0, taken = 0;
 };
 
@@ -217,18 +220,16 @@ inline constexpr auto absorbs = [](const auto& r) { return shortCircuits(r); };
 
 // The nodes of a structure in pre-order, from an explicit stack (each kept alive, so that the
 // values a fold hands out stay valid even where F makes its subterms afresh).
-template <class F, class N, class Keep>
-std::vector<N> preorder(const N& t, Keep&& keep) {
-  std::vector<N> out;
-  std::vector<N> todo{t};
-  std::vector<N> layer;
+template <class F, class N, class Layer>
+std::deque<N> preorder(const N& t, Layer&& layer) {
+  std::deque<N> out;
+  std::deque<N> todo{t};
   while (!todo.empty()) {
-    N n = std::move(todo.back());
+    out.push_back(std::move(todo.back()));
     todo.pop_back();
-    layer.clear();
-    if (const auto* l = keep(n)) listLayer<F>(*l, [&layer](const N& c) { layer.push_back(c); });
-    todo.insert(todo.end(), layer.rbegin(), layer.rend());
-    out.push_back(std::move(n));
+    const std::size_t from = todo.size();
+    if (const auto* l = layer(out.back())) listLayer<F>(*l, [&todo](const N& c) { todo.push_back(c); });
+    std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(from), todo.end());
   }
   return out;
 }
