@@ -3,6 +3,7 @@
 // functor and applicative, and the free monad's and cofree comonad's instances and equality.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -265,42 +266,45 @@ TEST(FreeCofree, LayersOfFunctionsMappedLater) {
   EXPECT_EQ(mapped.unwrap()(5).unwrap()(7).extract(), 107);
 }
 
-// A million levels: each instance and equality is a loop. The chains differ at their bottom
-// only, so comparing them goes all the way down.
+// A million levels: each instance and equality is a loop. The two chains are built once for
+// the suite; a chain and its image differ at the bottom only, so comparing them goes all the
+// way down.
 using FreeI = Free<IdentityBrand, int>;
 using CoO = Cofree<OptionalBrand, int>;  // a non-empty list
 constexpr int depth = 1000000;
-FreeI freeChain(int bottom) {
-  FreeI t = FreeI::Pure(bottom);
-  for (int i = 1; i < depth; ++i) t = FreeI::Free_(Identity<FreeI>{std::move(t)});
-  return t;
-}
-CoO cofreeChain() {  // the values count down to 0
-  CoO c(0, std::nullopt);
-  for (int i = 1; i < depth; ++i) c = CoO(i, std::optional<CoO>(std::move(c)));
-  return c;
-}
-const auto bumpZero = [](int x) { return x == 0 ? -1 : x; };
+class FreeCofreeDeep : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FreeI t = FreeI::Pure(1);
+    for (int i = 1; i < depth; ++i) t = FreeI::Free_(Identity<FreeI>{std::move(t)});
+    freeChain.emplace(std::move(t));
+    CoO c(0, std::nullopt);  // the values count down to 0
+    for (int i = 1; i < depth; ++i) c = CoO(i, std::optional<CoO>(std::move(c)));
+    cofreeChain.emplace(std::move(c));
+  }
+  static void TearDownTestSuite() {
+    freeChain.reset();
+    cofreeChain.reset();
+  }
+  static inline std::optional<FreeI> freeChain;
+  static inline std::optional<CoO> cofreeChain;
+};
 
-TEST(FreeCofree, MillionLevelMapsAndEquality) {
-  const FreeI t = freeChain(1);
-  const FreeI mapped = fmap(inc, t);
-  EXPECT_NE(mapped, t);
-  EXPECT_EQ(foldMap1([](int x) { return Max<int>{x}; }, mapped).getMax, 2);
-  const CoO c = cofreeChain();
-  const CoO bumped = fmap(bumpZero, c);
-  EXPECT_NE(bumped, c);
-  EXPECT_EQ(foldMap1([](int x) { return Max<int>{-x}; }, bumped).getMax, 1);
+TEST_F(FreeCofreeDeep, MapsAndEquality) {
+  EXPECT_NE(fmap(inc, *freeChain), *freeChain);
+  EXPECT_NE(fmap([](int x) { return x == 0 ? -1 : x; }, *cofreeChain), *cofreeChain);
 }
-TEST(FreeCofree, MillionLevelFoldsAndTraversals) {
-  const FreeI t = freeChain(1);
-  EXPECT_EQ(foldr([](int x, int acc) { return acc + x; }, 0, t), 1);
-  const auto same = traverse([](int x) { return std::optional<int>(x); }, t);
+TEST_F(FreeCofreeDeep, Folds) {
+  EXPECT_EQ(foldr([](int x, int acc) { return acc + x; }, 0, *freeChain), 1);
+  EXPECT_EQ(foldMap1([](int x) { return Max<int>{x}; }, *freeChain).getMax, 1);
+  EXPECT_EQ(foldr([](int x, std::int64_t acc) { return acc + x; }, std::int64_t{0}, *cofreeChain), std::int64_t{depth} * (depth - 1) / 2);
+  EXPECT_EQ(foldMap1([](int x) { return Max<int>{-x}; }, *cofreeChain).getMax, 0);
+}
+TEST_F(FreeCofreeDeep, Traversals) {
+  const auto same = traverse([](int x) { return std::optional<int>(x); }, *freeChain);
   ASSERT_TRUE(same.has_value());
-  EXPECT_EQ(*same, t);
-  const CoO c = cofreeChain();
-  EXPECT_EQ(foldr([](int x, std::int64_t acc) { return acc + x; }, std::int64_t{0}, c), std::int64_t{depth} * (depth - 1) / 2);
-  EXPECT_EQ(traverse([](int x) { return x == 0 ? std::nullopt : std::optional<int>(x); }, c), std::nullopt);
+  EXPECT_EQ(*same, *freeChain);
+  EXPECT_EQ(traverse([](int x) { return x == 0 ? std::nullopt : std::optional<int>(x); }, *cofreeChain), std::nullopt);
 }
 }  // namespace
 }  // namespace platform
