@@ -8,7 +8,7 @@
 //
 // Usage:
 //   using T = platform::Free<platform::VectorBrand, int>;
-//   T t = T::Free({T::Pure(1), T::Pure(2)});
+//   T t = T::Free_({T::Pure(1), T::Pure(2)});
 //   using C = platform::Cofree<platform::VectorBrand, int>;
 //   C c(1, {C(2, {})});                          // 1 :< [2 :< []]
 #include <algorithm>
