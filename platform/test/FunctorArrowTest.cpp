@@ -1,8 +1,9 @@
 // The arrow classes over functions and Kleisli arrows (with their defaults), the identity
 // transformer, Arg, monoids of functions, the non-empty list with a lazy tail and the rose tree's
-// functor and applicative.
+// functor and applicative, and the free monad's and cofree comonad's instances and equality.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 #include "Platform/Error.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Free.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/IdentityT.hpp"
+#include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functor/Tree.hpp"
 #include "Platform/LazyNonEmpty.hpp"
 
@@ -182,6 +185,126 @@ TEST(TreeFunctor, MapAndApplyAtDepth) {
   Tree<int> mapped = fmap(inc, deep);
   EXPECT_EQ(mapped.rootLabel, 1000000);
   EXPECT_EQ(length(mapped), 1000000);
+}
+
+// ---- Free monads and cofree comonads ----------------------------------------------------------
+using FreeV = Free<VectorBrand, int>;
+using CoV = Cofree<VectorBrand, int>;
+FreeV leaf(int x) { return FreeV::Pure(x); }
+// Free [1, Free [2, 3], 4] and 1 :< [2 :< [3 :< []], 4 :< []]: both list 1, 2, 3, 4.
+FreeV smallFree() { return FreeV::Free_({leaf(1), FreeV::Free_({leaf(2), leaf(3)}), leaf(4)}); }
+CoV smallCofree() { return CoV(1, {CoV(2, {CoV(3, {})}), CoV(4, {})}); }
+
+TEST(FreeCofree, MapsFoldsAndEquality) {
+  std::vector<int> seen;
+  auto note = [&seen](int x) { seen.push_back(x); return x * 10; };
+  const FreeV t = smallFree();
+  const CoV c = smallCofree();
+  EXPECT_EQ(fmap(note, t), FreeV::Free_({leaf(10), FreeV::Free_({leaf(20), leaf(30)}), leaf(40)}));
+  EXPECT_EQ(fmap(note, c), CoV(10, {CoV(20, {CoV(30, {})}), CoV(40, {})}));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));  // in pre-order
+  auto snoc = [](int x, std::string acc) { return acc + std::to_string(x); };  // shows foldr's order
+  EXPECT_EQ(foldr(snoc, std::string(), t), "4321");
+  EXPECT_EQ(foldr(snoc, std::string(), c), "4321");
+  EXPECT_EQ(toList(t), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(foldMap1([](int x) { return std::to_string(x); }, c), "1234");
+
+  EXPECT_EQ(t, smallFree());
+  for (const FreeV& other : {FreeV::Free_({leaf(1), FreeV::Free_({leaf(2), leaf(5)}), leaf(4)}),  // a value
+                             FreeV::Free_({leaf(1), FreeV::Free_({leaf(2)}), leaf(4)}),           // a layer's size
+                             FreeV::Free_({leaf(1), leaf(2), leaf(4)})})                          // a node's kind
+    EXPECT_NE(t, other);
+  EXPECT_EQ(c, smallCofree());
+  EXPECT_NE(c, CoV(1, {CoV(2, {CoV(5, {})}), CoV(4, {})}));
+  EXPECT_NE(c, CoV(1, {CoV(2, {}), CoV(4, {})}));
+  // Values that are themselves structures are compared whole.
+  using Nested = Cofree<VectorBrand, FreeV>;
+  EXPECT_EQ(Nested(t, {Nested(t, {})}), Nested(smallFree(), {Nested(smallFree(), {})}));
+  EXPECT_NE(Nested(t, {Nested(t, {})}), Nested(t, {Nested(leaf(1), {})}));
+}
+
+// Effects run in pre-order; a failure that absorbs the rest ends the traversal of the layers
+// it is in, so f is called on nothing after it (in a cofree comonad, a failing node's own
+// subtrees are still traversed).
+TEST(FreeCofree, TraversalsRunEffectsInOrder) {
+  std::vector<int> seen;
+  auto failOn = [&seen](int bad) {
+    return [&seen, bad](int x) { seen.push_back(x); return x == bad ? std::nullopt : std::optional<int>(x); };
+  };
+  const FreeV t = smallFree();
+  const CoV c = smallCofree();
+  EXPECT_EQ(traverse(failOn(0), t), std::optional<FreeV>(t));
+  EXPECT_EQ(traverse(failOn(0), c), std::optional<CoV>(c));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+  seen.clear();
+  EXPECT_EQ(traverse(failOn(2), t), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  seen.clear();
+  EXPECT_EQ(traverse(failOn(2), c), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+  auto both = [](int x) { return std::vector<int>{x, -x}; };  // the results in the applicative's order
+  EXPECT_EQ(traverse(both, FreeV::Free_({leaf(1), leaf(2)})),
+            (std::vector<FreeV>{FreeV::Free_({leaf(1), leaf(2)}), FreeV::Free_({leaf(1), leaf(-2)}),
+                                FreeV::Free_({leaf(-1), leaf(2)}), FreeV::Free_({leaf(-1), leaf(-2)})}));
+  EXPECT_EQ(traverse(both, CoV(1, {CoV(2, {})})),
+            (std::vector<CoV>{CoV(1, {CoV(2, {})}), CoV(1, {CoV(-2, {})}), CoV(-1, {CoV(2, {})}), CoV(-1, {CoV(-2, {})})}));
+  using FreeN = Free<NonEmptyBrand, int>;
+  const FreeN n = FreeN::Free_(NonEmpty<FreeN>{FreeN::Pure(1), {FreeN::Pure(2)}});
+  EXPECT_EQ(traverse1([](int x) { return Identity<int>{x + 1}; }, n).runIdentity,
+            FreeN::Free_(NonEmpty<FreeN>{FreeN::Pure(2), {FreeN::Pure(3)}}));
+}
+
+// A layer of functions maps its subtrees only when called, long after fmap has returned.
+TEST(FreeCofree, LayersOfFunctionsMappedLater) {
+  using CoF = Cofree<FunctionBrand<int>, int>;
+  struct Grow {
+    CoF operator()(int e) const { return CoF(e, Grow{}); }
+  };
+  const CoF mapped = fmap([d = 100](int x) { return x + d; }, CoF(0, Grow{}));
+  EXPECT_EQ(mapped.extract(), 100);
+  EXPECT_EQ(mapped.unwrap()(5).unwrap()(7).extract(), 107);
+}
+
+// A million levels: each instance and equality is a loop. The two chains are built once for
+// the suite; a chain and its image differ at the bottom only, so comparing them goes all the
+// way down.
+using FreeI = Free<IdentityBrand, int>;
+using CoO = Cofree<OptionalBrand, int>;  // a non-empty list
+constexpr int depth = 1000000;
+class FreeCofreeDeep : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FreeI t = FreeI::Pure(1);
+    for (int i = 1; i < depth; ++i) t = FreeI::Free_(Identity<FreeI>{std::move(t)});
+    freeChain.emplace(std::move(t));
+    CoO c(0, std::nullopt);  // the values count down to 0
+    for (int i = 1; i < depth; ++i) c = CoO(i, std::optional<CoO>(std::move(c)));
+    cofreeChain.emplace(std::move(c));
+  }
+  static void TearDownTestSuite() {
+    freeChain.reset();
+    cofreeChain.reset();
+  }
+  static inline std::optional<FreeI> freeChain;
+  static inline std::optional<CoO> cofreeChain;
+};
+
+TEST_F(FreeCofreeDeep, MapsAndEquality) {
+  EXPECT_NE(fmap(inc, *freeChain), *freeChain);
+  EXPECT_NE(fmap([](int x) { return x == 0 ? -1 : x; }, *cofreeChain), *cofreeChain);
+}
+TEST_F(FreeCofreeDeep, Folds) {
+  EXPECT_EQ(foldr([](int x, int acc) { return acc + x; }, 0, *freeChain), 1);
+  EXPECT_EQ(foldMap1([](int x) { return Max<int>{x}; }, *freeChain).getMax, 1);
+  EXPECT_EQ(foldr([](int x, std::int64_t acc) { return acc + x; }, std::int64_t{0}, *cofreeChain), std::int64_t{depth} * (depth - 1) / 2);
+  EXPECT_EQ(foldMap1([](int x) { return Max<int>{-x}; }, *cofreeChain).getMax, 0);
+}
+TEST_F(FreeCofreeDeep, Traversals) {
+  const auto same = traverse([](int x) { return std::optional<int>(x); }, *freeChain);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(*same, *freeChain);
+  EXPECT_EQ(traverse([](int x) { return x == 0 ? std::nullopt : std::optional<int>(x); }, *cofreeChain), std::nullopt);
 }
 }  // namespace
 }  // namespace platform

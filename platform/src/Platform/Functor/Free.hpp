@@ -2,20 +2,28 @@
 // The free monad Free<F, A> (a `Pure` leaf holding an A, or a `Free` node holding an F of
 // subterms) and the cofree comonad Cofree<F, A> (a value `:<` an F of subtrees), over any
 // functor brand F, with their Functor, Foldable and Traversable instances (Cofree also
-// Foldable1 and Traversable1). Both are immutable and share their subterms; destroying a
-// chain of any depth runs in a loop, not by nested destructor calls.
+// Foldable1 and Traversable1). Both are immutable and share their subterms; the instances,
+// equality and destruction run in loops over explicit stacks, so a structure of any depth
+// never becomes stack depth.
 //
 // Usage:
 //   using T = platform::Free<platform::VectorBrand, int>;
-//   T t = T::Free({T::Pure(1), T::Pure(2)});
+//   T t = T::Free_({T::Pure(1), T::Pure(2)});
 //   using C = platform::Cofree<platform::VectorBrand, int>;
 //   C c(1, {C(2, {})});                          // 1 :< [2 :< []]
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "Platform/Brand.hpp"
+#include "Platform/Core.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
@@ -59,12 +67,6 @@ class Free {
   // The node's identity (shared subterms are one node).
   const void* identity() const noexcept { return p_.get(); }
 
-  friend bool operator==(const Free& a, const Free& b) {
-    if (a.p_ == b.p_) return true;
-    if (a.isPure() != b.isPure()) return false;
-    return a.isPure() ? a.pureValue() == b.pureValue() : a.layer() == b.layer();
-  }
-
  private:
   struct Node : detail::DeferredNode {
     explicit Node(std::variant<A, Layer> x) : v(std::move(x)) {}
@@ -94,10 +96,6 @@ class Cofree {
   const Layer& unwrap() const noexcept { return p_->tail; }
   const void* identity() const noexcept { return p_.get(); }
 
-  friend bool operator==(const Cofree& a, const Cofree& b) {
-    return a.p_ == b.p_ || (a.extract() == b.extract() && a.unwrap() == b.unwrap());
-  }
-
  private:
   struct Node : detail::DeferredNode {
     Node(A a, Layer as) : head(std::move(a)), tail(std::move(as)) {}
@@ -118,94 +116,326 @@ struct CofreeBrand {
   using apply = Cofree<F, A>;
 };
 
-// ---- Instances (one level of F per nested call) ----------------------------------------------
+// ---- Walks of any depth --------------------------------------------------------------------
+namespace detail {
+// Pushes each subterm of a layer, in F's order: by F's elements, or (ByMap, for the maps, and
+// where F is not Foldable) by a map that only notes its argument, so that an F that applies
+// its function later lists none and forces nothing.
+template <class F, bool ByMap = false, class N, class Push>
+void listLayer(const Apply<F, N>& layer, Push&& push) {
+  if constexpr (Foldable<F> && !ByMap) {
+    (void)platform::foldl([&push](Unit u, const N& c) { push(c); return u; }, Unit{}, layer);
+  } else {
+    (void)platform::fmap([&push](const N& c) { push(c); return Unit{}; }, layer);
+  }
+}
+
+// One depth-first walk over a Free or Cofree structure with an explicit stack of frames, no
+// step nested in another. Entering a node computes its own value V (`visit`, in pre-order)
+// and lists its subterms; once its subterms are done, the node is rebuilt into its result R
+// (`build`, in post-order) by one of F's operations, whose function hands each subterm to
+// `take` and receives the result the walk made for it. A subterm that is not the one the walk
+// listed at that place (an F that applies its function later, or visits its subterms in
+// another order) gets nothing from `take`, and its caller computes it afresh from `h`. Once a
+// subterm's result makes `stops` true (a failure that absorbs every later effect), the walk
+// enters none of its later siblings: F's operation asks for none of them.
+template <class N, class V, class R, class H>
+struct LayerWalk {
+  explicit LayerWalk(const H& fn) : h(fn) {}
+  H h;
+
+  template <class Visit, class List, class Build, class Stops>
+  R run(const N& root, Visit&& visit, List&& list, Build&& build, Stops&& stops) {
+    kids.push_back(root);
+    enter(0, visit, list);
+    for (;;) {
+      Frame& fr = frames.back();
+      if (fr.next < fr.end) {
+        enter(fr.next++, visit, list);
+        continue;
+      }
+      const N& node = kids[fr.self];
+      building = ++builds;
+      taken = 0;
+      base = done.size() - (fr.next - fr.first);  // the results of the subterms entered
+      R r = build(node, std::move(fr.own), building);
+      building = 0;
+      const void* id = node.identity();
+      kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(fr.first), kids.end());
+      done.erase(done.begin() + static_cast<std::ptrdiff_t>(base), done.end());
+      frames.pop_back();
+      if (frames.empty()) {
+        // Only h stays, for the subterms an F that applies its function later computes.
+        frames = {};
+        kids = {};
+        done = {};
+        return r;
+      }
+      if (stops(r)) frames.back().end = frames.back().next;
+      done.push_back(Done{std::move(r), id});
+    }
+  }
+  // The result of the next subterm of the node being rebuilt (build number `token`), when c is
+  // the subterm the walk listed at that place; else nothing.
+  std::optional<R> take(std::size_t token, const N& c) {
+    if (token != building) return std::nullopt;
+    const std::size_t j = base + taken++;
+    if (j >= done.size() || !done[j].result || done[j].id != c.identity()) return std::nullopt;
+    std::optional<R> r = std::move(done[j].result);
+    done[j].result.reset();
+    return r;
+  }
+
+ private:
+  // A node entered: kids[self] is the node, kids[first, end) its subterms, those before next
+  // entered.
+  struct Frame {
+    std::optional<V> own;
+    std::size_t self, first, next, end;
+  };
+  struct Done {
+    std::optional<R> result;
+    const void* id;
+  };
+  template <class Visit, class List>
+  void enter(std::size_t self, Visit& visit, List& list) {
+    std::optional<V> own = visit(kids[self]);
+    const std::size_t first = kids.size();
+    list(kids[self], [this](const N& c) { kids.push_back(c); });
+    frames.push_back(Frame{std::move(own), self, first, first, kids.size()});
+  }
+  // Deques: a walk as deep as the structure grows by blocks, never moving what it holds.
+  std::deque<Frame> frames;
+  std::deque<N> kids;  // the nodes entered and the subterms they list, a frame's above its parent's
+  std::deque<Done> done;  // the results of the finished subterms of the frames
+  std::size_t building = 0, builds = 0, base = 0, taken = 0;
+};
+
+template <class N, class V, class R, class H>
+auto makeLayerWalk(const H& h) {
+  return std::make_shared<LayerWalk<N, V, R, std::decay_t<H>>>(h);
+}
+inline constexpr auto neverStops = [](const auto&) { return false; };
+inline constexpr auto absorbs = [](const auto& r) { return shortCircuits(r); };
+
+// The nodes of a structure in pre-order, from an explicit stack (each kept alive, so that the
+// values a fold hands out stay valid even where F makes its subterms afresh).
+template <class F, class N, class Layer>
+std::deque<N> preorder(const N& t, Layer&& layer) {
+  std::deque<N> out;
+  std::deque<N> todo{t};
+  while (!todo.empty()) {
+    out.push_back(std::move(todo.back()));
+    todo.pop_back();
+    const std::size_t from = todo.size();
+    if (const auto* l = layer(out.back())) listLayer<F>(*l, [&todo](const N& c) { todo.push_back(c); });
+    std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(from), todo.end());
+  }
+  return out;
+}
+
+// Equality of two structures of any depth: a loop over the pairs still to compare. `level`
+// compares one node of each; while it runs, a comparison of two subterms (of the same type)
+// only notes the pair and answers yes, and the loop compares the pair later, in the order
+// `level` met them.
+template <class N> inline thread_local std::vector<std::pair<N, N>>* pendingPairs = nullptr;
+template <class N, class Level>
+bool deepEqual(const N& a, const N& b, const Level& level) {
+  auto*& pending = pendingPairs<N>;
+  if (pending) {
+    pending->emplace_back(a, b);
+    return true;
+  }
+  std::vector<std::pair<N, N>> work{{a, b}};
+  struct Restore {
+    std::vector<std::pair<N, N>>*& p;
+    ~Restore() { p = nullptr; }
+  };
+  while (!work.empty()) {
+    auto [x, y] = std::move(work.back());
+    work.pop_back();
+    if (x.identity() == y.identity()) continue;
+    const std::size_t from = work.size();
+    bool same = false;
+    {
+      pending = &work;
+      Restore r{pending};
+      same = level(x, y);
+    }
+    if (!same) return false;
+    std::reverse(work.begin() + static_cast<std::ptrdiff_t>(from), work.end());
+  }
+  return true;
+}
+}  // namespace detail
+
+template <class F, class A>
+bool operator==(const Free<F, A>& a, const Free<F, A>& b) {
+  return detail::deepEqual(a, b, [](const Free<F, A>& x, const Free<F, A>& y) {
+    if (x.isPure() != y.isPure()) return false;
+    return x.isPure() ? x.pureValue() == y.pureValue() : x.layer() == y.layer();
+  });
+}
+template <class F, class A>
+bool operator==(const Cofree<F, A>& a, const Cofree<F, A>& b) {
+  return detail::deepEqual(a, b, [](const Cofree<F, A>& x, const Cofree<F, A>& y) {
+    return x.extract() == y.extract() && x.unwrap() == y.unwrap();
+  });
+}
+
+// ---- Instances (each a loop over the structure, one layer of F at a time) --------------------
 template <Functor F> struct FunctorInstance<FreeBrand<F>> {
   template <class Fn, class A>
   static auto fmap(const Fn& f, const Free<F, A>& t) -> Free<F, detail::ResultOf<Fn, A>> {
-    using R = Free<F, detail::ResultOf<Fn, A>>;
-    if (t.isPure()) return R::Pure(std::invoke(f, t.pureValue()));
-    return R::Free_(platform::fmap([&f](const Free<F, A>& s) { return fmap(f, s); }, t.layer()));
+    using T = Free<F, A>;
+    using B = detail::ResultOf<Fn, A>;
+    using R = Free<F, B>;
+    auto w = detail::makeLayerWalk<T, B, R>(f);
+    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<B>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+                  [](const T& n, auto push) { if (!n.isPure()) detail::listLayer<F, true>(n.layer(), push); },
+                  [&w](const T& n, std::optional<B> own, std::size_t token) {
+                    if (n.isPure()) return R::Pure(std::move(*own));
+                    return R::Free_(platform::fmap([w, token](const T& c) -> R {
+                      if (auto r = w->take(token, c)) return std::move(*r);
+                      return fmap(w->h, c);
+                    }, n.layer()));
+                  }, detail::neverStops);
   }
 };
+// The Pure leaves in pre-order, f applied from the last.
 template <Foldable F> struct FoldableInstance<FreeBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(const Fn& f, B z, const Free<F, A>& t) {
-    if (t.isPure()) return std::invoke(f, t.pureValue(), std::move(z));
-    return platform::foldr([&f](const Free<F, A>& s, B acc) { return foldr(f, std::move(acc), s); }, std::move(z), t.layer());
+    const auto nodes = detail::preorder<F>(t, [](const Free<F, A>& n) { return n.isPure() ? nullptr : &n.layer(); });
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+      if (it->isPure()) z = B(std::invoke(f, it->pureValue(), std::move(z)));
+    return z;
   }
 };
+namespace detail {
+// traverse (NonEmpty false) or traverse1 of a Free: f on the leaves in pre-order, each layer's
+// effects combined by F's traversal of its subterms' results.
+template <bool NonEmpty, class F, class Fn, class A>
+auto traverseFree(const Fn& f, const Free<F, A>& t) -> Apply<TraverseBrand<Fn, A>, Free<F, TraverseElem<Fn, A>>> {
+  using T = Free<F, A>;
+  using V = ResultOf<Fn, A>;
+  using R = Free<F, TraverseElem<Fn, A>>;
+  using Out = Apply<TraverseBrand<Fn, A>, R>;
+  auto w = makeLayerWalk<T, V, Out>(f);
+  return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<V>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+                [](const T& n, auto push) { if (!n.isPure()) listLayer<F>(n.layer(), push); },
+                [&w](const T& n, std::optional<V> own, std::size_t token) -> Out {
+                  if (n.isPure()) return Out(platform::fmap([](auto b) { return R::Pure(std::move(b)); }, std::move(*own)));
+                  auto child = [w, token](const T& c) -> Out {
+                    if (auto r = w->take(token, c)) return std::move(*r);
+                    return traverseFree<NonEmpty>(w->h, c);
+                  };
+                  auto wrap = [](auto l) { return R::Free_(std::move(l)); };
+                  if constexpr (NonEmpty) return Out(platform::fmap(wrap, platform::traverse1(child, n.layer())));
+                  else return Out(platform::fmap(wrap, platform::traverse(child, n.layer())));
+                }, absorbs);
+}
+}  // namespace detail
 template <Traversable F> struct TraversableInstance<FreeBrand<F>> {
   template <class Fn, class A>
-  static auto traverse(const Fn& f, const Free<F, A>& t) -> Apply<detail::TraverseBrand<Fn, A>, Free<F, detail::TraverseElem<Fn, A>>> {
-    using G = detail::TraverseBrand<Fn, A>;
-    using R = Free<F, detail::TraverseElem<Fn, A>>;
-    using Out = Apply<G, R>;
-    if (t.isPure()) return Out(platform::fmap([](auto b) { return R::Pure(std::move(b)); }, std::invoke(f, t.pureValue())));
-    return Out(platform::fmap([](auto l) { return R::Free_(std::move(l)); },
-                              platform::traverse([&f](const Free<F, A>& s) { return traverse(f, s); }, t.layer())));
-  }
+  static auto traverse(const Fn& f, const Free<F, A>& t) { return detail::traverseFree<false>(f, t); }
 };
 
 template <Foldable1 F> struct Foldable1Instance<FreeBrand<F>> {
   template <class Fn, class A>
   static auto foldMap1(const Fn& f, const Free<F, A>& t) -> std::decay_t<std::invoke_result_t<const Fn&, const A&>> {
-    if (t.isPure()) return std::invoke(f, t.pureValue());
-    return platform::foldMap1([&f](const Free<F, A>& s) { return foldMap1(f, s); }, t.layer());
+    using T = Free<F, A>;
+    using M = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
+    auto w = detail::makeLayerWalk<T, M, M>(f);
+    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<M>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+                  [](const T& n, auto push) { if (!n.isPure()) detail::listLayer<F>(n.layer(), push); },
+                  [&w](const T& n, std::optional<M> own, std::size_t token) -> M {
+                    if (n.isPure()) return std::move(*own);
+                    return platform::foldMap1([w, token](const T& c) -> M {
+                      if (auto r = w->take(token, c)) return std::move(*r);
+                      return foldMap1(w->h, c);
+                    }, n.layer());
+                  }, detail::neverStops);
   }
 };
 template <Traversable1 F> struct Traversable1Instance<FreeBrand<F>> {
   template <class Fn, class A>
-  static auto traverse1(const Fn& f, const Free<F, A>& t) -> Apply<detail::TraverseBrand<Fn, A>, Free<F, detail::TraverseElem<Fn, A>>> {
-    using G = detail::TraverseBrand<Fn, A>;
-    using R = Free<F, detail::TraverseElem<Fn, A>>;
-    using Out = Apply<G, R>;
-    if (t.isPure()) return Out(platform::fmap([](auto b) { return R::Pure(std::move(b)); }, std::invoke(f, t.pureValue())));
-    return Out(platform::fmap([](auto l) { return R::Free_(std::move(l)); },
-                              platform::traverse1([&f](const Free<F, A>& s) { return traverse1(f, s); }, t.layer())));
-  }
+  static auto traverse1(const Fn& f, const Free<F, A>& t) { return detail::traverseFree<true>(f, t); }
 };
 
 template <Functor F> struct FunctorInstance<CofreeBrand<F>> {
   template <class Fn, class A>
   static auto fmap(const Fn& f, const Cofree<F, A>& t) -> Cofree<F, detail::ResultOf<Fn, A>> {
-    return {std::invoke(f, t.extract()), platform::fmap([&f](const Cofree<F, A>& s) { return fmap(f, s); }, t.unwrap())};
+    using T = Cofree<F, A>;
+    using B = detail::ResultOf<Fn, A>;
+    using R = Cofree<F, B>;
+    auto w = detail::makeLayerWalk<T, B, R>(f);
+    return w->run(t, [&w](const T& n) { return std::optional<B>(std::invoke(w->h, n.extract())); },
+                  [](const T& n, auto push) { detail::listLayer<F, true>(n.unwrap(), push); },
+                  [&w](const T& n, std::optional<B> own, std::size_t token) {
+                    return R(std::move(*own), platform::fmap([w, token](const T& c) -> R {
+                      if (auto r = w->take(token, c)) return std::move(*r);
+                      return fmap(w->h, c);
+                    }, n.unwrap()));
+                  }, detail::neverStops);
   }
 };
+// Every node in pre-order, f applied from the last.
 template <Foldable F> struct FoldableInstance<CofreeBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(const Fn& f, B z, const Cofree<F, A>& t) {
-    B rest = platform::foldr([&f](const Cofree<F, A>& s, B acc) { return foldr(f, std::move(acc), s); }, std::move(z), t.unwrap());
-    return std::invoke(f, t.extract(), std::move(rest));
+    const auto nodes = detail::preorder<F>(t, [](const Cofree<F, A>& n) { return &n.unwrap(); });
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) z = B(std::invoke(f, it->extract(), std::move(z)));
+    return z;
   }
 };
+namespace detail {
+// traverse or traverse1 of a Cofree: each node's effect before its subtrees'.
+template <bool NonEmpty, class F, class Fn, class A>
+auto traverseCofree(const Fn& f, const Cofree<F, A>& t) -> Apply<TraverseBrand<Fn, A>, Cofree<F, TraverseElem<Fn, A>>> {
+  using T = Cofree<F, A>;
+  using B = TraverseElem<Fn, A>;
+  using V = ResultOf<Fn, A>;
+  using R = Cofree<F, B>;
+  using Out = Apply<TraverseBrand<Fn, A>, R>;
+  auto w = makeLayerWalk<T, V, Out>(f);
+  return w->run(t, [&w](const T& n) { return std::optional<V>(std::invoke(w->h, n.extract())); },
+                [](const T& n, auto push) { listLayer<F>(n.unwrap(), push); },
+                [&w](const T& n, std::optional<V> own, std::size_t token) -> Out {
+                  auto child = [w, token](const T& c) -> Out {
+                    if (auto r = w->take(token, c)) return std::move(*r);
+                    return traverseCofree<NonEmpty>(w->h, c);
+                  };
+                  auto node = [](B b, Apply<F, R> l) { return R(std::move(b), std::move(l)); };
+                  if constexpr (NonEmpty) return Out(platform::liftF2(node, std::move(*own), platform::traverse1(child, n.unwrap())));
+                  else return Out(platform::liftA2(node, std::move(*own), platform::traverse(child, n.unwrap())));
+                }, absorbs);
+}
+}  // namespace detail
 template <Traversable F> struct TraversableInstance<CofreeBrand<F>> {
   template <class Fn, class A>
-  static auto traverse(const Fn& f, const Cofree<F, A>& t) -> Apply<detail::TraverseBrand<Fn, A>, Cofree<F, detail::TraverseElem<Fn, A>>> {
-    using B = detail::TraverseElem<Fn, A>;
-    using R = Cofree<F, B>;
-    auto here = std::invoke(f, t.extract());  // the node's effect before its subtrees'
-    auto below = platform::traverse([&f](const Cofree<F, A>& s) { return traverse(f, s); }, t.unwrap());
-    return platform::liftA2([](B b, Apply<F, R> l) { return R(std::move(b), std::move(l)); }, std::move(here), std::move(below));
-  }
+  static auto traverse(const Fn& f, const Cofree<F, A>& t) { return detail::traverseCofree<false>(f, t); }
 };
 // The value first, then each subtree in F's order.
 template <Foldable F> struct Foldable1Instance<CofreeBrand<F>> {
   template <class Fn, class A>
   static auto foldMap1(const Fn& f, const Cofree<F, A>& t) -> std::decay_t<std::invoke_result_t<const Fn&, const A&>> {
-    auto acc = std::invoke(f, t.extract());
-    using M = decltype(acc);
-    return platform::foldl([&f](M m, const Cofree<F, A>& s) { return M(sappend(std::move(m), foldMap1(f, s))); }, std::move(acc), t.unwrap());
+    using T = Cofree<F, A>;
+    using M = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
+    auto w = detail::makeLayerWalk<T, M, M>(f);
+    return w->run(t, [&w](const T& n) { return std::optional<M>(std::invoke(w->h, n.extract())); },
+                  [](const T& n, auto push) { detail::listLayer<F>(n.unwrap(), push); },
+                  [&w](const T& n, std::optional<M> own, std::size_t token) -> M {
+                    return platform::foldl([w, token](M m, const T& c) {
+                      std::optional<M> r = w->take(token, c);
+                      return M(sappend(std::move(m), r ? std::move(*r) : foldMap1(w->h, c)));
+                    }, std::move(*own), n.unwrap());
+                  }, detail::neverStops);
   }
 };
 template <Traversable1 F> struct Traversable1Instance<CofreeBrand<F>> {
   template <class Fn, class A>
-  static auto traverse1(const Fn& f, const Cofree<F, A>& t) -> Apply<detail::TraverseBrand<Fn, A>, Cofree<F, detail::TraverseElem<Fn, A>>> {
-    using B = detail::TraverseElem<Fn, A>;
-    using R = Cofree<F, B>;
-    auto here = std::invoke(f, t.extract());
-    auto below = platform::traverse1([&f](const Cofree<F, A>& s) { return traverse1(f, s); }, t.unwrap());
-    return platform::liftF2([](B b, Apply<F, R> l) { return R(std::move(b), std::move(l)); }, std::move(here), std::move(below));
-  }
+  static auto traverse1(const Fn& f, const Cofree<F, A>& t) { return detail::traverseCofree<true>(f, t); }
 };
 
 }  // namespace platform
