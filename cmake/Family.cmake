@@ -74,6 +74,20 @@ function(family_test_pch target kind options)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
+# Test files are compiled a few at a time in one unit (a unity build): the headers are parsed
+# and the shared templates instantiated once per batch instead of once per file. A library's
+# test files therefore never define the same file-local name twice; helpers they share live in
+# a header in test/. 0 compiles each test file on its own.
+set(FAMILY_UNITY_TESTS 4 CACHE STRING "Test files compiled together in one unit (0: each on its own)")
+function(family_unity_tests target)
+  if(FAMILY_UNITY_TESTS GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FAMILY_UNITY_TESTS})
+    # A test fixture in an anonymous namespace is file-local whichever unit holds it; GCC warns
+    # about it only when the file is included.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 if(FAMILY_TESTS OR FAMILY_TSAN)
   find_package(GTest REQUIRED)
   include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
@@ -201,16 +215,17 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     endif()
     add_executable(${name}_test ${tests})
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
-    target_include_directories(${name}_test PRIVATE ${dir}/test)
+    target_include_directories(${name}_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     set(test_pch_options ${all_options} ${FAMILY_TEST_OPTIONS})
     string(MD5 test_pch_key "${test_pch_options}")
     family_test_pch(${name}_test test_${test_pch_key} "${test_pch_options}")
+    family_unity_tests(${name}_test)
     if(opt_tests)
       # The optimised test files: objects of their own, linked into the same executable.
       add_library(${name}_test_optimised OBJECT ${opt_tests})
       target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_WARNINGS})
-      target_include_directories(${name}_test_optimised PRIVATE ${dir}/test)
+      target_include_directories(${name}_test_optimised PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${name}_test_optimised PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
       family_test_pch(${name}_test_optimised test_objects_${pch_key} "${all_options}")
       target_link_libraries(${name}_test PRIVATE ${name}_test_optimised)
@@ -224,9 +239,10 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
   list(REMOVE_DUPLICATES tsan_tests)
   if(tsan_tests AND FAMILY_TSAN)
     add_executable(${name}_tsan_test ${tsan_tests})
-    target_include_directories(${name}_tsan_test PRIVATE ${dir}/test)
+    target_include_directories(${name}_tsan_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_tsan_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     family_test_pch(${name}_tsan_test tsan_${pch_key} "${all_options}")
+    family_unity_tests(${name}_tsan_test)
     family_test_suites(${name}_tsan_test LABEL ${name} PREFIX "tsan.")
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
   endif()

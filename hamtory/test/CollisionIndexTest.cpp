@@ -47,7 +47,7 @@ struct platform::ReadInstance<Same> {
 
 namespace {
 
-using Map = hm::HashMap<Same, std::int64_t>;
+using SameMap = hm::HashMap<Same, std::int64_t>;
 Same same(std::int64_t i) { return Same{"key" + std::to_string(i)}; }
 std::vector<std::pair<Same, std::int64_t>> pairs(std::int64_t n) {
   std::vector<std::pair<Same, std::int64_t>> kvs;
@@ -55,7 +55,7 @@ std::vector<std::pair<Same, std::int64_t>> pairs(std::int64_t n) {
   return kvs;
 }
 // The keys in the order the map presents them, through the node API.
-std::vector<std::string> nodeOrder(const Map& m) {
+std::vector<std::string> nodeOrder(const SameMap& m) {
   std::vector<std::string> out;
   for (const auto& p : m.pairs()) out.push_back(p.key.text);
   return out;
@@ -72,12 +72,12 @@ std::vector<std::string> arrival(std::int64_t n) {
 TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
   for (std::int64_t n : {2, 7, 8, 9, 16, 17, 33, 300}) {
     const auto kvs = pairs(n);
-    Map persistent;
+    SameMap persistent;
     for (const auto& [k, v] : kvs) persistent = hm::insert(k, v, persistent);
-    Map moved;
+    SameMap moved;
     for (const auto& [k, v] : kvs) moved = hm::insert(k, v, std::move(moved));
-    const Map built = hm::fromList(kvs);
-    for (const Map* m : std::initializer_list<const Map*>{&persistent, &moved, &built}) {
+    const SameMap built = hm::fromList(kvs);
+    for (const SameMap* m : std::initializer_list<const SameMap*>{&persistent, &moved, &built}) {
       ASSERT_EQ(m->kind(), hm::Kind::Collision) << n;
       EXPECT_EQ(m->hash(), sharedHash);
       EXPECT_EQ(nodeOrder(*m), arrival(n)) << n;
@@ -93,12 +93,12 @@ TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
     }
     EXPECT_TRUE(persistent == moved && moved == built);
     // Replacing values keeps positions; deleting keeps the order of the rest.
-    Map replaced = hm::insert(same(n / 2), std::int64_t{-5}, Map(moved));
-    Map replacedInPlace = hm::insert(same(n / 2), std::int64_t{-5}, std::move(moved));
+    SameMap replaced = hm::insert(same(n / 2), std::int64_t{-5}, SameMap(moved));
+    SameMap replacedInPlace = hm::insert(same(n / 2), std::int64_t{-5}, std::move(moved));
     EXPECT_EQ(nodeOrder(replaced), arrival(n));
     EXPECT_EQ(nodeOrder(replacedInPlace), arrival(n));
     EXPECT_EQ(*hm::lookup(same(n / 2), replacedInPlace), -5);
-    Map fewer = hm::delete_(same(0), built);
+    SameMap fewer = hm::delete_(same(0), built);
     auto rest = arrival(n);
     rest.erase(rest.begin());
     if (n > 2) {
@@ -109,7 +109,7 @@ TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
       EXPECT_EQ(fewer.kind(), hm::Kind::Leaf);
     }
     // The node API rebuilds the same node from its parts.
-    Map again = Map::Collision(built.hash(), built.pairs());
+    SameMap again = SameMap::Collision(built.hash(), built.pairs());
     EXPECT_EQ(nodeOrder(again), arrival(n));
     EXPECT_EQ(*hm::lookup(same(n - 1), again), n - 1);
   }
@@ -120,10 +120,10 @@ TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
 TEST(CollisionIndex, HundredThousandKeysShareOneHash) {
   const std::int64_t n = 100000;
   auto kvs = pairs(n);
-  const Map m = hm::fromList(kvs);
+  const SameMap m = hm::fromList(kvs);
   ASSERT_EQ(m.kind(), hm::Kind::Collision);
   ASSERT_EQ(hm::size(m), n);
-  Map counted;
+  SameMap counted;
   for (const auto& [k, v] : kvs) counted = hm::insertWith([](std::int64_t a, std::int64_t b) { return a + b; }, k, v, std::move(counted));
   for (const auto& [k, v] : kvs) counted = st::insertWith([](std::int64_t a, std::int64_t b) { return a + b; }, k, v, std::move(counted));
   std::vector<std::int64_t> order(static_cast<std::size_t>(n));
@@ -138,17 +138,17 @@ TEST(CollisionIndex, HundredThousandKeysShareOneHash) {
   for (std::int64_t i = 0; i < n; i += 997) EXPECT_EQ(keysInOrder[static_cast<std::size_t>(i)].text, "key" + std::to_string(i));
   // The text form of 20,000 of them reads back.
   kvs.resize(20000);
-  const Map part = st::fromList(kvs);
-  const Map back = platform::read<Map>(platform::show(part));
+  const SameMap part = st::fromList(kvs);
+  const SameMap back = platform::read<SameMap>(platform::show(part));
   EXPECT_EQ(hm::size(back), 20000);
   for (std::int64_t i = 0; i < 20000; i += 101) EXPECT_EQ(*hm::lookup(same(i), back), i);
 }
 
 // A shared large Collision is copied, never written; unions keep arrival order.
 TEST(CollisionIndex, SharedNodesAndUnion) {
-  Map m = hm::fromList(pairs(50));
-  Map held = m;  // the node is shared: inserts copy it and leave the held map alone
-  Map grown = hm::insert(same(50), std::int64_t{50}, std::move(m));
+  SameMap m = hm::fromList(pairs(50));
+  SameMap held = m;  // the node is shared: inserts copy it and leave the held map alone
+  SameMap grown = hm::insert(same(50), std::int64_t{50}, std::move(m));
   EXPECT_EQ(hm::size(held), 50);
   EXPECT_FALSE(hm::member(same(50), held));
   EXPECT_EQ(hm::size(grown), 51);
@@ -157,11 +157,11 @@ TEST(CollisionIndex, SharedNodesAndUnion) {
   // Union of two large collisions: the first map's pairs, then the second's new ones.
   std::vector<std::pair<Same, std::int64_t>> other;
   for (std::int64_t i = 40; i < 70; ++i) other.emplace_back(same(i), -i);
-  Map u = hm::union_(held, hm::fromList(other));
+  SameMap u = hm::union_(held, hm::fromList(other));
   EXPECT_EQ(nodeOrder(u), arrival(70));
   EXPECT_EQ(*hm::lookup(same(45), u), 45);
   EXPECT_EQ(*hm::lookup(same(65), u), -65);
-  Map uInPlace = hm::union_(Map(hm::fromList(pairs(50))), hm::fromList(other));
+  SameMap uInPlace = hm::union_(SameMap(hm::fromList(pairs(50))), hm::fromList(other));
   EXPECT_TRUE(uInPlace == u);
 }
 

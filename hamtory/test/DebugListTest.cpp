@@ -14,72 +14,72 @@ namespace hm = data::hashmap::internal;
 namespace dbg = data::hashmap::internal::debug;
 namespace lst = data::hashmap::internal::list;
 using hamtory_test::Key;
-using Map = hm::HashMap<Key, int>;
-using P = hm::Leaf<Key, int>;
+using NodeMap = hm::HashMap<Key, int>;
+using NodeLeaf = hm::Leaf<Key, int>;
 using platform::Ordering;
 
 namespace {
 
-Map leaf(std::int64_t id, std::uint64_t h) { return Map::Leaf(h, Key{id, h}, 0); }
-hm::Array<Map> arr(std::vector<Map> xs) { return hm::Array<Map>(platform::SmallArray<Map>::fromRange(xs)); }
-hm::Array<P> pairs(std::vector<P> xs) { return hm::Array<P>(platform::SmallArray<P>::fromRange(xs)); }
-dbg::Invalid<Key> invalid(const Map& m) {
+NodeMap leaf(std::int64_t id, std::uint64_t h) { return NodeMap::Leaf(h, Key{id, h}, 0); }
+hm::Array<NodeMap> arr(std::vector<NodeMap> xs) { return hm::Array<NodeMap>(platform::SmallArray<NodeMap>::fromRange(xs)); }
+hm::Array<NodeLeaf> pairs(std::vector<NodeLeaf> xs) { return hm::Array<NodeLeaf>(platform::SmallArray<NodeLeaf>::fromRange(xs)); }
+dbg::Invalid<Key> invalid(const NodeMap& m) {
   auto v = dbg::valid(m);
   EXPECT_TRUE(std::holds_alternative<dbg::Invalid<Key>>(v));
   return std::holds_alternative<dbg::Invalid<Key>>(v) ? std::get<dbg::Invalid<Key>>(v) : dbg::Invalid<Key>{};
 }
 
 TEST(Valid, AcceptsWellFormedMaps) {
-  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(Map())));
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(NodeMap())));
   // A root Leaf: only the key's hash is checked.
   EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(leaf(1, 0xABCDEF))));
   // A one-child BitmapIndexed whose child is itself a BitmapIndexed node.
-  Map inner = Map::BitmapIndexed(0b11, arr({leaf(1, 1), leaf(2, (1ULL << 5) | 1)}));
-  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(Map::BitmapIndexed(0b10, arr({inner})))));
+  NodeMap inner = NodeMap::BitmapIndexed(0b11, arr({leaf(1, 1), leaf(2, (1ULL << 5) | 1)}));
+  EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(NodeMap::BitmapIndexed(0b10, arr({inner})))));
 }
 
 TEST(Valid, ReportsEachBrokenInvariant) {
   // INV3 before INV4 for 32 children in a BitmapIndexed node.
-  std::vector<Map> kids;
+  std::vector<NodeMap> kids;
   for (std::uint64_t i = 0; i < 32; ++i) kids.push_back(leaf(static_cast<std::int64_t>(i), i));
-  auto r3 = invalid(Map::BitmapIndexed(0xFFFFFFFF, arr(kids)));
+  auto r3 = invalid(NodeMap::BitmapIndexed(0xFFFFFFFF, arr(kids)));
   EXPECT_EQ(r3.error, (dbg::Error<Key>(dbg::INV3_bad_BitmapIndexed_size{32})));
   EXPECT_EQ(r3.path, (dbg::SubHashPath{0, 0}));
 
-  auto r2 = invalid(Map::BitmapIndexed(hm::unchecked, (1ULL << 40) | 1, arr({leaf(1, 0)})));
+  auto r2 = invalid(NodeMap::BitmapIndexed(hm::unchecked, (1ULL << 40) | 1, arr({leaf(1, 0)})));
   EXPECT_EQ(r2.error, (dbg::Error<Key>(dbg::INV2_Bitmap_unexpected_1_bits{(1ULL << 40) | 1})));
 
-  auto r4 = invalid(Map::BitmapIndexed(hm::unchecked, 0b111, arr({leaf(1, 0), leaf(2, 1)})));
+  auto r4 = invalid(NodeMap::BitmapIndexed(hm::unchecked, 0b111, arr({leaf(1, 0), leaf(2, 1)})));
   EXPECT_EQ(r4.error, (dbg::Error<Key>(dbg::INV4_bitmap_array_size_mismatch{0b111, 2})));
 
-  auto r5 = invalid(Map::BitmapIndexed(0b1, arr({leaf(1, 0)})));
+  auto r5 = invalid(NodeMap::BitmapIndexed(0b1, arr({leaf(1, 0)})));
   EXPECT_EQ(r5.error, (dbg::Error<Key>(dbg::INV5_BitmapIndexed_invalid_single_subtree{})));
 
-  auto r1 = invalid(Map::BitmapIndexed(0b11, arr({Map(), leaf(2, 1)})));
+  auto r1 = invalid(NodeMap::BitmapIndexed(0b11, arr({NodeMap(), leaf(2, 1)})));
   EXPECT_EQ(r1.error, (dbg::Error<Key>(dbg::INV1_internal_Empty{})));
   EXPECT_EQ(r1.path, (dbg::SubHashPath{0, 5}));
 
   // Misplaced and wrongly hashed: only the placement is reported.
-  Map bad = Map::Leaf(5, Key{1, 9}, 0);
-  auto r6 = invalid(Map::BitmapIndexed(0b11, arr({bad, leaf(2, 1)})));
+  NodeMap bad = NodeMap::Leaf(5, Key{1, 9}, 0);
+  auto r6 = invalid(NodeMap::BitmapIndexed(0b11, arr({bad, leaf(2, 1)})));
   EXPECT_EQ(r6.error, (dbg::Error<Key>(dbg::INV6_misplaced_hash{5})));
-  auto r7 = invalid(Map::Leaf(9, Key{1, 8}, 0));
+  auto r7 = invalid(NodeMap::Leaf(9, Key{1, 8}, 0));
   EXPECT_EQ(r7.error, (dbg::Error<Key>(dbg::INV7_key_hash_mismatch<Key>{Key{1, 8}, 9})));
 
-  auto r8 = invalid(Map::Full(hm::unchecked, arr({leaf(1, 0)})));
+  auto r8 = invalid(NodeMap::Full(hm::unchecked, arr({leaf(1, 0)})));
   EXPECT_EQ(r8.error, (dbg::Error<Key>(dbg::INV8_bad_Full_size{1})));
 
-  auto r9 = invalid(Map::Collision(4, pairs({P{Key{1, 4}, 0}})));
+  auto r9 = invalid(NodeMap::Collision(4, pairs({NodeLeaf{Key{1, 4}, 0}})));
   EXPECT_EQ(r9.error, (dbg::Error<Key>(dbg::INV9_Collision_size{1})));
-  auto r10 = invalid(Map::Collision(4, pairs({P{Key{1, 4}, 0}, P{Key{2, 4}, 0}, P{Key{1, 4}, 1}})));
+  auto r10 = invalid(NodeMap::Collision(4, pairs({NodeLeaf{Key{1, 4}, 0}, NodeLeaf{Key{2, 4}, 0}, NodeLeaf{Key{1, 4}, 1}})));
   EXPECT_EQ(r10.error, (dbg::Error<Key>(dbg::INV10_Collision_duplicate_key<Key>{Key{1, 4}, 4})));
 }
 
 TEST(Valid, PathsOfNestedNodes) {
   // Root child at bit 3, its child at bit 2: path (3 + 32 * 2, 10).
   const std::uint64_t h = 3 | (2 << 5) | (1ULL << 10);
-  Map deep = Map::BitmapIndexed(0b0110, arr({leaf(1, 3 | (1 << 5)), Map::Leaf(h + 1, Key{2, h}, 0)}));
-  auto r = invalid(Map::BitmapIndexed(0b1001, arr({leaf(9, 0), deep})));
+  NodeMap deep = NodeMap::BitmapIndexed(0b0110, arr({leaf(1, 3 | (1 << 5)), NodeMap::Leaf(h + 1, Key{2, h}, 0)}));
+  auto r = invalid(NodeMap::BitmapIndexed(0b1001, arr({leaf(9, 0), deep})));
   EXPECT_EQ(r.path, (dbg::SubHashPath{3 + 32 * 2, 10}));
 }
 

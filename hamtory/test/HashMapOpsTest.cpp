@@ -9,6 +9,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Keys.hpp"
+#include "Validity.hpp"
 
 namespace hm = data::hashmap::internal;
 using hamtory_test::Key;
@@ -19,8 +20,8 @@ using platform::Ordering;
 
 namespace {
 
-Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
-bool isValid(const Map& m) { return std::holds_alternative<hm::debug::Valid>(hm::debug::valid(m)); }
+using hamtory_test::isValid;
+using hamtory_test::k;
 Map of(std::vector<std::pair<Key, std::int64_t>> kvs) { return hm::fromList(kvs); }
 
 TEST(HashMapUnion, EmptyAndSharing) {

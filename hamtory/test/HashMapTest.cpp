@@ -9,6 +9,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Keys.hpp"
+#include "Validity.hpp"
 
 namespace hm = data::hashmap::internal;
 namespace dbg = data::hashmap::internal::debug;
@@ -20,8 +21,8 @@ using platform::Lazy;
 
 namespace {
 
-bool isValid(const Map& m) { return std::holds_alternative<dbg::Valid>(dbg::valid(m)); }
-Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
+using hamtory_test::isValid;
+using hamtory_test::k;
 
 TEST(HashMapNodes, NullAndSize) {
   Map e;

@@ -12,6 +12,7 @@
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Data/HashSet.hpp"
 #include "Data/HashSet/Internal.hpp"
+#include <FamilyTest/FatalText.hpp>
 #include "Keys.hpp"
 #include "Platform/Classes.hpp"
 #include "Platform/Data.hpp"
@@ -25,7 +26,7 @@ using Set = hs::HashSet<Key>;
 
 namespace {
 
-Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
+using hamtory_test::k;
 bool isValid(const Set& s) { return std::holds_alternative<hm::debug::Valid>(hm::debug::valid(s.asMap)); }
 Set of(std::vector<Key> xs) { return hs::fromList(xs); }
 
@@ -133,14 +134,7 @@ namespace {
 
 using ISet = hs::HashSet<std::int64_t>;
 
-std::string fatalText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
+using family_test::fatalText;
 
 TEST(HashSet, AgainstUnorderedSet) {
   using hamtory_test::Family;

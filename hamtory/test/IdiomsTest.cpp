@@ -19,16 +19,17 @@
 #include "Data/HashMap/Internal/Strict.hpp"
 #include "Data/HashSet.hpp"
 #include "Keys.hpp"
+#include "Validity.hpp"
 
 namespace hm = data::hashmap::internal;
 namespace st = data::hashmap::internal::strict;
 namespace dbg = data::hashmap::internal::debug;
-namespace hs = data::hashset;
+namespace hset = data::hashset;
 using hamtory_test::Family;
 using hamtory_test::Key;
 using hamtory_test::key;
 using Map = hm::HashMap<Key, std::int64_t>;
-using Set = hs::HashSet<Key>;
+using Set = hset::HashSet<Key>;
 
 static_assert(std::ranges::forward_range<Map> && std::ranges::forward_range<Set>);
 static_assert(std::same_as<std::ranges::range_reference_t<const Map&>, const hm::Leaf<Key, std::int64_t>&>);
@@ -36,7 +37,7 @@ static_assert(std::same_as<std::ranges::range_reference_t<const Set&>, const Key
 
 namespace {
 
-bool isValid(const Map& m) { return std::holds_alternative<dbg::Valid>(dbg::valid(m)); }
+using hamtory_test::isValid;
 
 constexpr Family families[] = {Family::Identity, Family::FewHashes, Family::TopBit, Family::Negative, Family::Mixed};
 
@@ -60,9 +61,9 @@ TEST(HashMapRange, IterationIsTrieOrder) {
         ASSERT_EQ(got[i].second, want[i].second);
       }
       EXPECT_EQ(std::ranges::distance(m), n);
-      const Set s = hs::fromList(hm::keys(m));
+      const Set s = hset::fromList(hm::keys(m));
       std::vector<std::int64_t> ids, setIds;
-      for (const Key& x : hs::toList(s)) ids.push_back(x.id);
+      for (const Key& x : hset::toList(s)) ids.push_back(x.id);
       for (const Key& x : s) setIds.push_back(x.id);
       EXPECT_EQ(setIds, ids);
     }
@@ -229,20 +230,20 @@ TEST(HashMapRvalueWriters, WriteInPlaceWhereUnique) {
   // Sets.
   std::vector<std::int64_t> xs;
   for (std::int64_t i = 0; i < 5000; ++i) xs.push_back(i);
-  hs::HashSet<std::int64_t> s = hs::fromList(xs);
+  hset::HashSet<std::int64_t> s = hset::fromList(xs);
   const void* sroot = s.asMap.identity();
-  s = hs::insert(std::int64_t{6000}, std::move(s));
-  s = hs::delete_(std::int64_t{1}, std::move(s));
-  s = hs::union_(std::move(s), hs::fromList(std::vector<std::int64_t>{2, 9000}));
+  s = hset::insert(std::int64_t{6000}, std::move(s));
+  s = hset::delete_(std::int64_t{1}, std::move(s));
+  s = hset::union_(std::move(s), hset::fromList(std::vector<std::int64_t>{2, 9000}));
   EXPECT_EQ(s.asMap.identity(), sroot);
-  EXPECT_EQ(hs::size(s), 5001);
-  EXPECT_FALSE(hs::member(std::int64_t{1}, s));
-  EXPECT_TRUE(hs::member(std::int64_t{6000}, s) && hs::member(std::int64_t{9000}, s));
+  EXPECT_EQ(hset::size(s), 5001);
+  EXPECT_FALSE(hset::member(std::int64_t{1}, s));
+  EXPECT_TRUE(hset::member(std::int64_t{6000}, s) && hset::member(std::int64_t{9000}, s));
 }
 
 TEST(HashMapStreams, TextFormOnAStream) {
   const auto m = hm::fromList(std::vector<std::pair<std::int64_t, std::string>>{{1, "a"}, {2, "b"}});
-  const auto s = hs::fromList(std::vector<std::int64_t>{5, 6});
+  const auto s = hset::fromList(std::vector<std::int64_t>{5, 6});
   std::ostringstream os;
   os << m << ';' << s << ';' << dbg::valid(m) << ';' << dbg::SubHashPath{3, 5};
   EXPECT_EQ(os.str(), platform::show(m) + ";" + platform::show(s) + ";Valid;SubHashPath {partialHash = 3, lengthInBits = 5}");
@@ -260,7 +261,7 @@ static_assert(!hm::HasHashableInstance<NoHash> && hm::HasEqualityOperator<NoHash
 static_assert(hm::HashableKey<Key> && hm::HashableKey<std::string>);
 static_assert(!Callable<decltype(hm::insert), NoHash, int, hm::HashMap<NoHash, int>>);
 static_assert(!Callable<decltype(hm::lookup), NoHash, hm::HashMap<NoHash, int>>);
-static_assert(!Callable<decltype(hs::member), NoHash, hs::HashSet<NoHash>>);
+static_assert(!Callable<decltype(hset::member), NoHash, hset::HashSet<NoHash>>);
 static_assert(Callable<decltype(hm::insert), Key, std::int64_t, Map>);
 // The operations are named types.
 static_assert(std::same_as<std::remove_const_t<decltype(hm::insert)>, hm::InsertFn>);

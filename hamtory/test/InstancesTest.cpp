@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Data/HashMap/Lazy.hpp"
+#include <FamilyTest/FatalText.hpp>
 #include "Platform/Classes.hpp"
 #include "Platform/Data.hpp"
 #include "Platform/Lifted.hpp"
@@ -26,14 +27,7 @@ namespace {
 // Keys 1, 2, 3 hash to themselves, so the trie order is 1, 2, 3.
 IMap oneTwoThree() { return hm::fromList(std::vector<P>{{3, 3}, {1, 1}, {2, 2}}); }
 
-std::string fatalText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
+using family_test::fatalText;
 
 TEST(MapFunctorFoldable, OverTheValuesInTrieOrder) {
   const IMap m = oneTwoThree();

@@ -33,6 +33,8 @@ inline std::uint64_t hashFor(Family f, std::int64_t id) {
   return u;
 }
 inline Key key(Family f, std::int64_t id) { return Key{id, hashFor(f, id)}; }
+// A key with the given id and hash word.
+inline Key k(std::int64_t id, std::uint64_t h) { return Key{id, h}; }
 
 // A Leaf is kept by value in its parent's block, so a rebuilt node holds a copy of the pair:
 // the same hash word and pair (a Collision or a branch is the very node).

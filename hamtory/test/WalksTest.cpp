@@ -15,6 +15,7 @@
 #include "Data/HashMap/Internal/Ops.hpp"
 #include "Data/HashMap/Internal/Strict.hpp"
 #include "Keys.hpp"
+#include "Validity.hpp"
 #include "Platform/Functors.hpp"
 
 namespace hm = data::hashmap::internal;
@@ -23,6 +24,7 @@ namespace ops = data::hashmap::internal::ops;
 using hamtory_test::Family;
 using hamtory_test::Key;
 using platform::Lazy;
+using Map = hm::HashMap<Key, std::int64_t>;
 
 namespace {
 
@@ -43,14 +45,10 @@ template <> struct platform::HashableInstance<TagKey> {
 
 namespace {
 
-using Map = hm::HashMap<Key, std::int64_t>;
 using Ref = std::unordered_map<std::int64_t, std::int64_t>;
 using TMap = hm::HashMap<TagKey, std::int64_t>;
 
-template <class K, class V>
-bool isValid(const hm::HashMap<K, V>& m) {
-  return std::holds_alternative<hm::debug::Valid>(hm::debug::valid(m));
-}
+using hamtory_test::isValid;
 template <class V>
 Ref refOf(const hm::HashMap<Key, V>& m) {
   Ref r;

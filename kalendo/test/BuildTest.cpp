@@ -7,6 +7,8 @@
 #include "Data/Time/FromText.hpp"
 #include "Data/Time/ToText.hpp"
 
+#include "Picos.hpp"
+
 namespace {
 using namespace data::time_::totext;
 namespace fromtext = data::time_::fromtext;
@@ -18,9 +20,7 @@ using platform::TimeOfDay;
 using platform::TimeZone;
 
 std::string text(const TextBuilder& b) { return std::string(b.utf8()); }
-Pico ps(std::int64_t s, std::int64_t frac = 0) {
-  return Pico::fromPicoseconds(Integer(s) * Integer(Pico::perSecond) + Integer(frac));
-}
+using kalendo_test::ps;
 
 TEST(BuildYear, PaddingBoundsAndHugeYears) {
   struct Case {

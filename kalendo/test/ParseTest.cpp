@@ -6,6 +6,8 @@
 
 #include "Data/Time/FromText.hpp"
 
+#include "Picos.hpp"
+
 namespace {
 using namespace data::time_::fromtext;
 using platform::Day;
@@ -16,9 +18,7 @@ using platform::Text;
 using platform::TimeOfDay;
 using platform::TimeZone;
 
-Pico ps(std::int64_t s, std::int64_t frac = 0) {
-  return Pico::fromPicoseconds(Integer(s) * Integer(Pico::perSecond) + Integer(frac));
-}
+using kalendo_test::ps;
 
 // The message of a failure, or "ok".
 template <class T>

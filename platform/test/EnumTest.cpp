@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "Platform/Enum.hpp"
+#include "Failures.hpp"
 
 namespace {
 using namespace platform;
+using platform_test::fatalText;
 
-template <class F>
-std::string fatalText(F f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
 
 TEST(Bounded, Values) {
   EXPECT_EQ(minBound<std::int8_t>(), -128);

@@ -6,19 +6,12 @@
 
 #include "Platform/Foldable.hpp"
 #include "Platform/Traversable.hpp"
+#include "Failures.hpp"
 
 namespace {
 using namespace platform;
+using platform_test::fatalText;
 
-template <class F>
-std::string fatalText(F f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
 
 // Every operation on one structure, against its elements listed by hand.
 template <class T>

@@ -9,6 +9,7 @@
 #include "Platform/Data.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/TypeName.hpp"
+#include "Failures.hpp"
 
 // ---- User types, given their instances the way docs/generic.md shows ----------------------------
 
@@ -96,6 +97,7 @@ PLATFORM_GENERIC_VARIANT(many::Nine, "Many")
 
 namespace {
 using namespace platform;
+using platform_test::fatalText;
 using geo::Circle;
 using geo::Point;
 using geo::Rect;
@@ -194,14 +196,6 @@ TEST(Generic, ConstructorIndexOfEveryConstructor) {
 
 // ---- Reflection ------------------------------------------------------------------------------------
 
-std::string fatalText(auto&& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 TEST(Reflection, GenericDataDescribesTheType) {
   DataType dt = dataTypeOf(Shape(geo::Empty_{}));

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Platform/Integer.hpp"
+#include "Failures.hpp"
 
 namespace {
+using platform_test::expectArith;
 using platform::ArithErrorKind;
 using platform::ArithException;
 using platform::FatalError;
@@ -20,21 +22,11 @@ using platform::Int128;
 using platform::Integer;
 using platform::UInt128;
 
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+using platform_test::kMax;
+using platform_test::kMin;
 
 Integer I(const char* s) { return Integer::fromString(s); }
 
-template <class F>
-void expectArith(F&& f, ArithErrorKind kind, const char* text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << text;
-  } catch (const ArithException& e) {
-    EXPECT_EQ(e.kind(), kind);
-    EXPECT_STREQ(e.what(), text);
-  }
-}
 
 // The canonical form: a value is inline exactly when it is in the 64-bit range.
 void expectCanonical(const Integer& x) {

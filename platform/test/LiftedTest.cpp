@@ -28,21 +28,21 @@ struct NoEq {};
 static_assert(!Eq1<EitherLBrand<NoEq>> && !Eq1<PairFirstBrand<NoEq>> && !Show1<ConstBrand<NoEq>>);
 
 // A user's type constructor given its instances the way docs/generic.md shows.
-template <class A> struct Box { A item; };
-struct BoxBrand { template <class A> using apply = Box<A>; };
+template <class A> struct Holder { A item; };
+struct HolderBrand { template <class A> using apply = Holder<A>; };
 // One whose Eq1 instance lacks its method.
 template <class A> struct Broken { A item; };
 struct BrokenBrand { template <class A> using apply = Broken<A>; };
 }  // namespace
-template <class A> struct platform::Brand1Of<Box<A>> { using type = BoxBrand; };
-template <> struct platform::Eq1Instance<BoxBrand> {
+template <class A> struct platform::Brand1Of<Holder<A>> { using type = HolderBrand; };
+template <> struct platform::Eq1Instance<HolderBrand> {
   template <class E, class A, class B>
-  static bool liftEq(E& eq, const Box<A>& x, const Box<B>& y) { return eq(x.item, y.item); }
+  static bool liftEq(E& eq, const Holder<A>& x, const Holder<B>& y) { return eq(x.item, y.item); }
 };
-template <> struct platform::Show1Instance<BoxBrand> {
+template <> struct platform::Show1Instance<HolderBrand> {
   template <class SP, class SL, class A>
-  static void liftShowsPrec(SP& sp, SL&, int d, const Box<A>& x, std::string& out) {
-    platform::showsUnaryWith(sp, "Box", d, x.item, out);
+  static void liftShowsPrec(SP& sp, SL&, int d, const Holder<A>& x, std::string& out) {
+    platform::showsUnaryWith(sp, "Holder", d, x.item, out);
   }
 };
 template <> struct platform::Eq1Instance<BrokenBrand> {};
@@ -51,16 +51,16 @@ template <> struct platform::Ord1Instance<BrokenBrand> {
   static platform::Ordering liftCompare(C& cmp, const Broken<A>& x, const Broken<B>& y) { return cmp(x.item, y.item); }
 };
 namespace {
-static_assert(Eq1<BoxBrand> && Show1<BoxBrand> && !Ord1<BoxBrand>);
+static_assert(Eq1<HolderBrand> && Show1<HolderBrand> && !Ord1<HolderBrand>);
 static_assert(!Eq1<BrokenBrand>);
 static_assert(!Ord1<BrokenBrand>);  // an order needs the equality too
 
 TEST(Lifted, UserInstances) {
-  EXPECT_TRUE(eq1(Box<std::int64_t>{3}, Box<std::int64_t>{3}));
-  EXPECT_FALSE(eq1(Box<std::int64_t>{3}, Box<std::int64_t>{4}));
+  EXPECT_TRUE(eq1(Holder<std::int64_t>{3}, Holder<std::int64_t>{3}));
+  EXPECT_FALSE(eq1(Holder<std::int64_t>{3}, Holder<std::int64_t>{4}));
   std::string out;
-  showsPrec1(11, Box<std::optional<std::int64_t>>{5}, out);
-  EXPECT_EQ(out, "(Box (Just 5))");
+  showsPrec1(11, Holder<std::optional<std::int64_t>>{5}, out);
+  EXPECT_EQ(out, "(Holder (Just 5))");
 }
 
 Ordering fromStd(bool less, bool equal) { return less ? Ordering::LT : (equal ? Ordering::EQ : Ordering::GT); }
@@ -231,7 +231,7 @@ static_assert(Read1<VectorBrand> && Read1<OptionalBrand> && Read1<EitherLBrand<s
               Read1<PairFirstBrand<bool>> && Read1<IdentityBrand> && Read1<ConstBrand<std::int64_t>> &&
               Read1<ProxyBrand> && Read1<NonEmptyBrand> && Read1<LazyListBrand>);
 static_assert(Read2<EitherBrand> && Read2<PairBrand> && Read2<ConstBrand2>);
-static_assert(!Read1<BoxBrand>);
+static_assert(!Read1<HolderBrand>);
 
 // Every parse of the whole text, as readEither does it.
 template <class T>

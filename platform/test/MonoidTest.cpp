@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "Platform/Monoid.hpp"
+#include "Failures.hpp"
 
 namespace {
 using namespace platform;
+using platform_test::fatalText;
 
-template <class F>
-std::string fatalText(F f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
 
 // Associativity over every triple of the samples.
 template <class T>
@@ -103,18 +96,18 @@ TEST(Monoid, DownReversesOrder) {
 }
 
 // A key with a tag that equality and order ignore, to see which of two equal values is kept.
-struct Tagged {
+struct Marked {
   int key;
   char tag;
-  bool operator<=(const Tagged& o) const { return key <= o.key; }
+  bool operator<=(const Marked& o) const { return key <= o.key; }
 };
 
 TEST(Monoid, MinKeepsEarlierMaxKeepsLater) {
-  const Tagged a{1, 'a'}, b{1, 'b'}, c{0, 'c'};
-  EXPECT_EQ(sappend(Min<Tagged>{a}, Min<Tagged>{b}).getMin.tag, 'a');
-  EXPECT_EQ(sappend(Max<Tagged>{a}, Max<Tagged>{b}).getMax.tag, 'b');
-  EXPECT_EQ(sappend(Min<Tagged>{a}, Min<Tagged>{c}).getMin.tag, 'c');
-  EXPECT_EQ(sappend(Max<Tagged>{c}, Max<Tagged>{a}).getMax.tag, 'a');
+  const Marked a{1, 'a'}, b{1, 'b'}, c{0, 'c'};
+  EXPECT_EQ(sappend(Min<Marked>{a}, Min<Marked>{b}).getMin.tag, 'a');
+  EXPECT_EQ(sappend(Max<Marked>{a}, Max<Marked>{b}).getMax.tag, 'b');
+  EXPECT_EQ(sappend(Min<Marked>{a}, Min<Marked>{c}).getMin.tag, 'c');
+  EXPECT_EQ(sappend(Max<Marked>{c}, Max<Marked>{a}).getMax.tag, 'a');
 }
 
 TEST(Monoid, EndoComposes) {

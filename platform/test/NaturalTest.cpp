@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Platform/Natural.hpp"
+#include "Failures.hpp"
 
 namespace {
+using platform_test::expectArith;
 using platform::ArithErrorKind;
 using platform::ArithException;
 using platform::FatalError;
@@ -17,16 +19,6 @@ using platform::Natural;
 
 Natural N(const char* s) { return Natural::fromString(s); }
 
-template <class F>
-void expectArith(F&& f, ArithErrorKind kind, const char* text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << text;
-  } catch (const ArithException& e) {
-    EXPECT_EQ(e.kind(), kind);
-    EXPECT_STREQ(e.what(), text);
-  }
-}
 
 TEST(Natural, UnderflowIsReported) {
   const char* underflow = "arithmetic underflow";

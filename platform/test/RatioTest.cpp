@@ -7,8 +7,10 @@
 #include <string>
 
 #include "Platform/Ratio.hpp"
+#include "Failures.hpp"
 
 namespace {
+using platform_test::expectArith;
 using platform::ArithErrorKind;
 using platform::ArithException;
 using platform::FatalError;
@@ -16,19 +18,9 @@ using platform::Integer;
 using platform::Ratio;
 using platform::Rational;
 
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+using platform_test::kMax;
+using platform_test::kMin;
 
-template <class F>
-void expectArith(F&& f, ArithErrorKind kind, const char* text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << text;
-  } catch (const ArithException& e) {
-    EXPECT_EQ(e.kind(), kind);
-    EXPECT_STREQ(e.what(), text);
-  }
-}
 
 // The behaviour both ratio types share.
 template <class T>

@@ -164,7 +164,7 @@ TEST(Show, AMillionElementList) {
 }
 
 // A user type with a record, a prefix constructor and an infix constructor.
-struct Point {
+struct Pt {
   int x;
   std::optional<int> y;
 };
@@ -180,8 +180,8 @@ struct Cons {
 }  // namespace
 
 template <>
-struct platform::ShowInstance<Point> {
-  static void showsPrec(int d, const Point& p, std::string& out) {
+struct platform::ShowInstance<Pt> {
+  static void showsPrec(int d, const Pt& p, std::string& out) {
     showRecord(d, "Point", out, field("x", p.x), field("y", p.y));
   }
 };
@@ -197,8 +197,8 @@ struct platform::ShowInstance<Cons> {
 namespace {
 
 TEST(Show, UserHelpers) {
-  EXPECT_EQ(show(Point{1, -2}), "Point {x = 1, y = Just (-2)}");
-  EXPECT_EQ(show(std::optional<Point>{Point{-1, {}}}), "Just (Point {x = -1, y = Nothing})");
+  EXPECT_EQ(show(Pt{1, -2}), "Point {x = 1, y = Just (-2)}");
+  EXPECT_EQ(show(std::optional<Pt>{Pt{-1, {}}}), "Just (Point {x = -1, y = Nothing})");
   EXPECT_EQ(show(Pair{1, -2.0}), "Pair 1 (-2.0)");
   EXPECT_EQ(show(std::optional<Pair>{Pair{1, 2.0}}), "Just (Pair 1 2.0)");
   EXPECT_EQ(show(std::vector<Pair>{Pair{1, 2.0}}), "[Pair 1 2.0]");

@@ -8,20 +8,22 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/SmallArray.hpp"
+#include "Failures.hpp"
 
 namespace {
+using platform_test::fatalText;
 using platform::SmallArray;
 using platform::SmallMutableArray;
 
 // Counts live objects, so that leaks and double destruction show.
-struct Counted {
+struct CountedSlot {
   static inline int live = 0;
   static inline int destroyed = 0;
   int v;
-  explicit Counted(int x) : v(x) { ++live; }
-  Counted(const Counted& o) : v(o.v) { ++live; }
-  Counted& operator=(const Counted&) = default;
-  ~Counted() {
+  explicit CountedSlot(int x) : v(x) { ++live; }
+  CountedSlot(const CountedSlot& o) : v(o.v) { ++live; }
+  CountedSlot& operator=(const CountedSlot&) = default;
+  ~CountedSlot() {
     --live;
     ++destroyed;
   }
@@ -29,18 +31,10 @@ struct Counted {
 
 class SmallArrayTest : public ::testing::Test {
  protected:
-  void SetUp() override { Counted::live = Counted::destroyed = 0; }
-  void TearDown() override { EXPECT_EQ(Counted::live, 0); }
+  void SetUp() override { CountedSlot::live = CountedSlot::destroyed = 0; }
+  void TearDown() override { EXPECT_EQ(CountedSlot::live, 0); }
 };
 
-std::string fatalText(auto&& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 TEST_F(SmallArrayTest, IdentityAndUniqueness) {
   auto a = SmallArray<int>::filled(3, 7);
@@ -65,10 +59,10 @@ TEST_F(SmallArrayTest, IdentityAndUniqueness) {
 }
 
 TEST_F(SmallArrayTest, FreezeAndThawWithoutCopying) {
-  auto m = SmallMutableArray<Counted>::filled(4, Counted(1));
-  Counted* data = m.data();
+  auto m = SmallMutableArray<CountedSlot>::filled(4, CountedSlot(1));
+  CountedSlot* data = m.data();
   const void* id = m.identity();
-  m.write(2, Counted(5));
+  m.write(2, CountedSlot(5));
   auto a = platform::unsafeFreeze(std::move(m));
   EXPECT_EQ(a.data(), data);
   EXPECT_EQ(a.identity(), id);
@@ -76,17 +70,17 @@ TEST_F(SmallArrayTest, FreezeAndThawWithoutCopying) {
   EXPECT_EQ(a[2].v, 5);
   auto m2 = platform::unsafeThaw(std::move(a));
   EXPECT_EQ(m2.data(), data);
-  EXPECT_EQ(Counted::live, 4);
+  EXPECT_EQ(CountedSlot::live, 4);
 
   // The copying forms copy.
   auto frozen = platform::freeze(m2, 1, 2);
   EXPECT_NE(frozen.data(), data);
   ASSERT_EQ(frozen.size(), 2u);
   EXPECT_EQ(frozen[1].v, 5);
-  m2.write(2, Counted(9));
+  m2.write(2, CountedSlot(9));
   EXPECT_EQ(frozen[1].v, 5);
   auto thawed = platform::thaw(frozen);
-  thawed.write(0, Counted(3));
+  thawed.write(0, CountedSlot(3));
   EXPECT_EQ(frozen[0].v, 1);
 }
 
@@ -100,36 +94,36 @@ TEST_F(SmallArrayTest, MutableHandlesShareWrites) {
 }
 
 TEST_F(SmallArrayTest, ShrinkInPlace) {
-  auto m = SmallMutableArray<Counted>::filled(5, Counted(0));
-  Counted::destroyed = 0;
-  Counted* data = m.data();
+  auto m = SmallMutableArray<CountedSlot>::filled(5, CountedSlot(0));
+  CountedSlot::destroyed = 0;
+  CountedSlot* data = m.data();
   auto alias = m;
   m.shrink(2);
-  EXPECT_EQ(Counted::destroyed, 3);
-  EXPECT_EQ(Counted::live, 2);
+  EXPECT_EQ(CountedSlot::destroyed, 3);
+  EXPECT_EQ(CountedSlot::live, 2);
   EXPECT_EQ(m.data(), data);
   EXPECT_EQ(alias.size(), 2u);  // every handle sees the new size
   m.shrink(2);
-  EXPECT_EQ(Counted::destroyed, 3);
+  EXPECT_EQ(CountedSlot::destroyed, 3);
   auto a = platform::unsafeFreeze(std::move(m));
   EXPECT_EQ(a.size(), 2u);
   EXPECT_EQ(fatalText([&] { alias.shrink(3); }), "shrinkSmallMutableArray: index 3 out of bounds for size 2");
 }
 
 TEST_F(SmallArrayTest, UninitialisedSlotsAreConstructedInOrder) {
-  auto m = SmallMutableArray<Counted>::uninitialized(3);
+  auto m = SmallMutableArray<CountedSlot>::uninitialized(3);
   EXPECT_EQ(m.constructed(), 0u);
-  EXPECT_EQ(Counted::live, 0);
-  m.write(0, Counted(10));
+  EXPECT_EQ(CountedSlot::live, 0);
+  m.write(0, CountedSlot(10));
   m.construct(11);
   EXPECT_EQ(m.constructed(), 2u);
   EXPECT_EQ(fatalText([&] { (void)m.read(2); }), "readSmallArray: slot 2 not constructed (2 constructed)");
-  EXPECT_EQ(fatalText([&] { platform::SmallArray<Counted> a = platform::unsafeFreeze(std::move(m)); }),
+  EXPECT_EQ(fatalText([&] { platform::SmallArray<CountedSlot> a = platform::unsafeFreeze(std::move(m)); }),
             "unsafeFreezeSmallArray: slot 2 not constructed (2 constructed)");
   // Dropping a partly constructed array destroys exactly the constructed slots.
-  Counted::destroyed = 0;
-  m = SmallMutableArray<Counted>();
-  EXPECT_EQ(Counted::destroyed, 2);
+  CountedSlot::destroyed = 0;
+  m = SmallMutableArray<CountedSlot>();
+  EXPECT_EQ(CountedSlot::destroyed, 2);
 }
 
 TEST_F(SmallArrayTest, CheckedErrors) {
@@ -194,7 +188,7 @@ TEST_F(SmallArrayTest, ThrowingConstructionReleasesWhatWasBuilt) {
 }
 
 TEST_F(SmallArrayTest, MillionElements) {
-  auto big = SmallArray<Counted>::filled(1000000, Counted(2));
-  EXPECT_EQ(Counted::live, 1000000);
+  auto big = SmallArray<CountedSlot>::filled(1000000, CountedSlot(2));
+  EXPECT_EQ(CountedSlot::live, 1000000);
 }
 }  // namespace

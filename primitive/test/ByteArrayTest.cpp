@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Data/Primitive/ByteArray.hpp"
+#include "Failures.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/IsList.hpp"
 #include "Platform/Monoid.hpp"
@@ -26,14 +27,7 @@ using platform::Ordering;
 
 namespace {
 
-template <class F> std::string failureOf(F f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
 ba::ByteArray bytes(std::vector<std::uint8_t> v) { return ba::byteArrayFromList<std::uint8_t>(v); }
 std::vector<std::uint8_t> listOf(const ba::ByteArray& a) { return platform::islist::toList(a); }

@@ -10,6 +10,7 @@
 
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Internal/Operations.hpp"
+#include "Failures.hpp"
 #include "Platform/Error.hpp"
 #include "cbits/primitive_memops.h"
 
@@ -24,14 +25,7 @@ template <class T> T load(const unsigned char* p, std::size_t i) {
   return x;
 }
 
-template <class F> std::string failureOf(F f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
 // A guarded buffer: 64 bytes of 0x5A, fills go to the middle.
 struct Buffer {

@@ -17,6 +17,7 @@
 
 #include "Data/Primitive.hpp"
 #include "Data/Primitive/PrimArray.hpp"
+#include "Failures.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/IsList.hpp"
@@ -31,19 +32,12 @@ using platform::Ordering;
 
 namespace {
 
-template <class F> std::string failureOf(F f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
 template <class T> std::vector<T> listOf(const pa::PrimArray<T>& a) { return pa::primArrayToList(a); }
 using I32 = std::int32_t;
 using Ints = data::primitive::PrimArray<I32>;
-Ints ints(std::vector<I32> v) { return pa::primArrayFromList(v); }
+Ints primInts(std::vector<I32> v) { return pa::primArrayFromList(v); }
 
 TEST(PrimArrayCreate, SizesResizeShrinkAndIdentity) {
   auto m = pa::newPrimArray<std::uint16_t>(5);
@@ -70,7 +64,7 @@ TEST(PrimArrayCreate, SizesResizeShrinkAndIdentity) {
 }
 
 TEST(PrimArrayCopies, FreezeThawCloneAndMoves) {
-  auto src = ints({10, 11, 12, 13, 14, 15});
+  auto src = primInts({10, 11, 12, 13, 14, 15});
   EXPECT_EQ(listOf(pa::clonePrimArray(src, 2, 3)), (std::vector<I32>{12, 13, 14}));
   auto t = pa::thawPrimArray(src, 1, 2);
   EXPECT_EQ(listOf(pa::freezePrimArray(t, 0, 2)), (std::vector<I32>{11, 12}));
@@ -105,7 +99,7 @@ TEST(PrimArrayLists, FromListToListAndGenerators) {
   EXPECT_EQ(listOf(pa::primArrayFromList<std::uint8_t>({1, 2, 3})), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(listOf(pa::primArrayFromListN<double>(2, std::vector<int>{1, 2})), (std::vector<double>{1.0, 2.0}));
   EXPECT_EQ(listOf(platform::fromList<Ints>({4, 5})), (std::vector<I32>{4, 5}));
-  EXPECT_EQ(platform::islist::toList(ints({6})), (std::vector<I32>{6}));
+  EXPECT_EQ(platform::islist::toList(primInts({6})), (std::vector<I32>{6}));
   int calls = 0;
   auto g = pa::generatePrimArray(0, [&](std::int64_t i) {
     ++calls;
@@ -132,7 +126,7 @@ TEST(PrimArrayLists, FromListToListAndGenerators) {
         seen.push_back(x);
         return x - acc;
       },
-      I32(0), ints({1, 2, 3}));
+      I32(0), primInts({1, 2, 3}));
   EXPECT_EQ(r, 1 - (2 - (3 - 0)));
   EXPECT_EQ(seen, (std::vector<I32>{3, 2, 1}));
 }
@@ -154,19 +148,19 @@ TEST(PrimArrayInstances, EqualityAndOrder) {
   };
   const Case cases[] = {
       {pa::compare(six, seven), Ordering::LT},
-      {pa::compare(ints({1, 2}), ints({1, 2, 0})), Ordering::LT},
-      {pa::compare(ints({1, 2}), ints({1, 2})), Ordering::EQ},
-      {pa::compare(ints({1, 3}), ints({1, 2, 9})), Ordering::GT},
-      {pa::compare(ints({-1}), ints({0})), Ordering::LT},
+      {pa::compare(primInts({1, 2}), primInts({1, 2, 0})), Ordering::LT},
+      {pa::compare(primInts({1, 2}), primInts({1, 2})), Ordering::EQ},
+      {pa::compare(primInts({1, 3}), primInts({1, 2, 9})), Ordering::GT},
+      {pa::compare(primInts({-1}), primInts({0})), Ordering::LT},
       {pa::compare(withNan, withNan), Ordering::EQ},
       {pa::compare(withNan, copy), Ordering::GT},  // NaN against NaN is neither less nor equal
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
-  EXPECT_TRUE(ints({1}) <= ints({1}));
-  EXPECT_TRUE(ints({1}) < ints({1, 0}));
-  EXPECT_FALSE(ints({2}) < ints({1, 5}));
-  EXPECT_TRUE(ints({2}) > ints({1, 5}));
-  EXPECT_TRUE(ints({2}) >= ints({2}));
+  EXPECT_TRUE(primInts({1}) <= primInts({1}));
+  EXPECT_TRUE(primInts({1}) < primInts({1, 0}));
+  EXPECT_FALSE(primInts({2}) < primInts({1, 5}));
+  EXPECT_TRUE(primInts({2}) > primInts({1, 5}));
+  EXPECT_TRUE(primInts({2}) >= primInts({2}));
   EXPECT_TRUE(withNan <= withNan);
 }
 
@@ -179,14 +173,14 @@ TEST(PrimArrayInstances, ShowConcatAndFailures) {
   EXPECT_EQ(platform::show(pa::primArrayFromList<I32>({-1})), "[-1]");  // no parentheses
   EXPECT_EQ(platform::show(pa::primArrayFromList<char32_t>({U'h', U'i'})), "\"hi\"");
   EXPECT_EQ(platform::show(pa::emptyPrimArray<I32>()), "[]");
-  EXPECT_EQ(platform::show(std::vector<Ints>{ints({1}), ints({})}), "[[1],[]]");
-  auto x = ints({1, 2});
+  EXPECT_EQ(platform::show(std::vector<Ints>{primInts({1}), primInts({})}), "[[1],[]]");
+  auto x = primInts({1, 2});
   auto joined = platform::sappend(platform::mempty<Ints>(), x);
   EXPECT_EQ(joined, x);
   EXPECT_NE(joined.byteArray().storage(), x.byteArray().storage());
-  EXPECT_EQ(listOf(platform::sappend(x, ints({3}))), (std::vector<I32>{1, 2, 3}));
+  EXPECT_EQ(listOf(platform::sappend(x, primInts({3}))), (std::vector<I32>{1, 2, 3}));
   EXPECT_EQ(listOf(platform::mconcat(std::vector<Ints>{x, x})), (std::vector<I32>{1, 2, 1, 2}));
-  EXPECT_EQ(listOf(platform::sconcat(platform::NonEmpty<Ints>{x, {ints({5})}})), (std::vector<I32>{1, 2, 5}));
+  EXPECT_EQ(listOf(platform::sconcat(platform::NonEmpty<Ints>{x, {primInts({5})}})), (std::vector<I32>{1, 2, 5}));
   EXPECT_EQ(listOf(platform::stimes(2, x)), (std::vector<I32>{1, 2, 1, 2}));
 
   auto m = pa::newPrimArray<std::uint64_t>(4);
@@ -234,7 +228,7 @@ TEST(PrimArrayInstances, ShowConcatAndFailures) {
 }
 
 TEST(PrimArrayFolds, OrderAndStrictness) {
-  auto a = ints({1, 2, 3, 4});
+  auto a = primInts({1, 2, 3, 4});
   std::vector<I32> seen;
   auto r = pa::foldrPrimArray_(
       [&](I32 x, I32 acc) {
@@ -271,18 +265,18 @@ TEST(PrimArrayFolds, OrderAndStrictness) {
 }
 
 TEST(PrimArrayFolds, MonadicFoldAndDiscardingTraversals) {
-  auto a = ints({1, 2, 3});
+  auto a = primInts({1, 2, 3});
   // Maybe: stops being Just at the first Nothing.
   auto safeSum = [](I32 acc, I32 x) -> std::optional<I32> {
     if (x < 0) return std::nullopt;
     return acc + x;
   };
   EXPECT_EQ(pa::foldlPrimArrayM_(safeSum, I32(0), a), std::optional<I32>(6));
-  EXPECT_EQ(pa::foldlPrimArrayM_(safeSum, I32(0), ints({1, -1, 2})), std::nullopt);
+  EXPECT_EQ(pa::foldlPrimArrayM_(safeSum, I32(0), primInts({1, -1, 2})), std::nullopt);
   EXPECT_EQ(pa::foldlPrimArrayM_(safeSum, I32(9), pa::emptyPrimArray<I32>()), std::optional<I32>(9));
   // Lists: every path.
   auto branch = [](I32 acc, I32 x) { return std::vector<I32>{acc + x, acc * x}; };
-  EXPECT_EQ(pa::foldlPrimArrayM_(branch, I32(1), ints({2, 3})), (std::vector<I32>{6, 9, 5, 6}));
+  EXPECT_EQ(pa::foldlPrimArrayM_(branch, I32(1), primInts({2, 3})), (std::vector<I32>{6, 9, 5, 6}));
 
   std::vector<I32> visited;
   auto visit = [&](I32 x) -> std::optional<platform::Unit> {
@@ -305,7 +299,7 @@ TEST(PrimArrayFolds, MonadicFoldAndDiscardingTraversals) {
 }
 
 TEST(PrimArrayBuilders, MapsFiltersAndPForms) {
-  auto a = ints({1, 2, 3, 4, 5});
+  auto a = primInts({1, 2, 3, 4, 5});
   EXPECT_EQ(listOf(pa::mapPrimArray([](I32 x) { return static_cast<double>(x) / 2; }, a)),
             (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5}));
   EXPECT_EQ(listOf(pa::imapPrimArray([](std::int64_t i, I32 x) { return static_cast<I32>(i * 10 + x); }, a)),
@@ -329,21 +323,21 @@ TEST(PrimArrayBuilders, MapsFiltersAndPForms) {
         log.push_back("f" + std::to_string(x));
         return static_cast<std::int64_t>(x) * 3;
       },
-      ints({1, 2}));
+      primInts({1, 2}));
   EXPECT_EQ(listOf(t), (std::vector<std::int64_t>{3, 6}));
   auto it = pa::itraversePrimArrayP(
       [&](std::int64_t i, I32 x) {
         log.push_back("i" + std::to_string(i));
         return static_cast<I32>(i + x);
       },
-      ints({5, 5}));
+      primInts({5, 5}));
   EXPECT_EQ(listOf(it), (std::vector<I32>{5, 6}));
   auto fp = pa::filterPrimArrayP(
       [&](I32 x) {
         log.push_back("p" + std::to_string(x));
         return x > 1;
       },
-      ints({1, 2, 3}));
+      primInts({1, 2, 3}));
   EXPECT_EQ(listOf(fp), (std::vector<I32>{2, 3}));
   auto mp = pa::mapMaybePrimArrayP(
       [&](I32 x) -> std::optional<std::uint8_t> {
@@ -351,14 +345,14 @@ TEST(PrimArrayBuilders, MapsFiltersAndPForms) {
         if (x == 2) return std::nullopt;
         return static_cast<std::uint8_t>(x);
       },
-      ints({1, 2, 3}));
+      primInts({1, 2, 3}));
   EXPECT_EQ(listOf(mp), (std::vector<std::uint8_t>{1, 3}));
   EXPECT_EQ(log, (std::vector<std::string>{"f1", "f2", "i0", "i1", "p1", "p2", "p3", "m1", "m2", "m3"}));
   EXPECT_EQ(pa::traversePrimArrayP([](I32 x) { return x; }, pa::emptyPrimArray<I32>()).size(), 0);
 }
 
 TEST(PrimArrayBuilders, ApplicativeForms) {
-  auto a = ints({1, 2, 3});
+  auto a = primInts({1, 2, 3});
   // Lists: two results per element give 2^n independent arrays.
   auto all = pa::traversePrimArray([](I32 x) { return std::vector<I32>{x, -x}; }, a);
   ASSERT_EQ(all.size(), 8u);
@@ -419,7 +413,7 @@ TEST(PrimArrayBuilders, ApplicativeForms) {
 }
 
 TEST(PrimArrayContents, AddressesAndRunning) {
-  auto a = ints({3, 4});
+  auto a = primInts({3, 4});
   EXPECT_EQ(pa::primArrayContents(a)[1], 4);
   auto r = pa::withPrimArrayContents(a, [](const I32* p) { return p[0] + p[1]; });
   EXPECT_EQ(r, 7);
@@ -434,7 +428,7 @@ TEST(PrimArrayContents, AddressesAndRunning) {
 TEST(PrimArrayViews, IterationSubscriptAndSpans) {
   static_assert(std::ranges::random_access_range<const Ints>);
   static_assert(std::ranges::sized_range<const Ints>);
-  const Ints a = ints({5, -3, 8, 0});
+  const Ints a = primInts({5, -3, 8, 0});
   EXPECT_EQ(std::vector<I32>(a.begin(), a.end()), (std::vector<I32>{5, -3, 8, 0}));
   EXPECT_EQ(std::ranges::distance(a), 4);
   EXPECT_EQ(*std::ranges::min_element(a), -3);

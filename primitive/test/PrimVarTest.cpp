@@ -9,6 +9,7 @@
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/PrimVar.hpp"
 #include "Data/Primitive.hpp"
+#include "Failures.hpp"
 #include "Platform/Error.hpp"
 
 namespace pv = data::primitive::primvar;
@@ -68,14 +69,7 @@ TEST(PrimVar, PlainOperationsAndIdentity) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pv::primVarContents(a)) % 8, 0u);
 }
 
-template <class F> std::string failureOf(F f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
 TEST(PrimArray, ChecksAndContents) {
   auto m = pa::newPrimArray<std::uint16_t>(4);

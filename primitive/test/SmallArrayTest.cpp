@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Bottom.hpp"
 #include "Data/Primitive/SmallArray.hpp"
+#include "Failures.hpp"
 #include "Platform/Lazy.hpp"
 
 namespace ps = data::primitive::smallarray;
@@ -18,21 +20,12 @@ using ps::SmallMutableArray;
 
 namespace {
 
-std::string failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
-SmallArray<std::int64_t> ints(std::initializer_list<std::int64_t> xs) { return ps::smallArrayFromList(xs); }
+SmallArray<std::int64_t> smallInts(std::initializer_list<std::int64_t> xs) { return ps::smallArrayFromList(xs); }
 std::vector<std::int64_t> elems(const SmallArray<std::int64_t>& a) { return std::vector<std::int64_t>(a.begin(), a.end()); }
 template <class T> bool isShared(const SmallArray<T>& a) { return a.rep().identity() == nullptr; }
-Lazy<std::int64_t> bottom(std::string text) {
-  return Lazy<std::int64_t>::defer([text]() -> std::int64_t { platform::fatal(text); });
-}
+using primitive_test::bottom;
 
 }  // namespace
 
@@ -53,7 +46,7 @@ TEST(SmallArray, CoreOperations) {
   ps::writeSmallArray(thawed, 0, 0);
   EXPECT_EQ(ps::indexSmallArray(view, 0), 1);
   auto cm = ps::cloneSmallMutableArray(m, 1, 3);
-  ps::copySmallArray(cm, 0, ints({7, 8}), 0, 2);
+  ps::copySmallArray(cm, 0, smallInts({7, 8}), 0, 2);
   EXPECT_EQ(elems(ps::unsafeFreezeSmallArray(cm)), (std::vector<std::int64_t>{7, 8, 9}));
   ps::copySmallMutableArray(m, 1, m, 0, 3);
   EXPECT_EQ(elems(view), (std::vector<std::int64_t>{1, 1, 1, 5}));
@@ -83,11 +76,11 @@ TEST(SmallArray, CoreOperations) {
   auto la = ps::unsafeFreezeSmallArray(lazyFill);
   EXPECT_FALSE(std::get<0>(ps::indexSmallArrayUU(la, 0)).isEvaluated());
   EXPECT_FALSE(ps::indexSmallArrayM<platform::OptionalBrand>(la, 0)->isEvaluated());
-  EXPECT_EQ(failure([&] { ps::indexSmallArray(la, 0).force(); }), "fill");
+  EXPECT_EQ(failureOf([&] { ps::indexSmallArray(la, 0).force(); }), "fill");
 }
 
 TEST(SmallArray, ChecksAndTheirTexts) {
-  auto a = ints({1, 2});
+  auto a = smallInts({1, 2});
   auto m = ps::newSmallArray<std::int64_t>(2, 0);
   const std::string p = "Data.Primitive.SmallArray.";
   struct Case {
@@ -126,7 +119,7 @@ TEST(SmallArray, ChecksAndTheirTexts) {
        },
        "mfix for Data.Primitive.SmallArray applied to strict function."},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure(c.run), c.text) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(failureOf(c.run), c.text) << c.what;
 }
 
 TEST(SmallArray, Builders) {
@@ -151,7 +144,7 @@ TEST(SmallArray, Builders) {
   EXPECT_TRUE(isShared(ps::unsafeSmallArrayFromListN_<std::int64_t>(0, 5, {})));
 
   std::vector<std::int64_t> order;
-  EXPECT_EQ(failure([&] {
+  EXPECT_EQ(failureOf([&] {
               ps::mapSmallArray_(
                   [&](std::int64_t x) {
                     order.push_back(x);
@@ -160,7 +153,7 @@ TEST(SmallArray, Builders) {
                       return x;
                     });
                   },
-                  ints({1, 2, 3}));
+                  smallInts({1, 2, 3}));
             }),
             "f 2");
   EXPECT_EQ(order, (std::vector<std::int64_t>{1, 2}));
@@ -171,17 +164,17 @@ TEST(SmallArray, Builders) {
 }
 
 TEST(SmallArray, ComparisonTextAndReading) {
-  EXPECT_TRUE(ints({1, 2}) < ints({1, 2, 0}));
-  EXPECT_TRUE(ints({}) < ints({0}));
-  EXPECT_EQ(compare(ints({2}), ints({1, 5})), Ordering::GT);
-  EXPECT_TRUE(ints({}) == ints({}));
-  EXPECT_FALSE(ints({1}) == ints({1, 1}));
+  EXPECT_TRUE(smallInts({1, 2}) < smallInts({1, 2, 0}));
+  EXPECT_TRUE(smallInts({}) < smallInts({0}));
+  EXPECT_EQ(compare(smallInts({2}), smallInts({1, 5})), Ordering::GT);
+  EXPECT_TRUE(smallInts({}) == smallInts({}));
+  EXPECT_FALSE(smallInts({1}) == smallInts({1, 1}));
   std::vector<std::int64_t> seen;
-  EXPECT_FALSE(ps::smallArrayLiftEq([&](std::int64_t x, std::int64_t y) { seen.push_back(x); return x == y; }, ints({0, 2}), ints({1, 2})));
+  EXPECT_FALSE(ps::smallArrayLiftEq([&](std::int64_t x, std::int64_t y) { seen.push_back(x); return x == y; }, smallInts({0, 2}), smallInts({1, 2})));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{2, 0}));
 
   std::string s;
-  platform::showsPrec(11, ints({1, 2}), s);
+  platform::showsPrec(11, smallInts({1, 2}), s);
   EXPECT_EQ(s, "[1,2]");
   EXPECT_EQ(platform::show(ps::emptySmallArray<std::int64_t>()), "[]");
   EXPECT_EQ(platform::show(ps::smallArrayFromList({U'a', U'b'})), "\"ab\"");
@@ -198,18 +191,18 @@ TEST(SmallArray, ComparisonTextAndReading) {
   for (const auto& c : cases) {
     auto rs = platform::readPrecToS(platform::readPrec<SmallArray<std::int64_t>>(), c.prec, c.input);
     bool ok = false;
-    for (auto& [a, rest] : rs) ok = ok || (rest.empty() && a == ints({1, 2}));
+    for (auto& [a, rest] : rs) ok = ok || (rest.empty() && a == smallInts({1, 2}));
     EXPECT_EQ(ok, c.parses) << c.input;
   }
-  EXPECT_EQ(failure([] { platform::read<SmallArray<std::int64_t>>("fromListN 3 [1,2]"); }),
+  EXPECT_EQ(failureOf([] { platform::read<SmallArray<std::int64_t>>("fromListN 3 [1,2]"); }),
             "Data.Primitive.SmallArray.smallArrayFromListN: list length less than specified size");
   auto lifted = platform::liftReadPrec<ps::SmallArrayBrand>(platform::readPrec<std::int64_t>(), platform::readListPrec<std::int64_t>());
-  EXPECT_EQ(platform::readEitherWith(lifted, "fromList [4]").fromRight(), ints({4}));
+  EXPECT_EQ(platform::readEitherWith(lifted, "fromList [4]").fromRight(), smallInts({4}));
 }
 
 TEST(SmallArray, ClassInstances) {
-  auto x = ints({1, 2});
-  auto y = ints({10, 20, 30});
+  auto x = smallInts({1, 2});
+  auto y = smallInts({10, 20, 30});
   auto e = ps::emptySmallArray<std::int64_t>();
   EXPECT_EQ(elems(platform::liftA2([](std::int64_t a, std::int64_t b) { return a + b; }, x, y)),
             (std::vector<std::int64_t>{11, 21, 31, 12, 22, 32}));
@@ -217,17 +210,17 @@ TEST(SmallArray, ClassInstances) {
   EXPECT_EQ(elems(platform::apLeft(x, y)), (std::vector<std::int64_t>{1, 1, 1, 2, 2, 2}));
   EXPECT_EQ(elems(platform::alt(x, y)), (std::vector<std::int64_t>{1, 2, 10, 20, 30}));
   EXPECT_TRUE(isShared(platform::bind(x, [](std::int64_t) { return ps::emptySmallArray<std::int64_t>(); })));
-  EXPECT_EQ(failure([&] {
-              platform::bind(ints({1, 2, 3}), [](std::int64_t v) -> SmallArray<std::int64_t> {
+  EXPECT_EQ(failureOf([&] {
+              platform::bind(smallInts({1, 2, 3}), [](std::int64_t v) -> SmallArray<std::int64_t> {
                 if (v != 2) platform::fatal("bind " + std::to_string(v));
-                return ints({});
+                return smallInts({});
               });
             }),
             "bind 3");
   EXPECT_TRUE(isShared(platform::fail<ps::SmallArrayBrand, int>("no")));
   EXPECT_EQ(ps::many(e).size(), 1u);
   EXPECT_TRUE(isShared(ps::some(e)));
-  EXPECT_EQ(platform::mzip(ints({1, 2, 3}), ints({4, 5, 6, 7, 8})).size(), 3u);
+  EXPECT_EQ(platform::mzip(smallInts({1, 2, 3}), smallInts({4, 5, 6, 7, 8})).size(), 3u);
   auto [a0, b0] = platform::munzip(ps::emptySmallArray<std::pair<int, int>>());
   EXPECT_FALSE(isShared(a0) || isShared(b0));
   EXPECT_EQ(elems(platform::stimes(3, x)), (std::vector<std::int64_t>{1, 2, 1, 2, 1, 2}));
@@ -251,7 +244,7 @@ TEST(SmallArray, ClassInstances) {
   EXPECT_TRUE(isShared(*te));
 
   platform::rnf(e);
-  EXPECT_EQ(failure([] { platform::rnf(ps::smallArrayFromList({Lazy<std::int64_t>(1), bottom("rnf")})); }), "rnf");
+  EXPECT_EQ(failureOf([] { platform::rnf(ps::smallArrayFromList({Lazy<std::int64_t>(1), bottom("rnf")})); }), "rnf");
   EXPECT_EQ(elems(platform::fromList<SmallArray<std::int64_t>>({1, 2})), (std::vector<std::int64_t>{1, 2}));
 
   using L = Lazy<std::int64_t>;
@@ -261,7 +254,7 @@ TEST(SmallArray, ClassInstances) {
 
 TEST(SmallArray, Reflection) {
   using I = platform::DataInstance<SmallArray<std::int64_t>>;
-  auto a = ints({1, 2, 3});
+  auto a = smallInts({1, 2, 3});
   EXPECT_EQ(platform::showConstr(platform::toConstr(ps::emptySmallArray<std::int64_t>())), "fromList");
   EXPECT_EQ(platform::dataTypeName(platform::dataTypeOf(a)), "Data.Primitive.SmallArray.SmallArray");
   EXPECT_EQ(platform::dataTypeConstrs(platform::dataTypeOf(a)).size(), 1u);
@@ -269,15 +262,15 @@ TEST(SmallArray, Reflection) {
   EXPECT_EQ(elems(I::gmapT([](std::vector<std::int64_t> xs) { xs.erase(xs.begin()); return xs; }, a)), (std::vector<std::int64_t>{2, 3}));
   EXPECT_TRUE(isShared(I::gmapT([](const std::vector<std::int64_t>&) { return std::vector<std::int64_t>{}; }, a)));
   auto other = platform::DataType::algebraic("Other", {platform::ConstrSpec{"A"}, platform::ConstrSpec{"B"}});
-  EXPECT_EQ(failure([&] {
+  EXPECT_EQ(failureOf([&] {
               I::gunfold([](auto con) { return con(std::vector<std::int64_t>{}); }, [](auto con) { return con; }, platform::indexConstr(other, 2));
             }),
             "Data.Primitive.SmallArray.gunfold: SmallArray");
 
   using MI = platform::DataInstance<SmallMutableArray<std::int64_t>>;
   auto m = ps::newSmallArray<std::int64_t>(1, 0);
-  EXPECT_EQ(failure([&] { platform::toConstr(m); }), "Data.Primitive.SmallArray.toConstr: SmallMutableArray");
-  EXPECT_EQ(failure([&] { MI::gunfold([](auto x) { return x; }, [](auto x) { return x; }, ps::fromListConstr()); }),
+  EXPECT_EQ(failureOf([&] { platform::toConstr(m); }), "Data.Primitive.SmallArray.toConstr: SmallMutableArray");
+  EXPECT_EQ(failureOf([&] { MI::gunfold([](auto x) { return x; }, [](auto x) { return x; }, ps::fromListConstr()); }),
             "Data.Primitive.SmallArray.gunfold: SmallMutableArray");
   EXPECT_EQ(platform::dataTypeName(platform::dataTypeOf(m)), "Data.Primitive.SmallArray.SmallMutableArray");
   EXPECT_EQ(platform::showTypeRep<SmallArray<std::int64_t>>(), "SmallArray Int");

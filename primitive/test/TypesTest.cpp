@@ -16,6 +16,7 @@
 
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Types.hpp"
+#include "Failures.hpp"
 #include "Platform/Complex.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/ForeignTypes.hpp"
@@ -26,14 +27,7 @@ namespace ba = data::primitive::bytearray;
 
 namespace {
 
-template <class F> std::string failureOf(F f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
+using primitive_test::failureOf;
 
 // The spelled-out C types are the system's.
 static_assert(std::is_same_v<platform::CCc, cc_t> && std::is_same_v<platform::CSpeed, speed_t> &&

@@ -18,7 +18,7 @@ using rtest::ScriptGen;
 
 namespace {
 
-constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
+using rtest::max64;
 constexpr std::uint64_t bit63 = std::uint64_t(1) << 63;
 
 template <class T>

@@ -186,12 +186,12 @@ TEST(Finite, TuplesAreMixedRadixNumbers) {
   EXPECT_EQ(toFinite<T6>(215), T6(Ordering::GT, true, Ordering::GT, true, std::optional<bool>(true), true));
 }
 
-struct A {};
-struct B {
+struct Ca {};
+struct Cb {
   bool v;
 };
 struct Cc {};
-using ABC = std::variant<A, B, Cc>;
+using ABC = std::variant<Ca, Cb, Cc>;
 struct P {
   bool b;
   Ordering o;
@@ -203,14 +203,14 @@ struct WBool {
 
 }  // namespace
 
-PLATFORM_GENERIC_PREFIX(A, "Test")
-PLATFORM_GENERIC_PREFIX(B, "Test", v)
+PLATFORM_GENERIC_PREFIX(Ca, "Test")
+PLATFORM_GENERIC_PREFIX(Cb, "Test", v)
 PLATFORM_GENERIC_PREFIX(Cc, "Test")
 PLATFORM_GENERIC_VARIANT(ABC, "Test")
 PLATFORM_GENERIC_PREFIX(P, "Test", b, o)
 PLATFORM_GENERIC_PREFIX(WBool, "Test", w, b)
-template <> struct system_::random::gfinite::FiniteInstance<A> {};
-template <> struct system_::random::gfinite::FiniteInstance<B> {};
+template <> struct system_::random::gfinite::FiniteInstance<Ca> {};
+template <> struct system_::random::gfinite::FiniteInstance<Cb> {};
 template <> struct system_::random::gfinite::FiniteInstance<Cc> {};
 template <> struct system_::random::gfinite::FiniteInstance<ABC> {};
 template <> struct system_::random::gfinite::FiniteInstance<P> {};
@@ -226,7 +226,7 @@ TEST(Finite, GenericNumberingConstructorsThenFields) {
     EXPECT_EQ(v.index(), constructors[i]) << i;
     EXPECT_EQ(fromFinite(v), i);
   }
-  EXPECT_TRUE(std::get<B>(toFinite<ABC>(2)).v);
+  EXPECT_TRUE(std::get<Cb>(toFinite<ABC>(2)).v);
   EXPECT_EQ(cardinality<P>(), C(6));
   const P p = toFinite<P>(4);
   EXPECT_TRUE(p.b);

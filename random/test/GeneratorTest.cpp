@@ -13,7 +13,7 @@ using namespace system_::random::internal;
 
 namespace {
 
-constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
+using rtest::max64;
 
 // A pure generator that replays words through one chosen operation.
 enum class Op { Next, Word32, Word64 };

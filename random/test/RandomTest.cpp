@@ -8,13 +8,15 @@
 #include <System/Random.hpp>
 #include <System/Random/Stateful.hpp>
 
+#include "Script.hpp"
+
 using namespace system_::random;
 using namespace system_::random::stateful;
 using platform::Integer;
 
 namespace {
 
-constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
+using rtest::max64;
 
 // A pure generator whose every 64-bit word is the same.
 struct FixedGen {

@@ -2,6 +2,7 @@
 // A handle that replays given words and records which word operation took each one.
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <System/Random/Internal.hpp>
 
 namespace rtest {
+
+inline constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
 
 struct Script {
   Script(std::initializer_list<std::uint64_t> ws) : words(ws) {}

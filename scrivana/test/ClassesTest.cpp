@@ -68,20 +68,20 @@ TEST(DocClasses, FunctorRewritesAnnotationsWhenRead) {
 
 // ---- SimpleDocStream -----------------------------------------------------------------------------
 
-using S = SimpleDocStream<int>;
+using SI = SimpleDocStream<int>;
 
 // SChar 'a' (SAnnPush 3 (SText 2 "bc" (SAnnPush 1 (SLine 0 (SAnnPush 3 (SAnnPop ... SEmpty))))))
-S sample() {
-  return S::SChar(U'a', S::SAnnPush(3, S::SText(2, platform::Text::fromUtf8("bc"),
-                                                 S::SAnnPush(1, S::SLine(0, S::SAnnPush(3, S::SAnnPop(S::SAnnPop(S::SAnnPop(S::SEmpty())))))))));
+SI sample() {
+  return SI::SChar(U'a', SI::SAnnPush(3, SI::SText(2, platform::Text::fromUtf8("bc"),
+                                                    SI::SAnnPush(1, SI::SLine(0, SI::SAnnPush(3, SI::SAnnPop(SI::SAnnPop(SI::SAnnPop(SI::SEmpty())))))))));
 }
 // Annotations 0, 1, 2, ... without end.
-S naturals(int from) {
-  return S::SAnnPush(from, [from] { return S::SChar(U'x', [from] { return naturals(from + 1); }); });
+SI naturals(int from) {
+  return SI::SAnnPush(from, [from] { return SI::SChar(U'x', [from] { return naturals(from + 1); }); });
 }
 
 TEST(StreamClasses, FoldsSeeTheAnnotationsInStreamOrder) {
-  S s = sample();
+  SI s = sample();
   EXPECT_EQ(platform::toList(s), (std::vector<int>{3, 1, 3}));
   EXPECT_EQ(platform::length(s), 3);
   EXPECT_FALSE(platform::null(s));
@@ -96,9 +96,9 @@ TEST(StreamClasses, FoldsSeeTheAnnotationsInStreamOrder) {
   EXPECT_FALSE(platform::elem(2, s));
 
   // Only the annotations before an SFail count; a stream without any is empty to the folds.
-  S failed = S::SAnnPush(4, S::SAnnPush(6, S::SFail()));
+  SI failed = SI::SAnnPush(4, SI::SAnnPush(6, SI::SFail()));
   EXPECT_EQ(platform::toList(failed), (std::vector<int>{4, 6}));
-  S plain = S::SChar(U'a', S::SEmpty());
+  SI plain = SI::SChar(U'a', SI::SEmpty());
   EXPECT_TRUE(platform::null(plain));
   EXPECT_EQ(platform::length(plain), 0);
   try {
@@ -110,7 +110,7 @@ TEST(StreamClasses, FoldsSeeTheAnnotationsInStreamOrder) {
 }
 
 TEST(StreamClasses, FoldsStopWhereTheAnswerIsKnown) {
-  S inf = naturals(0);
+  SI inf = naturals(0);
   EXPECT_FALSE(platform::null(inf));
   EXPECT_TRUE(platform::elem(5, inf));
   EXPECT_TRUE(platform::any([](int a) { return a > 3; }, inf));
@@ -149,7 +149,7 @@ TEST(StreamClasses, TraverseRebuildsTheStreamInTheApplicative) {
     if (a % 2 == 0) return std::nullopt;
     return a * 10;
   };
-  std::optional<S> r = platform::traverse(half, sample());
+  std::optional<SI> r = platform::traverse(half, sample());
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(platform::show(*r), "SChar 'a' (SAnnPush 30 (SText 2 \"bc\" (SAnnPush 10 (SLine 0 (SAnnPush 30 "
                                 "(SAnnPop (SAnnPop (SAnnPop SEmpty))))))))");
@@ -157,14 +157,14 @@ TEST(StreamClasses, TraverseRebuildsTheStreamInTheApplicative) {
 
   // A failing effect stops the traversal: the annotations after it are not visited.
   seen.clear();
-  S withEven = S::SAnnPush(1, S::SAnnPush(2, S::SAnnPush(3, S::SFail())));
+  SI withEven = SI::SAnnPush(1, SI::SAnnPush(2, SI::SAnnPush(3, SI::SFail())));
   EXPECT_FALSE(platform::traverse(half, withEven).has_value());
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 
   // SFail and SEmpty are kept; sequenceA is traverse with the identity.
   SimpleDocStream<std::optional<int>> opts =
       SimpleDocStream<std::optional<int>>::SAnnPush(std::optional<int>(7), SimpleDocStream<std::optional<int>>::SFail());
-  std::optional<S> seq = platform::sequenceA(opts);
+  std::optional<SI> seq = platform::sequenceA(opts);
   ASSERT_TRUE(seq.has_value());
   EXPECT_EQ(platform::show(*seq), "SAnnPush 7 SFail");
 }
@@ -295,7 +295,7 @@ TEST(OrderHelpers, MaxAndMinFollowTheDocumentedTies) {
   EXPECT_EQ(platform::show(max(LayoutOptions{PageWidth{Unbounded{}}}, defaultLayoutOptions)),
             "LayoutOptions {layoutPageWidth = Unbounded}");
 
-  S a = S::SChar(U'a', S::SEmpty()), b = S::SChar(U'b', S::SEmpty());
+  SI a = SI::SChar(U'a', SI::SEmpty()), b = SI::SChar(U'b', SI::SEmpty());
   EXPECT_EQ(platform::show(max(a, b)), "SChar 'b' SEmpty");
   EXPECT_EQ(platform::show(min(a, b)), "SChar 'a' SEmpty");
   EXPECT_EQ(platform::show(max(b, a)), "SChar 'b' SEmpty");

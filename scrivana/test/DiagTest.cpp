@@ -6,7 +6,7 @@
 
 namespace {
 using namespace scrivana::internal;
-using namespace scrivana::internal::debug;
+namespace dbg = scrivana::internal::debug;
 using scrivana_test::dg;
 using platform::Text;
 using D = Doc<>;
@@ -33,25 +33,26 @@ TEST(Diag, TextFormOfEachKind) {
        "WithPageWidth [(AvailablePerLine 80 1.0,Empty)]"},
   };
   for (const auto& c : cases) EXPECT_EQ(dg(c.doc), c.text);
-  EXPECT_EQ(platform::show(Diag<int>(Annotated<int>{-3, platform::Lazy<Diag<int>>(Diag<int>(Line{}))})),
+  EXPECT_EQ(platform::show(
+                dbg::Diag<int>(dbg::Annotated<int>{-3, platform::Lazy<dbg::Diag<int>>(dbg::Diag<int>(dbg::Line{}))})),
             "Annotated (-3) Line");
   EXPECT_EQ(dg(Doc<int>::Annotated(7, line)), "Annotated 7 (FlatAlt Line (Char ' '))");
   std::string at11;
-  platform::showsPrec(11, diag(D::Char('a')), at11);
+  platform::showsPrec(11, dbg::diag(D::Char('a')), at11);
   EXPECT_EQ(at11, "(Char 'a')");
   std::string fail11;
-  platform::showsPrec(11, diag(D::Fail()), fail11);
+  platform::showsPrec(11, dbg::diag(D::Fail()), fail11);
   EXPECT_EQ(fail11, "Fail");
 }
 
 TEST(Diag, CustomSamplesAndNestedFunctions) {
   D inner = D::Column([](std::int64_t c) { return D::Nest(c, D::Empty()); });
   D outer = D::Column([inner](std::int64_t) { return inner; });
-  EXPECT_EQ(platform::show(diag_({-1, 2}, {}, {}, outer)),
+  EXPECT_EQ(platform::show(dbg::diag_({-1, 2}, {}, {}, outer)),
             "Column [(-1,Column [(-1,Nest (-1) Empty),(2,Nest 2 Empty)]),(2,Column [(-1,Nest (-1) Empty),(2,Nest 2 Empty)])]");
-  EXPECT_EQ(platform::show(diag_({}, {}, {}, outer)), "Column []");
-  EXPECT_EQ(platform::show(diag_({}, {PageWidth(Unbounded{}), PageWidth(AvailablePerLine{-5, 0.5})}, {},
-                                 D::WithPageWidth([](const PageWidth&) { return D::Empty(); }))),
+  EXPECT_EQ(platform::show(dbg::diag_({}, {}, {}, outer)), "Column []");
+  EXPECT_EQ(platform::show(dbg::diag_({}, {PageWidth(Unbounded{}), PageWidth(AvailablePerLine{-5, 0.5})}, {},
+                                      D::WithPageWidth([](const PageWidth&) { return D::Empty(); }))),
             "WithPageWidth [(Unbounded,Empty),(AvailablePerLine (-5) 0.5,Empty)]");
 }
 
@@ -61,9 +62,9 @@ TEST(Diag, ConversionCallsNothingUntilForced) {
     ++calls;
     return D::Empty();
   });
-  Diag<platform::Void> d = diag(c);
+  dbg::Diag<platform::Void> d = dbg::diag(c);
   EXPECT_EQ(calls, 0);
-  const auto& col = std::get<Column<platform::Void>>(d.variant());
+  const auto& col = std::get<dbg::Column<platform::Void>>(d.variant());
   auto first = col.samples.head();
   EXPECT_EQ(first.first, 10);
   EXPECT_EQ(calls, 0);

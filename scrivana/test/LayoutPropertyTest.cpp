@@ -12,67 +12,67 @@
 
 namespace {
 using namespace scrivana_layout_test;
-using D = Doc<int>;
+using DI = Doc<int>;
 
 // Random documents over every node kind and the main combinators.
 class Gen {
  public:
   explicit Gen(unsigned seed, bool exactLengths = false) : rng_(seed), exact_(exactLengths) {}
-  D doc(int depth) {
+  DI doc(int depth) {
     if (depth <= 0) return leaf();
     switch (pick(16)) {
-      case 0: return D::Cat(doc(depth - 1), doc(depth - 1));
+      case 0: return DI::Cat(doc(depth - 1), doc(depth - 1));
       case 1: return group(doc(depth - 1));
       case 2: return nest(static_cast<std::int64_t>(pick(7)) - (exact_ ? 0 : 2), doc(depth - 1));
       case 3: return align(doc(depth - 1));
       case 4: return hang(static_cast<std::int64_t>(pick(4)), doc(depth - 1));
-      case 5: return D::Annotated(static_cast<int>(pick(5)), doc(depth - 1));
-      case 6: return D::FlatAlt(doc(depth - 1), doc(depth - 1));
-      case 7: return D::Union(doc(depth - 1), doc(depth - 1));
+      case 5: return DI::Annotated(static_cast<int>(pick(5)), doc(depth - 1));
+      case 6: return DI::FlatAlt(doc(depth - 1), doc(depth - 1));
+      case 7: return DI::Union(doc(depth - 1), doc(depth - 1));
       case 8: {
-        D inner = doc(depth - 1);
-        return D::Column([inner](std::int64_t c) { return c % 3 == 0 ? inner : D::Cat(D::Char('#'), inner); });
+        DI inner = doc(depth - 1);
+        return DI::Column([inner](std::int64_t c) { return c % 3 == 0 ? inner : DI::Cat(DI::Char('#'), inner); });
       }
       case 9: {
-        D inner = doc(depth - 1);
-        return D::Nesting([inner](std::int64_t n) { return n > 2 ? D::Nest(-1, inner) : inner; });
+        DI inner = doc(depth - 1);
+        return DI::Nesting([inner](std::int64_t n) { return n > 2 ? DI::Nest(-1, inner) : inner; });
       }
       case 10: {
-        D inner = doc(depth - 1);
-        return D::WithPageWidth([inner](const PageWidth& w) {
-          return std::holds_alternative<Unbounded>(w) ? inner : D::Cat(inner, D::Char('w'));
+        DI inner = doc(depth - 1);
+        return DI::WithPageWidth([inner](const PageWidth& w) {
+          return std::holds_alternative<Unbounded>(w) ? inner : DI::Cat(inner, DI::Char('w'));
         });
       }
       case 11: {
-        std::vector<D> xs;
+        std::vector<DI> xs;
         for (unsigned i = 0, n = pick(4) + 1; i < n; ++i) xs.push_back(doc(depth - 2));
         return pick(2) ? sep(xs) : list(xs);
       }
       case 12: {
-        std::vector<D> xs;
+        std::vector<DI> xs;
         for (unsigned i = 0, n = pick(5) + 1; i < n; ++i) xs.push_back(doc(depth - 2));
         return pick(2) ? fillSep(xs) : tupled(xs);
       }
-      case 13: return D::Cat(doc(depth - 1), D::Cat(doc(depth - 1), doc(depth - 1)));
-      default: return D::Cat(leaf(), doc(depth - 1));
+      case 13: return DI::Cat(doc(depth - 1), DI::Cat(doc(depth - 1), doc(depth - 1)));
+      default: return DI::Cat(leaf(), doc(depth - 1));
     }
   }
 
  private:
   unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
-  D leaf() {
+  DI leaf() {
     switch (pick(12)) {
       case 0: return emptyDoc;
-      case 1: return pick(6) == 0 ? D::Fail() : D::Char('f');
+      case 1: return pick(6) == 0 ? DI::Fail() : DI::Char('f');
       case 2: return hardline;
       case 3: return line;
       case 4: return softline;
       case 5: return line_;
-      case 6: return D::Char(' ');
-      case 7: return D::Text(2, platform::Text("ab"));
-      case 8: return D("word  ");
-      case 9: return D::Char(static_cast<char32_t>('a' + pick(26)));
-      default: return D::Text(exact_ ? 11 : static_cast<std::int64_t>(pick(12)) + 2, platform::Text("longer text"));
+      case 6: return DI::Char(' ');
+      case 7: return DI::Text(2, platform::Text("ab"));
+      case 8: return DI("word  ");
+      case 9: return DI::Char(static_cast<char32_t>('a' + pick(26)));
+      default: return DI::Text(exact_ ? 11 : static_cast<std::int64_t>(pick(12)) + 2, platform::Text("longer text"));
     }
   }
   std::mt19937 rng_;
@@ -127,7 +127,7 @@ const LayoutOptions widths[] = {opts(80), opts(20), opts(7), opts(1), opts(0), o
 TEST(LayoutProperty, CallerPredicateRestatingPretty) {
   Gen g(20261216);
   for (int i = 0; i < 300; ++i) {
-    D d = g.doc(6);
+    DI d = g.doc(6);
     for (const LayoutOptions& o : widths) {
       const auto& a = std::get<AvailablePerLine>(o.layoutPageWidth);
       SimpleDocStream<int> mine = layoutWadlerLeijen(prettyRule(a.lineLength, a.ribbonFraction), o, d);
@@ -139,7 +139,7 @@ TEST(LayoutProperty, CallerPredicateRestatingPretty) {
 TEST(LayoutProperty, CallerPredicateRestatingSmart) {
   Gen g(20261217);
   for (int i = 0; i < 300; ++i) {
-    D d = g.doc(6);
+    DI d = g.doc(6);
     for (const LayoutOptions& o : widths) {
       const auto& a = std::get<AvailablePerLine>(o.layoutPageWidth);
       SimpleDocStream<int> mine = layoutWadlerLeijen(smartRule(a.lineLength, a.ribbonFraction), o, d);
@@ -197,7 +197,7 @@ std::string cells(const SimpleDocStream<int>& s) {
 TEST(LayoutProperty, ProducerAndCellsGiveTheSameElements) {
   Gen g(4242);
   for (int i = 0; i < 200; ++i) {
-    D d = g.doc(6);
+    DI d = g.doc(6);
     for (const LayoutOptions& o : widths) {
       ASSERT_EQ(direct(layoutPretty(o, d)), cells(layoutPretty(o, d))) << i;
       ASSERT_EQ(direct(layoutSmart(o, d)), cells(layoutSmart(o, d))) << i;
@@ -230,9 +230,9 @@ TEST(LayoutProperty, ChoiceShapesMatchTheRestatedRules) {
 TEST(LayoutProperty, FusionKeepsTheOutput) {
   Gen g(7);
   for (int i = 0; i < 300; ++i) {
-    D d = g.doc(6);
-    const D shallow = fuse(FusionDepth::Shallow, d);
-    const D deep = fuse(FusionDepth::Deep, d);
+    DI d = g.doc(6);
+    const DI shallow = fuse(FusionDepth::Shallow, d);
+    const DI deep = fuse(FusionDepth::Deep, d);
     for (const LayoutOptions& o : widths) {
       const std::string p = text(layoutPretty(o, d)), s = text(layoutSmart(o, d));
       ASSERT_EQ(text(layoutPretty(o, shallow)), p) << i;
@@ -249,7 +249,7 @@ TEST(LayoutProperty, FusionKeepsTheOutput) {
 TEST(LayoutProperty, StreamPassesKeepTheText) {
   Gen g(99, true);  // exact length fields, no negative nesting: the cases the pass rewrites
   for (int i = 0; i < 300; ++i) {
-    D d = g.doc(6);
+    DI d = g.doc(6);
     for (const LayoutOptions& o : widths) {
       SimpleDocStream<int> s = layoutPretty(o, d);
       const std::string t = text(s);

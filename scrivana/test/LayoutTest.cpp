@@ -14,7 +14,6 @@ using D = Doc<>;
 using DI = Doc<int>;
 using platform::Text;
 
-D T(const char* s) { return D(s); }
 std::vector<D> ws(std::initializer_list<const char*> xs) {
   std::vector<D> v;
   for (const char* x : xs) v.push_back(D(x));
@@ -33,9 +32,9 @@ TEST(LayoutPretty, CombinatorTable) {
   } cases[] = {
       {sep(five), 80, "prefix text to lay out"},
       {sep(five), 10, "prefix\ntext\nto\nlay\nout"},
-      {catSpace(T("prefix"), vsep(four)), 80, "prefix text\nto\nlay\nout"},
-      {catSpace(T("prefix"), align(vsep(four))), 80, "prefix text\n       to\n       lay\n       out"},
-      {catSpace(T("prefix"), hang(4, vsep(ws({"a", "b"})))), 80, "prefix a\n           b"},
+      {catSpace(txt("prefix"), vsep(four)), 80, "prefix text\nto\nlay\nout"},
+      {catSpace(txt("prefix"), align(vsep(four))), 80, "prefix text\n       to\n       lay\n       out"},
+      {catSpace(txt("prefix"), hang(4, vsep(ws({"a", "b"})))), 80, "prefix a\n           b"},
       {nest(4, vsep(ws({"lorem", "ipsum", "dolor"}))), 80, "lorem\n    ipsum\n    dolor"},
       {indent(4, vsep(ws({"a", "b"}))), 80, "    a\n    b"},
       {list(nums), 80, "[1, 20, 300, 4000]"},
@@ -43,14 +42,14 @@ TEST(LayoutPretty, CombinatorTable) {
       {tupled(nums), 80, "(1, 20, 300, 4000)"},
       {tupled(nums), 10, "( 1\n, 20\n, 300\n, 4000 )"},
       {fillSep(ws({"lorem", "ipsum", "dolor", "sit", "amet"})), 12, "lorem ipsum\ndolor sit\namet"},
-      {group(nest(2, T("a") + line + T("b"))), 80, "a b"},
-      {group(nest(2, T("a") + line + T("b"))), 2, "a\n  b"},
-      {T("a") + nest(4, hardline + hardline + T("x")), 80, "a\n\n    x"},
-      {catSpace(fill(5, T("ab")), T("c")), 80, "ab    c"},
-      {catSpace(fillBreak(3, T("abcde")), T("x")), 80, "abcde\n    x"},
-      {T("a") + nest(2, hardline), 80, "a\n"},
+      {group(nest(2, txt("a") + line + txt("b"))), 80, "a b"},
+      {group(nest(2, txt("a") + line + txt("b"))), 2, "a\n  b"},
+      {txt("a") + nest(4, hardline + hardline + txt("x")), 80, "a\n\n    x"},
+      {catSpace(fill(5, txt("ab")), txt("c")), 80, "ab    c"},
+      {catSpace(fillBreak(3, txt("abcde")), txt("x")), 80, "abcde\n    x"},
+      {txt("a") + nest(2, hardline), 80, "a\n"},
       {emptyDoc, 80, ""},
-      {T("two\nlines"), 80, "two\nlines"},
+      {txt("two\nlines"), 80, "two\nlines"},
   };
   for (const auto& k : cases) EXPECT_EQ(prettyAt(k.width, k.doc), k.out) << k.out;
 }
@@ -99,23 +98,23 @@ TEST(LayoutPretty, FittingTable) {
     LayoutOptions o;
     std::string out;
   } cases[] = {
-      {D::Union(T("abcde"), x), opts(5), "abcde"},
-      {D::Union(T("abcdef"), x), opts(5), "x"},
-      {T("abcdef") + D::Union(emptyDoc, x), opts(5), "abcdefx"},  // already past the limit
-      {D::Union(T("abcde") + hardline + T("far too long a line"), x), opts(5), "abcde\nfar too long a line"},
+      {D::Union(txt("abcde"), x), opts(5), "abcde"},
+      {D::Union(txt("abcdef"), x), opts(5), "x"},
+      {txt("abcdef") + D::Union(emptyDoc, x), opts(5), "abcdefx"},  // already past the limit
+      {D::Union(txt("abcde") + hardline + txt("far too long a line"), x), opts(5), "abcde\nfar too long a line"},
       {D::Union(D::Fail(), x), opts(80), "x"},
-      {D::Union(T("ab") + D::Fail(), x), opts(80), "x"},
-      {D::Union(T("ab") + hardline + D::Fail(), x), opts(80), "ab\n<FAIL>"},
+      {D::Union(txt("ab") + D::Fail(), x), opts(80), "x"},
+      {D::Union(txt("ab") + hardline + D::Fail(), x), opts(80), "ab\n<FAIL>"},
       {D::Nest(4, hardline + D::Union(D::Text(40, Text("a")), x)), opts(80, 0.5), "\n    a"},
       {D::Nest(4, hardline + D::Union(D::Text(41, Text("a")), x)), opts(80, 0.5), "\n    x"},
-      {D::Union(hardline + T("abc"), x), opts(0), "\nabc"},
+      {D::Union(hardline + txt("abc"), x), opts(0), "\nabc"},
       {D::Union(D::Char('a'), x), opts(0), "x"},
       {D::Union(emptyDoc, x), opts(-1), "x"},
       {D::Union(emptyDoc, x), opts(10, std::nan("")), ""},
       {D::Union(D::Char('a'), x), opts(10, std::nan("")), "x"},
       {D::Union(D::Text(100000, Text("wide")), x), unbounded, "wide"},
       {D::Union(D::Fail(), x), unbounded, "x"},
-      {D::Union(T("a") + hardline + D::Fail(), x), unbounded, "a\n<FAIL>"},
+      {D::Union(txt("a") + hardline + D::Fail(), x), unbounded, "a\n<FAIL>"},
       {pageWidth([](const PageWidth& w) { return D(platform::show(w)); }), unbounded, "Unbounded"},
       {pageWidth([](const PageWidth& w) { return D(platform::show(w)); }), opts(7, 0.25), "AvailablePerLine 7 0.25"},
   };
@@ -125,16 +124,16 @@ TEST(LayoutPretty, FittingTable) {
 TEST(LayoutSmart, LooksPastTheFirstLine) {
   const D b = D::Char('b');
   // A deeper later line that overflows: smart refuses, pretty accepts.
-  D deep = D::Union(T("a") + D::Nest(4, hardline + T("0123456789AB")), b);
+  D deep = D::Union(txt("a") + D::Nest(4, hardline + txt("0123456789AB")), b);
   EXPECT_EQ(prettyAt(10, deep), "a\n    0123456789AB");
   EXPECT_EQ(smart(10, deep), "b");
   // The look-ahead stops at a line that comes back to the level of the choice.
-  D back = D::Union(T("a") + hardline + T("0123456789AB"), b);
+  D back = D::Union(txt("a") + hardline + txt("0123456789AB"), b);
   EXPECT_EQ(smart(10, back), "a\n0123456789AB");
   // The second alternative's first break lowers the level the look-ahead compares with.
-  D x = T("a") + D::Nest(2, hardline + T("0123456789"));
-  EXPECT_EQ(smart(10, T("xxxx") + D::Union(x, D::Nest(1, hardline + b))), "xxxx\n b");
-  EXPECT_EQ(smart(10, T("xxxx") + D::Union(x, b)), "xxxxa\n  0123456789");
+  D x = txt("a") + D::Nest(2, hardline + txt("0123456789"));
+  EXPECT_EQ(smart(10, txt("xxxx") + D::Union(x, D::Nest(1, hardline + b))), "xxxx\n b");
+  EXPECT_EQ(smart(10, txt("xxxx") + D::Union(x, b)), "xxxxa\n  0123456789");
   // Unbounded behaves as layoutPretty.
   EXPECT_EQ(text(layoutSmart(unbounded, deep)), "a\n    0123456789AB");
   EXPECT_EQ(text(layoutSmart(unbounded, D::Union(D::Fail(), b))), "b");
@@ -144,11 +143,11 @@ TEST(LayoutCompact, FixesEveryChoice) {
   DI doc = group(nest(4, vsep(std::vector<DI>{DI("a"), DI::Annotated(7, DI("b")), DI("c")})));
   EXPECT_EQ(sh(layoutCompact(doc)), "SChar 'a' (SLine 0 (SChar 'b' (SLine 0 (SChar 'c' SEmpty))))");
   std::vector<std::string> seen;
-  D fns = D::Nest(5, T("abc") + D::Column([&](std::int64_t c) { return D(std::to_string(c)); }) +
+  D fns = D::Nest(5, txt("abc") + D::Column([&](std::int64_t c) { return D(std::to_string(c)); }) +
                          D::Nesting([&](std::int64_t n) { return D(std::to_string(n)); }) +
                          D::WithPageWidth([&](const PageWidth& w) { return D(platform::show(w)); }));
   EXPECT_EQ(compact(fns), "abc30Unbounded");
-  EXPECT_EQ(compact(D::Union(T("first"), T("second")) + D::FlatAlt(T("default"), T("flat"))), "seconddefault");
+  EXPECT_EQ(compact(D::Union(txt("first"), txt("second")) + D::FlatAlt(txt("default"), txt("flat"))), "seconddefault");
   EXPECT_EQ(sh(layoutCompact(D::Char('a') + D::Fail() + D::Char('b'))), "SChar 'a' SFail");
   EXPECT_EQ(sh(layoutCompact(D::Text(9, Text("ab")) + D::Column([](std::int64_t c) { return D(std::to_string(c)); }))),
             "SText 9 \"ab\" (SChar '9' SEmpty)");
@@ -167,7 +166,7 @@ TEST(Layout, FunctionNodesSeeTheirContext) {
   EXPECT_EQ(sh(layoutPretty(defaultLayoutOptions, d)), "SLine 0 (SLine 0 SEmpty)");
   EXPECT_EQ(cols, (std::vector<std::int64_t>{3}));
   cols.clear();
-  D e = T("ab") + D::Nest(6, D::Column(rec(cols)) + D::Nesting(rec(nests)));
+  D e = txt("ab") + D::Nest(6, D::Column(rec(cols)) + D::Nesting(rec(nests)));
   EXPECT_EQ(prettyAt(80, e), "ab");
   EXPECT_EQ(cols, (std::vector<std::int64_t>{2}));
   EXPECT_EQ(nests, (std::vector<std::int64_t>{6}));
@@ -177,9 +176,9 @@ TEST(Layout, FunctionNodesSeeTheirContext) {
     ++calls;
     return D::Char('f');
   });
-  EXPECT_EQ(prettyAt(80, D::Union(f + T("x"), f)), "fx");
+  EXPECT_EQ(prettyAt(80, D::Union(f + txt("x"), f)), "fx");
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(prettyAt(1, D::Union(f + T("x"), f)), "f");
+  EXPECT_EQ(prettyAt(1, D::Union(f + txt("x"), f)), "f");
   EXPECT_EQ(calls, 3);
 }
 
@@ -218,7 +217,7 @@ TEST(Layout, ProducedOnDemand) {
     ++built;
     throw std::runtime_error("not yet");
   });
-  SimpleDocStream<> s = layoutPretty(defaultLayoutOptions, T("ab") + hardline + bomb);
+  SimpleDocStream<> s = layoutPretty(defaultLayoutOptions, txt("ab") + hardline + bomb);
   EXPECT_EQ(s.kind(), SimpleDocStreamKind::SText);
   EXPECT_EQ(built, 0);
   EXPECT_THROW(s.rest().kind(), std::runtime_error);  // the line break looks at what follows

@@ -30,7 +30,7 @@ using scrivana::render::text::hPutDoc;
 using scrivana::render::text::renderIO;
 using scrivana::render::text::renderLazy;
 using scrivana::render::text::renderStrict;
-using S = SimpleDocStream<int>;
+using SI = SimpleDocStream<int>;
 using D = Doc<>;
 using platform::Text;
 
@@ -38,7 +38,7 @@ using platform::Text;
 struct Rendered {
   std::string str, lazy, strict, io;
 };
-Rendered renderAll(const S& s) {
+Rendered renderAll(const SI& s) {
   platform::Handle h = platform::Handle::memory();
   renderIO(h, s);
   return {renderString(s), renderLazy(s).toString(), renderStrict(s).toString(), h.contents()};
@@ -46,17 +46,17 @@ Rendered renderAll(const S& s) {
 
 TEST(RenderPlain, StreamTable) {
   struct Case {
-    S stream;
+    SI stream;
     std::string out;
   } cases[] = {
-      {S::SEmpty(), ""},
-      {S::SChar('a', S::SLine(2, S::SChar('b', S()))), "a\n  b"},
-      {S::SChar('a', S::SLine(0, S::SChar('b', S()))), "a\nb"},
-      {S::SChar('a', S::SLine(-3, S::SChar('b', S()))), "a\nb"},
-      {S::SAnnPush(1, S::SChar('a', S::SAnnPop(S::SLine(1, S::SChar('b', S()))))), "a\n b"},
-      {S::SText(7, Text("ab"), S()), "ab"},
-      {S::SChar(0xD800, S()), "\xEF\xBF\xBD"},
-      {S::SChar(U'\u00e9', S::SText(1, Text("\u4e16"), S())), "\u00e9\u4e16"},
+      {SI::SEmpty(), ""},
+      {SI::SChar('a', SI::SLine(2, SI::SChar('b', SI()))), "a\n  b"},
+      {SI::SChar('a', SI::SLine(0, SI::SChar('b', SI()))), "a\nb"},
+      {SI::SChar('a', SI::SLine(-3, SI::SChar('b', SI()))), "a\nb"},
+      {SI::SAnnPush(1, SI::SChar('a', SI::SAnnPop(SI::SLine(1, SI::SChar('b', SI()))))), "a\n b"},
+      {SI::SText(7, Text("ab"), SI()), "ab"},
+      {SI::SChar(0xD800, SI()), "\xEF\xBF\xBD"},
+      {SI::SChar(U'\u00e9', SI::SText(1, Text("\u4e16"), SI())), "\u00e9\u4e16"},
   };
   for (const auto& k : cases) {
     Rendered r = renderAll(k.stream);
@@ -65,18 +65,18 @@ TEST(RenderPlain, StreamTable) {
     EXPECT_EQ(r.strict, k.out);
     EXPECT_EQ(r.io, k.out);
   }
-  EXPECT_TRUE(renderLazy(S()).empty());
+  EXPECT_TRUE(renderLazy(SI()).empty());
 }
 
 TEST(RenderPlain, RenderIOWritesOneCallPerPiece) {
   platform::Handle h = platform::Handle::memory();
-  renderIO(h, S::SChar('a', S::SText(2, Text("bc"), S::SLine(0, S::SLine(3, S::SChar('d', S()))))));
+  renderIO(h, SI::SChar('a', SI::SText(2, Text("bc"), SI::SLine(0, SI::SLine(3, SI::SChar('d', SI()))))));
   EXPECT_EQ(h.writes(), (std::vector<std::string>{"a", "bc", "\n", "", "\n", "   ", "d"}));
   EXPECT_EQ(h.flushCount(), 0u);
 }
 
 TEST(RenderPlain, FailAfterText) {
-  S s = S::SText(3, Text("abc"), S::SFail());
+  SI s = SI::SText(3, Text("abc"), SI::SFail());
   std::string out;
   EXPECT_THROW(renderShowS(s, out), platform::FatalError);
   EXPECT_EQ(out, "abc");
@@ -91,8 +91,8 @@ TEST(RenderPlain, FailAfterText) {
   }
   EXPECT_EQ(h.contents(), "abc");
   // renderLazy gives the chunks completed before the failure.
-  S many = S::SFail();
-  for (int i = 0; i < 200; ++i) many = S::SChar('a', many);
+  SI many = SI::SFail();
+  for (int i = 0; i < 200; ++i) many = SI::SChar('a', many);
   platform::LazyText lt = renderLazy(many);
   auto chunks = lt.chunks();
   EXPECT_EQ(chunks.head().toString(), std::string(109, 'a'));  // a character needs 4 free bytes
@@ -102,7 +102,7 @@ TEST(RenderPlain, FailAfterText) {
 TEST(RenderPlain, LazyChunks) {
   // A long text is passed on as a chunk of its own, sharing its storage.
   Text big = Text::replicateChar(300, U'z');
-  platform::LazyText lt = renderLazy(S::SChar('a', S::SText(300, big, S::SChar('b', S()))));
+  platform::LazyText lt = renderLazy(SI::SChar('a', SI::SText(300, big, SI::SChar('b', SI()))));
   std::vector<Text> cs = lt.chunks().toVector();
   ASSERT_EQ(cs.size(), 3u);
   EXPECT_EQ(cs[0].toString(), "a");

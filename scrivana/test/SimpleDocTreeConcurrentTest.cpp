@@ -10,23 +10,23 @@
 
 namespace {
 namespace sd = scrivana::render::util::simpledoctree;
-using T = sd::SimpleDocTree<int>;
+using IntTree = sd::SimpleDocTree<int>;
 
 // The deferred nodes of a mapped tree are computed once however many threads walk it at once,
 // and every thread sees the same nodes and annotations.
 TEST(SimpleDocTreeConcurrent, MappedTreesAreComputedOnce) {
-  std::vector<T> cs;
-  for (int i = 0; i < 200; ++i) cs.push_back(T::STAnn(i, T::STAnn(i + 1, T::STChar('x'))));
-  T tree = T::STConcat(cs);
+  std::vector<IntTree> cs;
+  for (int i = 0; i < 200; ++i) cs.push_back(IntTree::STAnn(i, IntTree::STAnn(i + 1, IntTree::STChar('x'))));
+  IntTree tree = IntTree::STConcat(cs);
   std::atomic<int> altered{0};
   std::atomic<int> mapped{0};
-  T doubled = sd::alterAnnotationsST(
+  IntTree doubled = sd::alterAnnotationsST(
       [&altered](int a) {
         altered.fetch_add(1);
         return std::vector<int>{a, a};
       },
       tree);
-  T shifted = sd::reAnnotateST(
+  IntTree shifted = sd::reAnnotateST(
       [&mapped](int a) {
         mapped.fetch_add(1);
         return a + 1000;

@@ -11,6 +11,7 @@
 #include "Platform/Show.hpp"
 #include "Scrivana/Render/Util/SimpleDocTree.hpp"
 #include "Scrivana/Render/Util/StackMachine.hpp"
+#include "StreamSupport.hpp"
 
 namespace {
 namespace sd = scrivana::render::util::simpledoctree;
@@ -21,8 +22,8 @@ using T = sd::SimpleDocTree<char32_t>;
 // A writer: the log of calls, and the output.
 using Logged = std::pair<std::vector<std::string>, std::string>;
 
-std::string utf8(const Text& t) { return std::string(t.utf8()); }
-std::string ann(char32_t a) { return std::string(1, static_cast<char>(a)); }
+using scrivana_test::ann;
+using scrivana_test::utf8;
 
 TEST(RenderSimplyDecorated, TextAndEnclosingCalls) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "Platform/Classes.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Show.hpp"
+#include "StreamSupport.hpp"
 
 namespace {
 namespace sd = scrivana::render::util::simpledoctree;
@@ -20,32 +21,21 @@ using S = scrivana::internal::SimpleDocStream<char32_t>;
 using T = sd::SimpleDocTree<char32_t>;
 using TI = sd::SimpleDocTree<std::int64_t>;
 
-S ch(char32_t c, S rest) { return S::SChar(c, std::move(rest)); }
-S tx(std::int64_t n, const char* t, S rest) { return S::SText(n, Text(t), std::move(rest)); }
-S ln(std::int64_t i, S rest) { return S::SLine(i, std::move(rest)); }
-S push(char32_t a, S rest) { return S::SAnnPush(a, std::move(rest)); }
-S pop(S rest) { return S::SAnnPop(std::move(rest)); }
-const S E = S::SEmpty();
+using scrivana_test::ch;
+using scrivana_test::E;
+using scrivana_test::fatalText;
+using scrivana_test::ln;
+using scrivana_test::pop;
+using scrivana_test::push;
+using scrivana_test::tx;
+using scrivana_test::uncaughtFail;
+using scrivana_test::unconsumed;
 
 template <class X>
 std::string sh(const X& x) {
   return platform::show(x);
 }
 
-std::string fatalText(const auto& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-const std::string unconsumed =
-    "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this as a bug";
-const std::string uncaughtFail =
-    "\u00bbSFail\u00ab must not appear in a rendered \u00bbSimpleDocStream\u00ab. This is a bug in the layout "
-    "algorithm! Please report this as a bug";
 
 TEST(TreeForm, StreamsAndTheirTrees) {
   struct Case {

@@ -10,6 +10,7 @@
 #include "Data/Text/Quillset/Doc/Render/Util/StackMachine.hpp"
 #include "Platform/Classes.hpp"
 #include "Platform/Show.hpp"
+#include "StreamSupport.hpp"
 
 namespace {
 namespace sm = scrivana::render::util::stackmachine;
@@ -18,32 +19,19 @@ using platform::Unit;
 using S = scrivana::internal::SimpleDocStream<char32_t>;
 using M = sm::StackMachine<std::string, char, Unit>;
 using Stack = sm::StyleStack<char>;
+using scrivana_test::ann;
+using scrivana_test::ch;
+using scrivana_test::E;
+using scrivana_test::fatalText;
+using scrivana_test::ln;
+using scrivana_test::pop;
+using scrivana_test::push;
+using scrivana_test::uncaughtFail;
+using scrivana_test::unconsumed;
+using scrivana_test::utf8;
 
-S ch(char32_t c, S rest) { return S::SChar(c, std::move(rest)); }
-S ln(std::int64_t i, S rest) { return S::SLine(i, std::move(rest)); }
-S push(char32_t a, S rest) { return S::SAnnPush(a, std::move(rest)); }
-S pop(S rest) { return S::SAnnPop(std::move(rest)); }
-const S E = S::SEmpty();
-
-std::string utf8(const Text& t) { return std::string(t.utf8()); }
-std::string ann(char32_t a) { return std::string(1, static_cast<char>(a)); }
-
-std::string fatalText(const auto& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-const std::string uncaughtFail =
-    "\u00bbSFail\u00ab must not appear in a rendered \u00bbSimpleDocStream\u00ab. This is a bug in the layout "
-    "algorithm! Please report this as a bug";
 const std::string unpairedPop =
     "An unpaired style terminator was encountered. This is a bug in the layout algorithm! Please report this as a bug";
-const std::string unconsumed =
-    "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this as a bug";
 
 TEST(StackMachine, PrimitiveSteps) {
   // pushStyle then writeOutput on the empty stack.

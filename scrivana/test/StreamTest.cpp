@@ -6,19 +6,21 @@
 #include <vector>
 
 #include "LayoutSupport.hpp"
+#include "StreamSupport.hpp"
 
 namespace {
 using namespace scrivana_layout_test;
 using S = SimpleDocStream<char32_t>;
 using platform::Text;
 
-S ch(char32_t c, S rest) { return S::SChar(c, std::move(rest)); }
+using scrivana_test::ch;
+using scrivana_test::E;
+using scrivana_test::ln;
+using scrivana_test::pop;
+using scrivana_test::push;
+using scrivana_test::tx;
+
 S sp(S rest) { return S::SChar(' ', std::move(rest)); }
-S ln(std::int64_t i, S rest) { return S::SLine(i, std::move(rest)); }
-S tx(std::int64_t n, const char* t, S rest) { return S::SText(n, Text(t), std::move(rest)); }
-S push(char32_t a, S rest) { return S::SAnnPush(a, std::move(rest)); }
-S pop(S rest) { return S::SAnnPop(std::move(rest)); }
-const S E = S::SEmpty();
 
 TEST(RemoveTrailingWhitespace, Table) {
   struct Case {

@@ -12,27 +12,17 @@
 #include "Platform/Show.hpp"
 #include "Scrivana/Internal.hpp"
 #include "Scrivana/Internal/Layout.hpp"
+#include "StreamSupport.hpp"
 
 namespace {
 namespace smt = scrivana::render::tutorials::stackmachinetutorial;
 namespace trt = scrivana::render::tutorials::treerenderingtutorial;
 namespace internal = scrivana::internal;
 using platform::Text;
+using scrivana_test::fatalText;
+using scrivana_test::uncaughtFail;
+using scrivana_test::unconsumed;
 
-std::string fatalText(const auto& f) {
-  try {
-    f();
-  } catch (const platform::FatalError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-const std::string uncaughtFail =
-    "\u00bbSFail\u00ab must not appear in a rendered \u00bbSimpleDocStream\u00ab. This is a bug in the layout "
-    "algorithm! Please report this as a bug";
-const std::string unconsumed =
-    "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this as a bug";
 const std::string poppedEmpty = "Popped an empty style stack! Please report this as a bug.";
 
 // A document built with either module's functions, so one table serves both renderers.
