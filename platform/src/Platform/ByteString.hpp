@@ -13,7 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>

@@ -9,6 +9,32 @@
 
 namespace scrivana::internal {
 
+bool operator==(const PageWidth& a, const PageWidth& b) {
+  return static_cast<const std::variant<AvailablePerLine, Unbounded>&>(a) ==
+         static_cast<const std::variant<AvailablePerLine, Unbounded>&>(b);
+}
+
+}  // namespace scrivana::internal
+
+namespace platform {
+
+void ShowInstance<scrivana::internal::PageWidth>::showsPrec(int d, const scrivana::internal::PageWidth& w,
+                                                            std::string& out) {
+  if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
+    showConstructor(d, "AvailablePerLine", out, a->lineLength, a->ribbonFraction);
+  else
+    out.append("Unbounded");
+}
+
+void ShowInstance<scrivana::internal::LayoutOptions>::showsPrec(int d, const scrivana::internal::LayoutOptions& o,
+                                                                std::string& out) {
+  showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
+}
+
+}  // namespace platform
+
+namespace scrivana::internal {
+
 const char* docKindName(DocKind k) noexcept {
   static constexpr const char* names[] = {"Fail", "Empty", "Char",  "Text",          "Line",    "FlatAlt",  "Cat",
                                           "Nest", "Union", "Column", "WithPageWidth", "Nesting", "Annotated"};

@@ -7,7 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <vector>
 #include <cstdint>
 #include <string>
@@ -46,10 +46,7 @@ struct Unbounded {
 // The page width a layout works to: AvailablePerLine or Unbounded (index() in that order).
 struct PageWidth : std::variant<AvailablePerLine, Unbounded> {
   using std::variant<AvailablePerLine, Unbounded>::variant;
-  friend bool operator==(const PageWidth& a, const PageWidth& b) {
-    return static_cast<const std::variant<AvailablePerLine, Unbounded>&>(a) ==
-           static_cast<const std::variant<AvailablePerLine, Unbounded>&>(b);
-  }
+  friend bool operator==(const PageWidth& a, const PageWidth& b);
 };
 // AvailablePerLine 80 1.0.
 inline constexpr AvailablePerLine defaultPageWidthValue{80, 1.0};
@@ -67,19 +64,12 @@ namespace platform {
 // "AvailablePerLine 80 1.0" (in parentheses at precedence 11 and above), "Unbounded".
 template <>
 struct ShowInstance<scrivana::internal::PageWidth> {
-  static void showsPrec(int d, const scrivana::internal::PageWidth& w, std::string& out) {
-    if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
-      showConstructor(d, "AvailablePerLine", out, a->lineLength, a->ribbonFraction);
-    else
-      out.append("Unbounded");
-  }
+  static void showsPrec(int d, const scrivana::internal::PageWidth& w, std::string& out);
 };
 // "LayoutOptions {layoutPageWidth = AvailablePerLine 80 1.0}"
 template <>
 struct ShowInstance<scrivana::internal::LayoutOptions> {
-  static void showsPrec(int d, const scrivana::internal::LayoutOptions& o, std::string& out) {
-    showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
-  }
+  static void showsPrec(int d, const scrivana::internal::LayoutOptions& o, std::string& out);
 };
 }  // namespace platform
 

@@ -48,6 +48,8 @@ void wrongStreamKind(const char* field, SimpleDocStreamKind k) {
   platform::fatal(std::string("SimpleDocStream.") + field + ": not defined for " + simpleDocStreamKindName(k));
 }
 
+Raw cons(Elem e, Raw rest) { return Raw::cons(std::move(e), std::move(rest)); }
+
 Raw failStream() { return Raw::cons(Elem{Kind::SFail, 0, 0, {}, {}}, Raw()); }
 
 namespace {

@@ -10,7 +10,6 @@
 // refers to an Annotated node that holds its annotation, and SimpleDocStream<A> is a typed
 // handle. SimpleDocStream<> (no annotations) converts to SimpleDocStream<A> for every A.
 #include <atomic>
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -76,7 +75,7 @@ using Raw = platform::LazyList<Elem>;
 
 Raw failStream();
 // SChar / SText / SLine / SAnnPop elements in front of `rest`.
-inline Raw cons(Elem e, Raw rest) { return Raw::cons(std::move(e), std::move(rest)); }
+Raw cons(Elem e, Raw rest);
 // The list f() returns, computed when first forced.
 template <class F>
 Raw deferRaw(F f) {
