@@ -31,6 +31,30 @@ void ShowInstance<scrivana::internal::LayoutOptions>::showsPrec(int d, const scr
   showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
 }
 
+Generic<scrivana::internal::PageWidth>::Rep Generic<scrivana::internal::PageWidth>::from(const P& w) {
+  using L = std::variant_alternative_t<0, decltype(Constructors::value)>;
+  using R = std::variant_alternative_t<1, decltype(Constructors::value)>;
+  if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
+    return Rep{Constructors::left(L{{{{a->lineLength}}, {{a->ribbonFraction}}}})};
+  return Rep{Constructors::right(R{})};
+}
+
+scrivana::internal::PageWidth Generic<scrivana::internal::PageWidth>::to(Rep r) {
+  if (r.unM1.isLeft()) {
+    const auto& f = std::get<0>(r.unM1.value).unM1;
+    return scrivana::internal::AvailablePerLine{f.first.unM1.unK1, f.second.unM1.unK1};
+  }
+  return scrivana::internal::Unbounded{};
+}
+
+Generic<scrivana::internal::LayoutOptions>::Rep Generic<scrivana::internal::LayoutOptions>::from(const O& o) {
+  return Rep{{{{o.layoutPageWidth}}}};
+}
+
+scrivana::internal::LayoutOptions Generic<scrivana::internal::LayoutOptions>::to(Rep r) {
+  return O{std::move(r.unM1.unM1.unM1.unK1)};
+}
+
 }  // namespace platform
 
 namespace scrivana::internal {
@@ -117,6 +141,12 @@ const Node* DeferredNode::forceSlow() const {
 void wrongKind(const char* field, DocKind k) {
   platform::fatal(std::string("Doc.") + field + ": not defined for a " + docKindName(k) + " node");
 }
+
+template SourceFor<std::vector<Doc<>>> sourceOf(std::vector<Doc<>>&&);
+template SourceFor<std::vector<Doc<>>&> sourceOf(std::vector<Doc<>>&);
+template SourceFor<const std::vector<Doc<>>&> sourceOf(const std::vector<Doc<>>&);
+template NodeRef chainFrom(VecSource<platform::Void>, const Node*);
+template NodeRef chain(VecSource<platform::Void>, const Node*);
 
 }  // namespace detail
 

@@ -450,8 +450,11 @@ using RangeAnn = AnnOfT<std::ranges::range_value_t<R>>;
 
 // A source over any input range of documents: lazy lists and views are read on demand, other
 // ranges are copied (moved from, when they are rvalues) first.
+template <class R, class Rd = std::remove_cvref_t<R>>
+using SourceFor = std::conditional_t<IsLazyList<Rd>::value || std::ranges::view<Rd>, ListSource<RangeAnn<R>>,
+                                     VecSource<RangeAnn<R>>>;
 template <class R>
-auto sourceOf(R&& r) {
+SourceFor<R> sourceOf(R&& r) {
   using A = RangeAnn<R>;
   using Rd = std::remove_cvref_t<R>;
   if constexpr (IsLazyList<Rd>::value) {
@@ -487,6 +490,13 @@ NodeRef chain(Src s, const Node* sep) {
   if (s.empty()) return NodeRef();
   return chainFrom(std::move(s), sep);
 }
+// The sources of vectors of annotation-free documents, which the joining combinators are
+// mostly given, are compiled once in the library.
+extern template SourceFor<std::vector<Doc<>>> sourceOf(std::vector<Doc<>>&&);
+extern template SourceFor<std::vector<Doc<>>&> sourceOf(std::vector<Doc<>>&);
+extern template SourceFor<const std::vector<Doc<>>&> sourceOf(const std::vector<Doc<>>&);
+extern template NodeRef chainFrom(VecSource<platform::Void>, const Node*);
+extern template NodeRef chain(VecSource<platform::Void>, const Node*);
 
 // Flattening, on the annotation-free representation.
 enum class FlatTag : std::uint8_t { Flattened, AlreadyFlat, NeverFlat };

@@ -42,6 +42,10 @@ const char* simpleDocStreamKindName(SimpleDocStreamKind k) noexcept {
   return i < 7 ? names[i] : "?";
 }
 
+template SimpleDocStream<> layoutPretty(const LayoutOptions&, Doc<>);
+template SimpleDocStream<> layoutSmart(const LayoutOptions&, Doc<>);
+template SimpleDocStream<> layoutCompact(Doc<>);
+
 namespace sdetail {
 
 void wrongStreamKind(const char* field, SimpleDocStreamKind k) {

@@ -499,6 +499,10 @@ template <class A>
 SimpleDocStream<> layoutCompact(Doc<A> d) {
   return sdetail::StreamAccess::wrap<platform::Void>(sdetail::boxed(sdetail::compactProducer(sdetail::takeRef(d))));
 }
+// The layouts of annotation-free documents are compiled once in the library.
+extern template SimpleDocStream<> layoutPretty(const LayoutOptions&, Doc<>);
+extern template SimpleDocStream<> layoutSmart(const LayoutOptions&, Doc<>);
+extern template SimpleDocStream<> layoutCompact(Doc<>);
 
 // ---- Fusion -----------------------------------------------------------------------------------
 
