@@ -55,6 +55,26 @@ scrivana::internal::LayoutOptions Generic<scrivana::internal::LayoutOptions>::to
   return O{std::move(r.unM1.unM1.unM1.unK1)};
 }
 
+DataType DataInstance<scrivana::internal::PageWidth>::dataTypeOf(const scrivana::internal::PageWidth& x) {
+  return GenericData<scrivana::internal::PageWidth>::dataTypeOf(x);
+}
+Constr DataInstance<scrivana::internal::PageWidth>::toConstr(const scrivana::internal::PageWidth& x) {
+  return GenericData<scrivana::internal::PageWidth>::toConstr(x);
+}
+const DataType& DataInstance<scrivana::internal::PageWidth>::dataType() {
+  return GenericData<scrivana::internal::PageWidth>::dataType();
+}
+
+DataType DataInstance<scrivana::internal::LayoutOptions>::dataTypeOf(const scrivana::internal::LayoutOptions& x) {
+  return GenericData<scrivana::internal::LayoutOptions>::dataTypeOf(x);
+}
+Constr DataInstance<scrivana::internal::LayoutOptions>::toConstr(const scrivana::internal::LayoutOptions& x) {
+  return GenericData<scrivana::internal::LayoutOptions>::toConstr(x);
+}
+const DataType& DataInstance<scrivana::internal::LayoutOptions>::dataType() {
+  return GenericData<scrivana::internal::LayoutOptions>::dataType();
+}
+
 }  // namespace platform
 
 namespace scrivana::internal {

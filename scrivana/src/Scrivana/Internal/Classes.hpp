@@ -531,9 +531,19 @@ template <class A>
 struct DataInstance<scrivana::internal::Doc<A>> : GenericData<scrivana::internal::Doc<A>> {};
 template <class A>
 struct DataInstance<scrivana::internal::SimpleDocStream<A>> : GenericData<scrivana::internal::SimpleDocStream<A>> {};
+// The descriptors of the two concrete types are built in the library (from their generic
+// representations, as GenericData does).
 template <>
-struct DataInstance<scrivana::internal::PageWidth> : GenericData<scrivana::internal::PageWidth> {};
+struct DataInstance<scrivana::internal::PageWidth> {
+  static DataType dataTypeOf(const scrivana::internal::PageWidth& x);
+  static Constr toConstr(const scrivana::internal::PageWidth& x);
+  static const DataType& dataType();
+};
 template <>
-struct DataInstance<scrivana::internal::LayoutOptions> : GenericData<scrivana::internal::LayoutOptions> {};
+struct DataInstance<scrivana::internal::LayoutOptions> {
+  static DataType dataTypeOf(const scrivana::internal::LayoutOptions& x);
+  static Constr toConstr(const scrivana::internal::LayoutOptions& x);
+  static const DataType& dataType();
+};
 
 }  // namespace platform
