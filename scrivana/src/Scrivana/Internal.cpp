@@ -14,6 +14,12 @@ bool operator==(const PageWidth& a, const PageWidth& b) {
          static_cast<const std::variant<AvailablePerLine, Unbounded>&>(b);
 }
 
+Doc<> PrettyInstance<char32_t>::prettyList(const platform::LazyList<char32_t>& cs) {
+  std::u32string s;
+  for (char32_t c : cs) s.push_back(c);
+  return textDoc(platform::Text::pack(std::u32string_view(s)));
+}
+
 }  // namespace scrivana::internal
 
 namespace platform {

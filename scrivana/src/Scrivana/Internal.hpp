@@ -1172,11 +1172,7 @@ struct PrettyInstance<char32_t> {
   // A line feed is `line`; any other character c is Char(c).
   static Doc<> pretty(char32_t c) { return c == U'\n' ? line : Doc<>::Char(c); }
   // A list of characters is shown as its text.
-  static Doc<> prettyList(const platform::LazyList<char32_t>& cs) {
-    std::u32string s;
-    for (char32_t c : cs) s.push_back(c);
-    return textDoc(platform::Text::pack(std::u32string_view(s)));
-  }
+  static Doc<> prettyList(const platform::LazyList<char32_t>& cs);
 };
 // std::string is the list of characters (UTF-8): its document is the text conversion.
 template <>
