@@ -4,7 +4,6 @@
 // A ByteString is a shared owner, a pointer and a length. Copies and slices share the owner, so
 // a parser can hand out views of its input without copying, and a view of bytes that live
 // elsewhere (a mapped file, a network buffer) keeps them alive through the owner it was given.
-#include <algorithm>
 #include <cassert>
 #include <compare>
 #include <concepts>
@@ -13,7 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -136,16 +135,16 @@ class ByteString {
     return ByteString(std::move(owner_), p, length);
   }
   // Prefixes and suffixes clamp their count to size(); all share storage.
-  ByteString take(std::size_t n) const { return unsafeSlice(0, std::min(n, size_)); }
+  ByteString take(std::size_t n) const { return unsafeSlice(0, (n < size_ ? n : size_)); }
   ByteString drop(std::size_t n) const {
-    const std::size_t k = std::min(n, size_);
+    const std::size_t k = (n < size_ ? n : size_);
     return unsafeSlice(k, size_ - k);
   }
   ByteString takeEnd(std::size_t n) const {
-    const std::size_t k = std::min(n, size_);
+    const std::size_t k = (n < size_ ? n : size_);
     return unsafeSlice(size_ - k, k);
   }
-  ByteString dropEnd(std::size_t n) const { return unsafeSlice(0, size_ - std::min(n, size_)); }
+  ByteString dropEnd(std::size_t n) const { return unsafeSlice(0, size_ - (n < size_ ? n : size_)); }
   std::pair<ByteString, ByteString> splitAt(std::size_t n) const { return {take(n), drop(n)}; }
 
   bool startsWith(const ByteString& prefix) const noexcept {
@@ -175,7 +174,7 @@ class ByteString {
   }
   // Lexicographic over unsigned bytes; a proper prefix is less.
   friend std::strong_ordering operator<=>(const ByteString& a, const ByteString& b) noexcept {
-    const std::size_t n = std::min(a.size_, b.size_);
+    const std::size_t n = (a.size_ < b.size_ ? a.size_ : b.size_);
     const int c = n == 0 ? 0 : std::memcmp(a.data_, b.data_, n);
     if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
     return a.size_ <=> b.size_;

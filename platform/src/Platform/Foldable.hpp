@@ -17,8 +17,8 @@
 // Over a LazyList this stops as soon as f does not force the rest, so it works on infinite
 // lists. (Each rest that f forces nests one call: a fold that forces everything belongs in
 // foldl_.)
-#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -93,7 +93,7 @@ std::vector<ElementType<T>> toListImpl(const T& t) {
     return I::foldl([](std::vector<A> v, const A& x) { v.push_back(x); return v; }, std::vector<A>{}, t);
   } else if constexpr (requires { I::foldr([](const A&, std::vector<A> v) { return v; }, std::vector<A>{}, t); }) {
     std::vector<A> v = I::foldr([](const A& x, std::vector<A> acc) { acc.push_back(x); return acc; }, std::vector<A>{}, t);
-    std::reverse(v.begin(), v.end());
+    for (std::size_t i = 0, j = v.size(); i + 1 < j; ++i, --j) std::swap(v[i], v[j - 1]);
     return v;
   } else {
     return I::foldMap([](const A& x) { return Collect<A>{{x}}; }, t).xs;

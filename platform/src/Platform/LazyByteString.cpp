@@ -5,6 +5,13 @@
 
 namespace platform {
 
+LazyByteString LazyByteString::fromStrict(ByteString bytes) {
+  if (bytes.empty()) return LazyByteString();
+  return LazyByteString(Trusted{}, Chunks::cons(std::move(bytes), Chunks()));
+}
+
+bool LazyByteString::empty() const { return chunks_.empty(); }
+
 LazyByteString LazyByteString::fromChunks(std::vector<ByteString> chunks) {
   std::vector<ByteString> kept;
   kept.reserve(chunks.size());

@@ -22,16 +22,13 @@ class LazyByteString {
   // The chunks of `chunks` in order; empty ones are skipped as the sequence is walked.
   explicit LazyByteString(Chunks chunks) : chunks_(dropEmpty(std::move(chunks))) {}
 
-  static LazyByteString fromStrict(ByteString bytes) {
-    if (bytes.empty()) return LazyByteString();
-    return LazyByteString(Trusted{}, Chunks::cons(std::move(bytes), Chunks()));
-  }
+  static LazyByteString fromStrict(ByteString bytes);
   static LazyByteString fromChunks(std::vector<ByteString> chunks);
 
   // The non-empty chunks.
   const Chunks& chunks() const noexcept { return chunks_; }
   // Forces the first chunk only.
-  bool empty() const { return chunks_.empty(); }
+  bool empty() const;
   // All bytes in one ByteString (a single chunk is returned shared). Forces every chunk.
   ByteString toStrict() const;
   // The number of bytes. Forces every chunk.

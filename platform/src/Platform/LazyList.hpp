@@ -24,7 +24,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -294,8 +293,8 @@ class LazyList {
     requires std::convertible_to<std::ranges::range_reference_t<R>, T>
   static LazyList fromRange(R&& r) {
     if constexpr (std::ranges::view<std::remove_cvref_t<R>> || !std::is_lvalue_reference_v<R>) {
-      using V = std::views::all_t<R>;
-      return pull(std::make_shared<RangeSource<V>>(std::views::all(std::forward<R>(r))));
+      using V = std::remove_cvref_t<R>;
+      return pull(std::make_shared<RangeSource<V>>(V(std::forward<R>(r))));
     } else {
       std::vector<T> copy;
       if constexpr (std::ranges::sized_range<R>) copy.reserve(std::ranges::size(r));

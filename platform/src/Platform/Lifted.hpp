@@ -17,7 +17,7 @@
 // pass the elements' own ==, order, Show and Read.
 #include <concepts>
 #include <optional>
-#include <ranges>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>

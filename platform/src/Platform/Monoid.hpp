@@ -8,7 +8,7 @@
 #include <concepts>
 #include <functional>
 #include <optional>
-#include <ranges>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <type_traits>

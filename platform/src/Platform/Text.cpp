@@ -25,6 +25,18 @@ Buffer* allocateBuffer(std::size_t capacity) {
 
 }  // namespace textdetail
 
+std::pair<Text, Text> Text::splitAtChars(std::size_t n) const noexcept {
+  const std::size_t off = charOffset(n);
+  return {unsafeSlice(0, off), unsafeSlice(off, size_ - off)};
+}
+
+std::optional<std::pair<char32_t, Text>> Text::uncons() const noexcept {
+  if (size_ == 0) return std::nullopt;
+  std::size_t pos = 0;
+  const char32_t c = decodeUtf8At(utf8(), pos);
+  return std::pair<char32_t, Text>{c, unsafeSlice(pos, size_ - pos)};
+}
+
 namespace {
 
 // The byte size of `count` pieces of `size` bytes, or an overflow failure.

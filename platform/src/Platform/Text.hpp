@@ -12,7 +12,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -215,17 +214,9 @@ class Text {
     const std::size_t off = charOffset(n);
     return unsafeSlice(off, size_ - off);
   }
-  std::pair<Text, Text> splitAtChars(std::size_t n) const noexcept {
-    const std::size_t off = charOffset(n);
-    return {unsafeSlice(0, off), unsafeSlice(off, size_ - off)};
-  }
+  std::pair<Text, Text> splitAtChars(std::size_t n) const noexcept;
   // The first code point and the rest, or nullopt for the empty text.
-  std::optional<std::pair<char32_t, Text>> uncons() const noexcept {
-    if (size_ == 0) return std::nullopt;
-    std::size_t pos = 0;
-    const char32_t c = decodeUtf8At(utf8(), pos);
-    return std::pair<char32_t, Text>{c, unsafeSlice(pos, size_ - pos)};
-  }
+  std::optional<std::pair<char32_t, Text>> uncons() const noexcept;
   // The first code point; throws FatalError "Text.front: empty text" on the empty text.
   char32_t front() const;
   bool startsWith(const Text& prefix) const noexcept { return utf8().starts_with(prefix.utf8()); }

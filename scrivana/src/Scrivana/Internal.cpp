@@ -9,6 +9,82 @@
 
 namespace scrivana::internal {
 
+bool operator==(const PageWidth& a, const PageWidth& b) {
+  return static_cast<const std::variant<AvailablePerLine, Unbounded>&>(a) ==
+         static_cast<const std::variant<AvailablePerLine, Unbounded>&>(b);
+}
+
+Doc<> PrettyInstance<char32_t>::prettyList(const platform::LazyList<char32_t>& cs) {
+  std::u32string s;
+  for (char32_t c : cs) s.push_back(c);
+  return textDoc(platform::Text::pack(std::u32string_view(s)));
+}
+
+}  // namespace scrivana::internal
+
+namespace platform {
+
+void ShowInstance<scrivana::internal::PageWidth>::showsPrec(int d, const scrivana::internal::PageWidth& w,
+                                                            std::string& out) {
+  if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
+    showConstructor(d, "AvailablePerLine", out, a->lineLength, a->ribbonFraction);
+  else
+    out.append("Unbounded");
+}
+
+void ShowInstance<scrivana::internal::LayoutOptions>::showsPrec(int d, const scrivana::internal::LayoutOptions& o,
+                                                                std::string& out) {
+  showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
+}
+
+Generic<scrivana::internal::PageWidth>::Rep Generic<scrivana::internal::PageWidth>::from(const P& w) {
+  using L = std::variant_alternative_t<0, decltype(Constructors::value)>;
+  using R = std::variant_alternative_t<1, decltype(Constructors::value)>;
+  if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
+    return Rep{Constructors::left(L{{{{a->lineLength}}, {{a->ribbonFraction}}}})};
+  return Rep{Constructors::right(R{})};
+}
+
+scrivana::internal::PageWidth Generic<scrivana::internal::PageWidth>::to(Rep r) {
+  if (r.unM1.isLeft()) {
+    const auto& f = std::get<0>(r.unM1.value).unM1;
+    return scrivana::internal::AvailablePerLine{f.first.unM1.unK1, f.second.unM1.unK1};
+  }
+  return scrivana::internal::Unbounded{};
+}
+
+Generic<scrivana::internal::LayoutOptions>::Rep Generic<scrivana::internal::LayoutOptions>::from(const O& o) {
+  return Rep{{{{o.layoutPageWidth}}}};
+}
+
+scrivana::internal::LayoutOptions Generic<scrivana::internal::LayoutOptions>::to(Rep r) {
+  return O{std::move(r.unM1.unM1.unM1.unK1)};
+}
+
+DataType DataInstance<scrivana::internal::PageWidth>::dataTypeOf(const scrivana::internal::PageWidth& x) {
+  return GenericData<scrivana::internal::PageWidth>::dataTypeOf(x);
+}
+Constr DataInstance<scrivana::internal::PageWidth>::toConstr(const scrivana::internal::PageWidth& x) {
+  return GenericData<scrivana::internal::PageWidth>::toConstr(x);
+}
+const DataType& DataInstance<scrivana::internal::PageWidth>::dataType() {
+  return GenericData<scrivana::internal::PageWidth>::dataType();
+}
+
+DataType DataInstance<scrivana::internal::LayoutOptions>::dataTypeOf(const scrivana::internal::LayoutOptions& x) {
+  return GenericData<scrivana::internal::LayoutOptions>::dataTypeOf(x);
+}
+Constr DataInstance<scrivana::internal::LayoutOptions>::toConstr(const scrivana::internal::LayoutOptions& x) {
+  return GenericData<scrivana::internal::LayoutOptions>::toConstr(x);
+}
+const DataType& DataInstance<scrivana::internal::LayoutOptions>::dataType() {
+  return GenericData<scrivana::internal::LayoutOptions>::dataType();
+}
+
+}  // namespace platform
+
+namespace scrivana::internal {
+
 const char* docKindName(DocKind k) noexcept {
   static constexpr const char* names[] = {"Fail", "Empty", "Char",  "Text",          "Line",    "FlatAlt",  "Cat",
                                           "Nest", "Union", "Column", "WithPageWidth", "Nesting", "Annotated"};
@@ -91,6 +167,12 @@ const Node* DeferredNode::forceSlow() const {
 void wrongKind(const char* field, DocKind k) {
   platform::fatal(std::string("Doc.") + field + ": not defined for a " + docKindName(k) + " node");
 }
+
+template SourceFor<std::vector<Doc<>>> sourceOf(std::vector<Doc<>>&&);
+template SourceFor<std::vector<Doc<>>&> sourceOf(std::vector<Doc<>>&);
+template SourceFor<const std::vector<Doc<>>&> sourceOf(const std::vector<Doc<>>&);
+template NodeRef chainFrom(VecSource<platform::Void>, const Node*);
+template NodeRef chain(VecSource<platform::Void>, const Node*);
 
 }  // namespace detail
 

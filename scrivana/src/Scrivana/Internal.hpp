@@ -7,7 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <vector>
 #include <cstdint>
 #include <string>
@@ -46,10 +46,7 @@ struct Unbounded {
 // The page width a layout works to: AvailablePerLine or Unbounded (index() in that order).
 struct PageWidth : std::variant<AvailablePerLine, Unbounded> {
   using std::variant<AvailablePerLine, Unbounded>::variant;
-  friend bool operator==(const PageWidth& a, const PageWidth& b) {
-    return static_cast<const std::variant<AvailablePerLine, Unbounded>&>(a) ==
-           static_cast<const std::variant<AvailablePerLine, Unbounded>&>(b);
-  }
+  friend bool operator==(const PageWidth& a, const PageWidth& b);
 };
 // AvailablePerLine 80 1.0.
 inline constexpr AvailablePerLine defaultPageWidthValue{80, 1.0};
@@ -67,19 +64,12 @@ namespace platform {
 // "AvailablePerLine 80 1.0" (in parentheses at precedence 11 and above), "Unbounded".
 template <>
 struct ShowInstance<scrivana::internal::PageWidth> {
-  static void showsPrec(int d, const scrivana::internal::PageWidth& w, std::string& out) {
-    if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
-      showConstructor(d, "AvailablePerLine", out, a->lineLength, a->ribbonFraction);
-    else
-      out.append("Unbounded");
-  }
+  static void showsPrec(int d, const scrivana::internal::PageWidth& w, std::string& out);
 };
 // "LayoutOptions {layoutPageWidth = AvailablePerLine 80 1.0}"
 template <>
 struct ShowInstance<scrivana::internal::LayoutOptions> {
-  static void showsPrec(int d, const scrivana::internal::LayoutOptions& o, std::string& out) {
-    showRecord(d, "LayoutOptions", out, field("layoutPageWidth", o.layoutPageWidth));
-  }
+  static void showsPrec(int d, const scrivana::internal::LayoutOptions& o, std::string& out);
 };
 }  // namespace platform
 
@@ -460,8 +450,11 @@ using RangeAnn = AnnOfT<std::ranges::range_value_t<R>>;
 
 // A source over any input range of documents: lazy lists and views are read on demand, other
 // ranges are copied (moved from, when they are rvalues) first.
+template <class R, class Rd = std::remove_cvref_t<R>>
+using SourceFor = std::conditional_t<IsLazyList<Rd>::value || std::ranges::view<Rd>, ListSource<RangeAnn<R>>,
+                                     VecSource<RangeAnn<R>>>;
 template <class R>
-auto sourceOf(R&& r) {
+SourceFor<R> sourceOf(R&& r) {
   using A = RangeAnn<R>;
   using Rd = std::remove_cvref_t<R>;
   if constexpr (IsLazyList<Rd>::value) {
@@ -497,6 +490,13 @@ NodeRef chain(Src s, const Node* sep) {
   if (s.empty()) return NodeRef();
   return chainFrom(std::move(s), sep);
 }
+// The sources of vectors of annotation-free documents, which the joining combinators are
+// mostly given, are compiled once in the library.
+extern template SourceFor<std::vector<Doc<>>> sourceOf(std::vector<Doc<>>&&);
+extern template SourceFor<std::vector<Doc<>>&> sourceOf(std::vector<Doc<>>&);
+extern template SourceFor<const std::vector<Doc<>>&> sourceOf(const std::vector<Doc<>>&);
+extern template NodeRef chainFrom(VecSource<platform::Void>, const Node*);
+extern template NodeRef chain(VecSource<platform::Void>, const Node*);
 
 // Flattening, on the annotation-free representation.
 enum class FlatTag : std::uint8_t { Flattened, AlreadyFlat, NeverFlat };
@@ -1172,11 +1172,7 @@ struct PrettyInstance<char32_t> {
   // A line feed is `line`; any other character c is Char(c).
   static Doc<> pretty(char32_t c) { return c == U'\n' ? line : Doc<>::Char(c); }
   // A list of characters is shown as its text.
-  static Doc<> prettyList(const platform::LazyList<char32_t>& cs) {
-    std::u32string s;
-    for (char32_t c : cs) s.push_back(c);
-    return textDoc(platform::Text::pack(std::u32string_view(s)));
-  }
+  static Doc<> prettyList(const platform::LazyList<char32_t>& cs);
 };
 // std::string is the list of characters (UTF-8): its document is the text conversion.
 template <>

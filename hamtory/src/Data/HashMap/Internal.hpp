@@ -26,7 +26,6 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>

@@ -287,6 +287,14 @@ struct FoldableInstance<scrivana::internal::SimpleDocStreamBrand> {
 
 // traverse visits the annotations in stream order (effects in that order) and rebuilds the
 // stream with the new annotations; every other element is kept. The whole stream is read.
+namespace detail {
+// The elements of a stream as a vector, named through the annotation type so that the
+// vector's members are instantiated by the traversals that use them, not by every includer.
+template <class A>
+struct StreamElems {
+  using type = std::vector<scrivana::internal::sdetail::Elem>;
+};
+}  // namespace detail
 template <>
 struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
   template <class Fn, class A>
@@ -296,7 +304,8 @@ struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
     using G = detail::TraverseBrand<Fn, A>;
     using B = detail::TraverseElem<Fn, A>;
     using Out = std::vector<B>;
-    auto elems = std::make_shared<std::vector<sd::Elem>>();
+    using Elems = typename detail::StreamElems<A>::type;
+    auto elems = std::make_shared<Elems>();
     for (const sd::Elem& e : sd::StreamAccess::raw(s)) elems->push_back(e);
     auto acc = Apply<G, Out>(pure<G>(Out{}));
     for (const sd::Elem& e : *elems) {
@@ -311,7 +320,7 @@ struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
           std::move(acc), std::move(fb));
     }
     return fmap(
-        [elems = std::shared_ptr<const std::vector<sd::Elem>>(std::move(elems))](const Out& bs) {
+        [elems = std::shared_ptr<const Elems>(std::move(elems))](const Out& bs) {
           sd::Raw r;
           std::size_t k = bs.size();
           for (auto it = elems->rbegin(); it != elems->rend(); ++it) {
@@ -502,20 +511,8 @@ struct Generic<scrivana::internal::PageWidth> {
                                    generic::S1<generic::SelMeta<>, generic::K1<double>>>>,
       generic::C1<generic::ConMeta<"Unbounded">, generic::U1>>;
   using Rep = generic::D1<generic::DataMeta<"PageWidth", "Scrivana.Internal", "scrivana">, Constructors>;
-  static Rep from(const P& w) {
-    using L = std::variant_alternative_t<0, decltype(Constructors::value)>;
-    using R = std::variant_alternative_t<1, decltype(Constructors::value)>;
-    if (const auto* a = std::get_if<scrivana::internal::AvailablePerLine>(&w))
-      return Rep{Constructors::left(L{{{{a->lineLength}}, {{a->ribbonFraction}}}})};
-    return Rep{Constructors::right(R{})};
-  }
-  static P to(Rep r) {
-    if (r.unM1.isLeft()) {
-      const auto& f = std::get<0>(r.unM1.value).unM1;
-      return scrivana::internal::AvailablePerLine{f.first.unM1.unK1, f.second.unM1.unK1};
-    }
-    return scrivana::internal::Unbounded{};
-  }
+  static Rep from(const P& w);
+  static P to(Rep r);
 };
 template <>
 struct Generic<scrivana::internal::LayoutOptions> {
@@ -524,8 +521,8 @@ struct Generic<scrivana::internal::LayoutOptions> {
       generic::DataMeta<"LayoutOptions", "Scrivana.Internal", "scrivana">,
       generic::C1<generic::ConMeta<"LayoutOptions", generic::prefix, true>,
                   generic::S1<generic::SelMeta<"layoutPageWidth">, generic::K1<scrivana::internal::PageWidth>>>>;
-  static Rep from(const O& o) { return Rep{{{{o.layoutPageWidth}}}}; }
-  static O to(Rep r) { return O{std::move(r.unM1.unM1.unM1.unK1)}; }
+  static Rep from(const O& o);
+  static O to(Rep r);
 };
 
 // ---- Reflection descriptors -------------------------------------------------------------------
@@ -534,9 +531,19 @@ template <class A>
 struct DataInstance<scrivana::internal::Doc<A>> : GenericData<scrivana::internal::Doc<A>> {};
 template <class A>
 struct DataInstance<scrivana::internal::SimpleDocStream<A>> : GenericData<scrivana::internal::SimpleDocStream<A>> {};
+// The descriptors of the two concrete types are built in the library (from their generic
+// representations, as GenericData does).
 template <>
-struct DataInstance<scrivana::internal::PageWidth> : GenericData<scrivana::internal::PageWidth> {};
+struct DataInstance<scrivana::internal::PageWidth> {
+  static DataType dataTypeOf(const scrivana::internal::PageWidth& x);
+  static Constr toConstr(const scrivana::internal::PageWidth& x);
+  static const DataType& dataType();
+};
 template <>
-struct DataInstance<scrivana::internal::LayoutOptions> : GenericData<scrivana::internal::LayoutOptions> {};
+struct DataInstance<scrivana::internal::LayoutOptions> {
+  static DataType dataTypeOf(const scrivana::internal::LayoutOptions& x);
+  static Constr toConstr(const scrivana::internal::LayoutOptions& x);
+  static const DataType& dataType();
+};
 
 }  // namespace platform

@@ -42,11 +42,17 @@ const char* simpleDocStreamKindName(SimpleDocStreamKind k) noexcept {
   return i < 7 ? names[i] : "?";
 }
 
+template SimpleDocStream<> layoutPretty(const LayoutOptions&, Doc<>);
+template SimpleDocStream<> layoutSmart(const LayoutOptions&, Doc<>);
+template SimpleDocStream<> layoutCompact(Doc<>);
+
 namespace sdetail {
 
 void wrongStreamKind(const char* field, SimpleDocStreamKind k) {
   platform::fatal(std::string("SimpleDocStream.") + field + ": not defined for " + simpleDocStreamKindName(k));
 }
+
+Raw cons(Elem e, Raw rest) { return Raw::cons(std::move(e), std::move(rest)); }
 
 Raw failStream() { return Raw::cons(Elem{Kind::SFail, 0, 0, {}, {}}, Raw()); }
 

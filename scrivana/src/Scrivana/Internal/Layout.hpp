@@ -10,7 +10,6 @@
 // refers to an Annotated node that holds its annotation, and SimpleDocStream<A> is a typed
 // handle. SimpleDocStream<> (no annotations) converts to SimpleDocStream<A> for every A.
 #include <atomic>
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -76,7 +75,7 @@ using Raw = platform::LazyList<Elem>;
 
 Raw failStream();
 // SChar / SText / SLine / SAnnPop elements in front of `rest`.
-inline Raw cons(Elem e, Raw rest) { return Raw::cons(std::move(e), std::move(rest)); }
+Raw cons(Elem e, Raw rest);
 // The list f() returns, computed when first forced.
 template <class F>
 Raw deferRaw(F f) {
@@ -500,6 +499,10 @@ template <class A>
 SimpleDocStream<> layoutCompact(Doc<A> d) {
   return sdetail::StreamAccess::wrap<platform::Void>(sdetail::boxed(sdetail::compactProducer(sdetail::takeRef(d))));
 }
+// The layouts of annotation-free documents are compiled once in the library.
+extern template SimpleDocStream<> layoutPretty(const LayoutOptions&, Doc<>);
+extern template SimpleDocStream<> layoutSmart(const LayoutOptions&, Doc<>);
+extern template SimpleDocStream<> layoutCompact(Doc<>);
 
 // ---- Fusion -----------------------------------------------------------------------------------
 

@@ -115,3 +115,13 @@ void renderIO(const platform::Handle& h, internal::sdetail::Source s) {
 }
 
 }  // namespace scrivana::render::text::detail
+
+namespace scrivana::render::text {
+
+template platform::LazyText renderLazy(internal::SimpleDocStream<>);
+template platform::Text renderStrict(internal::SimpleDocStream<>);
+template void renderIO(const platform::Handle&, internal::SimpleDocStream<>);
+template void hPutDoc(const platform::Handle&, internal::Doc<>);
+template void putDoc(internal::Doc<>);
+
+}  // namespace scrivana::render::text

@@ -44,4 +44,11 @@ void putDoc(internal::Doc<A> d) {
   text::hPutDoc(platform::stdOut(), std::move(d));
 }
 
+// The annotation-free forms are compiled once in the library.
+extern template platform::LazyText renderLazy(internal::SimpleDocStream<>);
+extern template platform::Text renderStrict(internal::SimpleDocStream<>);
+extern template void renderIO(const platform::Handle&, internal::SimpleDocStream<>);
+extern template void hPutDoc(const platform::Handle&, internal::Doc<>);
+extern template void putDoc(internal::Doc<>);
+
 }  // namespace scrivana::render::text
