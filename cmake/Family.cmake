@@ -41,6 +41,11 @@ set_property(GLOBAL PROPERTY FAMILY_TSAN_TARGETS "")
 # elements) are listed as OPTIMISED_TESTS and compiled without these options: at -O0 they would
 # run two to three times longer than their compile saves.
 set(FAMILY_TEST_OPTIONS "" CACHE STRING "Extra compile options of test files and benchmarks")
+# Extra compile options of the benchmarks alone, after FAMILY_TEST_OPTIONS. The debug preset
+# builds the benchmarks only to check that they compile and link, never runs them, and so
+# compiles them without sanitizer instrumentation (-fno-sanitize=all: they still link against
+# the instrumented libraries and the sanitizer runtimes).
+set(FAMILY_BENCH_OPTIONS "" CACHE STRING "Extra compile options of the benchmarks")
 option(FAMILY_TEST_PCH "Precompile the test framework and standard headers of each test executable" ON)
 # Headers every test executable precompiles: the test framework and the standard headers the
 # family's headers use. Only headers whose inclusion changes no test's meaning belong here (no
@@ -324,7 +329,7 @@ function(family_benchmark deliverable bname)
     list(APPEND srcs "${src}")
   endforeach()
   add_executable(${bname} ${srcs})
-  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
+  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
