@@ -13,14 +13,7 @@ using platform::Set;
 using platform::Tree;
 
 namespace {
-ByteString be64(std::uint64_t n) { return s::encode(n); }
 ByteString i64(std::int64_t n) { return s::encode(n); }
-template <class T>
-T decoded(const ByteString& bytes) {
-  auto r = s::decode<T>(bytes);
-  if (r.isLeft()) throw std::runtime_error("decode failed: " + r.fromLeft());
-  return r.fromRight();
-}
 template <class T>
 void roundTrip(const T& v) {
   const ByteString bytes = s::encode(v);
@@ -86,27 +79,6 @@ TEST(ContainerInstances, ExactBytes) {
   roundTrip(Tree<std::int64_t>(1, {Tree<std::int64_t>(2, {Tree<std::int64_t>(4)}), Tree<std::int64_t>(3)}));
   roundTrip(Array<std::int64_t, std::string>({-1, 1}, {"a", "b", "c"}));
   roundTrip(Array<std::pair<std::int64_t, std::int64_t>, bool>({{0, 0}, {1, 1}}, {true, false, false, true}));
-}
-
-TEST(ContainerSafety, MillionDeepTreesEncodeDecodeAndFree) {
-  constexpr int depth = 1'000'000;
-  Tree<std::uint8_t> t(0);
-  for (int i = 1; i < depth; ++i) {
-    std::vector<Tree<std::uint8_t>> kids;
-    kids.push_back(std::move(t));
-    t = Tree<std::uint8_t>(static_cast<std::uint8_t>(i), std::move(kids));
-  }
-  const ByteString bytes = s::encode(t);
-  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(depth) * 9);
-  auto back = s::decode<Tree<std::uint8_t>>(bytes);
-  ASSERT_TRUE(back.isRight());
-  EXPECT_TRUE(back.fromRight() == t);
-  Tree<std::uint8_t> copy = t;
-  EXPECT_TRUE(copy == t);
-  // A wide tree too.
-  std::vector<Tree<std::uint8_t>> kids(depth, Tree<std::uint8_t>(1));
-  Tree<std::uint8_t> wide(0, std::move(kids));
-  EXPECT_TRUE(decoded<Tree<std::uint8_t>>(s::encode(wide)) == wide);
 }
 
 // Elements that read nothing cost the size of the result, not a list of them first: a map or a

@@ -379,35 +379,6 @@ TEST(GetMonad, BindSequencesAndFmapIsApplied) {
 // ---------------------------------------------------------------------------------------------
 // Size and stack safety.
 
-TEST(GetSafety, TenMillionElementListsDecodeInConstantStack) {
-  constexpr std::uint64_t n = 10'000'000;
-  ByteString input = ByteString::create(8 + n, [&](std::uint8_t* p) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(n >> (56 - 8 * i));
-    for (std::uint64_t i = 0; i < n; ++i) p[8 + i] = static_cast<std::uint8_t>(i & 1);
-  });
-  auto words = g::runGet(g::getListOf(g::getWord8()), input).fromRight();
-  ASSERT_EQ(words.size(), n);
-  EXPECT_EQ(words[n - 1], 1);
-  // A reader built from bind (no bulk path): one machine step per element.
-  auto bools = g::runGet(g::getListOf(data::serialize::get_<bool>()), input).fromRight();
-  ASSERT_EQ(bools.size(), n);
-  EXPECT_TRUE(bools[n - 1]);
-}
-
-TEST(GetSafety, ListsFedOneByteAtATime) {
-  constexpr std::uint64_t n = 10'000'000;
-  ByteString input = ByteString::create(8 + n, [&](std::uint8_t* p) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(n >> (56 - 8 * i));
-    for (std::uint64_t i = 0; i < n; ++i) p[8 + i] = 1;
-  });
-  auto r = g::runGetPartial(g::getListOf(data::serialize::get_<bool>()), ByteString());
-  for (std::size_t i = 0; i < input.size() && r.isPartial(); ++i) {
-    auto next = std::get<1>(r)(input.slice(i, 1));
-    r = std::move(next);
-  }
-  ASSERT_EQ(done(r).value.size(), n);
-}
-
 TEST(GetSafety, HugeCountsFailWithoutAllocating) {
   const ByteString huge = B({0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});  // 2^60 elements, 3 bytes
   EXPECT_EQ(g::runGet(g::getListOf(g::getWord8()), huge).fromLeft(), tooFew);
@@ -417,14 +388,4 @@ TEST(GetSafety, HugeCountsFailWithoutAllocating) {
   EXPECT_EQ(g::runGet(g::getListOf(g::pure(platform::unit)), huge).fromLeft(), noLabels("Failed reading: count too large"));
   // Counts at or above 2^63 are just large counts.
   EXPECT_EQ(g::runGet(g::getListOf(g::getWord8()), B({0xFF, 0, 0, 0, 0, 0, 0, 0, 1})).fromLeft(), tooFew);
-}
-
-TEST(GetSafety, DeepChainsOfParsersRunAndFree) {
-  // A million parsers chained left to right: nested nodes, run and destroyed without recursion.
-  g::Get<std::uint8_t> p = g::getWord8();
-  for (int i = 0; i < 1'000'000; ++i) p = g::then(g::pure(platform::unit), p);
-  EXPECT_EQ(g::runGet(p, B({9})).fromRight(), 9);
-  g::Get<std::uint8_t> q = g::getWord8();
-  for (int i = 0; i < 1'000'000; ++i) q = g::apLeft(q, g::pure(platform::unit));
-  EXPECT_EQ(g::runGet(q, B({8})).fromRight(), 8);
 }

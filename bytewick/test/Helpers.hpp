@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ const g::Fail& failed(const g::Result<T>& r) {
     return none;
   }
   return std::get<0>(r);
+}
+
+// The 8-byte big-endian encoding of n (a count field).
+inline ByteString be64(std::uint64_t n) { return data::serialize::encode(n); }
+// The decoded value; a failure throws.
+template <class T>
+T decoded(const ByteString& bytes) {
+  auto r = data::serialize::decode<T>(bytes);
+  if (r.isLeft()) throw std::runtime_error("decode failed: " + r.fromLeft());
+  return r.fromRight();
 }
 
 inline const std::string tooFew = "too few bytes\nFrom:\tdemandInput\n\n";

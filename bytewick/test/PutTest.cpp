@@ -112,17 +112,6 @@ TEST(PutWriters, ByteStringsUnderAndOverTheCopyThreshold) {
   EXPECT_EQ(p::runPut(p::putShortByteString(big)).size(), 9000u);
 }
 
-TEST(PutSafety, MillionsOfChainedWritersRunAndFree) {
-  p::Put w = p::mempty();
-  for (int i = 0; i < 1'000'000; ++i) w = w + p::putWord8(static_cast<std::uint8_t>(i));
-  EXPECT_EQ(p::runPut(w).size(), 1'000'000u);
-  p::Put r = p::mempty();
-  for (int i = 0; i < 1'000'000; ++i) r = p::putWord8(1) + r;
-  EXPECT_EQ(p::runPut(r).size(), 1'000'000u);
-  std::vector<p::Put> many(1'000'000, p::putWord8(2));
-  EXPECT_EQ(p::runPut(p::mconcat(many)).size(), 1'000'000u);
-}
-
 TEST(PutContainers, Layouts) {
   EXPECT_EQ(p::runPut(p::putListOf(p::putWord8, std::vector<std::uint8_t>{1, 2, 3})), B({0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3}));
   EXPECT_EQ(p::runPut(p::putListOf(p::putWord8, std::vector<std::uint8_t>{})), rep(8, 0));

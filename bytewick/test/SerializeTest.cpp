@@ -26,12 +26,6 @@ void expectBytes(const T& v, const ByteString& bytes, const char* what) {
   EXPECT_EQ(st.fromRight().second, B({0xEE})) << what;
 }
 
-template <class T>
-T decoded(const ByteString& bytes) {
-  auto r = s::decode<T>(bytes);
-  if (r.isLeft()) throw std::runtime_error("decode failed: " + r.fromLeft());
-  return r.fromRight();
-}
 
 template <class T>
 std::string failure(const ByteString& bytes) {
@@ -43,7 +37,6 @@ std::string failure(const ByteString& bytes) {
   return r.fromLeft();
 }
 
-ByteString be64(std::uint64_t n) { return s::encode(n); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 //   static put::Put put(const T&);                       (the documented method), or
 //   static void write(platform::ByteBuilder&, const T&); (the same bytes, written directly).
 // put_(x) and get_<T>() dispatch to it; writeTo(out, x) appends x's bytes directly.
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -550,6 +551,22 @@ Get<P> gGetFields() {
   }
 }
 
+// Constructor I of the sum S, made from the value of its fields (type-erased): a plain
+// function per constructor, so that a sum of many constructors costs little to compile.
+template <class Rep, class S, std::size_t I>
+std::any gConstruct(std::any&& fields) {
+  using C = gen::ConstructorAt<S, I>;
+  using F = decltype(std::declval<C>().unM1);
+  return std::any(Rep{gen::inject<S, I>(C{get::detail::castValue<F>(std::move(fields))})});
+}
+// The parsers of the constructors of S in declaration order, built once (each field's parser
+// is deferred, so building them never recurses through the type).
+template <class Rep, class S, std::size_t... Is>
+std::vector<get::detail::NodePtr> gConstructorParsers(std::index_sequence<Is...>) {
+  return {get::detail::NodePtr(std::make_shared<get::detail::MapNode>(
+      gGetFields<decltype(std::declval<gen::ConstructorAt<S, Is>>().unM1)>().node(), &gConstruct<Rep, S, Is>))...};
+}
+
 template <class Rep>
 Get<Rep> gGet() {
   static_assert(gen::IsD1<Rep>::value, "gGet: expects a data type's representation");
@@ -563,15 +580,9 @@ Get<Rep> gGet() {
   } else {
     return get::bind(tagReader(tagWidth(n)), [](std::uint64_t t) -> Get<Rep> {
       if (t >= n) return Get<Rep>(get::detail::failNode(unknownConstructor()));
-      return gen::withConstructor<S>(
-          static_cast<std::size_t>(t),
-          [](auto index) -> Get<Rep> {
-            constexpr std::size_t I = decltype(index)::value;
-            using C = gen::ConstructorAt<S, I>;
-            using F = decltype(std::declval<C>().unM1);
-            return get::fmap([](F f) { return Rep{gen::inject<S, I>(C{std::move(f)})}; }, gGetFields<F>());
-          },
-          []() -> Get<Rep> { return Get<Rep>(get::detail::failNode(unknownConstructor())); });
+      static const std::vector<get::detail::NodePtr> parsers =
+          gConstructorParsers<Rep, S>(std::make_index_sequence<static_cast<std::size_t>(n)>{});
+      return Get<Rep>(parsers[static_cast<std::size_t>(t)]);
     });
   }
 }

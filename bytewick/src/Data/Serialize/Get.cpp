@@ -701,6 +701,61 @@ ByteString failRest(const Machine& m) {
   return ByteString::concat(all);
 }
 
+WholeRun runWhole(const NodePtr& root, ByteString input) {
+  const Run run = start(root, std::move(input), Complete{});
+  WholeRun out;
+  if (run.outcome == Outcome::Done) {
+    out.done = true;
+    out.rest = doneRest(*run.machine);
+    out.value = takeValue(*run.machine);
+  } else {
+    out.message = run.outcome == Outcome::Failed ? failMessage(*run.machine) : unexpectedPartial;
+  }
+  return out;
+}
+
+LazyRun runLazy(const NodePtr& root, const platform::LazyByteString& lazy) {
+  using Chunks = platform::LazyByteString::Chunks;
+  Chunks chunks = lazy.chunks();
+  Run run;
+  if (chunks.empty()) {
+    run = start(root, ByteString(), Complete{});
+  } else {
+    ByteString first = chunks.head();
+    Chunks rest = chunks.tail();
+    chunks = rest;  // the chunks not fed yet
+    if (rest.empty()) {
+      run = start(root, std::move(first), Complete{});
+    } else {
+      CountThunk count = [rest]() {
+        std::int64_t n = 0;
+        for (const ByteString& c : rest) n = platform::wrapAdd(n, static_cast<std::int64_t>(c.size()));
+        return n;
+      };
+      run = start(root, std::move(first), Incomplete{}, std::move(count));
+      while (run.outcome == Outcome::Suspended) {
+        ByteString next;
+        if (!chunks.empty()) {
+          next = chunks.head();
+          chunks = chunks.tail();
+        }
+        const std::uint64_t tok = token(*run.machine);
+        Run again = resume(run.machine, tok, std::move(next));
+        run = std::move(again);
+      }
+    }
+  }
+  LazyRun out;
+  if (run.outcome == Outcome::Done) {
+    out.done = true;
+    out.rest = platform::LazyByteString::fromStrict(doneRest(*run.machine)) + platform::LazyByteString(chunks);
+    out.value = takeValue(*run.machine);
+  } else {
+    out.message = failMessage(*run.machine);
+  }
+  return out;
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------

@@ -982,6 +982,27 @@ Result<T> finish(Run run) {
 extern const std::string unexpectedPartial;
 }  // namespace detail
 
+namespace detail {
+// The runs of whole input and of lazy input, compiled once in Get.cpp over the type-erased
+// value: `done`, with the value and the unconsumed input, or the laid-out failure message.
+struct WholeRun {
+  bool done = false;
+  std::any value;
+  ByteString rest;
+  std::string message;
+};
+WholeRun runWhole(const NodePtr& root, ByteString input);
+struct LazyRun {
+  bool done = false;
+  std::any value;
+  platform::LazyByteString rest;
+  std::string message;
+};
+// Drives a parse over the chunks of a lazy byte string; the rest is the Done's rest followed by
+// the chunks never fed.
+LazyRun runLazy(const NodePtr& root, const platform::LazyByteString& lazy);
+}  // namespace detail
+
 // The parse of incremental input: flag Incomplete with the given count.
 template <class T>
 Result<T> runGetChunk(const Get<T>& p, std::optional<std::int64_t> count, ByteString chunk) {
@@ -994,75 +1015,32 @@ Result<T> runGetPartial(const Get<T>& p, ByteString chunk) {
 // Whole input: the value, or the laid-out failure message.
 template <class T>
 platform::Either<std::string, T> runGet(const Get<T>& p, ByteString input) {
-  Result<T> r = detail::finish<T>(detail::start(p.node(), std::move(input), Complete{}));
-  if (r.index() == 2) return platform::Right(std::move(std::get<2>(r).value));
-  if (r.index() == 0) return platform::Left(std::move(std::get<0>(r).message));
-  return platform::Left(detail::unexpectedPartial);
+  detail::WholeRun r = detail::runWhole(p.node(), std::move(input));
+  if (r.done) return platform::Right(detail::castValue<T>(std::move(r.value)));
+  return platform::Left(std::move(r.message));
 }
 // Whole input without its first `offset` bytes: the value and the unconsumed input.
 template <class T>
 platform::Either<std::string, std::pair<T, ByteString>> runGetState(const Get<T>& p, const ByteString& input, std::int64_t offset) {
-  ByteString in = offset <= 0 ? input : input.drop(static_cast<std::size_t>(offset));
-  Result<T> r = detail::finish<T>(detail::start(p.node(), std::move(in), Complete{}));
-  if (r.index() == 2) {
-    auto& d = std::get<2>(r);
-    return platform::Right(std::pair<T, ByteString>(std::move(d.value), std::move(d.rest)));
-  }
-  if (r.index() == 0) return platform::Left(std::move(std::get<0>(r).message));
-  return platform::Left(detail::unexpectedPartial);
+  detail::WholeRun r = detail::runWhole(p.node(), offset <= 0 ? input : input.drop(static_cast<std::size_t>(offset)));
+  if (r.done) return platform::Right(std::pair<T, ByteString>(detail::castValue<T>(std::move(r.value)), std::move(r.rest)));
+  return platform::Left(std::move(r.message));
 }
-
-namespace detail {
-// Drives a parse over the chunks of a lazy byte string; the value and the rest (the Done's rest
-// followed by the chunks never fed).
-template <class T>
-platform::Either<std::string, std::pair<T, platform::LazyByteString>> runLazy(const Get<T>& p, const platform::LazyByteString& lazy) {
-  using Chunks = platform::LazyByteString::Chunks;
-  Chunks chunks = lazy.chunks();
-  Result<T> r = [&]() -> Result<T> {
-    if (chunks.empty()) return finish<T>(start(p.node(), ByteString(), Complete{}));
-    ByteString first = chunks.head();
-    Chunks rest = chunks.tail();
-    chunks = rest;  // the chunks not fed yet
-    if (rest.empty()) return finish<T>(start(p.node(), std::move(first), Complete{}));
-    CountThunk count = [rest]() {
-      std::int64_t n = 0;
-      for (const ByteString& c : rest) n = platform::wrapAdd(n, static_cast<std::int64_t>(c.size()));
-      return n;
-    };
-    Result<T> out = finish<T>(start(p.node(), std::move(first), Incomplete{}, std::move(count)));
-    while (out.index() == 1) {
-      ByteString next;
-      if (!chunks.empty()) {
-        next = chunks.head();
-        chunks = chunks.tail();
-      }
-      Result<T> again = std::get<1>(out)(std::move(next));
-      out = std::move(again);
-    }
-    return out;
-  }();
-  if (r.index() == 2) {
-    auto& d = std::get<2>(r);
-    platform::LazyByteString tail = platform::LazyByteString::fromStrict(d.rest) + platform::LazyByteString(chunks);
-    return platform::Right(std::pair<T, platform::LazyByteString>(std::move(d.value), std::move(tail)));
-  }
-  if (r.index() == 0) return platform::Left(std::move(std::get<0>(r).message));
-  return platform::Left(unexpectedPartial);
-}
-}  // namespace detail
 
 // A lazy byte string, fed to the parser chunk by chunk as it asks for input.
 template <class T>
 platform::Either<std::string, T> runGetLazy(const Get<T>& p, const platform::LazyByteString& lazy) {
-  auto r = detail::runLazy(p, lazy);
-  if (r.isLeft()) return platform::Left(std::move(r).fromLeft());
-  return platform::Right(std::move(std::move(r).fromRight().first));
+  detail::LazyRun r = detail::runLazy(p.node(), lazy);
+  if (r.done) return platform::Right(detail::castValue<T>(std::move(r.value)));
+  return platform::Left(std::move(r.message));
 }
 template <class T>
 platform::Either<std::string, std::pair<T, platform::LazyByteString>> runGetLazyState(const Get<T>& p,
                                                                                       const platform::LazyByteString& lazy) {
-  return detail::runLazy(p, lazy);
+  detail::LazyRun r = detail::runLazy(p.node(), lazy);
+  if (r.done)
+    return platform::Right(std::pair<T, platform::LazyByteString>(detail::castValue<T>(std::move(r.value)), std::move(r.rest)));
+  return platform::Left(std::move(r.message));
 }
 
 // ---------------------------------------------------------------------------------------------
