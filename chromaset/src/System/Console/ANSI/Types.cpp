@@ -28,6 +28,38 @@ std::uint8_t xterm24LevelGray(std::int64_t y) {
   return static_cast<std::uint8_t>(232 + y);
 }
 
+namespace detail {
+namespace {
+// The position of the name read among `names`, optionally in parentheses: one parser over
+// numbers serves every enumeration.
+platform::ReadPrec<std::int64_t> readEnumIndex(const std::string_view* names, std::size_t count) {
+  using P = platform::ReadPrec<std::int64_t>;
+  std::vector<P> alts;
+  alts.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+    alts.push_back(platform::expectIdent(std::string(names[k])).then(P::pure(static_cast<std::int64_t>(k))));
+  return platform::parens(platform::choice(std::move(alts)));
+}
+}  // namespace
+
+template <StyleEnum T> platform::ReadPrec<T> readEnum() {
+  return readEnumIndex(EnumInfo<T>::names.data(), EnumInfo<T>::names.size()).fmap([](std::int64_t k) {
+    return fromNum<T>(k);
+  });
+}
+
+#define CHROMASET_ENUM_INSTANTIATE(T)                                                  \
+  template platform::LazyList<T> stepList<T>(std::int64_t, std::int64_t, std::int64_t); \
+  template platform::ReadPrec<T> readEnum<T>();
+CHROMASET_ENUM_INSTANTIATE(ConsoleIntensity)
+CHROMASET_ENUM_INSTANTIATE(Underlining)
+CHROMASET_ENUM_INSTANTIATE(BlinkSpeed)
+CHROMASET_ENUM_INSTANTIATE(ConsoleLayer)
+CHROMASET_ENUM_INSTANTIATE(ColorIntensity)
+CHROMASET_ENUM_INSTANTIATE(Color)
+#undef CHROMASET_ENUM_INSTANTIATE
+}  // namespace detail
+
 }  // namespace system_::console::ansi::types
 
 namespace platform {
@@ -89,55 +121,86 @@ void ShowInstance<t::SGR>::showsPrec(int d, const t::SGR& x, std::string& out) {
 }
 
 namespace {
-template <class F>
-ReadPrec<F> arg() {
-  return step(platform::readPrec<F>());
+// A field of a command, whatever its type: an enumeration's number, a flag, a palette index or
+// a colour. Every field parser has this one type, so that one run function reads the fields
+// of every constructor.
+struct Field {
+  std::int64_t n = 0;
+  Colour colour{};
+};
+using FieldPrec = ReadPrec<Field>;
+
+template <class E>
+FieldPrec enumField() {
+  return platform::readPrec<E>().fmap([](E e) { return Field{static_cast<std::int64_t>(e), {}}; });
 }
-// A constructor with fields: at precedence 10 or less, its name, then its fields at 11.
-template <class... Fs, class Build>
-ReadPrec<t::SGR> con(std::string name, Build build) {
-  ReadPrec<std::tuple<>> start = expectIdent(std::move(name)).then(ReadPrec<std::tuple<>>::pure({}));
-  auto fields = [&]<class... Acc>(auto self, ReadPrec<std::tuple<Acc...>> p) {
-    constexpr std::size_t k = sizeof...(Acc);
-    if constexpr (k == sizeof...(Fs)) {
-      return p.fmap([build](std::tuple<Acc...> xs) { return t::SGR(std::apply(build, std::move(xs))); });
-    } else {
-      using F = std::tuple_element_t<k, std::tuple<Fs...>>;
-      auto next = p.bind([](std::tuple<Acc...> xs) {
-        return arg<F>().fmap([xs](F f) { return std::tuple_cat(xs, std::tuple<F>(std::move(f))); });
-      });
-      return self(self, std::move(next));
+FieldPrec flagField() {
+  return platform::readPrec<bool>().fmap([](bool b) { return Field{b ? 1 : 0, {}}; });
+}
+FieldPrec indexField() {
+  return platform::readPrec<std::uint8_t>().fmap([](std::uint8_t i) { return Field{i, {}}; });
+}
+FieldPrec colourField() {
+  return platform::readPrec<Colour>().fmap([](Colour c) { return Field{0, c}; });
+}
+
+using Build = t::SGR (*)(const Field*);
+
+// A constructor with fields: at precedence 10 or less, its name, then its fields at 11. The
+// parses come in the order of the fields' parses, the first field's varying slowest.
+ReadPrec<t::SGR> con(std::string name, std::vector<FieldPrec> fields, Build build) {
+  ReadPrec<Unit> start = expectIdent(std::move(name));
+  return ReadPrec<t::SGR>([start = std::move(start), fields = std::move(fields), build](ReadState& s, int d,
+                                                                                        std::size_t pos) {
+    ReadResults<t::SGR> out;
+    if (d > appPrec) return out;
+    // Each state: the fields read so far and the position after them.
+    std::vector<std::pair<std::vector<Field>, std::size_t>> states, next;
+    for (auto& r : start.run(s, appPrec, pos)) states.emplace_back(std::vector<Field>{}, r.second);
+    for (const FieldPrec& f : fields) {
+      next.clear();
+      for (auto& [acc, q] : states) {
+        for (auto& [x, r] : f.run(s, appPrec1, q)) {
+          std::vector<Field> grown = acc;
+          grown.push_back(x);
+          next.emplace_back(std::move(grown), r);
+        }
+      }
+      std::swap(states, next);
     }
-  };
-  return prec(appPrec, fields(fields, std::move(start)));
+    for (auto& [acc, q] : states) out.emplace_back(build(acc.data()), q);
+    return out;
+  });
 }
+
+template <class E> E as(const Field& f) { return static_cast<E>(f.n); }
 }  // namespace
 
 ReadPrec<t::SGR> ReadInstance<t::SGR>::readPrec() {
   using L = t::ConsoleLayer;
+  const FieldPrec layer = enumField<L>();
+  const FieldPrec flag = flagField();
   std::vector<ReadPrec<t::SGR>> alts;
   alts.push_back(expectIdent("Reset").then(ReadPrec<t::SGR>::pure(t::SGR(t::Reset{}))));
-  alts.push_back(con<t::ConsoleIntensity>(
-      "SetConsoleIntensity", [](t::ConsoleIntensity v) { return t::SetConsoleIntensity{v}; }));
-  alts.push_back(con<bool>(
-      "SetItalicized", [](bool v) { return t::SetItalicized{v}; }));
-  alts.push_back(con<t::Underlining>(
-      "SetUnderlining", [](t::Underlining v) { return t::SetUnderlining{v}; }));
-  alts.push_back(con<t::BlinkSpeed>(
-      "SetBlinkSpeed", [](t::BlinkSpeed v) { return t::SetBlinkSpeed{v}; }));
-  alts.push_back(con<bool>(
-      "SetVisible", [](bool v) { return t::SetVisible{v}; }));
-  alts.push_back(con<bool>(
-      "SetSwapForegroundBackground", [](bool v) { return t::SetSwapForegroundBackground{v}; }));
-  alts.push_back(con<L,
-                     t::ColorIntensity, t::Color>(
-      "SetColor", [](L l, t::ColorIntensity i, t::Color c) { return t::SetColor{l, i, c}; }));
-  alts.push_back(con<L, Colour>(
-      "SetRGBColor", [](L l, Colour c) { return t::SetRGBColor{l, c}; }));
-  alts.push_back(con<L, std::uint8_t>(
-      "SetPaletteColor", [](L l, std::uint8_t i) { return t::SetPaletteColor{l, i}; }));
-  alts.push_back(con<L>(
-      "SetDefaultColor", [](L l) { return t::SetDefaultColor{l}; }));
+  alts.push_back(con("SetConsoleIntensity", {enumField<t::ConsoleIntensity>()},
+                     [](const Field* f) { return t::SGR(t::SetConsoleIntensity{as<t::ConsoleIntensity>(f[0])}); }));
+  alts.push_back(con("SetItalicized", {flag}, [](const Field* f) { return t::SGR(t::SetItalicized{f[0].n != 0}); }));
+  alts.push_back(con("SetUnderlining", {enumField<t::Underlining>()},
+                     [](const Field* f) { return t::SGR(t::SetUnderlining{as<t::Underlining>(f[0])}); }));
+  alts.push_back(con("SetBlinkSpeed", {enumField<t::BlinkSpeed>()},
+                     [](const Field* f) { return t::SGR(t::SetBlinkSpeed{as<t::BlinkSpeed>(f[0])}); }));
+  alts.push_back(con("SetVisible", {flag}, [](const Field* f) { return t::SGR(t::SetVisible{f[0].n != 0}); }));
+  alts.push_back(con("SetSwapForegroundBackground", {flag},
+                     [](const Field* f) { return t::SGR(t::SetSwapForegroundBackground{f[0].n != 0}); }));
+  alts.push_back(con("SetColor", {layer, enumField<t::ColorIntensity>(), enumField<t::Color>()}, [](const Field* f) {
+    return t::SGR(t::SetColor{as<L>(f[0]), as<t::ColorIntensity>(f[1]), as<t::Color>(f[2])});
+  }));
+  alts.push_back(con("SetRGBColor", {layer, colourField()},
+                     [](const Field* f) { return t::SGR(t::SetRGBColor{as<L>(f[0]), f[1].colour}); }));
+  alts.push_back(con("SetPaletteColor", {layer, indexField()}, [](const Field* f) {
+    return t::SGR(t::SetPaletteColor{as<L>(f[0]), static_cast<std::uint8_t>(f[1].n)});
+  }));
+  alts.push_back(con("SetDefaultColor", {layer}, [](const Field* f) { return t::SGR(t::SetDefaultColor{as<L>(f[0])}); }));
   return parens(choice(std::move(alts)));
 }
 

@@ -155,6 +155,21 @@ platform::LazyList<T> stepList(std::int64_t a, std::int64_t d, std::int64_t limi
     return std::pair<T, std::int64_t>{fromNum<T>(k), k + d};
   });
 }
+
+// The constructor names of the enumeration, optionally in parentheses; compiled once in the
+// library for each of the six enumerations.
+template <StyleEnum T> platform::ReadPrec<T> readEnum();
+
+#define CHROMASET_ENUM_EXTERN(T)                                                              \
+  extern template platform::LazyList<T> stepList<T>(std::int64_t, std::int64_t, std::int64_t); \
+  extern template platform::ReadPrec<T> readEnum<T>();
+CHROMASET_ENUM_EXTERN(ConsoleIntensity)
+CHROMASET_ENUM_EXTERN(Underlining)
+CHROMASET_ENUM_EXTERN(BlinkSpeed)
+CHROMASET_ENUM_EXTERN(ConsoleLayer)
+CHROMASET_ENUM_EXTERN(ColorIntensity)
+CHROMASET_ENUM_EXTERN(Color)
+#undef CHROMASET_ENUM_EXTERN
 }  // namespace detail
 
 // ---- Order of the enumerations (by number) ----------------------------------------------
@@ -291,13 +306,7 @@ struct ShowInstance<T> {
 
 template <system_::console::ansi::types::detail::StyleEnum T>
 struct ReadInstance<T> {
-  static ReadPrec<T> readPrec() {
-    using Info = system_::console::ansi::types::detail::EnumInfo<T>;
-    std::vector<ReadPrec<T>> alts;
-    for (std::size_t k = 0; k < Info::names.size(); ++k)
-      alts.push_back(expectIdent(std::string(Info::names[k])).then(ReadPrec<T>::pure(static_cast<T>(k))));
-    return parens(choice(std::move(alts)));
-  }
+  static ReadPrec<T> readPrec() { return system_::console::ansi::types::detail::readEnum<T>(); }
 };
 
 template <>
