@@ -36,7 +36,8 @@ TEST(LayoutStack, MillionElementSequences) {
   std::string lines;
   lines.reserve(2 * kMillion);
   for (int i = 0; i < kMillion; ++i) lines += i ? "\nx" : "x";
-  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, vsep(xs))), lines);
+  const D vertical = vsep(xs);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, vertical)), lines);
   EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, sep(xs))), lines);
   std::string l = renderString(layoutPretty(defaultLayoutOptions, list(xs)));
   EXPECT_EQ(l.size(), 4u * kMillion + 1);
@@ -45,7 +46,7 @@ TEST(LayoutStack, MillionElementSequences) {
   std::string f = renderString(layoutPretty(defaultLayoutOptions, fillSep(xs)));
   EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), kMillion / 40 - 1);
   // Fused, the same text.
-  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, fuse(FusionDepth::Deep, vsep(xs)))), lines);
+  EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, fuse(FusionDepth::Deep, vertical))), lines);
 }
 
 TEST(LayoutStack, MillionLineText) {
@@ -87,20 +88,24 @@ TEST(LayoutStack, MillionChoices) {
   scrivana_test::onSmallStack([] {
     std::string lines;
     for (int i = 0; i < kMillion; ++i) lines += i ? "\na b" : "a b";
-    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::groupedLines(kMillion))), lines);
-    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::groupedLines(kMillion))), lines);
+    // Each shape is built once and laid out by each layout function in turn.
+    const D grouped = Shapes::groupedLines(kMillion);
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, grouped)), lines);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, grouped)), lines);
     // 80 spaces a line: 81 softlines make a line and its break.
     std::string spaces;
     for (int i = 0; i < kMillion; ++i) spaces += (i % 81 == 80) ? '\n' : ' ';
-    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion))), spaces);
-    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::softlines(kMillion))), spaces);
-    SimpleDocStream<> cells = layoutPretty(defaultLayoutOptions, Shapes::softlines(kMillion));
+    const D soft = Shapes::softlines(kMillion);
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, soft)), spaces);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, soft)), spaces);
+    SimpleDocStream<> cells = layoutPretty(defaultLayoutOptions, soft);
     EXPECT_EQ(cells.kind(), SimpleDocStreamKind::SChar);  // the cells are computed from here on
     EXPECT_EQ(renderString(cells), spaces);
     // The column passes the width at once under the nesting: every later break is empty.
     const std::string breaks = "x" + std::string(79, ' ') + std::string(kMillion - 79, '\n');
-    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::deepBreaks(kMillion))), breaks);
-    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::deepBreaks(kMillion))), breaks);
+    const D deep = Shapes::deepBreaks(kMillion);
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, deep)), breaks);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, deep)), breaks);
     EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedAligns(kMillion))), "x\ny");
   });
 }
@@ -108,9 +113,10 @@ TEST(LayoutStack, MillionChoices) {
 TEST(LayoutStack, MillionNestedGroups) {
   scrivana_test::onSmallStack([] {
     // The innermost 79 levels fit on the first line, the enclosing softlines break.
-    const std::string nested = renderString(layoutPretty(defaultLayoutOptions, Shapes::nestedGroups(kMillion)));
+    const D groups = Shapes::nestedGroups(kMillion);
+    const std::string nested = renderString(layoutPretty(defaultLayoutOptions, groups));
     EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
-    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, Shapes::nestedGroups(kMillion))), nested);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, groups)), nested);
     // Depths where the softlines after the fitting level run exactly to the edge of the page.
     for (int n : {120, 140, 200})
       EXPECT_EQ(smart(80, Shapes::nestedGroups(n)), prettyAt(80, Shapes::nestedGroups(n))) << n;
