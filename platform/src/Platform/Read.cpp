@@ -555,6 +555,372 @@ std::size_t ReadState::restOffset(std::size_t pos) {
 
 std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOffset(pos)); }
 
+// ---- The compiled combinators --------------------------------------------------------------
+
+namespace detail {
+
+bool puncAt(ReadState& s, std::size_t pos, std::string_view t) {
+  const Lexeme* l = s.lexemeAt(pos);
+  return l != nullptr && l->isPunc(t);
+}
+
+namespace {
+
+// Parses of one run, owned, of the value type that `ops` describes.
+class Results {
+ public:
+  explicit Results(const ResultOps* ops) : ops_(ops), p_(ops->create()) {}
+  Results(Results&& o) noexcept : ops_(o.ops_), p_(std::exchange(o.p_, nullptr)) {}
+  Results(const Results&) = delete;
+  Results& operator=(const Results&) = delete;
+  ~Results() {
+    if (p_ != nullptr) ops_->destroy(p_);
+  }
+  void* get() const noexcept { return p_; }
+  std::size_t size() const noexcept { return ops_->size(p_); }
+  std::size_t position(std::size_t i) const noexcept { return ops_->position(p_, i); }
+
+ private:
+  const ResultOps* ops_;
+  void* p_;
+};
+
+class FailNode final : public ReadNodeBase {
+ public:
+  void runInto(ReadState&, int, std::size_t, void*) const override {}
+};
+
+class AltNode final : public ReadNodeBase {
+ public:
+  AltNode(ReadHandle p, ReadHandle q) : p_(std::move(p)), q_(std::move(q)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    p_.get()->runInto(s, d, pos, out);
+    q_.get()->runInto(s, d, pos, out);
+  }
+
+ private:
+  ReadHandle p_, q_;
+};
+
+class OrElseNode final : public ReadNodeBase {
+ public:
+  OrElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops) : p_(std::move(p)), q_(std::move(q)), ops_(ops) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    // The parses of q only when p has none.
+    const std::size_t before = ops_->size(out);
+    p_.get()->runInto(s, d, pos, out);
+    if (ops_->size(out) == before) q_.get()->runInto(s, d, pos, out);
+  }
+
+ private:
+  ReadHandle p_, q_;
+  const ResultOps* ops_;
+};
+
+class ThenNode final : public ReadNodeBase {
+ public:
+  ThenNode(ReadHandle p, const ResultOps* ops, ReadHandle q) : p_(std::move(p)), ops_(ops), q_(std::move(q)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    Results r(ops_);
+    p_.get()->runInto(s, d, pos, r.get());
+    const std::size_t n = r.size();
+    for (std::size_t i = 0; i < n; ++i) q_.get()->runInto(s, d, r.position(i), out);
+  }
+
+ private:
+  ReadHandle p_;
+  const ResultOps* ops_;
+  ReadHandle q_;
+};
+
+class PrecNode final : public ReadNodeBase {
+ public:
+  PrecNode(int n, ReadHandle p) : n_(n), p_(std::move(p)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    if (d > n_) return;
+    p_.get()->runInto(s, n_, pos, out);
+  }
+
+ private:
+  int n_;
+  ReadHandle p_;
+};
+
+class StepNode final : public ReadNodeBase {
+ public:
+  explicit StepNode(ReadHandle p) : p_(std::move(p)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    p_.get()->runInto(s, d < std::numeric_limits<int>::max() ? d + 1 : d, pos, out);
+  }
+
+ private:
+  ReadHandle p_;
+};
+
+class ResetNode final : public ReadNodeBase {
+ public:
+  explicit ResetNode(ReadHandle p) : p_(std::move(p)) {}
+  void runInto(ReadState& s, int, std::size_t pos, void* out) const override { p_.get()->runInto(s, 0, pos, out); }
+
+ private:
+  ReadHandle p_;
+};
+
+class ParenNode final : public ReadNodeBase {
+ public:
+  ParenNode(ReadHandle p, const ResultOps* ops) : p_(std::move(p)), ops_(ops) {}
+  void runInto(ReadState& s, int, std::size_t pos, void* out) const override {
+    if (!puncAt(s, pos, "(")) return;
+    Results r(ops_);
+    p_.get()->runInto(s, 0, pos + 1, r.get());
+    const std::size_t n = r.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t q = r.position(i);
+      if (puncAt(s, q, ")")) ops_->append(out, r.get(), i, q + 1, true);
+    }
+  }
+
+ private:
+  ReadHandle p_;
+  const ResultOps* ops_;
+};
+
+// The memoised parses of a parser inside parentheses from one position.
+struct ParensEntry {
+  ReadHandle keep;  // keeps the parser, and so its identity, alive
+  Results results;
+  ParensEntry(ReadHandle k, const ResultOps* ops) : keep(std::move(k)), results(ops) {}
+};
+
+class ParensNode final : public ReadNodeBase {
+ public:
+  ParensNode(ReadHandle p, const ResultOps* ops) : p_(std::move(p)), ops_(ops) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    const ReadNodeBase* p = p_.get();
+    p->runInto(s, d, pos, out);
+    if (!puncAt(s, pos, "(")) return;
+    if (!puncAt(s, pos + 1, "(") && !s.memo().contains({p, pos + 1})) {
+      // One pair of parentheses: nothing to share, so the parses move out.
+      if (s.stackExhausted()) return;
+      Results r(ops_);
+      p->runInto(s, 0, pos + 1, r.get());
+      const std::size_t n = r.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t q = r.position(i);
+        if (puncAt(s, q, ")")) ops_->append(out, r.get(), i, q + 1, true);
+      }
+      return;
+    }
+    const std::shared_ptr<ParensEntry> inner = innerParses(s, pos + 1);
+    const std::size_t n = inner->results.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t q = inner->results.position(i);
+      if (puncAt(s, q, ")")) ops_->append(out, inner->results.get(), i, q + 1, false);
+    }
+  }
+
+ private:
+  // The parses of p at precedence 0 from pos, each optionally inside any number of balanced
+  // parentheses starting at pos. Computed without recursion over a run of "(" and memoised by
+  // position.
+  std::shared_ptr<ParensEntry> innerParses(ReadState& s, std::size_t pos) const {
+    auto& memo = s.memo();
+    const void* id = p_.get();
+    if (auto it = memo.find({id, pos}); it != memo.end()) return std::static_pointer_cast<ParensEntry>(it->second);
+    std::vector<std::size_t> chain{pos};
+    for (std::size_t j = pos; puncAt(s, j, "(") && !memo.contains({id, j + 1});) chain.push_back(++j);
+    std::shared_ptr<ParensEntry> entry;
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+      entry = std::make_shared<ParensEntry>(p_, ops_);
+      if (!s.stackExhausted()) p_.get()->runInto(s, 0, *c, entry->results.get());
+      if (puncAt(s, *c, "(")) {
+        auto it = memo.find({id, *c + 1});
+        if (it != memo.end()) {
+          auto inner = std::static_pointer_cast<ParensEntry>(it->second);
+          const std::size_t n = inner->results.size();
+          for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t q = inner->results.position(i);
+            if (puncAt(s, q, ")")) ops_->append(entry->results.get(), inner->results.get(), i, q + 1, false);
+          }
+        }
+      }
+      memo[{id, *c}] = entry;
+    }
+    return entry;
+  }
+
+  ReadHandle p_;
+  const ResultOps* ops_;
+};
+
+class ChoiceNode final : public ReadNodeBase {
+ public:
+  explicit ChoiceNode(std::vector<ReadHandle> ps) : ps_(std::move(ps)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    for (const auto& p : ps_) p.get()->runInto(s, d, pos, out);
+  }
+
+ private:
+  std::vector<ReadHandle> ps_;
+};
+
+// "[a, b, c]": breadth first over the number of elements. Each state is a chain of elements
+// (a link to the last one) and the position after them; the lists are built at the end, from
+// the chains, moving the elements when there is one list.
+class ListFormNode final : public ReadNodeBase {
+ public:
+  ListFormNode(ReadHandle elem, const ResultOps* ops, const ListOps* lops) : elem_(std::move(elem)), ops_(ops), lops_(lops) {}
+  void runInto(ReadState& s, int, std::size_t pos, void* out) const override {
+    if (!puncAt(s, pos, "[")) return;
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    struct Link {
+      std::size_t parent;  // the link of the element before, or none
+      std::size_t batch;   // the run whose parse this element is
+      std::size_t index;   // the parse's index in that run
+    };
+    std::vector<Results> batches;
+    std::vector<Link> links;
+    std::vector<std::pair<std::size_t, std::size_t>> lists;  // (last link or none, end position)
+    // Each state: the last element's link and the position after it.
+    std::vector<std::pair<std::size_t, std::size_t>> states{{none, pos + 1}}, next;
+    bool started = false;
+    while (!states.empty()) {
+      next.clear();
+      for (const auto& [link, q] : states) {
+        if (puncAt(s, q, "]")) {
+          lists.emplace_back(link, q + 1);
+          // After an element only "," continues.
+          if (started) continue;
+        }
+        std::size_t at = q;
+        if (started) {
+          if (!puncAt(s, q, ",")) continue;
+          at = q + 1;
+        }
+        Results r(ops_);
+        elem_.get()->runInto(s, 0, at, r.get());
+        const std::size_t n = r.size();
+        if (n == 0) continue;
+        const std::size_t b = batches.size();
+        for (std::size_t i = 0; i < n; ++i) {
+          links.push_back({link, b, i});
+          next.emplace_back(links.size() - 1, r.position(i));
+        }
+        batches.push_back(std::move(r));
+      }
+      std::swap(states, next);
+      started = true;
+    }
+    const bool move = lists.size() == 1;
+    std::vector<std::size_t> chain;
+    for (const auto& [last, end] : lists) {
+      chain.clear();
+      for (std::size_t l = last; l != none; l = links[l].parent) chain.push_back(l);
+      void* list = lops_->emplace(out, end, chain.size());
+      for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+        lops_->push(list, batches[links[*c].batch].get(), links[*c].index, move);
+    }
+  }
+
+ private:
+  ReadHandle elem_;
+  const ResultOps* ops_;
+  const ListOps* lops_;
+};
+
+class LazyNode final : public ReadNodeBase {
+ public:
+  explicit LazyNode(const ReadHandle& (*target)()) : target_(target) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    if (s.stackExhausted()) return;
+    target_().get()->runInto(s, d, pos, out);
+  }
+
+ private:
+  const ReadHandle& (*target_)();
+};
+
+}  // namespace
+
+const ReadNodeBase* failNode() { return new FailNode(); }
+const ReadNodeBase* altNode(ReadHandle p, ReadHandle q) { return new AltNode(std::move(p), std::move(q)); }
+const ReadNodeBase* orElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops) {
+  return new OrElseNode(std::move(p), std::move(q), ops);
+}
+const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q) {
+  return new ThenNode(std::move(p), pOps, std::move(q));
+}
+const ReadNodeBase* precNode(int n, ReadHandle p) { return new PrecNode(n, std::move(p)); }
+const ReadNodeBase* stepNode(ReadHandle p) { return new StepNode(std::move(p)); }
+const ReadNodeBase* resetNode(ReadHandle p) { return new ResetNode(std::move(p)); }
+const ReadNodeBase* parensNode(ReadHandle p, const ResultOps* ops) { return new ParensNode(std::move(p), ops); }
+const ReadNodeBase* parenNode(ReadHandle p, const ResultOps* ops) { return new ParenNode(std::move(p), ops); }
+const ReadNodeBase* choiceNode(std::vector<ReadHandle> ps) { return new ChoiceNode(std::move(ps)); }
+const ReadNodeBase* listNode(ReadHandle elem, const ResultOps* ops, const ListOps* lops) {
+  return new ListFormNode(std::move(elem), ops, lops);
+}
+const ReadNodeBase* lazyNode(const ReadHandle& (*target)()) { return new LazyNode(target); }
+
+}  // namespace detail
+
+namespace detail {
+
+SequenceBuild::~SequenceBuild() = default;
+
+namespace {
+
+class SequenceNode final : public ReadNodeBase {
+ public:
+  SequenceNode(std::vector<SequenceItem> items, std::vector<std::string> after, std::unique_ptr<const SequenceBuild> build)
+      : items_(std::move(items)), after_(std::move(after)), build_(std::move(build)) {}
+  void runInto(ReadState& s, int, std::size_t pos, void* out) const override {
+    std::vector<SequenceValue> values(items_.size());
+    next(s, 0, pos, values, true, out);
+  }
+
+ private:
+  static std::optional<std::size_t> texts(ReadState& s, std::size_t pos, const std::vector<std::string>& ts) {
+    std::optional<std::size_t> q = pos;
+    for (const auto& t : ts) {
+      q = expectTextAt(s, *q, t);
+      if (!q) break;
+    }
+    return q;
+  }
+  // Item i and those after it from pos (recursion as deep as the number of items).
+  void next(ReadState& s, std::size_t i, std::size_t pos, std::vector<SequenceValue>& values, bool unique,
+            void* out) const {
+    if (i == items_.size()) {
+      if (const std::optional<std::size_t> end = texts(s, pos, after_)) build_->build(out, values.data(), *end, unique);
+      return;
+    }
+    const SequenceItem& item = items_[i];
+    const std::optional<std::size_t> start = texts(s, pos, item.before);
+    if (!start) return;
+    Results r(item.ops);
+    item.parser.get()->runInto(s, item.prec, *start, r.get());
+    const std::size_t n = r.size();
+    const bool u = unique && n == 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      values[i] = SequenceValue{r.get(), k};
+      next(s, i + 1, r.position(k), values, u, out);
+    }
+  }
+
+  std::vector<SequenceItem> items_;
+  std::vector<std::string> after_;
+  std::unique_ptr<const SequenceBuild> build_;
+};
+
+}  // namespace
+
+const ReadNodeBase* sequenceNode(std::vector<SequenceItem> items, std::vector<std::string> after, const SequenceBuild* build) {
+  std::unique_ptr<const SequenceBuild> owned(build);
+  return new SequenceNode(std::move(items), std::move(after), std::move(owned));
+}
+
+}  // namespace detail
+
 // ---- Lexeme parsers ------------------------------------------------------------------------
 
 ReadPrec<Lexeme> lexP() {

@@ -52,14 +52,17 @@ namespace platform {
 template <class T> using ReadResults = std::vector<std::pair<T, std::size_t>>;
 
 namespace detail {
-// A parser's shared, immutable run function: one small class per combinator with one virtual
-// call, counted intrusively, so that each parsed type instantiates little.
+// A parser's shared, immutable run function, counted intrusively. runInto appends the parses
+// at (precedence d, position pos) to *out, a ReadResults<T> of the parser's value type T, so
+// that the combinators that only pass parses along (precedence, parentheses, choice, lists)
+// are compiled once, in the platform library, over the value-type operations of ResultOps.
 class ReadNodeBase {
  public:
   ReadNodeBase() noexcept = default;
   ReadNodeBase(const ReadNodeBase&) = delete;
   ReadNodeBase& operator=(const ReadNodeBase&) = delete;
   virtual ~ReadNodeBase();
+  virtual void runInto(ReadState& s, int d, std::size_t pos, void* out) const = 0;
 
  private:
   friend class ReadHandle;
@@ -86,20 +89,105 @@ class ReadHandle {
  private:
   const ReadNodeBase* p_ = nullptr;
 };
-template <class T>
-class ReadNode : public ReadNodeBase {
- public:
-  virtual ReadResults<T> run(ReadState& s, int d, std::size_t pos) const = 0;
+
+// The operations on ReadResults<T> that the compiled combinators use (one table per T).
+struct ResultOps {
+  void* (*create)();                         // a new, empty ReadResults<T>
+  void (*destroy)(void*) noexcept;
+  std::size_t (*size)(const void*) noexcept;
+  std::size_t (*position)(const void*, std::size_t i) noexcept;
+  // Appends the value of parse i of `from`, moved or copied, with position q to `out`.
+  void (*append)(void* out, void* from, std::size_t i, std::size_t q, bool move);
 };
+template <class T>
+struct ResultOpsOf {
+  static void* create() { return new ReadResults<T>(); }
+  static void destroy(void* p) noexcept { delete static_cast<ReadResults<T>*>(p); }
+  static std::size_t size(const void* p) noexcept { return static_cast<const ReadResults<T>*>(p)->size(); }
+  static std::size_t position(const void* p, std::size_t i) noexcept {
+    return (*static_cast<const ReadResults<T>*>(p))[i].second;
+  }
+  static void append(void* out, void* from, std::size_t i, std::size_t q, bool move) {
+    T& x = (*static_cast<ReadResults<T>*>(from))[i].first;
+    if constexpr (std::is_copy_constructible_v<T>) {
+      if (!move) {
+        static_cast<ReadResults<T>*>(out)->emplace_back(std::as_const(x), q);
+        return;
+      }
+    }
+    static_cast<ReadResults<T>*>(out)->emplace_back(std::move(x), q);
+  }
+};
+template <class T>
+inline constexpr ResultOps resultOps{&ResultOpsOf<T>::create, &ResultOpsOf<T>::destroy, &ResultOpsOf<T>::size,
+                                     &ResultOpsOf<T>::position, &ResultOpsOf<T>::append};
+
+// What the list parser adds for the element type T: a new parse (a list of n elements at
+// position q) in a ReadResults<std::vector<T>>, and one element pushed onto its list.
+struct ListOps {
+  void* (*emplace)(void* out, std::size_t q, std::size_t n);  // the new parse's std::vector<T>
+  void (*push)(void* list, void* from, std::size_t i, bool move);
+};
+template <class T>
+struct ListOpsOf {
+  static void* emplace(void* out, std::size_t q, std::size_t n) {
+    auto& o = *static_cast<ReadResults<std::vector<T>>*>(out);
+    o.emplace_back(std::vector<T>(), q);
+    o.back().first.reserve(n);
+    return &o.back().first;
+  }
+  static void push(void* list, void* from, std::size_t i, bool move) {
+    T& x = (*static_cast<ReadResults<T>*>(from))[i].first;
+    if constexpr (std::is_copy_constructible_v<T>) {
+      if (!move) {
+        static_cast<std::vector<T>*>(list)->push_back(std::as_const(x));
+        return;
+      }
+    }
+    static_cast<std::vector<T>*>(list)->push_back(std::move(x));
+  }
+};
+template <class T>
+inline constexpr ListOps listOps{&ListOpsOf<T>::emplace, &ListOpsOf<T>::push};
+
+// Appends r's parses to out (moving them in whole when out is empty).
+template <class T>
+void appendResults(ReadResults<T>& out, ReadResults<T>&& r) {
+  if (out.empty()) {
+    out = std::move(r);
+    return;
+  }
+  for (auto& x : r) out.push_back(std::move(x));
+}
+
 template <class T, class F>
-class ReadFnNode final : public ReadNode<T> {
+class ReadFnNode final : public ReadNodeBase {
  public:
   explicit ReadFnNode(F f) : f_(std::move(f)) {}
-  ReadResults<T> run(ReadState& s, int d, std::size_t pos) const override { return f_(s, d, pos); }
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
+    appendResults<T>(*static_cast<ReadResults<T>*>(out), f_(s, d, pos));
+  }
 
  private:
   F f_;
 };
+
+// The compiled combinators (Read.cpp): each returns a new node.
+const ReadNodeBase* failNode();
+const ReadNodeBase* altNode(ReadHandle p, ReadHandle q);
+const ReadNodeBase* orElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops);
+const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q);
+const ReadNodeBase* precNode(int n, ReadHandle p);
+const ReadNodeBase* stepNode(ReadHandle p);
+const ReadNodeBase* resetNode(ReadHandle p);
+const ReadNodeBase* parensNode(ReadHandle p, const ResultOps* ops);
+const ReadNodeBase* parenNode(ReadHandle p, const ResultOps* ops);
+const ReadNodeBase* choiceNode(std::vector<ReadHandle> ps);
+const ReadNodeBase* listNode(ReadHandle elem, const ResultOps* ops, const ListOps* lops);
+// A node that runs the node `target()` gives (looked up on each run), no parse when the stack
+// budget is used up.
+const ReadNodeBase* lazyNode(const ReadHandle& (*target)());
+struct AdoptNode {};
 }  // namespace detail
 
 template <class T>
@@ -109,15 +197,19 @@ class ReadPrec {
   using Fn = std::function<ReadResults<T>(ReadState&, int, std::size_t)>;
 
   // The parser that never succeeds.
-  ReadPrec() : ReadPrec([](ReadState&, int, std::size_t) { return ReadResults<T>{}; }) {}
+  ReadPrec() : node_(detail::failNode()) {}
   // A parser from its run function: (state, precedence, position) -> every parse.
   explicit ReadPrec(Fn f) : node_(new detail::ReadFnNode<T, Fn>(std::move(f))) {}
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, Fn> && !std::is_same_v<std::remove_cvref_t<F>, ReadPrec>)
   explicit ReadPrec(F f) : node_(new detail::ReadFnNode<T, std::remove_cvref_t<F>>(std::move(f))) {}
+  // A parser from a node whose parses are of type T (the library's combinators).
+  ReadPrec(detail::AdoptNode, const detail::ReadNodeBase* node) noexcept : node_(node) {}
 
   ReadResults<T> run(ReadState& s, int d, std::size_t pos) const {
-    return static_cast<const detail::ReadNode<T>*>(node_.get())->run(s, d, pos);
+    ReadResults<T> out;
+    node_.get()->runInto(s, d, pos, &out);
+    return out;
   }
   // Identity of the parser (copies share it); used as a memo key.
   const void* identity() const noexcept { return node_.get(); }
@@ -159,9 +251,7 @@ class ReadPrec {
     using U = typename Q::value_type;
     return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
       ReadResults<U> out;
-      for (auto& [x, q] : p.run(s, d, pos)) {
-        for (auto& r : f(std::move(x)).run(s, d, q)) out.push_back(std::move(r));
-      }
+      for (auto& [x, q] : p.run(s, d, pos)) f(std::move(x)).impl().get()->runInto(s, d, q, &out);
       return out;
     });
   }
@@ -169,32 +259,16 @@ class ReadPrec {
   // then: this parser, then q; q's results.
   template <class U>
   ReadPrec<U> then(ReadPrec<U> q) const {
-    return ReadPrec<U>([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<U> out;
-      for (auto& r : p.run(s, d, pos)) {
-        for (auto& r2 : q.run(s, d, r.second)) out.push_back(std::move(r2));
-      }
-      return out;
-    });
+    return ReadPrec<U>(detail::AdoptNode{}, detail::thenNode(node_, &detail::resultOps<T>, std::move(q).impl()));
   }
 
   // alt (+++): the parses of both.
-  ReadPrec alt(ReadPrec q) const {
-    return ReadPrec([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<T> out = p.run(s, d, pos);
-      for (auto& r : q.run(s, d, pos)) out.push_back(std::move(r));
-      return out;
-    });
-  }
+  ReadPrec alt(ReadPrec q) const { return ReadPrec(detail::AdoptNode{}, detail::altNode(node_, std::move(q.node_))); }
   friend ReadPrec operator|(const ReadPrec& p, const ReadPrec& q) { return p.alt(q); }
 
   // orElse (<++): the parses of this parser, or q's when it has none.
   ReadPrec orElse(ReadPrec q) const {
-    return ReadPrec([p = *this, q = std::move(q)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<T> out = p.run(s, d, pos);
-      if (out.empty()) out = q.run(s, d, pos);
-      return out;
-    });
+    return ReadPrec(detail::AdoptNode{}, detail::orElseNode(node_, std::move(q.node_), &detail::resultOps<T>));
   }
 
  private:
@@ -216,22 +290,17 @@ ReadPrec<Unit> expectSymbol(std::string text);
 // prec(n, p): p at precedence n, provided the current precedence is at most n.
 template <class T>
 ReadPrec<T> prec(int n, ReadPrec<T> p) {
-  return ReadPrec<T>([n, p = std::move(p)](ReadState& s, int d, std::size_t pos) {
-    if (d > n) return ReadResults<T>{};
-    return p.run(s, n, pos);
-  });
+  return ReadPrec<T>(detail::AdoptNode{}, detail::precNode(n, p.impl()));
 }
 // step(p): p one precedence level higher.
 template <class T>
 ReadPrec<T> step(ReadPrec<T> p) {
-  return ReadPrec<T>([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
-    return p.run(s, d < std::numeric_limits<int>::max() ? d + 1 : d, pos);
-  });
+  return ReadPrec<T>(detail::AdoptNode{}, detail::stepNode(p.impl()));
 }
 // reset(p): p at precedence 0.
 template <class T>
 ReadPrec<T> reset(ReadPrec<T> p) {
-  return ReadPrec<T>([p = std::move(p)](ReadState& s, int, std::size_t pos) { return p.run(s, 0, pos); });
+  return ReadPrec<T>(detail::AdoptNode{}, detail::resetNode(p.impl()));
 }
 // getPrec: the current precedence, consuming nothing.
 inline ReadPrec<int> getPrec() {
@@ -239,96 +308,31 @@ inline ReadPrec<int> getPrec() {
 }
 
 namespace detail {
-
-inline bool puncAt(ReadState& s, std::size_t pos, std::string_view t) {
-  const Lexeme* l = s.lexemeAt(pos);
-  return l != nullptr && l->isPunc(t);
-}
-
-template <class T>
-struct ParensEntry {
-  ReadHandle keep;  // keeps the parser, and so its identity, alive
-  ReadResults<T> results;
-};
-
-// The parses of p at precedence 0 from pos, each optionally inside any number of balanced
-// parentheses starting at pos. Computed without recursion over a run of "(" and memoised by
-// position, so nested parentheses are parsed once each.
-template <class T>
-std::shared_ptr<ParensEntry<T>> parensInner(ReadState& s, const ReadPrec<T>& p, std::size_t pos) {
-  auto& memo = s.memo();
-  const void* id = p.identity();
-  if (auto it = memo.find({id, pos}); it != memo.end()) return std::static_pointer_cast<ParensEntry<T>>(it->second);
-  std::vector<std::size_t> chain{pos};
-  for (std::size_t j = pos; puncAt(s, j, "(") && !memo.contains({id, j + 1});) chain.push_back(++j);
-  std::shared_ptr<ParensEntry<T>> entry;
-  for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
-    entry = std::make_shared<ParensEntry<T>>();
-    entry->keep = p.impl();
-    entry->results = s.stackExhausted() ? ReadResults<T>{} : p.run(s, 0, *c);
-    if (puncAt(s, *c, "(")) {
-      auto it = memo.find({id, *c + 1});
-      if (it != memo.end()) {
-        auto inner = std::static_pointer_cast<ParensEntry<T>>(it->second);
-        for (const auto& [x, q] : inner->results) {
-          if (puncAt(s, q, ")")) entry->results.emplace_back(x, q + 1);
-        }
-      }
-    }
-    memo[{id, *c}] = entry;
-  }
-  return entry;
-}
-
+bool puncAt(ReadState& s, std::size_t pos, std::string_view t);
 }  // namespace detail
 
-// parens(p): p, or p inside one or more pairs of parentheses (at precedence 0 inside).
+// parens(p): p, or p inside one or more pairs of parentheses (at precedence 0 inside). The
+// parses inside a run of "(" are computed without recursion and memoised by position, so
+// nested parentheses are parsed once each.
 template <class T>
 ReadPrec<T> parens(ReadPrec<T> p) {
-  return ReadPrec<T>([p = std::move(p)](ReadState& s, int d, std::size_t pos) {
-    ReadResults<T> out = p.run(s, d, pos);
-    if (!detail::puncAt(s, pos, "(")) return out;
-    if (!detail::puncAt(s, pos + 1, "(") && !s.memo().contains({p.identity(), pos + 1})) {
-      // One pair of parentheses: nothing to share, so the parses move out.
-      if (s.stackExhausted()) return out;
-      for (auto& [x, q] : p.run(s, 0, pos + 1)) {
-        if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
-      }
-      return out;
-    }
-    auto inner = detail::parensInner(s, p, pos + 1);
-    for (const auto& [x, q] : inner->results) {
-      if (detail::puncAt(s, q, ")")) out.emplace_back(x, q + 1);
-    }
-    return out;
-  });
+  return ReadPrec<T>(detail::AdoptNode{}, detail::parensNode(p.impl(), &detail::resultOps<T>));
 }
 
 // paren(p): p inside exactly one pair of parentheses, at precedence 0.
 template <class T>
 ReadPrec<T> paren(ReadPrec<T> p) {
-  return ReadPrec<T>([p = std::move(p)](ReadState& s, int, std::size_t pos) {
-    ReadResults<T> out;
-    if (!detail::puncAt(s, pos, "(")) return out;
-    for (auto& [x, q] : p.run(s, 0, pos + 1)) {
-      if (detail::puncAt(s, q, ")")) out.emplace_back(std::move(x), q + 1);
-    }
-    return out;
-  });
+  return ReadPrec<T>(detail::AdoptNode{}, detail::parenNode(p.impl(), &detail::resultOps<T>));
 }
 
 // choice: the parses of every parser.
 template <class T>
 ReadPrec<T> choice(std::vector<ReadPrec<T>> ps) {
-  return ReadPrec<T>([ps = std::move(ps)](ReadState& s, int d, std::size_t pos) {
-    ReadResults<T> out;
-    for (const auto& p : ps) {
-      for (auto& r : p.run(s, d, pos)) out.push_back(std::move(r));
-    }
-    return out;
-  });
+  std::vector<detail::ReadHandle> hs;
+  hs.reserve(ps.size());
+  for (auto& p : ps) hs.push_back(p.impl());
+  return ReadPrec<T>(detail::AdoptNode{}, detail::choiceNode(std::move(hs)));
 }
-
 // ---- The class -----------------------------------------------------------------------------
 
 template <class T> struct ReadInstance : NoInstance {};
@@ -342,25 +346,22 @@ template <class T> ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem);
 
 namespace detail {
 template <class T>
-const ReadPrec<T>& instanceReadPrec() {
+const ReadHandle& instanceReadHandle() {
   static const ReadPrec<T> p = ReadInstance<T>::readPrec();
-  return p;
+  return p.impl();
 }
 template <class T> const ReadPrec<T>& lazyReadPrec();
 template <class T>
-const ReadPrec<std::vector<T>>& instanceReadListPrec() {
+const ReadHandle& instanceReadListHandle() {
   static const ReadPrec<std::vector<T>> p = [] {
     if constexpr (requires { ReadInstance<T>::readListPrec(); }) return ReadPrec<std::vector<T>>(ReadInstance<T>::readListPrec());
     else return readListWith(lazyReadPrec<T>());
   }();
-  return p;
+  return p.impl();
 }
 template <class T>
 const ReadPrec<T>& lazyReadPrec() {
-  static const ReadPrec<T> p([](ReadState& s, int d, std::size_t pos) {
-    if (s.stackExhausted()) return ReadResults<T>{};
-    return instanceReadPrec<T>().run(s, d, pos);
-  });
+  static const ReadPrec<T> p(AdoptNode{}, lazyNode(&instanceReadHandle<T>));
   return p;
 }
 }  // namespace detail
@@ -372,10 +373,7 @@ const ReadPrec<T>& readPrec() { return detail::lazyReadPrec<T>(); }
 // The parser of a list of T: the instance's readListPrec, else readListDefault<T>().
 template <Read T>
 const ReadPrec<std::vector<T>>& readListPrec() {
-  static const ReadPrec<std::vector<T>> p([](ReadState& s, int d, std::size_t pos) {
-    if (s.stackExhausted()) return ReadResults<std::vector<T>>{};
-    return detail::instanceReadListPrec<T>().run(s, d, pos);
-  });
+  static const ReadPrec<std::vector<T>> p(detail::AdoptNode{}, detail::lazyNode(&detail::instanceReadListHandle<T>));
   return p;
 }
 
@@ -383,42 +381,8 @@ const ReadPrec<std::vector<T>>& readListPrec() {
 // optionally in parentheses. Iterative over the elements.
 template <class T>
 ReadPrec<std::vector<T>> readListWith(ReadPrec<T> elem) {
-  using V = std::vector<T>;
-  return parens(ReadPrec<V>([elem = std::move(elem)](ReadState& s, int, std::size_t pos) {
-    ReadResults<V> out;
-    if (!detail::puncAt(s, pos, "[")) return out;
-    // Each state: the elements so far and the position after them.
-    std::vector<std::pair<V, std::size_t>> states, next;
-    states.emplace_back(V{}, pos + 1);
-    bool started = false;
-    while (!states.empty()) {
-      next.clear();
-      for (auto& [acc, q] : states) {
-        if (detail::puncAt(s, q, "]")) {
-          // After an element only "," continues, so the elements can move.
-          if (started) {
-            out.emplace_back(std::move(acc), q + 1);
-            continue;
-          }
-          out.emplace_back(acc, q + 1);
-        }
-        std::size_t at = q;
-        if (started) {
-          if (!detail::puncAt(s, q, ",")) continue;
-          at = q + 1;
-        }
-        auto xs = elem.run(s, 0, at);
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-          V grown = i + 1 == xs.size() ? std::move(acc) : acc;
-          grown.push_back(std::move(xs[i].first));
-          next.emplace_back(std::move(grown), xs[i].second);
-        }
-      }
-      std::swap(states, next);
-      started = true;
-    }
-    return out;
-  }));
+  return parens(ReadPrec<std::vector<T>>(detail::AdoptNode{},
+                                         detail::listNode(elem.impl(), &detail::resultOps<T>, &detail::listOps<T>)));
 }
 
 template <Read T>
@@ -483,45 +447,61 @@ namespace detail {
 // or a name in backquotes ("`Foo`").
 std::optional<std::size_t> expectTextAt(ReadState& s, std::size_t pos, std::string_view text);
 
-// Runs the parsers (each with its precedence) in sequence. before(s, pos, i) gives the
-// position where parser i starts (after its separator) or nullopt; emit(pos, unique, values)
-// gets each complete sequence, as pointers to the values; unique says that every parser had
-// exactly one parse on the way, so the values may be moved.
-template <std::size_t I, class Ps, class Vals, class Before, class Emit>
-void runSequence(ReadState& s, std::size_t pos, const Ps& ps, Vals& vals, bool unique, const Before& before,
-                 const Emit& emit) {
-  if constexpr (I == std::tuple_size_v<Ps>) {
-    emit(pos, unique, vals);
-  } else {
-    const std::optional<std::size_t> start = before(s, pos, I);
-    if (!start) return;
-    const auto& [p, d] = std::get<I>(ps);
-    auto results = p.run(s, d, *start);
-    const bool u = unique && results.size() == 1;
-    for (auto& [x, q] : results) {
-      std::get<I>(vals) = &x;
-      runSequence<I + 1>(s, q, ps, vals, u, before, emit);
-    }
+// A sequence of parsers, each at its precedence and after its texts (expectTextAt), then the
+// closing texts; run by compiled code (sequenceNode) that hands each complete sequence to a
+// typed builder as the parses it is made of.
+struct SequenceItem {
+  ReadHandle parser;
+  const ResultOps* ops;
+  int prec;
+  std::vector<std::string> before;
+};
+template <class T>
+SequenceItem sequenceItem(const ReadPrec<T>& p, int prec) {
+  return SequenceItem{p.impl(), &resultOps<T>, prec, {}};
+}
+// One parse of a sequence's item: parse `index` of a ReadResults of the item's type.
+struct SequenceValue {
+  void* results;
+  std::size_t index;
+};
+class SequenceBuild {
+ public:
+  SequenceBuild() noexcept = default;
+  SequenceBuild(const SequenceBuild&) = delete;
+  SequenceBuild& operator=(const SequenceBuild&) = delete;
+  virtual ~SequenceBuild();
+  // Appends the value built from the items' parses, with position end, to *out (a
+  // ReadResults<R>); unique says that every item had exactly one parse on the way, so the
+  // values may be moved.
+  virtual void build(void* out, const SequenceValue* values, std::size_t end, bool unique) const = 0;
+};
+template <class T>
+T& sequenceValue(const SequenceValue& v) noexcept {
+  return (*static_cast<ReadResults<T>*>(v.results))[v.index].first;
+}
+template <class R, class F, class... Ts>
+class SequenceBuildOf final : public SequenceBuild {
+ public:
+  explicit SequenceBuildOf(F f) : f_(std::move(f)) {}
+  void build(void* out, const SequenceValue* values, std::size_t end, bool unique) const override {
+    auto& o = *static_cast<ReadResults<R>*>(out);
+    (void)values;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      if (unique) o.emplace_back(f_(std::move(sequenceValue<Ts>(values[I]))...), end);
+      else o.emplace_back(f_(std::as_const(sequenceValue<Ts>(values[I]))...), end);
+    }(std::index_sequence_for<Ts...>{});
   }
-}
 
-template <class R, class F, class Before, class After, class... Ts>
-ReadPrec<R> sequenceParser(F f, Before before, After after, std::tuple<std::pair<ReadPrec<Ts>, int>...> ps) {
-  return ReadPrec<R>([f = std::move(f), before = std::move(before), after = std::move(after),
-                                               ps = std::move(ps)](ReadState& s, int, std::size_t pos) {
-    ReadResults<R> out;
-    std::tuple<Ts*...> vals;
-    runSequence<0>(s, pos, ps, vals, true, before, [&](std::size_t q, bool unique, const std::tuple<Ts*...>& v) {
-      const std::optional<std::size_t> end = after(s, q);
-      if (!end) return;
-      if (unique) out.emplace_back(std::apply([&](Ts*... xs) { return f(std::move(*xs)...); }, v), *end);
-      else out.emplace_back(std::apply([&](Ts*... xs) { return f(std::as_const(*xs)...); }, v), *end);
-    });
-    return out;
-  });
-}
+ private:
+  F f_;
+};
+const ReadNodeBase* sequenceNode(std::vector<SequenceItem> items, std::vector<std::string> after, const SequenceBuild* build);
 
-inline std::optional<std::size_t> noSeparator(ReadState&, std::size_t pos, std::size_t) { return pos; }
+template <class R, class... Ts, class F>
+ReadPrec<R> sequenceParser(F f, std::vector<SequenceItem> items, std::vector<std::string> after) {
+  return ReadPrec<R>(AdoptNode{}, sequenceNode(std::move(items), std::move(after), new SequenceBuildOf<R, F, Ts...>(std::move(f))));
+}
 
 }  // namespace detail
 
@@ -530,17 +510,11 @@ inline std::optional<std::size_t> noSeparator(ReadState&, std::size_t pos, std::
 // Combine a type's constructors with `|` and wrap them in parens().
 template <class R, Read... Args, class F>
 ReadPrec<R> readConstructor(std::string name, F f) {
-  auto body = detail::sequenceParser<R>(
-      std::move(f),
-      [name](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
-        if (i == 0) return detail::expectTextAt(s, pos, name);
-        return pos;
-      },
-      [name](ReadState& s, std::size_t pos) -> std::optional<std::size_t> {
-        if constexpr (sizeof...(Args) == 0) return detail::expectTextAt(s, pos, name);
-        else return pos;
-      },
-      std::tuple<std::pair<ReadPrec<Args>, int>...>{std::pair<ReadPrec<Args>, int>{readPrec<Args>(), 11}...});
+  std::vector<detail::SequenceItem> items{detail::sequenceItem(readPrec<Args>(), 11)...};
+  std::vector<std::string> after;
+  if constexpr (sizeof...(Args) == 0) after.push_back(std::move(name));
+  else items[0].before.push_back(std::move(name));
+  auto body = detail::sequenceParser<R, Args...>(std::move(f), std::move(items), std::move(after));
   if constexpr (sizeof...(Args) == 0) return body;
   else return prec(10, body);
 }
@@ -549,49 +523,27 @@ ReadPrec<R> readConstructor(std::string name, F f) {
 // (":|") or a name in backquotes ("`Foo`").
 template <class R, Read A, Read B, class F>
 ReadPrec<R> readInfix(int p, std::string op, F f) {
-  auto body = detail::sequenceParser<R>(
-      std::move(f),
-      [op](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
-        if (i == 1) return detail::expectTextAt(s, pos, op);
-        return pos;
-      },
-      [](ReadState&, std::size_t pos) -> std::optional<std::size_t> { return pos; },
-      std::tuple<std::pair<ReadPrec<A>, int>, std::pair<ReadPrec<B>, int>>{{readPrec<A>(), p + 1}, {readPrec<B>(), p + 1}});
-  return prec(p, body);
+  std::vector<detail::SequenceItem> items{detail::sequenceItem(readPrec<A>(), p + 1), detail::sequenceItem(readPrec<B>(), p + 1)};
+  items[1].before.push_back(std::move(op));
+  return prec(p, detail::sequenceParser<R, A, B>(std::move(f), std::move(items), {}));
 }
 
 // A record: "Con {f = a, g = b}", fields at precedence 0, the whole at most 11.
 template <class R, Read... Ts, class F>
 ReadPrec<R> readRecord(std::string con, std::vector<std::string> fieldNames, F f) {
   if (fieldNames.size() != sizeof...(Ts)) fatal("readRecord: one field name per field expected");
-  auto body = detail::sequenceParser<R>(
-      std::move(f),
-      [con, fieldNames](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
-        std::optional<std::size_t> q = pos;
-        if (i == 0) {
-          q = detail::expectTextAt(s, pos, con);
-          if (q) q = detail::expectTextAt(s, *q, "{");
-        } else {
-          q = detail::expectTextAt(s, pos, ",");
-        }
-        if (q) q = detail::expectTextAt(s, *q, fieldNames[i]);
-        if (q) q = detail::expectTextAt(s, *q, "=");
-        return q;
-      },
-      [con](ReadState& s, std::size_t pos) -> std::optional<std::size_t> {
-        if constexpr (sizeof...(Ts) == 0) {
-          auto q = detail::expectTextAt(s, pos, con);
-          if (q) q = detail::expectTextAt(s, *q, "{");
-          if (q) q = detail::expectTextAt(s, *q, "}");
-          return q;
-        } else {
-          return detail::expectTextAt(s, pos, "}");
-        }
-      },
-      std::tuple<std::pair<ReadPrec<Ts>, int>...>{std::pair<ReadPrec<Ts>, int>{readPrec<Ts>(), 0}...});
-  return prec(11, body);
+  std::vector<detail::SequenceItem> items{detail::sequenceItem(readPrec<Ts>(), 0)...};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i == 0) items[i].before = {con, "{"};
+    else items[i].before = {","};
+    items[i].before.push_back(fieldNames[i]);
+    items[i].before.push_back("=");
+  }
+  std::vector<std::string> after;
+  if constexpr (sizeof...(Ts) == 0) after = {con, "{", "}"};
+  else after = {"}"};
+  return prec(11, detail::sequenceParser<R, Ts...>(std::move(f), std::move(items), std::move(after)));
 }
-
 // A number: an optional "-" and a lexeme that convert(lexeme, negative) turns into a value,
 // inside any parentheses.
 template <class T, class Convert>
@@ -748,13 +700,9 @@ struct ReadInstance<Either<L, R>> {
 namespace detail {
 template <class R, class... Ts, class F>
 ReadPrec<R> tupleParser(F f) {
-  return parens(sequenceParser<R>(
-      std::move(f),
-      [](ReadState& s, std::size_t pos, std::size_t i) -> std::optional<std::size_t> {
-        return expectTextAt(s, pos, i == 0 ? "(" : ",");
-      },
-      [](ReadState& s, std::size_t pos) -> std::optional<std::size_t> { return expectTextAt(s, pos, ")"); },
-      std::tuple<std::pair<ReadPrec<Ts>, int>...>{std::pair<ReadPrec<Ts>, int>{platform::readPrec<Ts>(), 0}...}));
+  std::vector<SequenceItem> items{sequenceItem(platform::readPrec<Ts>(), 0)...};
+  for (std::size_t i = 0; i < items.size(); ++i) items[i].before = {i == 0 ? "(" : ","};
+  return parens(sequenceParser<R, Ts...>(std::move(f), std::move(items), {")"}));
 }
 }  // namespace detail
 
