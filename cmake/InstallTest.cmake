@@ -15,9 +15,11 @@ foreach(stray Data System Control Platform Scrivana)
     message(FATAL_ERROR "headers installed at the top of the include tree: include/${stray}")
   endif()
 endforeach()
+# CXX_FLAGS holds the build type's flags already: the examples' own build type adds none.
+string(TOUPPER "${BUILD_TYPE}" build_type)
 run("configure the examples" ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK}/build" -G Ninja
   "-DCMAKE_PREFIX_PATH=${WORK}/prefix" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run("build the examples" ${CMAKE_COMMAND} --build "${WORK}/build")
 file(GLOB sources "${SOURCE_DIR}/examples/*.cpp")
 foreach(src IN LISTS sources)
