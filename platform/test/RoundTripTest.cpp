@@ -17,28 +17,65 @@ using platform::Natural;
 using platform::NonEmpty;
 using platform::Text;
 
+// What the round trip needs of a value type, behind plain functions, so that the checks below
+// are compiled once rather than once per type.
+struct RoundTripOps {
+  // x shown at precedence d.
+  std::string (*showAt)(int d, const void* x);
+  // The number of complete parses of s at precedence d; when there is one or more, the first
+  // one shown and whether it equals x (true where the type has no == or is floating point).
+  std::size_t (*readBack)(int d, const std::string& s, const void* x, std::string& shownBack, bool& equal);
+  // s read through read, then shown.
+  std::string (*readShown)(const std::string& s);
+};
+
+template <class T>
+struct RoundTripOpsOf {
+  static std::string showAt(int d, const void* x) {
+    std::string s;
+    platform::showsPrec(d, *static_cast<const T*>(x), s);
+    return s;
+  }
+  static std::size_t readBack(int d, const std::string& s, const void* x, std::string& shownBack, bool& equal) {
+    std::size_t complete = 0;
+    for (auto& [v, rest] : platform::readsPrec<T>(d, s)) {
+      if (rest.empty() && complete++ == 0) {
+        shownBack = platform::show(v);
+        if constexpr (std::equality_comparable<T> && !std::is_floating_point_v<T>) {
+          equal = v == *static_cast<const T*>(x);
+        } else {
+          equal = true;
+        }
+      }
+    }
+    return complete;
+  }
+  static std::string readShown(const std::string& s) { return platform::show(platform::read<T>(s)); }
+  static constexpr RoundTripOps ops{&showAt, &readBack, &readShown};
+};
+
 // Shows x at several precedences and reads each form back at that precedence: exactly one
 // complete parse, which shows as the same text (so NaN and -0.0 compare too) and, for types
 // with ==, equals x.
-template <class T>
-void roundTrip(const T& x) {
+void roundTripWith(const RoundTripOps& ops, const void* x) {
+  const std::string shown = ops.showAt(0, x);
   for (int d : {0, 6, 7, 11}) {
-    std::string s;
-    platform::showsPrec(d, x, s);
-    std::optional<T> back;
-    std::size_t complete = 0;
-    for (auto& [v, rest] : platform::readsPrec<T>(d, s)) {
-      if (rest.empty() && complete++ == 0) back.emplace(std::move(v));
-    }
+    const std::string s = ops.showAt(d, x);
+    std::string back;
+    bool equal = false;
+    const std::size_t complete = ops.readBack(d, s, x, back, equal);
     ASSERT_EQ(complete, 1u) << s << " at " << d;
-    EXPECT_EQ(platform::show(*back), platform::show(x)) << s;
-    if constexpr (std::equality_comparable<T> && !std::is_floating_point_v<T>) {
-      EXPECT_TRUE(*back == x) << s;
-    }
+    EXPECT_EQ(back, shown) << s;
+    EXPECT_TRUE(equal) << s;
   }
   // With white space around it, through read.
-  const std::string padded = "  " + platform::show(x) + " \n";
-  EXPECT_EQ(platform::show(platform::read<T>(padded)), platform::show(x)) << padded;
+  const std::string padded = "  " + shown + " \n";
+  EXPECT_EQ(ops.readShown(padded), shown) << padded;
+}
+
+template <class T>
+void roundTrip(const T& x) {
+  roundTripWith(RoundTripOpsOf<T>::ops, &x);
 }
 
 template <class... Ts>

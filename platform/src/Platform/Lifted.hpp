@@ -19,6 +19,7 @@
 #include <optional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -581,15 +582,29 @@ ReadPrec<Apply<P, A, B>> readPrec2() {
 // and wrap in parens().
 template <class A, class Cons>
 auto readUnaryWith(ReadPrec<A> rp, std::string name, Cons cons) {
-  return prec(appPrec, detail::textP(std::move(name)).then(step(std::move(rp))).fmap(std::move(cons)));
+  using R = std::decay_t<std::invoke_result_t<Cons&, A&&>>;
+  std::vector<detail::SequenceItem> items{detail::sequenceItem(rp, appPrec1)};
+  items[0].before.push_back(std::move(name));
+  return prec(appPrec, detail::sequenceParser<R, A>([cons = std::move(cons)](A x) { return cons(std::move(x)); },
+                                                    std::move(items), {}));
 }
 // readBinaryWith(rp1, rp2, name, cons): "Name x y".
 template <class A, class B, class Cons>
 auto readBinaryWith(ReadPrec<A> rp1, ReadPrec<B> rp2, std::string name, Cons cons) {
-  return prec(appPrec, detail::textP(std::move(name)).then(step(std::move(rp1))).bind([rp2, cons](A a) {
-    return step(rp2).fmap([a = std::move(a), cons](B b) { return cons(a, std::move(b)); });
-  }));
+  using R = std::decay_t<std::invoke_result_t<const Cons&, const A&, B&&>>;
+  std::vector<detail::SequenceItem> items{detail::sequenceItem(rp1, appPrec1), detail::sequenceItem(rp2, appPrec1)};
+  items[0].before.push_back(std::move(name));
+  return prec(appPrec, detail::sequenceParser<R, A, B>(
+                           [cons = std::move(cons)](A a, B b) { return cons(std::as_const(a), std::move(b)); },
+                           std::move(items), {}));
 }
+namespace detail {
+// A bare name ("Nothing", "Proxy") read as f(), at any precedence.
+template <class R, class F>
+ReadPrec<R> readNameWith(std::string name, F f) {
+  return sequenceParser<R>(std::move(f), {}, {std::move(name)});
+}
+}  // namespace detail
 
 template <> struct Read1Instance<VectorBrand> {
   template <class A>
@@ -605,17 +620,18 @@ template <> struct Read1Instance<LazyListBrand> {
 template <> struct Read1Instance<NonEmptyBrand> {
   template <class A>
   static ReadPrec<NonEmpty<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
-    return parens(prec(5, step(std::move(rp)).bind([rl](A head) {
-      return detail::textP(":|").then(step(rl)).fmap(
-          [head = std::move(head)](std::vector<A>&& tail) { return NonEmpty<A>{head, std::move(tail)}; });
-    })));
+    std::vector<detail::SequenceItem> items{detail::sequenceItem(rp, 6), detail::sequenceItem(rl, 6)};
+    items[1].before.push_back(":|");
+    return parens(prec(5, detail::sequenceParser<NonEmpty<A>, A, std::vector<A>>(
+                              [](A head, std::vector<A> tail) { return NonEmpty<A>{std::move(head), std::move(tail)}; },
+                              std::move(items), {})));
   }
 };
 template <> struct Read1Instance<OptionalBrand> {
   template <class A>
   static ReadPrec<std::optional<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     using O = std::optional<A>;
-    return parens(detail::textP("Nothing").fmap([](Unit) { return O{}; }) |
+    return parens(detail::readNameWith<O>("Nothing", [] { return O{}; }) |
                   readUnaryWith(std::move(rp), "Just", [](A&& x) { return O{std::move(x)}; }));
   }
 };
@@ -628,7 +644,7 @@ template <> struct Read1Instance<IdentityBrand> {
 template <> struct Read1Instance<ProxyBrand> {
   template <class A>
   static ReadPrec<Proxy<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>>) {
-    return parens(detail::textP("Proxy").fmap([](Unit) { return Proxy<A>{}; }));
+    return parens(detail::readNameWith<Proxy<A>>("Proxy", [] { return Proxy<A>{}; }));
   }
 };
 
@@ -646,9 +662,11 @@ template <> struct Read2Instance<PairBrand> {
   template <class A, class B>
   static ReadPrec<std::pair<A, B>> liftReadPrec2(ReadPrec<A> rp1, ReadPrec<std::vector<A>>, ReadPrec<B> rp2,
                                                  ReadPrec<std::vector<B>>) {
-    return parens(paren(std::move(rp1).bind([rp2](A a) {
-      return detail::textP(",").then(rp2).fmap([a = std::move(a)](B&& b) { return std::pair<A, B>(a, std::move(b)); });
-    })));
+    std::vector<detail::SequenceItem> items{detail::sequenceItem(rp1, 0), detail::sequenceItem(rp2, 0)};
+    items[0].before.push_back("(");
+    items[1].before.push_back(",");
+    return parens(detail::sequenceParser<std::pair<A, B>, A, B>(
+        [](A a, B b) { return std::pair<A, B>(std::move(a), std::move(b)); }, std::move(items), {")"}));
   }
 };
 template <> struct Read2Instance<ConstBrand2> {

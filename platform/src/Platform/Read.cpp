@@ -921,6 +921,32 @@ const ReadNodeBase* sequenceNode(std::vector<SequenceItem> items, std::vector<st
 
 }  // namespace detail
 
+// ---- Running a parser over the whole input ---------------------------------------------------
+
+namespace detail {
+
+std::ptrdiff_t runWhole(std::string_view s, const ReadHandle& p, const ResultOps* ops, void* results) {
+  ReadState st(s);
+  p.get()->runInto(st, 0, 0, results);
+  std::ptrdiff_t found = wholeNoParse;
+  const std::size_t n = ops->size(results);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Lexeme* l = st.lexemeAt(ops->position(results, i));
+    if (l == nullptr || l->kind != Lexeme::Kind::EndOfInput) continue;
+    if (found != wholeNoParse) return wholeAmbiguous;
+    found = static_cast<std::ptrdiff_t>(i);
+  }
+  return found;
+}
+
+std::string wholeFailure(std::ptrdiff_t code) {
+  return code == wholeAmbiguous ? "Prelude.read: ambiguous parse" : "Prelude.read: no parse";
+}
+
+void failWhole(std::ptrdiff_t code) { fatal(wholeFailure(code)); }
+
+}  // namespace detail
+
 // ---- Lexeme parsers ------------------------------------------------------------------------
 
 ReadPrec<Lexeme> lexP() {

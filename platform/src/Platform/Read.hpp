@@ -403,40 +403,44 @@ std::vector<std::pair<T, std::string_view>> readsPrec(int d, std::string_view s)
 template <Read T>
 std::vector<std::pair<T, std::string_view>> reads(std::string_view s) { return readsPrec<T>(0, s); }
 
+namespace detail {
+// The one complete parse of the whole input s (white space around it allowed) by p, at
+// precedence 0: its index in *results (a ReadResults of p's value type, filled with p's
+// parses), or wholeNoParse / wholeAmbiguous (two or more complete parses). Compiled once.
+inline constexpr std::ptrdiff_t wholeNoParse = -1;
+inline constexpr std::ptrdiff_t wholeAmbiguous = -2;
+std::ptrdiff_t runWhole(std::string_view s, const ReadHandle& p, const ResultOps* ops, void* results);
+// "Prelude.read: no parse" or "Prelude.read: ambiguous parse" for a failed runWhole.
+std::string wholeFailure(std::ptrdiff_t code);
+[[noreturn]] void failWhole(std::ptrdiff_t code);
+}  // namespace detail
+
 // The whole input (surrounding white space allowed) as one value of p; Left "Prelude.read: no
 // parse" or "Prelude.read: ambiguous parse" otherwise. Invalid UTF-8 throws UnicodeException.
 template <class T>
 Either<std::string, T> readEitherWith(const ReadPrec<T>& p, std::string_view s) {
-  ReadState st(s);
-  std::optional<T> found;
-  bool ambiguous = false;
-  for (auto& [x, q] : p.run(st, 0, 0)) {
-    const Lexeme* l = st.lexemeAt(q);
-    if (l == nullptr || l->kind != Lexeme::Kind::EndOfInput) continue;
-    if (found) {
-      ambiguous = true;
-      break;
-    }
-    found.emplace(std::move(x));
-  }
-  if (ambiguous) return Either<std::string, T>::left("Prelude.read: ambiguous parse");
-  if (!found) return Either<std::string, T>::left("Prelude.read: no parse");
-  return Either<std::string, T>::right(std::move(*found));
+  ReadResults<T> r;
+  const std::ptrdiff_t i = detail::runWhole(s, p.impl(), &detail::resultOps<T>, &r);
+  if (i < 0) return Either<std::string, T>::left(detail::wholeFailure(i));
+  return Either<std::string, T>::right(std::move(r[static_cast<std::size_t>(i)].first));
 }
 template <Read T>
 Either<std::string, T> readEither(std::string_view s) { return readEitherWith(readPrec<T>(), s); }
+// readMaybe: the value of the whole input, or nullopt.
 template <Read T>
 std::optional<T> readMaybe(std::string_view s) {
-  auto r = readEither<T>(s);
-  if (r.isLeft()) return std::nullopt;
-  return std::move(r).fromRight();
+  ReadResults<T> r;
+  const std::ptrdiff_t i = detail::runWhole(s, readPrec<T>().impl(), &detail::resultOps<T>, &r);
+  if (i < 0) return std::nullopt;
+  return std::optional<T>(std::move(r[static_cast<std::size_t>(i)].first));
 }
 // read: the value, or FatalError "Prelude.read: no parse" / "Prelude.read: ambiguous parse".
 template <Read T>
 T read(std::string_view s) {
-  auto r = readEither<T>(s);
-  if (r.isLeft()) fatal(r.fromLeft());
-  return std::move(r).fromRight();
+  ReadResults<T> r;
+  const std::ptrdiff_t i = detail::runWhole(s, readPrec<T>().impl(), &detail::resultOps<T>, &r);
+  if (i < 0) detail::failWhole(i);
+  return std::move(r[static_cast<std::size_t>(i)].first);
 }
 
 // ---- Helpers for instances -------------------------------------------------------------------

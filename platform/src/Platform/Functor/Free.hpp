@@ -13,7 +13,7 @@
 //   C c(1, {C(2, {})});                          // 1 :< [2 :< []]
 #include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <new>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,6 +118,73 @@ struct CofreeBrand {
 
 // ---- Walks of any depth --------------------------------------------------------------------
 namespace detail {
+// The blocks of a walk's stack, untyped (Free.cpp): elements never move once pushed, as in a
+// deque, so a walk as deep as the structure grows by blocks; WalkStack<T> constructs and
+// destroys the elements.
+class WalkBlocks {
+ public:
+  explicit WalkBlocks(std::size_t elemSize) noexcept;
+  WalkBlocks(WalkBlocks&& o) noexcept;
+  WalkBlocks(const WalkBlocks&) = delete;
+  WalkBlocks& operator=(const WalkBlocks&) = delete;
+  ~WalkBlocks();
+  void* slot(std::size_t i) const noexcept { return blocks_[i / perBlock_] + (i % perBlock_) * elemSize_; }
+  // The slot of element i, allocating its block when i is the first of a new one.
+  void* reserveSlot(std::size_t i);
+  // Frees every block (the elements are destroyed already).
+  void release() noexcept;
+
+ private:
+  std::size_t elemSize_, perBlock_;
+  std::vector<char*> blocks_;
+};
+template <class T>
+class WalkStack {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+
+ public:
+  WalkStack() noexcept : b_(sizeof(T)) {}
+  WalkStack(WalkStack&& o) noexcept : b_(std::move(o.b_)), n_(std::exchange(o.n_, 0)) {}
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+  ~WalkStack() { truncate(0); }
+  std::size_t size() const noexcept { return n_; }
+  bool empty() const noexcept { return n_ == 0; }
+  T& operator[](std::size_t i) noexcept { return *std::launder(static_cast<T*>(b_.slot(i))); }
+  const T& operator[](std::size_t i) const noexcept { return *std::launder(static_cast<const T*>(b_.slot(i))); }
+  T& back() noexcept { return (*this)[n_ - 1]; }
+  void push_back(const T& x) {
+    ::new (b_.reserveSlot(n_)) T(x);
+    ++n_;
+  }
+  void push_back(T&& x) {
+    ::new (b_.reserveSlot(n_)) T(std::move(x));
+    ++n_;
+  }
+  void pop_back() noexcept {
+    (*this)[n_ - 1].~T();
+    --n_;
+  }
+  // Destroys the elements from m on, first to last.
+  void truncate(std::size_t m) noexcept {
+    for (std::size_t i = m; i < n_; ++i) (*this)[i].~T();
+    n_ = std::min(n_, m);
+  }
+  // Reverses the elements from m on.
+  void reverseFrom(std::size_t m) noexcept {
+    for (std::size_t i = m, j = n_; i + 1 < j; ++i, --j) std::swap((*this)[i], (*this)[j - 1]);
+  }
+  // Destroys every element and frees the blocks.
+  void clear() noexcept {
+    truncate(0);
+    b_.release();
+  }
+
+ private:
+  WalkBlocks b_;
+  std::size_t n_ = 0;
+};
+
 // Pushes each subterm of a layer, in F's order: by F's elements, or (ByMap, for the maps, and
 // where F is not Foldable) by a map that only notes its argument, so that an F that applies
 // its function later lists none and forces nothing.
@@ -161,14 +228,14 @@ struct LayerWalk {
       R r = build(node, std::move(fr.own), building);
       building = 0;
       const void* id = node.identity();
-      kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(fr.first), kids.end());
-      done.erase(done.begin() + static_cast<std::ptrdiff_t>(base), done.end());
+      kids.truncate(fr.first);
+      done.truncate(base);
       frames.pop_back();
       if (frames.empty()) {
         // Only h stays, for the subterms an F that applies its function later computes.
-        frames = {};
-        kids = {};
-        done = {};
+        frames.clear();
+        kids.clear();
+        done.clear();
         return r;
       }
       if (stops(r)) frames.back().end = frames.back().next;
@@ -204,10 +271,10 @@ struct LayerWalk {
     list(kids[self], [this](const N& c) { kids.push_back(c); });
     frames.push_back(Frame{std::move(own), self, first, first, kids.size()});
   }
-  // Deques: a walk as deep as the structure grows by blocks, never moving what it holds.
-  std::deque<Frame> frames;
-  std::deque<N> kids;  // the nodes entered and the subterms they list, a frame's above its parent's
-  std::deque<Done> done;  // the results of the finished subterms of the frames
+  // A walk as deep as the structure grows by blocks, never moving what it holds.
+  WalkStack<Frame> frames;
+  WalkStack<N> kids;  // the nodes entered and the subterms they list, a frame's above its parent's
+  WalkStack<Done> done;  // the results of the finished subterms of the frames
   std::size_t building = 0, builds = 0, base = 0, taken = 0;
 };
 
@@ -221,15 +288,16 @@ inline constexpr auto absorbs = [](const auto& r) { return shortCircuits(r); };
 // The nodes of a structure in pre-order, from an explicit stack (each kept alive, so that the
 // values a fold hands out stay valid even where F makes its subterms afresh).
 template <class F, class N, class Layer>
-std::deque<N> preorder(const N& t, Layer&& layer) {
-  std::deque<N> out;
-  std::deque<N> todo{t};
+WalkStack<N> preorder(const N& t, Layer&& layer) {
+  WalkStack<N> out;
+  WalkStack<N> todo;
+  todo.push_back(t);
   while (!todo.empty()) {
     out.push_back(std::move(todo.back()));
     todo.pop_back();
     const std::size_t from = todo.size();
     if (const auto* l = layer(out.back())) listLayer<F>(*l, [&todo](const N& c) { todo.push_back(c); });
-    std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(from), todo.end());
+    todo.reverseFrom(from);
   }
   return out;
 }
@@ -307,8 +375,8 @@ template <Foldable F> struct FoldableInstance<FreeBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(const Fn& f, B z, const Free<F, A>& t) {
     const auto nodes = detail::preorder<F>(t, [](const Free<F, A>& n) { return n.isPure() ? nullptr : &n.layer(); });
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-      if (it->isPure()) z = B(std::invoke(f, it->pureValue(), std::move(z)));
+    for (std::size_t i = nodes.size(); i-- > 0;)
+      if (nodes[i].isPure()) z = B(std::invoke(f, nodes[i].pureValue(), std::move(z)));
     return z;
   }
 };
@@ -385,7 +453,7 @@ template <Foldable F> struct FoldableInstance<CofreeBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(const Fn& f, B z, const Cofree<F, A>& t) {
     const auto nodes = detail::preorder<F>(t, [](const Cofree<F, A>& n) { return &n.unwrap(); });
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) z = B(std::invoke(f, it->extract(), std::move(z)));
+    for (std::size_t i = nodes.size(); i-- > 0;) z = B(std::invoke(f, nodes[i].extract(), std::move(z)));
     return z;
   }
 };
