@@ -46,6 +46,31 @@ struct ListNode {
   LazyList<T> tail;
 };
 
+// How the cells of one operation hold its function. A function pointer or a stateless
+// function object (empty and trivially copyable) is kept by value in each cell, since copies
+// of it cannot be told apart; any other function is made once and shared by the cells.
+template <class F>
+inline constexpr bool kFunctionByValue =
+    std::is_pointer_v<F> || (std::is_empty_v<F> && std::is_trivially_copyable_v<F>);
+template <class F, bool = kFunctionByValue<F>>
+class SharedFunction {
+ public:
+  explicit SharedFunction(F f) : p_(std::make_shared<const F>(std::move(f))) {}
+  const F& operator*() const noexcept { return *p_; }
+
+ private:
+  std::shared_ptr<const F> p_;
+};
+template <class F>
+class SharedFunction<F, true> {
+ public:
+  explicit SharedFunction(F f) noexcept(std::is_nothrow_move_constructible_v<F>) : f_(std::move(f)) {}
+  const F& operator*() const noexcept { return f_; }
+
+ private:
+  [[no_unique_address]] F f_;
+};
+
 class ListCellBase;
 
 // A computation's request to have a pending list cell evaluated before it is run again.
@@ -277,7 +302,7 @@ class LazyList {
     requires std::invocable<const F&, S> &&
              std::convertible_to<std::invoke_result_t<const F&, S>, std::optional<std::pair<T, S>>>
   static LazyList unfold(S seed, F step) {
-    return unfoldFrom(std::move(seed), std::make_shared<const F>(std::move(step)));
+    return unfoldFrom(std::move(seed), detail::SharedFunction<F>(std::move(step)));
   }
   // The values f() returns until it returns nullopt; f is called in order, once per element,
   // and only as far as the list is forced.
@@ -312,7 +337,7 @@ class LazyList {
     requires std::invocable<const F&, const T&> &&
              std::convertible_to<std::invoke_result_t<const F&, const T&>, T>
   static LazyList iterate(F f, T x) {
-    auto fp = std::make_shared<const F>(std::move(f));
+    detail::SharedFunction<F> fp(std::move(f));
     T first = x;
     return cons(std::move(first), iterateAfter(std::move(fp), std::move(x)));
   }
@@ -362,7 +387,7 @@ class LazyList {
   template <class P>
     requires std::predicate<const P&, const T&>
   LazyList takeWhile(P p) const {
-    return takeWhileFrom(std::make_shared<const P>(std::move(p)), *this);
+    return takeWhileFrom(detail::SharedFunction<P>(std::move(p)), *this);
   }
   // The rest after the longest prefix whose elements satisfy p.
   template <class P>
@@ -381,13 +406,13 @@ class LazyList {
   template <class F, class U = std::decay_t<std::invoke_result_t<const F&, const T&>>>
     requires std::invocable<const F&, const T&>
   LazyList<U> map(F f) const {
-    return LazyList<U>::mapFrom(std::make_shared<const F>(std::move(f)), *this);
+    return LazyList<U>::mapFrom(detail::SharedFunction<F>(std::move(f)), *this);
   }
   // The elements that satisfy p.
   template <class P>
     requires std::predicate<const P&, const T&>
   LazyList filter(P p) const {
-    return filterFrom(std::make_shared<const P>(std::move(p)), *this);
+    return filterFrom(detail::SharedFunction<P>(std::move(p)), *this);
   }
   // This list, then ys.
   LazyList append(LazyList ys) const { return appendFrom(*this, std::move(ys)); }
@@ -395,7 +420,7 @@ class LazyList {
   template <class F, class U, class V = std::decay_t<std::invoke_result_t<const F&, const T&, const U&>>>
     requires std::invocable<const F&, const T&, const U&>
   LazyList<V> zipWith(F f, LazyList<U> ys) const {
-    return LazyList<V>::zipFrom(std::make_shared<const F>(std::move(f)), *this, std::move(ys));
+    return LazyList<V>::zipFrom(detail::SharedFunction<F>(std::move(f)), *this, std::move(ys));
   }
   // This list repeated without end; forcing it throws FatalError "Prelude.cycle: empty list"
   // when the list is empty.
@@ -565,7 +590,7 @@ class LazyList {
 
 
   template <class S, class F>
-  static LazyList unfoldFrom(S seed, std::shared_ptr<const F> step) {
+  static LazyList unfoldFrom(S seed, detail::SharedFunction<F> step) {
     return fromStep([seed = std::move(seed), step = std::move(step)]() mutable -> Step {
       std::optional<std::pair<T, S>> r = std::invoke(*step, std::move(seed));
       if (!r) return std::monostate{};
@@ -601,7 +626,7 @@ class LazyList {
     }
   };
   template <class F>
-  static LazyList iterateAfter(std::shared_ptr<const F> f, T prev) {
+  static LazyList iterateAfter(detail::SharedFunction<F> f, T prev) {
     return fromStep([f = std::move(f), prev = std::move(prev)]() mutable -> Step {
       T x = std::invoke(*f, std::as_const(prev));
       T copy = x;
@@ -618,7 +643,7 @@ class LazyList {
     });
   }
   template <class P>
-  static LazyList takeWhileFrom(std::shared_ptr<const P> p, LazyList xs) {
+  static LazyList takeWhileFrom(detail::SharedFunction<P> p, LazyList xs) {
     return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
       if (!ready(xs)) return demand(xs);
       const Node* node = xs.forceNode();
@@ -627,7 +652,7 @@ class LazyList {
     });
   }
   template <class F, class A>
-  static LazyList mapFrom(std::shared_ptr<const F> f, LazyList<A> xs) {
+  static LazyList mapFrom(detail::SharedFunction<F> f, LazyList<A> xs) {
     return fromStep([f = std::move(f), xs = std::move(xs)]() mutable -> Step {
       if (!ready(xs)) return demand(xs);
       const auto* node = xs.forceNode();
@@ -637,7 +662,7 @@ class LazyList {
     });
   }
   template <class P>
-  static LazyList filterFrom(std::shared_ptr<const P> p, LazyList xs) {
+  static LazyList filterFrom(detail::SharedFunction<P> p, LazyList xs) {
     return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
       for (;;) {
         if (!ready(xs)) return demand(xs);
@@ -678,7 +703,7 @@ class LazyList {
     return Node{node->head, appendFrom(node->tail, std::move(right))};
   }
   template <class F, class A, class B>
-  static LazyList zipFrom(std::shared_ptr<const F> f, LazyList<A> xs, LazyList<B> ys) {
+  static LazyList zipFrom(detail::SharedFunction<F> f, LazyList<A> xs, LazyList<B> ys) {
     return fromStep([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> Step {
       if (!ready(xs)) return demand(xs);
       const auto* a = xs.forceNode();

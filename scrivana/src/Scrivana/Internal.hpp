@@ -962,8 +962,14 @@ Doc<B> reAnnotate(G g, const Doc<A>& d) {
 // unAnnotate(d): d without its annotations, usable at every annotation type.
 template <class A>
 Doc<> unAnnotate(const Doc<A>& d) {
-  static const auto h = std::make_shared<const detail::UnAnnotateHandler>();
-  return detail::wrap<platform::Void>(detail::walk(h, detail::ref(d)));
+  if constexpr (std::is_same_v<A, platform::Void>) {
+    // No annotation to drop: the same nodes, the outermost one computed as the walk would.
+    (void)d.node();
+    return d;
+  } else {
+    static const auto h = std::make_shared<const detail::UnAnnotateHandler>();
+    return detail::wrap<platform::Void>(detail::walk(h, detail::ref(d)));
+  }
 }
 
 // fmap over a document's annotations: reAnnotate.
