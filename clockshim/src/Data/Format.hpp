@@ -17,7 +17,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +28,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Enum.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/ReadP.hpp"
 #include "Platform/Utf8.hpp"

@@ -23,7 +23,6 @@
 //   control::comonad::extend([](const platform::NonEmpty<int>& s) { return s.size(); }, xs);  // 3 :| [2,1]
 //   control::comonad::duplicate(xs);                                                        // [[1,2,3],[2,3],[3]]
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -35,6 +34,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/Arrow.hpp"
@@ -104,7 +104,7 @@ struct Shared {
   std::shared_ptr<const F> f;
   template <class... X>
   decltype(auto) operator()(X&&... x) const {
-    return std::invoke(*f, std::forward<X>(x)...);
+    return platform::invoke(*f, std::forward<X>(x)...);
   }
 };
 template <class F>
@@ -197,7 +197,7 @@ struct WrapperComonad {
   }
   template <class F, class X>
   static auto extend(F&& f, const X& w) {
-    return Apply<W, std::decay_t<std::invoke_result_t<F&, const X&>>>{std::invoke(f, w)};
+    return Apply<W, std::decay_t<std::invoke_result_t<F&, const X&>>>{platform::invoke(f, w)};
   }
 };
 }  // namespace detail
@@ -211,7 +211,7 @@ template <>
 struct ComonadApplyInstance<platform::IdentityBrand> {
   template <class G, class A>
   static auto apW(const platform::Identity<G>& f, const platform::Identity<A>& x) {
-    return platform::Identity<std::decay_t<std::invoke_result_t<const G&, const A&>>>{std::invoke(f.runIdentity, x.runIdentity)};
+    return platform::Identity<std::decay_t<std::invoke_result_t<const G&, const A&>>>{platform::invoke(f.runIdentity, x.runIdentity)};
   }
   template <class A, class B>
   static platform::Identity<B> apRightW(const platform::Identity<A>&, const platform::Identity<B>& b) {
@@ -234,11 +234,11 @@ struct ComonadInstance<platform::NonEmptyBrand> {
   template <class F, class A>
   static auto extend(F&& f, const platform::NonEmpty<A>& xs) {
     using B = std::decay_t<std::invoke_result_t<F&, const platform::NonEmpty<A>&>>;
-    platform::NonEmpty<B> out{std::invoke(f, xs), {}};
+    platform::NonEmpty<B> out{platform::invoke(f, xs), {}};
     out.tail.reserve(xs.tail.size());
     for (std::size_t i = 0; i < xs.tail.size(); ++i) {
       platform::NonEmpty<A> suffix{xs.tail[i], std::vector<A>(xs.tail.begin() + static_cast<std::ptrdiff_t>(i) + 1, xs.tail.end())};
-      out.tail.push_back(std::invoke(f, suffix));
+      out.tail.push_back(platform::invoke(f, suffix));
     }
     return out;
   }
@@ -257,12 +257,12 @@ struct ComonadInstance<platform::LazyNonEmptyBrand> {
   template <class F, class A>
   static auto extend(F f, const platform::LazyNonEmpty<A>& xs) {
     using B = std::decay_t<std::invoke_result_t<F&, const platform::LazyNonEmpty<A>&>>;
-    B h = std::invoke(f, xs);
+    B h = platform::invoke(f, xs);
     auto step = [f = std::move(f)](platform::LazyList<A> rest) -> std::optional<std::pair<B, platform::LazyList<A>>> {
       if (rest.empty()) return std::nullopt;
       platform::LazyList<A> next = rest.tail();
       platform::LazyNonEmpty<A> suffix{rest.head(), next};
-      return std::pair<B, platform::LazyList<A>>{std::invoke(f, suffix), std::move(next)};
+      return std::pair<B, platform::LazyList<A>>{platform::invoke(f, suffix), std::move(next)};
     };
     return platform::LazyNonEmpty<B>{std::move(h), platform::LazyList<B>::unfold(xs.tail, std::move(step))};
   }
@@ -311,7 +311,7 @@ struct ComonadInstance<platform::PairFirstBrand<E>> {
   }
   template <class F, class A>
   static auto extend(F&& f, const std::pair<E, A>& p) {
-    return std::pair<E, std::decay_t<std::invoke_result_t<F&, const std::pair<E, A>&>>>{p.first, std::invoke(f, p)};
+    return std::pair<E, std::decay_t<std::invoke_result_t<F&, const std::pair<E, A>&>>>{p.first, platform::invoke(f, p)};
   }
 };
 // The environments combined with `<>`, the first argument's on the left.
@@ -320,7 +320,7 @@ struct ComonadApplyInstance<platform::PairFirstBrand<E>> {
   template <class G, class A>
   static auto apW(const std::pair<E, G>& f, const std::pair<E, A>& x) {
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::pair<E, B>{platform::sappend(f.first, x.first), std::invoke(f.second, x.second)};
+    return std::pair<E, B>{platform::sappend(f.first, x.first), platform::invoke(f.second, x.second)};
   }
   template <class A, class B>
   static std::pair<E, B> apRightW(const std::pair<E, A>& a, const std::pair<E, B>& b) {
@@ -341,7 +341,7 @@ struct ComonadInstance<platform::ArgBrand<L>> {
   }
   template <class F, class A>
   static auto extend(F&& f, const platform::Arg<L, A>& x) {
-    return platform::Arg<L, std::decay_t<std::invoke_result_t<F&, const platform::Arg<L, A>&>>>{x.label, std::invoke(f, x)};
+    return platform::Arg<L, std::decay_t<std::invoke_result_t<F&, const platform::Arg<L, A>&>>>{x.label, platform::invoke(f, x)};
   }
 };
 
@@ -361,7 +361,7 @@ struct ComonadInstance<platform::FunctionBrand<M>> {
   static auto extend(F f, const std::function<A(M)>& g) {
     using B = std::decay_t<std::invoke_result_t<F&, const std::function<A(M)>&>>;
     return std::function<B(M)>([f = std::move(f), g](M m) {
-      return std::invoke(f, std::function<A(M)>([g, m](M m2) { return g(platform::mappend(m, std::move(m2))); }));
+      return platform::invoke(f, std::function<A(M)>([g, m](M m2) { return g(platform::mappend(m, std::move(m2))); }));
     });
   }
 };
@@ -370,7 +370,7 @@ struct ComonadApplyInstance<platform::FunctionBrand<M>> {
   template <class G, class A>
   static auto apW(const std::function<G(M)>& f, const std::function<A(M)>& x) {
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::function<B(M)>([f, x](M m) { return std::invoke(f(m), x(m)); });
+    return std::function<B(M)>([f, x](M m) { return platform::invoke(f(m), x(m)); });
   }
   template <class A, class B>
   static std::function<B(M)> apRightW(const std::function<A(M)>&, const std::function<B(M)>& b) {
@@ -394,7 +394,7 @@ struct ComonadInstance<platform::IdentityTBrand<W>> {
   static auto extend(F&& f, const platform::IdentityT<W, A>& t) {
     using B = std::decay_t<std::invoke_result_t<F&, const platform::IdentityT<W, A>&>>;
     return platform::IdentityT<W, B>{control::comonad::extend(
-        [f = std::forward<F>(f)](const Apply<W, A>& v) { return std::invoke(f, platform::IdentityT<W, A>{v}); }, t.runIdentityT)};
+        [f = std::forward<F>(f)](const Apply<W, A>& v) { return platform::invoke(f, platform::IdentityT<W, A>{v}); }, t.runIdentityT)};
   }
 };
 template <class W>
@@ -412,8 +412,8 @@ struct ComonadApplyInstance<platform::IdentityTBrand<W>> {
 template <class Fl, class Gr, class F, class G, class A>
 auto coproduct(Fl&& f, Gr&& g, const platform::functor::Sum<F, G, A>& s) {
   using R = std::decay_t<std::invoke_result_t<Fl&, const Apply<F, A>&>>;
-  if (s.isInL()) return R(std::invoke(f, s.inL()));
-  return R(std::invoke(g, s.inR()));
+  if (s.isInL()) return R(platform::invoke(f, s.inL()));
+  return R(platform::invoke(g, s.inR()));
 }
 
 // The sum of two comonads: each operation on the side present, with that side's instance; extend
@@ -432,8 +432,8 @@ struct ComonadInstance<platform::functor::SumBrand<F, G>> {
     using S = platform::functor::Sum<F, G, A>;
     using B = std::decay_t<std::invoke_result_t<Fn&, const S&>>;
     using R = platform::functor::Sum<F, G, B>;
-    if (s.isInL()) return R::InL(control::comonad::extend([f](const Apply<F, A>& v) { return B(std::invoke(f, S::InL(v))); }, s.inL()));
-    return R::InR(control::comonad::extend([f](const Apply<G, A>& v) { return B(std::invoke(f, S::InR(v))); }, s.inR()));
+    if (s.isInL()) return R::InL(control::comonad::extend([f](const Apply<F, A>& v) { return B(platform::invoke(f, S::InL(v))); }, s.inL()));
+    return R::InR(control::comonad::extend([f](const Apply<G, A>& v) { return B(platform::invoke(f, S::InR(v))); }, s.inR()));
   }
 };
 
@@ -442,7 +442,7 @@ struct ComonadInstance<platform::functor::SumBrand<F, G>> {
 template <class G, class X>
   requires detail::OfComonad<X>
 auto liftW(G g, const X& w) {
-  return extend([g = std::move(g)](const X& v) { return std::invoke(g, extract(v)); }, w);
+  return extend([g = std::move(g)](const X& v) { return platform::invoke(g, extract(v)); }, w);
 }
 // `=>>`: extend with the structure first.
 template <class X, class F>
@@ -459,25 +459,25 @@ auto extendL(F&& f, const X& w) {
 // `=<=`: the co-Kleisli function w -> f (extend g w); g runs first.
 template <class F, class G>
 auto cokleisliL(F f, G g) {
-  return [f = std::move(f), g = std::move(g)](const auto& w) { return std::invoke(f, extend(g, w)); };
+  return [f = std::move(f), g = std::move(g)](const auto& w) { return platform::invoke(f, extend(g, w)); };
 }
 // `=>=`: the co-Kleisli function w -> g (extend f w); f runs first.
 template <class F, class G>
 auto cokleisliR(F f, G g) {
-  return [f = std::move(f), g = std::move(g)](const auto& w) { return std::invoke(g, extend(f, w)); };
+  return [f = std::move(f), g = std::move(g)](const auto& w) { return platform::invoke(g, extend(f, w)); };
 }
 // liftW2(g, a, b): fmap g a <@> b.
 template <class G, class X, class Y>
   requires detail::OfComonadApply<X>
 auto liftW2(G g, const X& a, const Y& b) {
-  return apW(platform::fmap([g = std::move(g)](const auto& x) { return detail::share([g, x](const auto& y) { return std::invoke(g, x, y); }); }, a), b);
+  return apW(platform::fmap([g = std::move(g)](const auto& x) { return detail::share([g, x](const auto& y) { return platform::invoke(g, x, y); }); }, a), b);
 }
 // liftW3(g, a, b, c): (fmap g a <@> b) <@> c.
 template <class G, class X, class Y, class Z>
   requires detail::OfComonadApply<X>
 auto liftW3(G g, const X& a, const Y& b, const Z& c) {
   auto ab = liftW2([g = std::move(g)](const auto& x, const auto& y) {
-    return detail::share([g, x, y](const auto& z) { return std::invoke(g, x, y, z); });
+    return detail::share([g, x, y](const auto& z) { return platform::invoke(g, x, y, z); });
   }, a, b);
   return apW(ab, c);
 }
@@ -485,7 +485,7 @@ auto liftW3(G g, const X& a, const Y& b, const Z& c) {
 template <class X, class Fs>
   requires detail::OfComonadApply<X>
 auto apFlippedW(const X& a, const Fs& fs) {
-  return apW(platform::fmap([](const auto& x) { return detail::share([x](const auto& h) { return std::invoke(h, x); }); }, a), fs);
+  return apW(platform::fmap([](const auto& x) { return detail::share([x](const auto& h) { return platform::invoke(h, x); }); }, a), fs);
 }
 
 // wfix<A>(w): extract w applied to the structure whose every position is wfix of the structure
@@ -495,7 +495,7 @@ template <class A, class X>
   requires detail::OfComonad<X>
 A wfix(const X& w) {
   auto knots = extend([](const X& v) { return platform::Lazy<A>::defer([v] { return wfix<A>(v); }); }, w);
-  return std::invoke(extract(w), knots);
+  return platform::invoke(extract(w), knots);
 }
 
 namespace detail {
@@ -511,7 +511,7 @@ inline constexpr auto slotValue = [](const Slot<A>& s) -> platform::Lazy<A> {
 template <class A, class Sub, class Body>
 void tie(const Sub& sub, Body body) {
   Slot<A> mine = extract(sub);
-  *mine = platform::Lazy<A>::defer([sub, body = std::move(body)] { return std::invoke(body, platform::fmap(slotValue<A>, sub)); });
+  *mine = platform::Lazy<A>::defer([sub, body = std::move(body)] { return platform::invoke(body, platform::fmap(slotValue<A>, sub)); });
 }
 }  // namespace detail
 
@@ -595,7 +595,7 @@ struct FunctorInstance<control::comonad::CokleisliRBrand<W, A>> {
   template <class Fn, class B>
   static auto fmap(Fn h, const control::comonad::Cokleisli<W, A, B>& k) {
     using C = detail::ResultOf<Fn, B>;
-    return control::comonad::Cokleisli<W, A, C>{[h = std::move(h), k](const Apply<W, A>& w) { return std::invoke(h, k.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, C>{[h = std::move(h), k](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)); }};
   }
 };
 template <class W, class A>
@@ -607,12 +607,12 @@ struct ApplicativeInstance<control::comonad::CokleisliRBrand<W, A>> {
   template <class G, class B>
   static auto ap(const control::comonad::Cokleisli<W, A, G>& k1, const control::comonad::Cokleisli<W, A, B>& k2) {
     using C = std::decay_t<std::invoke_result_t<const G&, const B&>>;
-    return control::comonad::Cokleisli<W, A, C>{[k1, k2](const Apply<W, A>& w) { return std::invoke(k1.runCokleisli(w), k2.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, C>{[k1, k2](const Apply<W, A>& w) { return platform::invoke(k1.runCokleisli(w), k2.runCokleisli(w)); }};
   }
   template <class Fn, class B, class C>
   static auto liftA2(Fn h, const control::comonad::Cokleisli<W, A, B>& k1, const control::comonad::Cokleisli<W, A, C>& k2) {
     using D = std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>;
-    return control::comonad::Cokleisli<W, A, D>{[h = std::move(h), k1, k2](const Apply<W, A>& w) { return std::invoke(h, k1.runCokleisli(w), k2.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, D>{[h = std::move(h), k1, k2](const Apply<W, A>& w) { return platform::invoke(h, k1.runCokleisli(w), k2.runCokleisli(w)); }};
   }
   template <class B, class C>
   static control::comonad::Cokleisli<W, A, C> apRight(const control::comonad::Cokleisli<W, A, B>&, const control::comonad::Cokleisli<W, A, C>& k2) {
@@ -630,7 +630,7 @@ struct MonadInstance<control::comonad::CokleisliRBrand<W, A>> {
   static auto bind(const control::comonad::Cokleisli<W, A, B>& k, K h) {
     using R = std::decay_t<std::invoke_result_t<K&, const B&>>;
     using C = typename R::ArrowOut;
-    return control::comonad::Cokleisli<W, A, C>{[k, h = std::move(h)](const Apply<W, A>& w) { return std::invoke(h, k.runCokleisli(w)).runCokleisli(w); }};
+    return control::comonad::Cokleisli<W, A, C>{[k, h = std::move(h)](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)).runCokleisli(w); }};
   }
 };
 
@@ -653,7 +653,7 @@ struct ArrowInstance<control::comonad::CokleisliBrand<W>> {
   template <class A, class H>
   static auto arr(H h) {
     using B = std::decay_t<std::invoke_result_t<H&, const A&>>;
-    return control::comonad::Cokleisli<W, A, B>{[h = std::move(h)](const Apply<W, A>& w) { return std::invoke(h, control::comonad::extract(w)); }};
+    return control::comonad::Cokleisli<W, A, B>{[h = std::move(h)](const Apply<W, A>& w) { return platform::invoke(h, control::comonad::extract(w)); }};
   }
   // f *** g: f on the first components, g on the second, each over the whole structure.
   template <class A, class B, class C, class D>

@@ -17,7 +17,6 @@
 //   auto g = data::distributive::distribute(fs);  // std::function<std::vector<int>(int)>
 //   g(5);                                          // {6, 10}
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -26,6 +25,7 @@
 #include "Data/Tagged.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Complex.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Complex.hpp"
@@ -130,7 +130,7 @@ struct WrapperDistributive {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     auto inner = platform::fmap([h](const auto& a) {
-      auto&& [v] = std::invoke(h, a);
+      auto&& [v] = platform::invoke(h, a);
       return v;
     }, w);
     return platform::Apply<N, decltype(inner)>{std::move(inner)};
@@ -164,7 +164,7 @@ struct DistributiveInstance<platform::FunctionBrand<E>> {
     using B = std::decay_t<std::invoke_result_t<R&, E>>;
     using FB = detail::Replaced<B, W>;
     return std::function<FB(E)>([h = std::move(h), w](E e) {
-      return platform::fmap([h, e](const auto& a) { return std::invoke(std::invoke(h, a), e); }, w);
+      return platform::fmap([h, e](const auto& a) { return platform::invoke(platform::invoke(h, a), e); }, w);
     });
   }
 };
@@ -176,7 +176,7 @@ struct DistributiveInstance<platform::ComposeBrand<F1, F2>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using B = typename detail::ValueOf<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>::type;
-    auto outer = data::distributive::collect<F1>([h](const auto& a) { return std::invoke(h, a).getCompose; }, w);
+    auto outer = data::distributive::collect<F1>([h](const auto& a) { return platform::invoke(h, a).getCompose; }, w);
     auto inner = platform::fmap([](const auto& fx) { return data::distributive::distribute<F2>(fx); }, outer);
     return platform::Compose<F1, F2, detail::Replaced<B, W>>{std::move(inner)};
   }
@@ -204,7 +204,7 @@ struct InnerDistributive {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using B = platform::ElementType<std::decay_t<std::invoke_result_t<H&, const ElementOf<W>&>>>;
-    auto inner = data::distributive::collect<F>([h](const auto& a) { return Unwrap{}(std::invoke(h, a)); }, w);
+    auto inner = data::distributive::collect<F>([h](const auto& a) { return Unwrap{}(platform::invoke(h, a)); }, w);
     return Wrap<F, Replaced<B, W>>{std::move(inner)};
   }
 };
@@ -241,7 +241,7 @@ struct DistributiveInstance<platform::ReaderTBrand<E, G>> {
     using B = platform::ElementType<std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>>;
     using FB = detail::Replaced<B, W>;
     return platform::ReaderT<E, G, FB>{[h, w](E e) {
-      return platform::Apply<G, FB>(data::distributive::collect<G>([h, e](const auto& a) { return std::invoke(h, a).runReaderT(e); }, w));
+      return platform::Apply<G, FB>(data::distributive::collect<G>([h, e](const auto& a) { return platform::invoke(h, a).runReaderT(e); }, w));
     }};
   }
 };
@@ -282,7 +282,7 @@ template <>
 struct DistributiveInstance<g::Par1Brand> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
-    auto inner = platform::fmap([h](const auto& a) { return std::invoke(h, a).unPar1; }, w);
+    auto inner = platform::fmap([h](const auto& a) { return platform::invoke(h, a).unPar1; }, w);
     return g::Par1<decltype(inner)>{std::move(inner)};
   }
 };
@@ -293,7 +293,7 @@ struct DistributiveInstance<g::Rec1Brand<G>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
     using B = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::elem;
-    return g::Rec1<G, detail::Replaced<B, W>>{data::distributive::collect<G>([h](const auto& a) { return std::invoke(h, a).unRec1; }, w)};
+    return g::Rec1<G, detail::Replaced<B, W>>{data::distributive::collect<G>([h](const auto& a) { return platform::invoke(h, a).unRec1; }, w)};
   }
 };
 template <template <class, class> class Node, class Meta, class R>
@@ -301,7 +301,7 @@ template <template <class, class> class Node, class Meta, class R>
 struct DistributiveInstance<g::M1Brand<Node, Meta, R>> {
   template <class H, class W>
   static auto collect(H h, const W& w) {
-    auto inner = data::distributive::collect<R>([h](const auto& a) { return std::invoke(h, a).unM1; }, w);
+    auto inner = data::distributive::collect<R>([h](const auto& a) { return platform::invoke(h, a).unM1; }, w);
     return Node<Meta, decltype(inner)>{std::move(inner)};
   }
 };
@@ -330,7 +330,7 @@ struct DistributiveInstance<g::Comp1Brand<F1, R>> {
   static auto collect(H h, const W& w) {
     using X = typename std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<W>&>>::inner;
     using Y = platform::Apply<R, detail::Replaced<typename detail::LeafElem<X>::type, W>>;
-    auto outer = data::distributive::collect<F1>([h](const auto& a) { return std::invoke(h, a).unComp1; }, w);
+    auto outer = data::distributive::collect<F1>([h](const auto& a) { return platform::invoke(h, a).unComp1; }, w);
     return g::Comp1<F1, Y>{platform::fmap([](const auto& fc) -> typename Y::carried {
       Y y = data::distributive::collect<R>([](const typename X::carried& c) { return X{c}; }, fc);
       return std::move(g::leafValue(y));

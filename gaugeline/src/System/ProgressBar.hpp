@@ -5,7 +5,6 @@
 // The custom data type S is carried in every progress value and passed to labels and escape
 // functions. Texts are platform::Text; lengths count code points.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Clock.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Handle.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/NFData.hpp"
@@ -326,7 +326,7 @@ void updateProgress(const ProgressBar<S>& bar, F&& f) {
   UTCTime now = platform::getCurrentTime();
   std::lock_guard<std::mutex> guard(bar.pbStateMv->lock);
   State<S>& st = bar.pbStateMv->state;
-  Progress<S> next = std::invoke(f, static_cast<const Progress<S>&>(st.stProgress));
+  Progress<S> next = platform::invoke(f, static_cast<const Progress<S>&>(st.stProgress));
   double elapsed = platform::diffUTCTime(now, st.stRenderTime).toDouble();
   bool due = !(elapsed <= bar.pbRefreshDelay);  // also when either is not a number
   if (due || next.progressDone >= next.progressTodo) {

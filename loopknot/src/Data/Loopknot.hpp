@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,6 +32,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Hashable.hpp"
@@ -72,7 +72,7 @@ A refold(Alg& alg, Coalg& coalg, const S& seed) {
   };
   std::deque<Frame> st;  // a deque: the seeds a frame's kids point at stay in place
   const auto push = [&](const S& s) {
-    st.push_back(Frame{std::invoke(coalg, s), {}, {}});
+    st.push_back(Frame{platform::invoke(coalg, s), {}, {}});
     Frame& f = st.back();
     f.kids = children<F, S>(f.layer);
     f.results.reserve(f.kids.size());
@@ -85,7 +85,7 @@ A refold(Alg& alg, Coalg& coalg, const S& seed) {
       continue;
     }
     std::size_t i = 0;
-    A r = std::invoke(alg, platform::fmap([&top, &i](const S&) -> A { return std::move(top.results[i++]); }, top.layer));
+    A r = platform::invoke(alg, platform::fmap([&top, &i](const S&) -> A { return std::move(top.results[i++]); }, top.layer));
     st.pop_back();
     if (st.empty()) return r;
     st.back().results.push_back(std::move(r));
@@ -214,12 +214,12 @@ auto hylo(Alg alg, Coalg coalg, const S& seed) {
 // layer; hoistFix_ transforms the layer, then converts the children.
 template <class G, class N, class F>
 Fix<G> hoistFix(N n, const Fix<F>& x) {
-  return foldFix<Fix<G>>([&n](platform::Apply<F, Fix<G>> layer) { return Fix<G>(std::invoke(n, std::move(layer))); }, x);
+  return foldFix<Fix<G>>([&n](platform::Apply<F, Fix<G>> layer) { return Fix<G>(platform::invoke(n, std::move(layer))); }, x);
 }
 template <class G, class N, class F>
 Fix<G> hoistFix_(N n, const Fix<F>& x) {
   // The transformed layer holds the children's handles: unfold over them.
-  auto step = [&n](const Fix<F>& p) { return std::invoke(n, p.unFix()); };
+  auto step = [&n](const Fix<F>& p) { return platform::invoke(n, p.unFix()); };
   return unfoldFix<G>(step, x);
 }
 
@@ -264,7 +264,7 @@ R refoldM(std::shared_ptr<const Phi> phi, std::shared_ptr<const Psi> psi, const 
   };
   std::deque<Frame> st;  // a deque: the seeds the kids point at stay in place
   const auto push = [&](const S& s) {
-    st.push_back(Frame{std::invoke(*psi, s), std::make_shared<Done>(), {}, 0});
+    st.push_back(Frame{platform::invoke(*psi, s), std::make_shared<Done>(), {}, 0});
     Frame& f = st.back();
     std::vector<LayerS>& layers = f.done->layers;
     (void)platform::bind(f.act, [&layers](const LayerS& l) {
@@ -372,7 +372,7 @@ class Nu {
   Nu(Step step, S seed)
       : unwrap_(std::make_shared<const std::function<Layer()>>(
             [step = std::make_shared<const Step>(std::move(step)), seed = std::move(seed)] {
-              return platform::fmap([step](const S& c) { return Nu(*step, c); }, std::invoke(*step, seed));
+              return platform::fmap([step](const S& c) { return Nu(*step, c); }, platform::invoke(*step, seed));
             })) {}
   // A Nu that unwraps to the given layer.
   static Nu ofLayer(Layer layer) {
@@ -412,7 +412,7 @@ template <class G, class N, class F>
 Nu<G> hoistNu(N n, const Nu<F>& x) {
   auto np = std::make_shared<const N>(std::move(n));
   return Nu<G>(std::make_shared<const std::function<platform::Apply<G, Nu<G>>()>>([np, x] {
-    return platform::fmap([np](const Nu<F>& c) { return hoistNu<G>(*np, c); }, std::invoke(*np, x.unwrap()));
+    return platform::fmap([np](const Nu<F>& c) { return hoistNu<G>(*np, c); }, platform::invoke(*np, x.unwrap()));
   }));
 }
 
@@ -656,12 +656,12 @@ const platform::DataType& dataTypeOf(const Fix<F>&) {
 // k(z(constructor), layer): the one field folded in.
 template <class K, class Z, class F>
 auto gfoldl(K&& k, Z&& z, const Fix<F>& x) {
-  return std::invoke(k, std::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }), x.unFix());
+  return platform::invoke(k, platform::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }), x.unFix());
 }
 // k(z(constructor)): the type has one constructor, whatever the description names.
 template <class F, class K, class Z>
 auto gunfold(K&& k, Z&& z, const platform::Constr&) {
-  return std::invoke(k, std::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }));
+  return platform::invoke(k, platform::invoke(z, [](platform::Apply<F, Fix<F>> l) { return Fix<F>(std::move(l)); }));
 }
 
 }  // namespace data::loopknot

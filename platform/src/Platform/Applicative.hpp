@@ -8,7 +8,6 @@
 // is a failure that every later effect leaves unchanged (Left, nullopt, an empty list), so that
 // traversals stop calling the function there.
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monoid.hpp"
 
@@ -54,7 +54,7 @@ struct LiftA2Fn {
       return I::liftA2(std::forward<Fn>(f), std::forward<FA>(fa), std::forward<FB>(fb));
     } else {
       auto curried = fmap([f = std::forward<Fn>(f)](const auto& a) {
-        return [f, a](const auto& b) { return std::invoke(f, a, b); };
+        return [f, a](const auto& b) { return platform::invoke(f, a, b); };
       }, std::forward<FA>(fa));
       return I::ap(std::move(curried), std::forward<FB>(fb));
     }
@@ -71,7 +71,7 @@ struct ApFn {
     if constexpr (requires { I::ap(std::forward<FF>(ff), std::forward<FX>(fx)); }) {
       return I::ap(std::forward<FF>(ff), std::forward<FX>(fx));
     } else {
-      return I::liftA2([](const auto& g, const auto& x) { return std::invoke(g, x); }, std::forward<FF>(ff),
+      return I::liftA2([](const auto& g, const auto& x) { return platform::invoke(g, x); }, std::forward<FF>(ff),
                        std::forward<FX>(fx));
     }
   }
@@ -129,7 +129,7 @@ template <> struct ApplicativeInstance<VectorBrand> {
     if (!bs.empty() && as.size() > out.max_size() / bs.size()) throw std::length_error("liftA2: list too long");
     out.reserve(as.size() * bs.size());
     for (const auto& a : as)
-      for (const auto& b : bs) out.push_back(std::invoke(f, a, b));
+      for (const auto& b : bs) out.push_back(platform::invoke(f, a, b));
     return out;
   }
   template <class A> static bool shortCircuits(const std::vector<A>& xs) { return xs.empty(); }
@@ -143,7 +143,7 @@ auto lazyConcatMap(std::shared_ptr<const K> k, LazyList<A> xs) -> std::decay_t<s
     LazyList<A> rest = xs;
     // Skip the elements whose lists are empty in a loop, not by nesting.
     while (!rest.empty()) {
-      R ys = std::invoke(*k, rest.head());
+      R ys = platform::invoke(*k, rest.head());
       rest = rest.tail();
       if (!ys.empty()) return ys.append(lazyConcatMap(k, rest));
     }
@@ -158,7 +158,7 @@ template <> struct ApplicativeInstance<LazyListBrand> {
   }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, const LazyList<A>& as, const LazyList<B>& bs) {
-    auto k = [f = std::forward<Fn>(f), bs](const A& a) { return bs.map([f, a](const B& b) { return std::invoke(f, a, b); }); };
+    auto k = [f = std::forward<Fn>(f), bs](const A& a) { return bs.map([f, a](const B& b) { return platform::invoke(f, a, b); }); };
     return detail::lazyConcatMap(std::make_shared<const decltype(k)>(std::move(k)), as);
   }
 };
@@ -177,7 +177,7 @@ template <> struct ApplicativeInstance<OptionalBrand> {
   static auto liftA2(Fn&& f, std::optional<A> a, std::optional<B> b)
       -> std::optional<std::decay_t<std::invoke_result_t<Fn&, A&&, B&&>>> {
     if (!a || !b) return std::nullopt;
-    return std::invoke(f, std::move(*a), std::move(*b));
+    return platform::invoke(f, std::move(*a), std::move(*b));
   }
   template <class A> static bool shortCircuits(const std::optional<A>& x) { return !x.has_value(); }
 };
@@ -189,7 +189,7 @@ template <class L> struct ApplicativeInstance<EitherLBrand<L>> {
     using E = Either<L, std::decay_t<std::invoke_result_t<Fn&, A&&, B&&>>>;
     if (a.isLeft()) return E::left(std::move(a).fromLeft());
     if (b.isLeft()) return E::left(std::move(b).fromLeft());
-    return E::right(std::invoke(f, std::move(a).fromRight(), std::move(b).fromRight()));
+    return E::right(platform::invoke(f, std::move(a).fromRight(), std::move(b).fromRight()));
   }
   template <class A> static bool shortCircuits(const Either<L, A>& x) { return x.isLeft(); }
 };
@@ -199,7 +199,7 @@ template <Monoid X> struct ApplicativeInstance<PairFirstBrand<X>> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, std::pair<X, A> a, std::pair<X, B> b) {
     using C = std::decay_t<std::invoke_result_t<Fn&, A&&, B&&>>;
-    return std::pair<X, C>{mappend(std::move(a.first), b.first), std::invoke(f, std::move(a.second), std::move(b.second))};
+    return std::pair<X, C>{mappend(std::move(a.first), b.first), platform::invoke(f, std::move(a.second), std::move(b.second))};
   }
 };
 template <> struct ApplicativeInstance<IdentityBrand> {
@@ -207,7 +207,7 @@ template <> struct ApplicativeInstance<IdentityBrand> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, Identity<A> a, Identity<B> b) {
     return Identity<std::decay_t<std::invoke_result_t<Fn&, A&&, B&&>>>{
-        std::invoke(f, std::move(a.runIdentity), std::move(b.runIdentity))};
+        platform::invoke(f, std::move(a.runIdentity), std::move(b.runIdentity))};
   }
 };
 // Const x with x a monoid: the values combine, the function is never called.
@@ -230,7 +230,7 @@ template <NewtypeBrand N> struct ApplicativeInstance<N> {
     auto& [x] = a;
     auto& [y] = b;
     return Apply<N, std::decay_t<std::invoke_result_t<Fn&, decltype(std::move(x)), decltype(std::move(y))>>>{
-        std::invoke(f, std::move(x), std::move(y))};
+        platform::invoke(f, std::move(x), std::move(y))};
   }
 };
 

@@ -6,12 +6,12 @@
 // second(g, p); BifoldableInstance<Brand> with bifoldMap(f, g, p) or bifoldr(f, g, z, p);
 // BitraversableInstance<Brand> with bitraverse(f, g, p).
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 
 namespace platform {
@@ -108,8 +108,8 @@ struct BifoldrFn {
     } else {
       // Collect the visits in order as deferred steps, then apply them from the right.
       using Step = std::function<B(B)>;
-      auto steps = I::bifoldMap([&f](const auto& a) { return detail::Collect<Step>{{[&f, &a](B acc) { return B(std::invoke(f, a, std::move(acc))); }}}; },
-                                [&g](const auto& c) { return detail::Collect<Step>{{[&g, &c](B acc) { return B(std::invoke(g, c, std::move(acc))); }}}; },
+      auto steps = I::bifoldMap([&f](const auto& a) { return detail::Collect<Step>{{[&f, &a](B acc) { return B(platform::invoke(f, a, std::move(acc))); }}}; },
+                                [&g](const auto& c) { return detail::Collect<Step>{{[&g, &c](B acc) { return B(platform::invoke(g, c, std::move(acc))); }}}; },
                                 x).xs;
       B acc(std::forward<Z>(z));
       for (auto it = steps.rbegin(); it != steps.rend(); ++it) acc = (*it)(std::move(acc));
@@ -129,8 +129,8 @@ struct BifoldMapFn {
       return I::bifoldMap(std::forward<F>(f), std::forward<G>(g), x);
     } else {
       using M = detail::ResultOf<F, typename detail::Args2<X>::first>;
-      return I::bifoldr([&f](const auto& a, M acc) { return SemigroupInstance<M>::sappend(M(std::invoke(f, a)), acc); },
-                        [&g](const auto& c, M acc) { return SemigroupInstance<M>::sappend(M(std::invoke(g, c)), acc); },
+      return I::bifoldr([&f](const auto& a, M acc) { return SemigroupInstance<M>::sappend(M(platform::invoke(f, a)), acc); },
+                        [&g](const auto& c, M acc) { return SemigroupInstance<M>::sappend(M(platform::invoke(g, c)), acc); },
                         mempty<M>(), x);
     }
   }
@@ -144,8 +144,8 @@ struct BifoldlFn {
   constexpr auto operator()(F&& f, G&& g, Z&& z, const X& x) const {
     using B = std::remove_cvref_t<Z>;
     using Step = std::function<B(B)>;
-    auto steps = BifoldMapFn{}([&f](const auto& a) { return detail::Collect<Step>{{[&f, &a](B acc) { return B(std::invoke(f, std::move(acc), a)); }}}; },
-                               [&g](const auto& c) { return detail::Collect<Step>{{[&g, &c](B acc) { return B(std::invoke(g, std::move(acc), c)); }}}; },
+    auto steps = BifoldMapFn{}([&f](const auto& a) { return detail::Collect<Step>{{[&f, &a](B acc) { return B(platform::invoke(f, std::move(acc), a)); }}}; },
+                               [&g](const auto& c) { return detail::Collect<Step>{{[&g, &c](B acc) { return B(platform::invoke(g, std::move(acc), c)); }}}; },
                                x).xs;
     B acc(std::forward<Z>(z));
     for (auto& s : steps) acc = s(std::move(acc));
@@ -188,53 +188,53 @@ template <> struct BifunctorInstance<EitherBrand> {
   template <class F, class G, class A, class C>
   static auto bimap(F&& f, G&& g, const Either<A, C>& x) {
     using E = Either<detail::ResultOf<F, A>, detail::ResultOf<G, C>>;
-    if (x.isLeft()) return E::left(std::invoke(f, x.fromLeft()));
-    return E::right(std::invoke(g, x.fromRight()));
+    if (x.isLeft()) return E::left(platform::invoke(f, x.fromLeft()));
+    return E::right(platform::invoke(g, x.fromRight()));
   }
 };
 template <> struct BifunctorInstance<PairBrand> {
   template <class F, class G, class A, class C>
   static auto bimap(F&& f, G&& g, const std::pair<A, C>& p) {
-    return std::pair<detail::ResultOf<F, A>, detail::ResultOf<G, C>>{std::invoke(f, p.first), std::invoke(g, p.second)};
+    return std::pair<detail::ResultOf<F, A>, detail::ResultOf<G, C>>{platform::invoke(f, p.first), platform::invoke(g, p.second)};
   }
 };
 template <> struct BifunctorInstance<ConstBrand2> {
   template <class F, class G, class A, class C>
   static auto bimap(F&& f, G&&, const Const<A, C>& c) {
-    return Const<detail::ResultOf<F, A>, std::decay_t<std::invoke_result_t<G&, C>>>{std::invoke(f, c.getConst)};
+    return Const<detail::ResultOf<F, A>, std::decay_t<std::invoke_result_t<G&, C>>>{platform::invoke(f, c.getConst)};
   }
 };
 
 template <> struct BifoldableInstance<EitherBrand> {
   template <class F, class G, class B, class A, class C>
   static B bifoldr(F&& f, G&& g, B z, const Either<A, C>& x) {
-    if (x.isLeft()) return std::invoke(f, x.fromLeft(), std::move(z));
-    return std::invoke(g, x.fromRight(), std::move(z));
+    if (x.isLeft()) return platform::invoke(f, x.fromLeft(), std::move(z));
+    return platform::invoke(g, x.fromRight(), std::move(z));
   }
   template <class F, class G, class A, class C>
   static auto bifoldMap(F&& f, G&& g, const Either<A, C>& x) {
     using M = detail::ResultOf<F, A>;
-    if (x.isLeft()) return M(std::invoke(f, x.fromLeft()));
-    return M(std::invoke(g, x.fromRight()));
+    if (x.isLeft()) return M(platform::invoke(f, x.fromLeft()));
+    return M(platform::invoke(g, x.fromRight()));
   }
 };
 template <> struct BifoldableInstance<PairBrand> {
   template <class F, class G, class B, class A, class C>
   static B bifoldr(F&& f, G&& g, B z, const std::pair<A, C>& p) {
-    return std::invoke(f, p.first, B(std::invoke(g, p.second, std::move(z))));
+    return platform::invoke(f, p.first, B(platform::invoke(g, p.second, std::move(z))));
   }
   template <class F, class G, class A, class C>
   static auto bifoldMap(F&& f, G&& g, const std::pair<A, C>& p) {
     using M = detail::ResultOf<F, A>;
-    M left(std::invoke(f, p.first));  // f before g
-    return SemigroupInstance<M>::sappend(std::move(left), M(std::invoke(g, p.second)));
+    M left(platform::invoke(f, p.first));  // f before g
+    return SemigroupInstance<M>::sappend(std::move(left), M(platform::invoke(g, p.second)));
   }
 };
 template <> struct BifoldableInstance<ConstBrand2> {
   template <class F, class G, class B, class A, class C>
-  static B bifoldr(F&& f, G&&, B z, const Const<A, C>& c) { return std::invoke(f, c.getConst, std::move(z)); }
+  static B bifoldr(F&& f, G&&, B z, const Const<A, C>& c) { return platform::invoke(f, c.getConst, std::move(z)); }
   template <class F, class G, class A, class C>
-  static auto bifoldMap(F&& f, G&&, const Const<A, C>& c) { return std::invoke(f, c.getConst); }
+  static auto bifoldMap(F&& f, G&&, const Const<A, C>& c) { return platform::invoke(f, c.getConst); }
 };
 
 template <> struct BitraversableInstance<EitherBrand> {
@@ -245,16 +245,16 @@ template <> struct BitraversableInstance<EitherBrand> {
     using D = ElementType<detail::ResultOf<G, C>>;
     using E = Either<B, D>;
     using R = Apply<Brand1<FB>, E>;
-    if (x.isLeft()) return R(fmap([](const B& b) { return E::left(b); }, std::invoke(f, x.fromLeft())));
-    return R(fmap([](const D& d) { return E::right(d); }, std::invoke(g, x.fromRight())));
+    if (x.isLeft()) return R(fmap([](const B& b) { return E::left(b); }, platform::invoke(f, x.fromLeft())));
+    return R(fmap([](const D& d) { return E::right(d); }, platform::invoke(g, x.fromRight())));
   }
 };
 template <> struct BitraversableInstance<PairBrand> {
   template <class F, class G, class A, class C>
   static auto bitraverse(F&& f, G&& g, const std::pair<A, C>& p) {
-    auto fb = std::invoke(f, p.first);  // f before g
+    auto fb = platform::invoke(f, p.first);  // f before g
     return liftA2([](auto b, auto d) { return std::pair<decltype(b), decltype(d)>{std::move(b), std::move(d)}; },
-                  std::move(fb), std::invoke(g, p.second));
+                  std::move(fb), platform::invoke(g, p.second));
   }
 };
 template <> struct BitraversableInstance<ConstBrand2> {
@@ -263,7 +263,7 @@ template <> struct BitraversableInstance<ConstBrand2> {
     using FB = detail::ResultOf<F, A>;
     using B = ElementType<FB>;
     using D = ElementType<std::invoke_result_t<G&, C>>;
-    return fmap([](const B& b) { return Const<B, D>{b}; }, std::invoke(f, c.getConst));
+    return fmap([](const B& b) { return Const<B, D>{b}; }, platform::invoke(f, c.getConst));
   }
 };
 

@@ -7,11 +7,12 @@
 // whose primary template derives from `NoInstance`, a concept that checks the minimal
 // definition, and function objects that dispatch to the trait and carry the defaults.
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "Platform/Functional.hpp"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ inline constexpr IdentityFn identity{};
 template <class F, class G>
 constexpr auto compose(F f, G g) {
   return [f = std::move(f), g = std::move(g)](auto&&... a) -> decltype(auto) {
-    return std::invoke(f, std::invoke(g, std::forward<decltype(a)>(a)...));
+    return platform::invoke(f, platform::invoke(g, std::forward<decltype(a)>(a)...));
   };
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <type_traits>
 #include <initializer_list>
 #include <map>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "Platform/Enum.hpp"
+#include "Platform/Functional.hpp"
 
 namespace platform {
 

@@ -20,7 +20,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -31,6 +30,7 @@
 
 #include "Platform/Alternative.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/LazyList.hpp"
@@ -106,7 +106,7 @@ B foldlImpl(Fn&& f, B z, const T& t) {
   if constexpr (requires { I::foldl(f, std::move(z), t); }) {
     return I::foldl(f, std::move(z), t);
   } else {
-    for (const auto& x : toListImpl(t)) z = std::invoke(f, std::move(z), x);
+    for (const auto& x : toListImpl(t)) z = platform::invoke(f, std::move(z), x);
     return z;
   }
 }
@@ -118,7 +118,7 @@ B foldrStrict(Fn&& f, B z, const T& t) {
     return I::foldr(f, std::move(z), t);
   } else {
     auto xs = toListImpl(t);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, *it, std::move(z));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = platform::invoke(f, *it, std::move(z));
     return z;
   }
 }
@@ -129,7 +129,7 @@ bool anyImpl(P& p, const T& t) {
   if constexpr (requires { I::any(p, t); }) {
     return I::any(p, t);
   } else {
-    return foldlImpl([&p](bool acc, const auto& x) { return acc || static_cast<bool>(std::invoke(p, x)); }, false, t);
+    return foldlImpl([&p](bool acc, const auto& x) { return acc || static_cast<bool>(platform::invoke(p, x)); }, false, t);
   }
 }
 template <class P, class T>
@@ -138,7 +138,7 @@ bool allImpl(P& p, const T& t) {
   if constexpr (requires { I::all(p, t); }) {
     return I::all(p, t);
   } else {
-    auto q = [&p](const auto& x) { return !static_cast<bool>(std::invoke(p, x)); };
+    auto q = [&p](const auto& x) { return !static_cast<bool>(platform::invoke(p, x)); };
     return !anyImpl(q, t);
   }
 }
@@ -156,7 +156,7 @@ template <class B> struct FoldrLazy<Lazy<B>> {
   static Lazy<B> fromIndex(std::shared_ptr<const F> f, Lazy<B> z, std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
     return Lazy<B>::defer([f, z, xs, i]() -> B {
       if (i == xs->size()) return z.force();
-      return lazyStepResult<B>(std::invoke(*f, (*xs)[i], fromIndex(f, z, xs, i + 1)));
+      return lazyStepResult<B>(platform::invoke(*f, (*xs)[i], fromIndex(f, z, xs, i + 1)));
     });
   }
   template <class F, class T>
@@ -223,7 +223,7 @@ struct FoldMapFn {
     if constexpr (requires { I::foldMap(f, t); }) {
       return M(I::foldMap(f, t));
     } else {
-      auto step = [&f](M acc, const auto& x) { return SemigroupInstance<M>::sappend(std::move(acc), std::invoke(f, x)); };
+      auto step = [&f](M acc, const auto& x) { return SemigroupInstance<M>::sappend(std::move(acc), platform::invoke(f, x)); };
       return detail::foldlImpl(step, mempty<M>(), t);
     }
   }
@@ -250,7 +250,7 @@ struct Foldr1Fn {
     } else {
       auto step = [&f](const A& x, std::optional<A> acc) -> std::optional<A> {
         if (!acc) return x;
-        return A(std::invoke(f, x, std::move(*acc)));
+        return A(platform::invoke(f, x, std::move(*acc)));
       };
       std::optional<A> r = detail::foldrStrict(step, std::optional<A>{}, t);
       if (!r) fatal("foldr1: empty structure");
@@ -268,7 +268,7 @@ struct Foldl1Fn {
     } else {
       auto step = [&f](std::optional<A> acc, const A& x) -> std::optional<A> {
         if (!acc) return x;
-        return A(std::invoke(f, std::move(*acc), x));
+        return A(platform::invoke(f, std::move(*acc), x));
       };
       std::optional<A> r = detail::foldlImpl(step, std::optional<A>{}, t);
       if (!r) fatal("foldl1: empty structure");
@@ -369,7 +369,7 @@ struct FindFn {
     using A = ElementType<T>;
     std::optional<A> found;
     auto probe = [&](const A& x) {
-      if (!std::invoke(p, x)) return false;
+      if (!platform::invoke(p, x)) return false;
       found = x;
       return true;
     };
@@ -425,7 +425,7 @@ struct TraverseUnitFn {
     using R = Apply<G, Unit>;
     auto step = [&f](R acc, const A& x) -> R {
       if (detail::shortCircuits(acc)) return acc;
-      return apLeft(std::move(acc), std::invoke(f, x));
+      return apLeft(std::move(acc), platform::invoke(f, x));
     };
     return detail::foldlImpl(step, R(pure<G>(unit)), t);
   }
@@ -491,7 +491,7 @@ struct FoldlMFn {
     using G = Brand1<MB>;
     auto step = [&f](MB acc, const A& x) -> MB {
       if (detail::shortCircuits(acc)) return acc;
-      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(std::invoke(f, b, x)); });
+      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(platform::invoke(f, b, x)); });
     };
     return detail::foldlImpl(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
   }
@@ -507,7 +507,7 @@ struct FoldrMFn {
     using G = Brand1<MB>;
     auto step = [&f](const A& x, MB acc) -> MB {
       if (detail::shortCircuits(acc)) return acc;
-      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(std::invoke(f, x, b)); });
+      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(platform::invoke(f, x, b)); });
     };
     return detail::foldrStrict(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
   }
@@ -522,16 +522,16 @@ template <class Seq>
 struct SequenceFoldable {
   template <class Fn, class B, class T> static B foldr(Fn&& f, B z, const T& t) {
     const auto& xs = Seq::view(t);
-    for (auto it = std::rbegin(xs); it != std::rend(xs); ++it) z = std::invoke(f, *it, std::move(z));
+    for (auto it = std::rbegin(xs); it != std::rend(xs); ++it) z = platform::invoke(f, *it, std::move(z));
     return z;
   }
   template <class Fn, class B, class T> static B foldl(Fn&& f, B z, const T& t) {
-    for (const auto& x : Seq::view(t)) z = std::invoke(f, std::move(z), x);
+    for (const auto& x : Seq::view(t)) z = platform::invoke(f, std::move(z), x);
     return z;
   }
   template <class P, class T> static bool any(P&& p, const T& t) {
     for (const auto& x : Seq::view(t))
-      if (std::invoke(p, x)) return true;
+      if (platform::invoke(p, x)) return true;
     return false;
   }
   template <class T> static std::int64_t length(const T& t) { return static_cast<std::int64_t>(std::size(Seq::view(t))); }
@@ -572,18 +572,18 @@ template <> struct FoldableInstance<OptionalLastBrand> : detail::SequenceFoldabl
 
 template <> struct FoldableInstance<NonEmptyBrand> {
   template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const NonEmpty<A>& t) {
-    for (auto it = t.tail.rbegin(); it != t.tail.rend(); ++it) z = std::invoke(f, *it, std::move(z));
-    return std::invoke(f, t.head, std::move(z));
+    for (auto it = t.tail.rbegin(); it != t.tail.rend(); ++it) z = platform::invoke(f, *it, std::move(z));
+    return platform::invoke(f, t.head, std::move(z));
   }
   template <class Fn, class B, class A> static B foldl(Fn&& f, B z, const NonEmpty<A>& t) {
-    z = std::invoke(f, std::move(z), t.head);
-    for (const auto& x : t.tail) z = std::invoke(f, std::move(z), x);
+    z = platform::invoke(f, std::move(z), t.head);
+    for (const auto& x : t.tail) z = platform::invoke(f, std::move(z), x);
     return z;
   }
   template <class P, class A> static bool any(P&& p, const NonEmpty<A>& t) {
-    if (std::invoke(p, t.head)) return true;
+    if (platform::invoke(p, t.head)) return true;
     for (const auto& x : t.tail)
-      if (std::invoke(p, x)) return true;
+      if (platform::invoke(p, x)) return true;
     return false;
   }
   template <class A> static std::int64_t length(const NonEmpty<A>& t) { return static_cast<std::int64_t>(t.size()); }
@@ -595,16 +595,16 @@ template <> struct FoldableInstance<LazyListBrand> {
   template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const LazyList<A>& t) {
     std::vector<const A*> xs;
     for (const A& x : t) xs.push_back(&x);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, **it, std::move(z));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = platform::invoke(f, **it, std::move(z));
     return z;
   }
   template <class Fn, class B, class A> static B foldl(Fn&& f, B z, const LazyList<A>& t) {
-    for (const A& x : t) z = std::invoke(f, std::move(z), x);
+    for (const A& x : t) z = platform::invoke(f, std::move(z), x);
     return z;
   }
   template <class P, class A> static bool any(P&& p, const LazyList<A>& t) {
     for (const A& x : t)
-      if (std::invoke(p, x)) return true;
+      if (platform::invoke(p, x)) return true;
     return false;
   }
   template <class A> static bool null(const LazyList<A>& t) { return t.empty(); }
@@ -614,7 +614,7 @@ template <> struct FoldableInstance<LazyListBrand> {
   static Lazy<B> foldrLazy(std::shared_ptr<const F> f, Lazy<B> z, const LazyList<A>& t) {
     return Lazy<B>::defer([f, z, t]() -> B {
       if (t.empty()) return z.force();
-      return detail::lazyStepResult<B>(std::invoke(*f, t.head(), foldrLazy(f, z, t.tail())));
+      return detail::lazyStepResult<B>(platform::invoke(*f, t.head(), foldrLazy(f, z, t.tail())));
     });
   }
 };

@@ -18,13 +18,13 @@
 // minimum keeps the earlier one.
 //
 // `bifold1(p)` combines both sides of a Bifoldable1 value with their own <>.
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Platform/Brand.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/Semigroup.hpp"
@@ -55,8 +55,8 @@ inline constexpr struct FoldrMap1Fn {
     } else {
       const auto xs = toNonEmpty(t).toVector();
       using B = ::platform::detail::ResultOf<H, ElementType<T>>;
-      B acc = std::invoke(h, xs.back());
-      for (std::size_t i = xs.size() - 1; i-- > 0;) acc = B(std::invoke(k, xs[i], std::move(acc)));
+      B acc = platform::invoke(h, xs.back());
+      for (std::size_t i = xs.size() - 1; i-- > 0;) acc = B(platform::invoke(k, xs[i], std::move(acc)));
       return acc;
     }
   }
@@ -66,8 +66,8 @@ inline constexpr struct FoldlMap1Fn {
   template <class H, class K, class T> auto operator()(H&& h, K&& k, const T& t) const {
     const NonEmpty<ElementType<T>> xs = toNonEmpty(t);
     using B = ::platform::detail::ResultOf<H, ElementType<T>>;
-    B acc = std::invoke(h, xs.head);
-    for (const auto& x : xs.tail) acc = B(std::invoke(k, std::move(acc), x));
+    B acc = platform::invoke(h, xs.head);
+    for (const auto& x : xs.tail) acc = B(platform::invoke(k, std::move(acc), x));
     return acc;
   }
 } foldlMap1{}, foldlMap1_{};
@@ -75,7 +75,7 @@ inline constexpr struct FoldlMap1Fn {
 // foldMap1' : a left fold combining the running value and the next mapped element.
 inline constexpr struct FoldMap1StrictFn {
   template <class Fn, class T> auto operator()(Fn&& f, const T& t) const {
-    return foldlMap1(f, [&f](auto acc, const auto& x) { return sappend(std::move(acc), std::invoke(f, x)); }, t);
+    return foldlMap1(f, [&f](auto acc, const auto& x) { return sappend(std::move(acc), platform::invoke(f, x)); }, t);
   }
 } foldMap1_{};
 

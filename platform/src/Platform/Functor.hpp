@@ -6,7 +6,6 @@
 // and optionally `replaceAll(b, x)`.
 #include <concepts>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/Monoid.hpp"
@@ -87,7 +87,7 @@ template <> struct FunctorInstance<VectorBrand> {
   static auto fmap(Fn&& f, const std::vector<A, Al>& xs) {
     std::vector<detail::ResultOf<Fn, A>> out;
     out.reserve(xs.size());
-    for (const auto& x : xs) out.push_back(std::invoke(f, x));
+    for (const auto& x : xs) out.push_back(platform::invoke(f, x));
     return out;
   }
 };
@@ -100,16 +100,16 @@ template <> struct FunctorInstance<OptionalBrand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const std::optional<A>& x) -> std::optional<detail::ResultOf<Fn, A>> {
     if (!x) return std::nullopt;
-    return std::invoke(f, *x);
+    return platform::invoke(f, *x);
   }
 };
 template <> struct FunctorInstance<NonEmptyBrand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const NonEmpty<A>& xs) {
     using B = detail::ResultOf<Fn, A>;
-    NonEmpty<B> out{std::invoke(f, xs.head), {}};
+    NonEmpty<B> out{platform::invoke(f, xs.head), {}};
     out.tail.reserve(xs.tail.size());
-    for (const auto& x : xs.tail) out.tail.push_back(std::invoke(f, x));
+    for (const auto& x : xs.tail) out.tail.push_back(platform::invoke(f, x));
     return out;
   }
 };
@@ -118,18 +118,18 @@ template <class L> struct FunctorInstance<EitherLBrand<L>> {
   static auto fmap(Fn&& f, const Either<L, A>& x) {
     using E = Either<L, detail::ResultOf<Fn, A>>;
     if (x.isLeft()) return E::left(x.fromLeft());
-    return E::right(std::invoke(f, x.fromRight()));
+    return E::right(platform::invoke(f, x.fromRight()));
   }
 };
 template <class X> struct FunctorInstance<PairFirstBrand<X>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const std::pair<X, A>& p) {
-    return std::pair<X, detail::ResultOf<Fn, A>>{p.first, std::invoke(f, p.second)};
+    return std::pair<X, detail::ResultOf<Fn, A>>{p.first, platform::invoke(f, p.second)};
   }
 };
 template <> struct FunctorInstance<IdentityBrand> {
   template <class Fn, class A>
-  static auto fmap(Fn&& f, const Identity<A>& x) { return Identity<detail::ResultOf<Fn, A>>{std::invoke(f, x.runIdentity)}; }
+  static auto fmap(Fn&& f, const Identity<A>& x) { return Identity<detail::ResultOf<Fn, A>>{platform::invoke(f, x.runIdentity)}; }
 };
 // Const ignores the function: only the phantom type changes.
 template <class X> struct FunctorInstance<ConstBrand<X>> {
@@ -145,7 +145,7 @@ template <NewtypeBrand N> struct FunctorInstance<N> {
   template <class Fn, class W>
   static auto fmap(Fn&& f, const W& w) {
     const auto& [v] = w;
-    return Apply<N, detail::ResultOf<Fn, std::remove_cvref_t<decltype(v)>>>{std::invoke(f, v)};
+    return Apply<N, detail::ResultOf<Fn, std::remove_cvref_t<decltype(v)>>>{platform::invoke(f, v)};
   }
 };
 template <> struct FunctorInstance<OptionalFirstBrand> {

@@ -22,7 +22,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +35,7 @@
 #include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/Lazy.hpp"
@@ -271,7 +271,7 @@ template <Hashable T> struct HashableInstance<Ratio<T>> {
 template <> struct Hashable1Instance<VectorBrand> {
   template <class H, class A, class Al>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const std::vector<A, Al>& xs) {
-    for (const auto& x : xs) s = std::invoke(h, s, x);
+    for (const auto& x : xs) s = platform::invoke(h, s, x);
     return hashWord(s, xs.size());
   }
 };
@@ -281,7 +281,7 @@ template <> struct Hashable1Instance<LazyListBrand> {
   static std::int64_t liftHashWithSalt(H& h, std::int64_t s, const LazyList<A>& xs) {
     std::uint64_t count = 0;
     for (const A& x : xs) {
-      s = std::invoke(h, s, x);
+      s = platform::invoke(h, s, x);
       ++count;
     }
     return hashWord(s, count);
@@ -292,20 +292,20 @@ template <> struct Hashable1Instance<OptionalBrand> {
   template <class H, class A>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const std::optional<A>& x) {
     if (!x) return hashWord(s, 0);
-    return std::invoke(h, hashWord(s, 1), *x);
+    return platform::invoke(h, hashWord(s, 1), *x);
   }
 };
 // The constructor's fields: the head, then the tail as a list.
 template <> struct Hashable1Instance<NonEmptyBrand> {
   template <class H, class A>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const NonEmpty<A>& x) {
-    return Hashable1Instance<VectorBrand>::liftHashWithSalt(h, std::invoke(h, s, x.head), x.tail);
+    return Hashable1Instance<VectorBrand>::liftHashWithSalt(h, platform::invoke(h, s, x.head), x.tail);
   }
 };
 template <> struct Hashable1Instance<IdentityBrand> {
   template <class H, class A>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const Identity<A>& x) {
-    return std::invoke(h, s, x.runIdentity);
+    return platform::invoke(h, s, x.runIdentity);
   }
 };
 // No fields: the salt unchanged.
@@ -318,13 +318,13 @@ template <Hashable L> struct Hashable1Instance<EitherLBrand<L>> {
   template <class H, class A>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const Either<L, A>& x) {
     if (const L* l = x.leftPtr()) return HashableInstance<L>::hashWithSalt(hashWord(s, 0), *l);
-    return std::invoke(h, hashWord(s, 1), *x.rightPtr());
+    return platform::invoke(h, hashWord(s, 1), *x.rightPtr());
   }
 };
 template <Hashable X> struct Hashable1Instance<PairFirstBrand<X>> {
   template <class H, class A>
   static constexpr std::int64_t liftHashWithSalt(H& h, std::int64_t s, const std::pair<X, A>& x) {
-    return std::invoke(h, HashableInstance<X>::hashWithSalt(s, x.first), x.second);
+    return platform::invoke(h, HashableInstance<X>::hashWithSalt(s, x.first), x.second);
   }
 };
 // Const x: x itself; the phantom argument has no values.
@@ -339,20 +339,20 @@ template <Hashable X> struct Hashable1Instance<ConstBrand<X>> {
 template <> struct Hashable2Instance<EitherBrand> {
   template <class H1, class H2, class L, class R>
   static constexpr std::int64_t liftHashWithSalt2(H1& h1, H2& h2, std::int64_t s, const Either<L, R>& x) {
-    if (const L* l = x.leftPtr()) return std::invoke(h1, hashWord(s, 0), *l);
-    return std::invoke(h2, hashWord(s, 1), *x.rightPtr());
+    if (const L* l = x.leftPtr()) return platform::invoke(h1, hashWord(s, 0), *l);
+    return platform::invoke(h2, hashWord(s, 1), *x.rightPtr());
   }
 };
 template <> struct Hashable2Instance<PairBrand> {
   template <class H1, class H2, class A, class B>
   static constexpr std::int64_t liftHashWithSalt2(H1& h1, H2& h2, std::int64_t s, const std::pair<A, B>& x) {
-    return std::invoke(h2, std::invoke(h1, s, x.first), x.second);
+    return platform::invoke(h2, platform::invoke(h1, s, x.first), x.second);
   }
 };
 template <> struct Hashable2Instance<ConstBrand2> {
   template <class H1, class H2, class A, class B>
   static constexpr std::int64_t liftHashWithSalt2(H1& h1, H2&, std::int64_t s, const Const<A, B>& x) {
-    return std::invoke(h1, s, x.getConst);
+    return platform::invoke(h1, s, x.getConst);
   }
 };
 

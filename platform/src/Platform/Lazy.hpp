@@ -20,13 +20,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 
 namespace platform {
 
@@ -178,7 +178,7 @@ class ThunkCell final : public LazyCell<T> {
   }
 
  private:
-  T evaluate() override { return std::invoke(f_); }
+  T evaluate() override { return platform::invoke(f_); }
   void dropThunk() noexcept override { f_.~F(); }
 
   union {
@@ -296,7 +296,7 @@ class FixCell final : public LazyCell<T> {
   T evaluate() override {
     this->retain();
     const Lazy<T> self(this, typename Lazy<T>::Adopt{});
-    return std::invoke(f_, self);
+    return platform::invoke(f_, self);
   }
   void dropThunk() noexcept override { f_.~F(); }
 
@@ -327,7 +327,7 @@ class MapCell final : public LazyCell<B> {
 
  private:
   LazyCellBase* mapSource() const noexcept override { return source_.cell_; }
-  B evaluate() override { return std::invoke(f_, source_.force()); }
+  B evaluate() override { return platform::invoke(f_, source_.force()); }
   void dropThunk() noexcept override { destroyParts(); }
   void destroyParts() noexcept {
     f_.~F();

@@ -210,7 +210,7 @@ class ListStepCell final : public ListCell<T> {
   }
 
  private:
-  ListStep<T> step() override { return std::invoke(f_); }
+  ListStep<T> step() override { return platform::invoke(f_); }
   void dropThunk() noexcept override { f_.~F(); }
 
   union {
@@ -287,7 +287,7 @@ class LazyList {
     requires std::invocable<std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, LazyList>
   static LazyList defer(F&& f) {
-    return fromStep([f = std::forward<F>(f)]() mutable -> Step { return LazyList(std::invoke(f)); });
+    return fromStep([f = std::forward<F>(f)]() mutable -> Step { return LazyList(platform::invoke(f)); });
   }
   // A list whose first cell evaluates to f() (a Step), once, when first forced: the building
   // block of producers that emit an element or forward to another list at each step. f is
@@ -397,7 +397,7 @@ class LazyList {
       for (;;) {
         if (!ready(xs)) return demand(xs);
         const Node* node = xs.forceNode();
-        if (!node || !std::invoke(std::as_const(p), node->head)) return std::move(xs);
+        if (!node || !platform::invoke(std::as_const(p), node->head)) return std::move(xs);
         xs = node->tail;
       }
     });
@@ -592,7 +592,7 @@ class LazyList {
   template <class S, class F>
   static LazyList unfoldFrom(S seed, detail::SharedFunction<F> step) {
     return fromStep([seed = std::move(seed), step = std::move(step)]() mutable -> Step {
-      std::optional<std::pair<T, S>> r = std::invoke(*step, std::move(seed));
+      std::optional<std::pair<T, S>> r = platform::invoke(*step, std::move(seed));
       if (!r) return std::monostate{};
       return Node{std::move(r->first), unfoldFrom(std::move(r->second), std::move(step))};
     });
@@ -600,7 +600,7 @@ class LazyList {
   template <class F>
   static LazyList generateFrom(std::shared_ptr<F> f) {
     return fromStep([f = std::move(f)]() mutable -> Step {
-      std::optional<T> r = std::invoke(*f);
+      std::optional<T> r = platform::invoke(*f);
       if (!r) return std::monostate{};
       return Node{std::move(*r), generateFrom(std::move(f))};
     });
@@ -628,7 +628,7 @@ class LazyList {
   template <class F>
   static LazyList iterateAfter(detail::SharedFunction<F> f, T prev) {
     return fromStep([f = std::move(f), prev = std::move(prev)]() mutable -> Step {
-      T x = std::invoke(*f, std::as_const(prev));
+      T x = platform::invoke(*f, std::as_const(prev));
       T copy = x;
       return Node{std::move(x), iterateAfter(std::move(f), std::move(copy))};
     });
@@ -647,7 +647,7 @@ class LazyList {
     return fromStep([p = std::move(p), xs = std::move(xs)]() mutable -> Step {
       if (!ready(xs)) return demand(xs);
       const Node* node = xs.forceNode();
-      if (!node || !std::invoke(*p, node->head)) return std::monostate{};
+      if (!node || !platform::invoke(*p, node->head)) return std::monostate{};
       return Node{node->head, takeWhileFrom(std::move(p), node->tail)};
     });
   }
@@ -657,7 +657,7 @@ class LazyList {
       if (!ready(xs)) return demand(xs);
       const auto* node = xs.forceNode();
       if (!node) return std::monostate{};
-      T y = std::invoke(*f, node->head);
+      T y = platform::invoke(*f, node->head);
       return Node{std::move(y), mapFrom(std::move(f), node->tail)};
     });
   }
@@ -668,7 +668,7 @@ class LazyList {
         if (!ready(xs)) return demand(xs);
         const Node* node = xs.forceNode();
         if (!node) return std::monostate{};
-        if (std::invoke(*p, node->head)) return Node{node->head, filterFrom(std::move(p), node->tail)};
+        if (platform::invoke(*p, node->head)) return Node{node->head, filterFrom(std::move(p), node->tail)};
         xs = node->tail;
       }
     });
@@ -711,7 +711,7 @@ class LazyList {
       if (!ready(ys)) return demand(ys);
       const auto* b = ys.forceNode();
       if (!b) return std::monostate{};
-      T z = std::invoke(*f, a->head, b->head);
+      T z = platform::invoke(*f, a->head, b->head);
       return Node{std::move(z), zipFrom(std::move(f), a->tail, b->tail)};
     });
   }

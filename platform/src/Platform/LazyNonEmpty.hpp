@@ -52,7 +52,7 @@ struct FunctorInstance<LazyNonEmptyBrand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const LazyNonEmpty<A>& xs) {
     using B = detail::ResultOf<Fn, A>;
-    B h = std::invoke(f, xs.head);
+    B h = platform::invoke(f, xs.head);
     return LazyNonEmpty<B>{std::move(h), xs.tail.map(std::forward<Fn>(f))};
   }
 };

@@ -5,13 +5,13 @@
 //   template <class A, class K> static auto bind(const Apply<Brand, A>& m, K&& k)   (minimal)
 // where k(a) returns Apply<Brand, B>; optionally `then`.
 #include <concepts>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 
 namespace platform {
 
@@ -66,7 +66,7 @@ template <> struct MonadInstance<VectorBrand> {
   static auto bind(const std::vector<A>& xs, K&& k) {
     detail::ResultOf<K, A> out;
     for (const auto& x : xs) {
-      auto ys = std::invoke(k, x);
+      auto ys = platform::invoke(k, x);
       out.insert(out.end(), std::make_move_iterator(ys.begin()), std::make_move_iterator(ys.end()));
     }
     return out;
@@ -75,9 +75,9 @@ template <> struct MonadInstance<VectorBrand> {
 template <> struct MonadInstance<NonEmptyBrand> {
   template <class A, class K>
   static auto bind(const NonEmpty<A>& xs, K&& k) {
-    detail::ResultOf<K, A> out = std::invoke(k, xs.head);
+    detail::ResultOf<K, A> out = platform::invoke(k, xs.head);
     for (const auto& x : xs.tail) {
-      auto ys = std::invoke(k, x);
+      auto ys = platform::invoke(k, x);
       out.tail.push_back(std::move(ys.head));
       out.tail.insert(out.tail.end(), std::make_move_iterator(ys.tail.begin()), std::make_move_iterator(ys.tail.end()));
     }
@@ -95,26 +95,26 @@ template <> struct MonadInstance<OptionalBrand> {
   template <class A, class K>
   static auto bind(const std::optional<A>& x, K&& k) -> detail::ResultOf<K, A> {
     if (!x) return std::nullopt;
-    return std::invoke(k, *x);
+    return platform::invoke(k, *x);
   }
 };
 template <class L> struct MonadInstance<EitherLBrand<L>> {
   template <class A, class K>
   static auto bind(const Either<L, A>& x, K&& k) -> detail::ResultOf<K, A> {
     if (x.isLeft()) return detail::ResultOf<K, A>::left(x.fromLeft());
-    return std::invoke(k, x.fromRight());
+    return platform::invoke(k, x.fromRight());
   }
 };
 template <Monoid X> struct MonadInstance<PairFirstBrand<X>> {
   template <class A, class K>
   static auto bind(const std::pair<X, A>& p, K&& k) {
-    auto r = std::invoke(k, p.second);
+    auto r = platform::invoke(k, p.second);
     return detail::ResultOf<K, A>{mappend(p.first, r.first), std::move(r.second)};
   }
 };
 template <> struct MonadInstance<IdentityBrand> {
   template <class A, class K>
-  static auto bind(const Identity<A>& x, K&& k) { return std::invoke(k, x.runIdentity); }
+  static auto bind(const Identity<A>& x, K&& k) { return platform::invoke(k, x.runIdentity); }
 };
 template <> struct MonadInstance<ProxyBrand> {
   template <class A, class K>
@@ -124,7 +124,7 @@ template <NewtypeBrand N> struct MonadInstance<N> {
   template <class W, class K>
   static auto bind(const W& w, K&& k) {
     const auto& [v] = w;
-    return std::invoke(k, v);
+    return platform::invoke(k, v);
   }
 };
 

@@ -7,10 +7,10 @@
 //   template <class A, class B> static Apply<Brand, std::pair<A, B>> mzip(const Apply<Brand, A>&, const Apply<Brand, B>&)
 // (each defaults to the other), optionally munzip (default: two fmaps).
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
+#include "Platform/Functional.hpp"
 #include "Platform/Monad.hpp"
 
 namespace platform {
@@ -40,7 +40,7 @@ struct MzipWithFn {
     if constexpr (requires { I::mzipWith(f, fa, fb); }) {
       return I::mzipWith(std::forward<Fn>(f), fa, fb);
     } else {
-      return fmap([&f](const auto& p) { return std::invoke(f, p.first, p.second); }, I::mzip(fa, fb));
+      return fmap([&f](const auto& p) { return platform::invoke(f, p.first, p.second); }, I::mzip(fa, fb));
     }
   }
 };

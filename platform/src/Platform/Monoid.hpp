@@ -6,7 +6,6 @@
 // An instance specialises MonoidInstance<T> with `static T mempty()` (the type must also be a
 // Semigroup) and optionally `template <class R> static T mconcat(R&& range)`.
 #include <concepts>
-#include <functional>
 #include <optional>
 #include <iterator>
 #include <string>
@@ -18,6 +17,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Enum.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Semigroup.hpp"
 
 namespace platform {

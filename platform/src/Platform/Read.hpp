@@ -20,7 +20,6 @@
 #include <atomic>
 #include <concepts>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -36,6 +35,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/LazyByteString.hpp"

@@ -9,7 +9,6 @@
 //   auto digits = munchAll([](char32_t c) { return c >= '0' && c <= '9'; });  // "1", "12", "123"
 //   auto r = readPToS(digits, "123");   // three successes
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Utf8.hpp"
 
 namespace platform {

@@ -9,7 +9,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Utf8.hpp"
 
 namespace platform {

@@ -6,7 +6,6 @@
 // is the brand of f's result (for sequenceA, of the elements); effects run left to right, and
 // once they are a failure that absorbs the rest (Left, nullopt, []) f is not called again.
 #include <concepts>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 
 namespace platform {
@@ -76,7 +76,7 @@ template <class Out, class Fn, class Acc, class Range>
 Acc traverseInto(Fn& f, Acc acc, const Range& xs) {
   for (const auto& x : xs) {
     if (shortCircuits(acc)) break;
-    acc = liftA2([](Out v, auto b) { v.push_back(std::move(b)); return v; }, std::move(acc), std::invoke(f, x));
+    acc = liftA2([](Out v, auto b) { v.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
   }
   return acc;
 }
@@ -107,10 +107,10 @@ template <> struct TraversableInstance<NonEmptyBrand> {
   static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
     using B = detail::TraverseElem<Fn, A>;
     using Out = NonEmpty<B>;
-    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, std::invoke(f, xs.head));
+    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, platform::invoke(f, xs.head));
     for (const auto& x : xs.tail) {
       if (detail::shortCircuits(acc)) break;
-      acc = liftA2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), std::invoke(f, x));
+      acc = liftA2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
     }
     return acc;
   }
@@ -122,7 +122,7 @@ template <> struct TraversableInstance<OptionalBrand> {
     using B = detail::TraverseElem<Fn, A>;
     using R = Apply<G, std::optional<B>>;
     if (!x) return R(pure<G>(std::optional<B>{}));
-    return R(fmap([](const B& b) { return std::optional<B>(b); }, std::invoke(f, *x)));
+    return R(fmap([](const B& b) { return std::optional<B>(b); }, platform::invoke(f, *x)));
   }
 };
 template <class L> struct TraversableInstance<EitherLBrand<L>> {
@@ -132,21 +132,21 @@ template <class L> struct TraversableInstance<EitherLBrand<L>> {
     using E = Either<L, detail::TraverseElem<Fn, A>>;
     using R = Apply<G, E>;
     if (x.isLeft()) return R(pure<G>(E::left(x.fromLeft())));
-    return R(fmap([](const auto& b) { return E::right(b); }, std::invoke(f, x.fromRight())));
+    return R(fmap([](const auto& b) { return E::right(b); }, platform::invoke(f, x.fromRight())));
   }
 };
 template <class X> struct TraversableInstance<PairFirstBrand<X>> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const std::pair<X, A>& p) {
     using B = detail::TraverseElem<Fn, A>;
-    return fmap([first = p.first](const B& b) { return std::pair<X, B>{first, b}; }, std::invoke(f, p.second));
+    return fmap([first = p.first](const B& b) { return std::pair<X, B>{first, b}; }, platform::invoke(f, p.second));
   }
 };
 template <> struct TraversableInstance<IdentityBrand> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const Identity<A>& x) {
     using B = detail::TraverseElem<Fn, A>;
-    return fmap([](const B& b) { return Identity<B>{b}; }, std::invoke(f, x.runIdentity));
+    return fmap([](const B& b) { return Identity<B>{b}; }, platform::invoke(f, x.runIdentity));
   }
 };
 template <class X> struct TraversableInstance<ConstBrand<X>> {
@@ -171,7 +171,7 @@ template <NewtypeBrand N> struct TraversableInstance<N> {
     const auto& [v] = w;
     using A = std::remove_cvref_t<decltype(v)>;
     using B = detail::TraverseElem<Fn, A>;
-    return fmap([](const B& b) { return Apply<N, B>{b}; }, std::invoke(f, v));
+    return fmap([](const B& b) { return Apply<N, B>{b}; }, platform::invoke(f, v));
   }
 };
 

@@ -12,7 +12,6 @@
 // function's copoint at the default of m). Types that may hold no value have none.
 //
 //   data::copointed::copoint(std::tuple{1, 2, 3});  // 3
-#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "Control/Comonad/Trans/Traced.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Default.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Compose.hpp"

@@ -17,7 +17,6 @@
 //   data::pointed::point<platform::VectorBrand>(7);                     // {7}
 //   data::pointed::point<data::hashmap::internal::HashMapBrand<int>>(std::string("x"));  // {0: "x"}
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Default.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/Backwards.hpp"
 #include "Platform/Functor/Compose.hpp"

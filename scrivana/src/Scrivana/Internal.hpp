@@ -4,7 +4,6 @@
 #include <concepts>
 #include <optional>
 #include <tuple>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include <variant>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/Natural.hpp"
@@ -164,7 +164,7 @@ class Doc {
     requires std::invocable<const F&, const PageWidth&>
   static Doc WithPageWidth(F f) {
     auto g = [f = std::move(f)](const PageWidth& w) -> detail::NodeRef {
-      return std::move(Doc(std::invoke(f, w)).ref_);
+      return std::move(Doc(platform::invoke(f, w)).ref_);
     };
     return Doc(detail::make<detail::PageWidthFnNodeOf<decltype(g)>>(std::move(g)));
   }
@@ -183,7 +183,7 @@ class Doc {
   template <class F>
     requires std::invocable<F&>
   static Doc defer(F f) {
-    auto g = [f = std::move(f)]() mutable -> detail::NodeRef { return std::move(Doc(std::invoke(f)).ref_); };
+    auto g = [f = std::move(f)]() mutable -> detail::NodeRef { return std::move(Doc(platform::invoke(f)).ref_); };
     return Doc(detail::make<detail::DeferredNodeOf<decltype(g)>>(std::move(g)));
   }
 
@@ -268,7 +268,7 @@ class Doc {
   }
   template <class F>
   static Doc intFn(DocKind k, F f) {
-    auto g = [f = std::move(f)](std::int64_t x) -> detail::NodeRef { return std::move(Doc(std::invoke(f, x)).ref_); };
+    auto g = [f = std::move(f)](std::int64_t x) -> detail::NodeRef { return std::move(Doc(platform::invoke(f, x)).ref_); };
     return Doc(detail::make<detail::IntFnNodeOf<decltype(g)>>(k, std::move(g)));
   }
   template <class N>
@@ -551,7 +551,7 @@ using FlattenResult = std::variant<Flattened<T>, AlreadyFlat, NeverFlat>;
 // fmap over FlattenResult: f applied to a Flattened payload; the other two map to themselves.
 template <class F, class T, class U = std::invoke_result_t<const F&, const T&>>
 FlattenResult<U> fmap(const F& f, const FlattenResult<T>& r) {
-  if (const auto* x = std::get_if<Flattened<T>>(&r)) return Flattened<U>{std::invoke(f, x->value)};
+  if (const auto* x = std::get_if<Flattened<T>>(&r)) return Flattened<U>{platform::invoke(f, x->value)};
   if (std::holds_alternative<AlreadyFlat>(r)) return AlreadyFlat{};
   return NeverFlat{};
 }
@@ -654,7 +654,7 @@ Doc<detail::RangeAnn<R>> concatWith(F f, R&& docs) {
       Doc<A> x = detail::wrap<A>(cur.head());
       auto r = cur.next();
       if (r.empty()) return x;
-      return Doc<A>(std::invoke(*fp, x, Doc<A>::defer([r, fp]() { return run(r, fp); })));
+      return Doc<A>(platform::invoke(*fp, x, Doc<A>::defer([r, fp]() { return run(r, fp); })));
     }
   };
   return Go::run(std::move(s), fp);
@@ -720,7 +720,7 @@ D width(const Doc<A>& d, F f) {
   auto fp = std::make_shared<const F>(std::move(f));
   D dd = d;
   return D::Column([dd, fp](std::int64_t c0) {
-    return D::Cat(dd, D::Column([fp, c0](std::int64_t c1) { return D(std::invoke(*fp, platform::wrapSub(c1, c0))); }));
+    return D::Cat(dd, D::Column([fp, c0](std::int64_t c1) { return D(platform::invoke(*fp, platform::wrapSub(c1, c0))); }));
   });
 }
 // align(d): the line breaks of d return to the column where d starts.
@@ -905,7 +905,7 @@ template <class A, class B, class F>
 struct AlterHandler {
   F f;
   NodeRef annotated(const AnnotatedNodeBase* n, const std::shared_ptr<const AlterHandler>& self) const {
-    platform::LazyList<B> l = annotationList<B>(std::invoke(f, static_cast<const AnnotatedNode<A>*>(n)->annotation()));
+    platform::LazyList<B> l = annotationList<B>(platform::invoke(f, static_cast<const AnnotatedNode<A>*>(n)->annotation()));
     if (l.empty()) return NodeRef();
     return annotationChain(std::move(l), walkLater(self, n->d));
   }
@@ -915,7 +915,7 @@ struct ReAnnotateHandler {
   G g;
   NodeRef annotated(const AnnotatedNodeBase* n, const std::shared_ptr<const ReAnnotateHandler>& self) const {
     auto value = [self, orig = NodeRef(n)]() -> B {
-      return std::invoke(self->g, static_cast<const AnnotatedNode<A>*>(orig.get())->annotation());
+      return platform::invoke(self->g, static_cast<const AnnotatedNode<A>*>(orig.get())->annotation());
     };
     return make<AnnotatedLazyNode<B>>(platform::Lazy<B>::defer(std::move(value)), walkLater(self, n->d));
   }

@@ -18,7 +18,6 @@
 //   auto named = data::tagged::retag<struct Feet>(d);   // same value, another tag
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -30,6 +29,7 @@
 #include "Platform/Data.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functors.hpp"
@@ -112,7 +112,7 @@ constexpr B proxy(Tagged<S, B> t, const P<S>&) {
 // f applied to the standard proxy of S, tagged with S.
 template <class S, class F>
 constexpr auto unproxy(F&& f) {
-  return Tagged<S, std::decay_t<std::invoke_result_t<F&, platform::Proxy<S>>>>{std::invoke(f, platform::Proxy<S>{})};
+  return Tagged<S, std::decay_t<std::invoke_result_t<F&, platform::Proxy<S>>>>{platform::invoke(f, platform::Proxy<S>{})};
 }
 template <class S, template <class> class P, class B>
 constexpr Tagged<S, std::decay_t<B>> tagWith(const P<S>&, B&& x) {
@@ -180,7 +180,7 @@ const platform::DataType& dataTypeOf(const Tagged<S, B>&) {
 // k(z(constructor), x): the one field folded in.
 template <class K, class Z, class S, class B>
 auto gfoldl(K&& k, Z&& z, const Tagged<S, B>& t) {
-  return std::invoke(k, std::invoke(z, [](B x) { return Tagged<S, B>{std::move(x)}; }), t.unTagged);
+  return platform::invoke(k, platform::invoke(z, [](B x) { return Tagged<S, B>{std::move(x)}; }), t.unTagged);
 }
 namespace detail {
 [[noreturn]] void gunfoldFailed();
@@ -189,7 +189,7 @@ namespace detail {
 template <class S, class B, class K, class Z>
 auto gunfold(K&& k, Z&& z, const platform::Constr& c) {
   if (c.index() != 1) detail::gunfoldFailed();
-  return std::invoke(k, std::invoke(z, [](B x) { return Tagged<S, B>{std::move(x)}; }));
+  return platform::invoke(k, platform::invoke(z, [](B x) { return Tagged<S, B>{std::move(x)}; }));
 }
 
 }  // namespace data::tagged
@@ -276,7 +276,7 @@ struct BifunctorInstance<data::tagged::TaggedBrand2> {
   template <class F, class G, class S, class B>
   static auto bimap(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
     using T = std::decay_t<std::invoke_result_t<F&, S>>;
-    return data::tagged::Tagged<T, std::decay_t<std::invoke_result_t<G&, const B&>>>{std::invoke(g, x.unTagged)};
+    return data::tagged::Tagged<T, std::decay_t<std::invoke_result_t<G&, const B&>>>{platform::invoke(g, x.unTagged)};
   }
   template <class F, class S, class B>
   static auto first(F&&, const data::tagged::Tagged<S, B>& x) {
@@ -284,7 +284,7 @@ struct BifunctorInstance<data::tagged::TaggedBrand2> {
   }
   template <class G, class S, class B>
   static auto second(G&& g, const data::tagged::Tagged<S, B>& x) {
-    return data::tagged::Tagged<S, std::decay_t<std::invoke_result_t<G&, const B&>>>{std::invoke(g, x.unTagged)};
+    return data::tagged::Tagged<S, std::decay_t<std::invoke_result_t<G&, const B&>>>{platform::invoke(g, x.unTagged)};
   }
 };
 // The tag position holds nothing: g of the value (Foldable1 over the value comes with the
@@ -293,22 +293,22 @@ template <>
 struct Bifoldable1Instance<data::tagged::TaggedBrand2> {
   template <class F, class G, class S, class B>
   static auto bifoldMap1(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
-    return std::invoke(g, x.unTagged);
+    return platform::invoke(g, x.unTagged);
   }
 };
 template <>
 struct BifoldableInstance<data::tagged::TaggedBrand2> {
   template <class F, class G, class Z, class S, class B>
   static Z bifoldr(F&&, G&& g, Z z, const data::tagged::Tagged<S, B>& x) {
-    return std::invoke(g, x.unTagged, std::move(z));
+    return platform::invoke(g, x.unTagged, std::move(z));
   }
   template <class F, class G, class S, class B>
   static auto bifoldMap(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
-    return std::invoke(g, x.unTagged);
+    return platform::invoke(g, x.unTagged);
   }
   template <class F, class G, class Z, class S, class B>
   static Z bifoldl(F&&, G&& g, Z z, const data::tagged::Tagged<S, B>& x) {
-    return std::invoke(g, std::move(z), x.unTagged);
+    return platform::invoke(g, std::move(z), x.unTagged);
   }
 };
 namespace detail {
@@ -339,7 +339,7 @@ struct BitraversableInstance<data::tagged::TaggedBrand2> {
   template <class F, class G, class S, class B>
   static auto bitraverse(F&&, G&& g, const data::tagged::Tagged<S, B>& x) {
     using T = typename detail::AppliedArg<std::decay_t<std::invoke_result_t<F&, S>>>::type;
-    return fmap([](auto y) { return data::tagged::Tagged<T, decltype(y)>{std::move(y)}; }, std::invoke(g, x.unTagged));
+    return fmap([](auto y) { return data::tagged::Tagged<T, decltype(y)>{std::move(y)}; }, platform::invoke(g, x.unTagged));
   }
 };
 

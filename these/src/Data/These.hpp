@@ -21,7 +21,6 @@
 //   data::these::partitionThese(std::vector{a, b, c});   // ({1, 2}, {'x'}, {(2, 'y')})
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <ranges>
 #include <string>
@@ -41,6 +40,7 @@
 #include "Platform/Either.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Foldable1.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lazy.hpp"
@@ -180,10 +180,10 @@ constexpr These<std::decay_t<A>, std::decay_t<B>> makeThese(A&& a, B&& b) {
 template <class F, class G, class H, class A, class B>
 auto these(F&& f, G&& g, H&& h, const These<A, B>& t) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  if (auto p = t.thisPtr()) return C(std::invoke(f, p->here));
-  if (auto p = t.thatPtr()) return C(std::invoke(g, p->there));
+  if (auto p = t.thisPtr()) return C(platform::invoke(f, p->here));
+  if (auto p = t.thatPtr()) return C(platform::invoke(g, p->there));
   const auto& b = *t.thesePtr();
-  return C(std::invoke(h, b.here, b.there));
+  return C(platform::invoke(h, b.here, b.there));
 }
 
 // fromThese dx dy t: both sides, the defaults standing in for a missing one.
@@ -199,17 +199,17 @@ template <class F, class A>
 A mergeThese(F&& combine, const These<A, A>& t) {
   if (auto p = t.thisPtr()) return p->here;
   if (auto p = t.thatPtr()) return p->there;
-  return A(std::invoke(combine, t.thesePtr()->here, t.thesePtr()->there));
+  return A(platform::invoke(combine, t.thesePtr()->here, t.thesePtr()->there));
 }
 
 // mergeTheseWith f g combine t: f x, g y, or combine (f x) (g y).
 template <class F, class G, class K, class A, class B>
 auto mergeTheseWith(F&& f, G&& g, K&& combine, const These<A, B>& t) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&>>;
-  if (auto p = t.thisPtr()) return C(std::invoke(f, p->here));
-  if (auto p = t.thatPtr()) return C(std::invoke(g, p->there));
+  if (auto p = t.thisPtr()) return C(platform::invoke(f, p->here));
+  if (auto p = t.thatPtr()) return C(platform::invoke(g, p->there));
   const auto& b = *t.thesePtr();
-  return C(std::invoke(combine, C(std::invoke(f, b.here)), C(std::invoke(g, b.there))));
+  return C(platform::invoke(combine, C(platform::invoke(f, b.here)), C(platform::invoke(g, b.there))));
 }
 
 // ---- Partitions ------------------------------------------------------------------------------
@@ -418,8 +418,8 @@ template <class L> struct FunctorInstance<data::these::TheseLBrand<L>> {
   static auto fmap(Fn&& f, const data::these::These<L, B>& t) {
     using R = data::these::These<L, detail::ResultOf<Fn, B>>;
     if (auto p = t.thisPtr()) return R(*p);
-    if (auto q = t.thatPtr()) return R(data::these::That{std::invoke(f, q->there)});
-    return R(data::these::These_{t.thesePtr()->here, std::invoke(f, t.thesePtr()->there)});
+    if (auto q = t.thatPtr()) return R(data::these::That{platform::invoke(f, q->there)});
+    return R(data::these::These_{t.thesePtr()->here, platform::invoke(f, t.thesePtr()->there)});
   }
   template <class Z, class B>
   static auto replaceAll(Z&& z, const data::these::These<L, B>& t) {
@@ -434,12 +434,12 @@ template <class L> struct FunctorInstance<data::these::TheseLBrand<L>> {
 template <class L> struct FoldableInstance<data::these::TheseLBrand<L>> {
   template <class F, class Z, class B>
   static Z foldr(F&& f, Z z, const data::these::These<L, B>& t) {
-    if (const B* y = t.therePtr()) return Z(std::invoke(f, *y, std::move(z)));
+    if (const B* y = t.therePtr()) return Z(platform::invoke(f, *y, std::move(z)));
     return z;
   }
   template <class F, class Z, class B>
   static Z foldl(F&& f, Z z, const data::these::These<L, B>& t) {
-    if (const B* y = t.therePtr()) return Z(std::invoke(f, std::move(z), *y));
+    if (const B* y = t.therePtr()) return Z(platform::invoke(f, std::move(z), *y));
     return z;
   }
   template <class B> static std::vector<B> toList(const data::these::These<L, B>& t) {
@@ -458,9 +458,9 @@ template <class L> struct TraversableInstance<data::these::TheseLBrand<L>> {
     using T2 = data::these::These<L, C>;
     using R = Apply<G, T2>;
     if (auto p = t.thisPtr()) return R(pure<G>(T2(*p)));
-    if (auto q = t.thatPtr()) return R(fmap([](const C& c) { return T2(data::these::That<C>{c}); }, std::invoke(f, q->there)));
+    if (auto q = t.thatPtr()) return R(fmap([](const C& c) { return T2(data::these::That<C>{c}); }, platform::invoke(f, q->there)));
     const L& x = t.thesePtr()->here;
-    return R(fmap([x](const C& c) { return T2(data::these::These_<L, C>{x, c}); }, std::invoke(f, t.thesePtr()->there)));
+    return R(fmap([x](const C& c) { return T2(data::these::These_<L, C>{x, c}); }, platform::invoke(f, t.thesePtr()->there)));
   }
 };
 
@@ -468,23 +468,23 @@ template <> struct BifunctorInstance<data::these::TheseBrand> {
   template <class F, class G, class A, class B>
   static auto bimap(F&& f, G&& g, const data::these::These<A, B>& t) {
     using R = data::these::These<detail::ResultOf<F, A>, detail::ResultOf<G, B>>;
-    if (auto p = t.thisPtr()) return R(data::these::This{std::invoke(f, p->here)});
-    if (auto q = t.thatPtr()) return R(data::these::That{std::invoke(g, q->there)});
-    return R(data::these::These_{std::invoke(f, t.thesePtr()->here), std::invoke(g, t.thesePtr()->there)});
+    if (auto p = t.thisPtr()) return R(data::these::This{platform::invoke(f, p->here)});
+    if (auto q = t.thatPtr()) return R(data::these::That{platform::invoke(g, q->there)});
+    return R(data::these::These_{platform::invoke(f, t.thesePtr()->here), platform::invoke(g, t.thesePtr()->there)});
   }
   template <class F, class A, class B>
   static auto first(F&& f, const data::these::These<A, B>& t) {
     using R = data::these::These<detail::ResultOf<F, A>, B>;
-    if (auto p = t.thisPtr()) return R(data::these::This{std::invoke(f, p->here)});
+    if (auto p = t.thisPtr()) return R(data::these::This{platform::invoke(f, p->here)});
     if (auto q = t.thatPtr()) return R(*q);
-    return R(data::these::These_{std::invoke(f, t.thesePtr()->here), t.thesePtr()->there});
+    return R(data::these::These_{platform::invoke(f, t.thesePtr()->here), t.thesePtr()->there});
   }
   template <class G, class A, class B>
   static auto second(G&& g, const data::these::These<A, B>& t) {
     using R = data::these::These<A, detail::ResultOf<G, B>>;
     if (auto p = t.thisPtr()) return R(*p);
-    if (auto q = t.thatPtr()) return R(data::these::That{std::invoke(g, q->there)});
-    return R(data::these::These_{t.thesePtr()->here, std::invoke(g, t.thesePtr()->there)});
+    if (auto q = t.thatPtr()) return R(data::these::That{platform::invoke(g, q->there)});
+    return R(data::these::These_{t.thesePtr()->here, platform::invoke(g, t.thesePtr()->there)});
   }
 };
 
@@ -493,15 +493,15 @@ template <> struct BifoldableInstance<data::these::TheseBrand> {
   template <class F, class G, class A, class B>
   static auto bifoldMap(F&& f, G&& g, const data::these::These<A, B>& t) {
     using M = detail::ResultOf<F, A>;
-    if (auto p = t.thisPtr()) return M(std::invoke(f, p->here));
-    if (auto q = t.thatPtr()) return M(std::invoke(g, q->there));
-    return SemigroupInstance<M>::sappend(M(std::invoke(f, t.thesePtr()->here)), M(std::invoke(g, t.thesePtr()->there)));
+    if (auto p = t.thisPtr()) return M(platform::invoke(f, p->here));
+    if (auto q = t.thatPtr()) return M(platform::invoke(g, q->there));
+    return SemigroupInstance<M>::sappend(M(platform::invoke(f, t.thesePtr()->here)), M(platform::invoke(g, t.thesePtr()->there)));
   }
   template <class F, class G, class Z, class A, class B>
   static Z bifoldr(F&& f, G&& g, Z z, const data::these::These<A, B>& t) {
-    if (auto p = t.thisPtr()) return Z(std::invoke(f, p->here, std::move(z)));
-    if (auto q = t.thatPtr()) return Z(std::invoke(g, q->there, std::move(z)));
-    return Z(std::invoke(f, t.thesePtr()->here, Z(std::invoke(g, t.thesePtr()->there, std::move(z)))));
+    if (auto p = t.thisPtr()) return Z(platform::invoke(f, p->here, std::move(z)));
+    if (auto q = t.thatPtr()) return Z(platform::invoke(g, q->there, std::move(z)));
+    return Z(platform::invoke(f, t.thesePtr()->here, Z(platform::invoke(g, t.thesePtr()->there, std::move(z)))));
   }
 };
 template <> struct Bifoldable1Instance<data::these::TheseBrand> {
@@ -519,10 +519,10 @@ template <> struct BitraversableInstance<data::these::TheseBrand> {
     using D = detail::TraverseElem<G, B>;
     using T2 = data::these::These<C, D>;
     using R = Apply<detail::TraverseBrand<F, A>, T2>;
-    if (auto p = t.thisPtr()) return R(fmap([](const C& c) { return T2(data::these::This<C>{c}); }, std::invoke(f, p->here)));
-    if (auto q = t.thatPtr()) return R(fmap([](const D& d) { return T2(data::these::That<D>{d}); }, std::invoke(g, q->there)));
+    if (auto p = t.thisPtr()) return R(fmap([](const C& c) { return T2(data::these::This<C>{c}); }, platform::invoke(f, p->here)));
+    if (auto q = t.thatPtr()) return R(fmap([](const D& d) { return T2(data::these::That<D>{d}); }, platform::invoke(g, q->there)));
     return R(liftA2([](const C& c, const D& d) { return T2(data::these::These_<C, D>{c, d}); },
-                    std::invoke(f, t.thesePtr()->here), std::invoke(g, t.thesePtr()->there)));
+                    platform::invoke(f, t.thesePtr()->here), platform::invoke(g, t.thesePtr()->there)));
   }
 };
 
@@ -564,7 +564,7 @@ template <Semigroup L> struct ApplicativeInstance<data::these::TheseLBrand<L>> {
     const Fn& f = *ff.therePtr();
     const L* a = ff.herePtr();
     if (auto q = fx.thisPtr()) return R(data::these::This<L>{a ? platform::sappend(*a, q->here) : q->here});
-    C y = std::invoke(f, *fx.therePtr());
+    C y = platform::invoke(f, *fx.therePtr());
     const L* b = fx.herePtr();
     if (!a && !b) return R(data::these::That<C>{std::move(y)});
     return R(data::these::These_<L, C>{a && b ? platform::sappend(*a, *b) : (a ? *a : *b), std::move(y)});
@@ -577,9 +577,9 @@ template <Semigroup L> struct MonadInstance<data::these::TheseLBrand<L>> {
   static auto bind(const data::these::These<L, X>& m, K&& k) {
     using R = std::decay_t<std::invoke_result_t<K&, const X&>>;
     if (auto p = m.thisPtr()) return R(*p);
-    if (auto q = m.thatPtr()) return R(std::invoke(k, q->there));
+    if (auto q = m.thatPtr()) return R(platform::invoke(k, q->there));
     const L& a = m.thesePtr()->here;
-    R r = std::invoke(k, m.thesePtr()->there);
+    R r = platform::invoke(k, m.thesePtr()->there);
     if (auto p = r.thisPtr()) return R(data::these::This<L>{platform::sappend(a, p->here)});
     if (auto q = r.thatPtr()) return R(data::these::These_{a, q->there});
     return R(data::these::These_{platform::sappend(a, r.thesePtr()->here), r.thesePtr()->there});
@@ -705,8 +705,8 @@ template <> struct Hashable2Instance<data::these::TheseBrand> {
   template <class H1, class H2, class A, class B>
   static std::int64_t liftHashWithSalt2(H1& h1, H2& h2, std::int64_t s, const data::these::These<A, B>& t) {
     std::int64_t h = data::these::mixTheseIndex(s, t.index());
-    if (const A* a = t.herePtr()) h = std::invoke(h1, h, *a);
-    if (const B* b = t.therePtr()) h = std::invoke(h2, h, *b);
+    if (const A* a = t.herePtr()) h = platform::invoke(h1, h, *a);
+    if (const B* b = t.therePtr()) h = platform::invoke(h2, h, *b);
     return h;
   }
 };

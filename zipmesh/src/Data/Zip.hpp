@@ -13,7 +13,6 @@
 //   platform::show(Zippy<OptionalBrand, int>{1});      // "Zippy {getZippy = Just 1}"
 //   platform::readMaybe<Zippy<OptionalBrand, int>>("(Zippy {getZippy = Nothing})");
 #include <concepts>
-#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "Data/Zipmesh/Internal.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Lifted.hpp"

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "Platform/Containers.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/LazyByteString.hpp"
 #include "Platform/ShortByteString.hpp"
 

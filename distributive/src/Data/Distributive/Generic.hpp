@@ -19,11 +19,11 @@
 //     static auto collect(H h, const W& w) { return data::distributive::generic::genericCollect(std::move(h), w); }
 //   };
 //   data::distributive::distribute(std::vector<Pair<int>>{{1, 2}, {3, 4}});   // Pair {[1, 3], [2, 4]}
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Data/Distributive.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Generic.hpp"
 
 namespace data::distributive::generic {
@@ -136,7 +136,7 @@ auto collectRep1(H h, const W& w) {
   } else {
     using FB = data::distributive::detail::Replaced<B, W>;
     auto rep = data::distributive::collect<platform::Brand1<Rep>>(
-        [h](const auto& a) { return platform::Generic1<G>::template from1<B>(std::invoke(h, a)); }, w);
+        [h](const auto& a) { return platform::Generic1<G>::template from1<B>(platform::invoke(h, a)); }, w);
     return platform::Generic1<G>::template to1<FB>(std::move(rep));
   }
 }
@@ -151,7 +151,7 @@ auto genericCollect(H h, const W& w) {
   if constexpr (detail::ViaGeneric1<GB>) {
     return detail::collectRep1<GB>(std::move(h), w);
   } else {
-    const auto reps = platform::fmap([h](const auto& a) { return platform::Generic<GB>::from(std::invoke(h, a)); }, w);
+    const auto reps = platform::fmap([h](const auto& a) { return platform::Generic<GB>::from(platform::invoke(h, a)); }, w);
     return detail::collectReps<GB>(reps);
   }
 }

@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <iterator>
 #include <optional>
@@ -35,6 +34,7 @@
 #include "Data/HashMap/Internal/Array.hpp"
 #include "Data/HashMap/Internal/List.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/NFData.hpp"
 #include "Platform/Show.hpp"

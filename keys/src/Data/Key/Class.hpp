@@ -27,8 +27,8 @@
 // Usage:
 //   data::key::mapWithKey([](std::int64_t i, int x) { return i * x; }, std::vector<int>{4, 5});
 //   data::key::toKeyedList(m);   // the (key, value) pairs in fold order
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -38,6 +38,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functor/WrappedMonad.hpp"
@@ -133,7 +134,7 @@ struct ZipWithFn {
     if constexpr (requires { I::zipWith(h, x, y); }) {
       return I::zipWith(std::forward<H>(h), x, y);
     } else if constexpr (requires { I::zip(x, y); }) {
-      return platform::fmap([&h](const auto& p) { return std::invoke(h, p.first, p.second); }, I::zip(x, y));
+      return platform::fmap([&h](const auto& p) { return platform::invoke(h, p.first, p.second); }, I::zip(x, y));
     } else {
       static_assert(detail::missingBaseCase<T>, "a Zip instance gives zipWith or zip");
     }
@@ -156,7 +157,7 @@ struct ZapFn {
   auto operator()(const T& fs, const U& y) const {
     using I = ZipInstance<detail::B1<T>>;
     if constexpr (requires { I::zap(fs, y); }) return I::zap(fs, y);
-    else return ZipWithFn{}([](const auto& g, const auto& a) { return std::invoke(g, a); }, fs, y);
+    else return ZipWithFn{}([](const auto& g, const auto& a) { return platform::invoke(g, a); }, fs, y);
   }
 };
 inline constexpr ZapFn zap{};
@@ -174,7 +175,7 @@ struct ZipWithKeyFn {
       using B = detail::Elem<U>;
       auto partial = MapWithKeyFn{}([&h](const auto& k, const auto& a) {
         return std::function<std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&, const B&>>(const B&)>(
-            [h, k, a](const B& b) { return std::invoke(h, k, a, b); });
+            [h, k, a](const B& b) { return platform::invoke(h, k, a, b); });
       }, x);
       return ZapFn{}(partial, y);
     }
@@ -187,7 +188,7 @@ struct ZapWithKeyFn {
   auto operator()(const T& fs, const U& y) const {
     using I = ZipWithKeyInstance<detail::B1<T>>;
     if constexpr (requires { I::zapWithKey(fs, y); }) return I::zapWithKey(fs, y);
-    else return ZipWithKeyFn{}([](const auto& k, const auto& g, const auto& a) { return std::invoke(g, k, a); }, fs, y);
+    else return ZipWithKeyFn{}([](const auto& k, const auto& g, const auto& a) { return platform::invoke(g, k, a); }, fs, y);
   }
 };
 inline constexpr ZapWithKeyFn zapWithKey{};
@@ -287,12 +288,12 @@ std::vector<Entry<T>> entries(const T& x) {
 template <class H, class Z, class T>
 Z foldrEntries(H& h, Z z, const T& x) {
   auto es = entries(x);
-  for (auto it = es.rbegin(); it != es.rend(); ++it) z = std::invoke(h, it->first, it->second, std::move(z));
+  for (auto it = es.rbegin(); it != es.rend(); ++it) z = platform::invoke(h, it->first, it->second, std::move(z));
   return z;
 }
 template <class H, class Z, class T>
 Z foldlEntries(H& h, Z z, const T& x) {
-  for (const auto& [k, a] : entries(x)) z = std::invoke(h, std::move(z), k, a);
+  for (const auto& [k, a] : entries(x)) z = platform::invoke(h, std::move(z), k, a);
   return z;
 }
 }  // namespace detail
@@ -317,7 +318,7 @@ struct FoldMapWithKeyFn {
       auto es = detail::entries(x);
       std::vector<M> ms;
       ms.reserve(es.size());
-      for (const auto& [k, a] : es) ms.push_back(std::invoke(h, k, a));
+      for (const auto& [k, a] : es) ms.push_back(platform::invoke(h, k, a));
       M acc = platform::mempty<M>();
       for (auto it = ms.rbegin(); it != ms.rend(); ++it) acc = platform::mappend(std::move(*it), std::move(acc));
       return acc;
@@ -382,7 +383,7 @@ struct MapWithKeyMFn {
     if constexpr (requires { I::mapWithKeyM(h, x); }) {
       return I::mapWithKeyM(std::forward<H>(h), x);
     } else {
-      return I::traverseWithKey([&h](const auto& k, const auto& a) { return platform::wrapMonad(std::invoke(h, k, a)); }, x).unwrapMonad;
+      return I::traverseWithKey([&h](const auto& k, const auto& a) { return platform::wrapMonad(platform::invoke(h, k, a)); }, x).unwrapMonad;
     }
   }
 };

@@ -3,13 +3,13 @@
 // sequencing, searches, state-threading maps, the defaults usable as instance operations) and
 // the three helper types Act, StateL and StateR with their instances.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Data/Key/Class.hpp"
+#include "Platform/Functional.hpp"
 
 namespace data::key {
 
@@ -73,7 +73,7 @@ template <class S> struct FunctorInstance<data::key::StateLBrand<S>> {
     using B = detail::ResultOf<Fn, A>;
     return data::key::StateL<S, B>{[f = std::forward<Fn>(f), r = m.runStateL](S s) {
       auto [s1, a] = r(std::move(s));
-      return std::pair<S, B>{std::move(s1), std::invoke(f, a)};
+      return std::pair<S, B>{std::move(s1), platform::invoke(f, a)};
     }};
   }
 };
@@ -87,7 +87,7 @@ template <class S> struct ApplicativeInstance<data::key::StateLBrand<S>> {
     return data::key::StateL<S, C>{[f = std::forward<Fn>(f), ra = ma.runStateL, rb = mb.runStateL](S s) {
       auto [s1, a] = ra(std::move(s));
       auto [s2, b] = rb(std::move(s1));
-      return std::pair<S, C>{std::move(s2), std::invoke(f, a, b)};
+      return std::pair<S, C>{std::move(s2), platform::invoke(f, a, b)};
     }};
   }
 };
@@ -98,7 +98,7 @@ template <class S> struct FunctorInstance<data::key::StateRBrand<S>> {
     using B = detail::ResultOf<Fn, A>;
     return data::key::StateR<S, B>{[f = std::forward<Fn>(f), r = m.runStateR](S s) {
       auto [s1, a] = r(std::move(s));
-      return std::pair<S, B>{std::move(s1), std::invoke(f, a)};
+      return std::pair<S, B>{std::move(s1), platform::invoke(f, a)};
     }};
   }
 };
@@ -112,7 +112,7 @@ template <class S> struct ApplicativeInstance<data::key::StateRBrand<S>> {
     return data::key::StateR<S, C>{[f = std::forward<Fn>(f), ra = ma.runStateR, rb = mb.runStateR](S s) {
       auto [s1, b] = rb(std::move(s));
       auto [s2, a] = ra(std::move(s1));
-      return std::pair<S, C>{std::move(s2), std::invoke(f, a, b)};
+      return std::pair<S, C>{std::move(s2), platform::invoke(f, a, b)};
     }};
   }
 };
@@ -146,7 +146,7 @@ struct FoldrWithKeyMFn {
     auto es = detail::entries(x);
     MB acc = platform::pure<M>(std::move(z));
     for (auto it = es.rbegin(); it != es.rend(); ++it)
-      acc = platform::bind(acc, [&h, it](const Z& b) { return MB(std::invoke(h, it->first, it->second, b)); });
+      acc = platform::bind(acc, [&h, it](const Z& b) { return MB(platform::invoke(h, it->first, it->second, b)); });
     return acc;
   }
 };
@@ -160,7 +160,7 @@ struct FoldlWithKeyMFn {
     using M = Brand1<MB>;
     MB acc = platform::pure<M>(std::move(z));
     for (const auto& e : detail::entries(x))
-      acc = platform::bind(acc, [&h, &e](const Z& b) { return MB(std::invoke(h, b, e.first, e.second)); });
+      acc = platform::bind(acc, [&h, &e](const Z& b) { return MB(platform::invoke(h, b, e.first, e.second)); });
     return acc;
   }
 };
@@ -178,7 +178,7 @@ struct TraverseWithKeyUnitFn {
     R acc = platform::pure<G>(platform::Unit{});
     for (const auto& [k, a] : detail::entries(x)) {
       if (platform::detail::shortCircuits(acc)) break;
-      acc = platform::liftA2([](platform::Unit u, const auto&) { return u; }, std::move(acc), std::invoke(h, k, a));
+      acc = platform::liftA2([](platform::Unit u, const auto&) { return u; }, std::move(acc), platform::invoke(h, k, a));
     }
     return acc;
   }
@@ -202,7 +202,7 @@ struct TraverseWithKey1UnitFn {
     using GB = std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&>>;
     using G = Brand1<GB>;
     using B = platform::ElementType<GB>;
-    auto act = FoldMapWithKey1Fn{}([&h](const auto& k, const auto& a) { return Act<G, B>{GB(std::invoke(h, k, a))}; }, x);
+    auto act = FoldMapWithKey1Fn{}([&h](const auto& k, const auto& a) { return Act<G, B>{GB(platform::invoke(h, k, a))}; }, x);
     return platform::replaceAll(platform::Unit{}, act.getAct);
   }
 };
@@ -222,7 +222,7 @@ struct ConcatMapWithKeyFn {
     using L = std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&>>;
     L out;
     for (const auto& [k, a] : detail::entries(x)) {
-      auto ys = std::invoke(h, k, a);
+      auto ys = platform::invoke(h, k, a);
       out.insert(out.end(), ys.begin(), ys.end());
     }
     return out;
@@ -235,7 +235,7 @@ struct AnyWithKeyFn {
     requires detail::OfFoldableWithKey<T>
   bool operator()(P&& p, const T& x) const {
     for (const auto& [k, a] : detail::entries(x))
-      if (std::invoke(p, k, a)) return true;
+      if (platform::invoke(p, k, a)) return true;
     return false;
   }
 };
@@ -245,7 +245,7 @@ struct AllWithKeyFn {
     requires detail::OfFoldableWithKey<T>
   bool operator()(P&& p, const T& x) const {
     for (const auto& [k, a] : detail::entries(x))
-      if (!std::invoke(p, k, a)) return false;
+      if (!platform::invoke(p, k, a)) return false;
     return true;
   }
 };
@@ -256,7 +256,7 @@ struct FindWithKeyFn {
     requires detail::OfFoldableWithKey<T>
   std::optional<detail::Elem<T>> operator()(P&& p, const T& x) const {
     for (const auto& [k, a] : detail::entries(x))
-      if (std::invoke(p, k, a)) return a;
+      if (platform::invoke(p, k, a)) return a;
     return std::nullopt;
   }
 };
@@ -290,10 +290,10 @@ struct MapAccumWithKeyLFn {
   template <class H, class S, class T>
     requires detail::OfTraversableWithKey<T>
   auto operator()(H&& h, S s, const T& x) const {
-    using B = std::decay_t<decltype(std::invoke(h, std::declval<const detail::Key<T>&>(), std::declval<S&>(),
+    using B = std::decay_t<decltype(platform::invoke(h, std::declval<const detail::Key<T>&>(), std::declval<S&>(),
                                                 std::declval<const detail::Elem<T>&>()).second)>;
     auto r = TraverseWithKeyFn{}([&](const auto& k, const auto& a) {
-      auto [s1, b] = std::invoke(h, k, s, a);
+      auto [s1, b] = platform::invoke(h, k, s, a);
       s = std::move(s1);
       return platform::Identity<B>{std::move(b)};
     }, x);
@@ -306,12 +306,12 @@ struct MapAccumWithKeyRFn {
   template <class H, class S, class T>
     requires detail::OfTraversableWithKey<T>
   auto operator()(H&& h, S s, const T& x) const {
-    using B = std::decay_t<decltype(std::invoke(h, std::declval<const detail::Key<T>&>(), std::declval<S&>(),
+    using B = std::decay_t<decltype(platform::invoke(h, std::declval<const detail::Key<T>&>(), std::declval<S&>(),
                                                 std::declval<const detail::Elem<T>&>()).second)>;
     auto es = detail::entries(x);
     std::vector<std::optional<B>> bs(es.size());
     for (std::size_t i = es.size(); i-- > 0;) {
-      auto [s1, b] = std::invoke(h, es[i].first, s, es[i].second);
+      auto [s1, b] = platform::invoke(h, es[i].first, s, es[i].second);
       s = std::move(s1);
       bs[i] = std::move(b);
     }
@@ -328,7 +328,7 @@ struct MapWithKeyDefaultFn {
     requires detail::OfTraversableWithKey<T>
   auto operator()(H&& h, const T& x) const {
     using B = std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&>>;
-    return TraverseWithKeyFn{}([&h](const auto& k, const auto& a) { return platform::Identity<B>{std::invoke(h, k, a)}; }, x).runIdentity;
+    return TraverseWithKeyFn{}([&h](const auto& k, const auto& a) { return platform::Identity<B>{platform::invoke(h, k, a)}; }, x).runIdentity;
   }
 };
 inline constexpr MapWithKeyDefaultFn mapWithKeyDefault{};
@@ -338,7 +338,7 @@ struct FoldMapWithKeyDefaultFn {
     requires detail::OfTraversableWithKey<T>
   auto operator()(H&& h, const T& x) const {
     using M = std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&>>;
-    return TraverseWithKeyFn{}([&h](const auto& k, const auto& a) { return platform::Const<M, platform::Unit>{std::invoke(h, k, a)}; }, x).getConst;
+    return TraverseWithKeyFn{}([&h](const auto& k, const auto& a) { return platform::Const<M, platform::Unit>{platform::invoke(h, k, a)}; }, x).getConst;
   }
 };
 inline constexpr FoldMapWithKeyDefaultFn foldMapWithKeyDefault{};
@@ -348,7 +348,7 @@ struct FoldMapWithKey1DefaultFn {
     requires detail::OfTraversableWithKey1<T>
   auto operator()(H&& h, const T& x) const {
     using M = std::decay_t<std::invoke_result_t<H&, const detail::Key<T>&, const detail::Elem<T>&>>;
-    return TraverseWithKey1Fn{}([&h](const auto& k, const auto& a) { return platform::Const<M, platform::Unit>{std::invoke(h, k, a)}; }, x).getConst;
+    return TraverseWithKey1Fn{}([&h](const auto& k, const auto& a) { return platform::Const<M, platform::Unit>{platform::invoke(h, k, a)}; }, x).getConst;
   }
 };
 inline constexpr FoldMapWithKey1DefaultFn foldMapWithKey1Default{};

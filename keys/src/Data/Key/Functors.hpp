@@ -4,7 +4,6 @@
 // first field, Right for the second; every entry of the first field before the second's) and
 // the sum functor::Sum<F, G> (keyed by Either: Left inside InL, Right inside InR). lookup of
 // each answers absent when the part it reaches answers absent.
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "Data/Key/Failures.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Product.hpp"
 #include "Platform/Functor/Sum.hpp"
@@ -39,7 +39,7 @@ struct ComposeInstance {
   template <class H, class A> static auto mapWithKey(const H& h, const C<A>& x) {
     using B = detail::Res<H, K, A>;
     return wrap<B>(data::key::mapWithKey([&h](const KF& k1, const Apply<G, A>& y) {
-      return Apply<G, B>(data::key::mapWithKey([&h, &k1](const KG& k2, const A& a) { return B(std::invoke(h, K{k1, k2}, a)); }, y));
+      return Apply<G, B>(data::key::mapWithKey([&h, &k1](const KG& k2, const A& a) { return B(platform::invoke(h, K{k1, k2}, a)); }, y));
     }, x.getCompose));
   }
   template <class H, class A, class B> static auto zipWith(const H& h, const C<A>& x, const C<B>& y) {
@@ -50,7 +50,7 @@ struct ComposeInstance {
   template <class H, class A, class B> static auto zipWithKey(const H& h, const C<A>& x, const C<B>& y) {
     using R = detail::Res<H, K, A, B>;
     return wrap<R>(data::key::zipWithKey([&h](const KF& k1, const Apply<G, A>& u, const Apply<G, B>& v) {
-      return Apply<G, R>(data::key::zipWithKey([&h, &k1](const KG& k2, const A& a, const B& b) { return R(std::invoke(h, K{k1, k2}, a, b)); }, u, v));
+      return Apply<G, R>(data::key::zipWithKey([&h, &k1](const KG& k2, const A& a, const B& b) { return R(platform::invoke(h, K{k1, k2}, a, b)); }, u, v));
     }, x.getCompose, y.getCompose));
   }
   // Absent when the outer key is absent (g's lookup is then not consulted) or the inner one is.
@@ -65,27 +65,27 @@ struct ComposeInstance {
   template <class H, class A> static auto foldMapWithKey(const H& h, const C<A>& x) {
     using M = detail::Res<H, K, A>;
     return data::key::foldMapWithKey([&h](const KF& k1, const Apply<G, A>& y) {
-      return M(data::key::foldMapWithKey([&h, &k1](const KG& k2, const A& a) { return M(std::invoke(h, K{k1, k2}, a)); }, y));
+      return M(data::key::foldMapWithKey([&h, &k1](const KG& k2, const A& a) { return M(platform::invoke(h, K{k1, k2}, a)); }, y));
     }, x.getCompose);
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const C<A>& x) {
     using M = detail::Res<H, K, A>;
     return data::key::foldMapWithKey1([&h](const KF& k1, const Apply<G, A>& y) {
-      return M(data::key::foldMapWithKey1([&h, &k1](const KG& k2, const A& a) { return M(std::invoke(h, K{k1, k2}, a)); }, y));
+      return M(data::key::foldMapWithKey1([&h, &k1](const KG& k2, const A& a) { return M(platform::invoke(h, K{k1, k2}, a)); }, y));
     }, x.getCompose);
   }
   template <class H, class A> static auto traverseWithKey(const H& h, const C<A>& x) {
     using B = platform::ElementType<detail::Res<H, K, A>>;
     return platform::fmap([](auto fg) { return wrap<B>(std::move(fg)); },
                           data::key::traverseWithKey([&h](const KF& k1, const Apply<G, A>& y) {
-                            return data::key::traverseWithKey([&h, &k1](const KG& k2, const A& a) { return std::invoke(h, K{k1, k2}, a); }, y);
+                            return data::key::traverseWithKey([&h, &k1](const KG& k2, const A& a) { return platform::invoke(h, K{k1, k2}, a); }, y);
                           }, x.getCompose));
   }
   template <class H, class A> static auto traverseWithKey1(const H& h, const C<A>& x) {
     using B = platform::ElementType<detail::Res<H, K, A>>;
     return platform::fmap([](auto fg) { return wrap<B>(std::move(fg)); },
                           data::key::traverseWithKey1([&h](const KF& k1, const Apply<G, A>& y) {
-                            return data::key::traverseWithKey1([&h, &k1](const KG& k2, const A& a) { return std::invoke(h, K{k1, k2}, a); }, y);
+                            return data::key::traverseWithKey1([&h, &k1](const KG& k2, const A& a) { return platform::invoke(h, K{k1, k2}, a); }, y);
                           }, x.getCompose));
   }
 };
@@ -111,8 +111,8 @@ struct ProductInstance {
 
   template <class H, class A> static auto mapWithKey(const H& h, const P<A>& x) {
     using B = detail::Res<H, K, A>;
-    return P<B>{Apply<F, B>(data::key::mapWithKey([&h](const KF& k, const A& a) { return B(std::invoke(h, left(k), a)); }, x.first)),
-                Apply<G, B>(data::key::mapWithKey([&h](const KG& k, const A& a) { return B(std::invoke(h, right(k), a)); }, x.second))};
+    return P<B>{Apply<F, B>(data::key::mapWithKey([&h](const KF& k, const A& a) { return B(platform::invoke(h, left(k), a)); }, x.first)),
+                Apply<G, B>(data::key::mapWithKey([&h](const KG& k, const A& a) { return B(platform::invoke(h, right(k), a)); }, x.second))};
   }
   template <class H, class A, class B> static auto zipWith(const H& h, const P<A>& x, const P<B>& y) {
     using R = detail::Res<H, A, B>;
@@ -120,8 +120,8 @@ struct ProductInstance {
   }
   template <class H, class A, class B> static auto zipWithKey(const H& h, const P<A>& x, const P<B>& y) {
     using R = detail::Res<H, K, A, B>;
-    return P<R>{Apply<F, R>(data::key::zipWithKey([&h](const KF& k, const A& a, const B& b) { return R(std::invoke(h, left(k), a, b)); }, x.first, y.first)),
-                Apply<G, R>(data::key::zipWithKey([&h](const KG& k, const A& a, const B& b) { return R(std::invoke(h, right(k), a, b)); }, x.second, y.second))};
+    return P<R>{Apply<F, R>(data::key::zipWithKey([&h](const KF& k, const A& a, const B& b) { return R(platform::invoke(h, left(k), a, b)); }, x.first, y.first)),
+                Apply<G, R>(data::key::zipWithKey([&h](const KG& k, const A& a, const B& b) { return R(platform::invoke(h, right(k), a, b)); }, x.second, y.second))};
   }
   // The side's own lookup: absent when that side does not hold the key.
   template <class A> static std::optional<A> lookup(const K& k, const P<A>& x) {
@@ -142,25 +142,25 @@ struct ProductInstance {
   }
   template <class H, class A> static auto foldMapWithKey(const H& h, const P<A>& x) {
     using M = detail::Res<H, K, A>;
-    M a = data::key::foldMapWithKey([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.first);
-    return platform::mappend(std::move(a), M(data::key::foldMapWithKey([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.second)));
+    M a = data::key::foldMapWithKey([&h](const KF& k, const A& v) { return M(platform::invoke(h, left(k), v)); }, x.first);
+    return platform::mappend(std::move(a), M(data::key::foldMapWithKey([&h](const KG& k, const A& v) { return M(platform::invoke(h, right(k), v)); }, x.second)));
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const P<A>& x) {
     using M = detail::Res<H, K, A>;
-    M a = data::key::foldMapWithKey1([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.first);
-    return platform::sappend(std::move(a), M(data::key::foldMapWithKey1([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.second)));
+    M a = data::key::foldMapWithKey1([&h](const KF& k, const A& v) { return M(platform::invoke(h, left(k), v)); }, x.first);
+    return platform::sappend(std::move(a), M(data::key::foldMapWithKey1([&h](const KG& k, const A& v) { return M(platform::invoke(h, right(k), v)); }, x.second)));
   }
   // The first field's effects first.
   template <class H, class A> static auto traverseWithKey(const H& h, const P<A>& x) {
     using B = platform::ElementType<detail::Res<H, K, A>>;
-    auto fa = data::key::traverseWithKey([&h](const KF& k, const A& v) { return std::invoke(h, left(k), v); }, x.first);
-    auto ga = data::key::traverseWithKey([&h](const KG& k, const A& v) { return std::invoke(h, right(k), v); }, x.second);
+    auto fa = data::key::traverseWithKey([&h](const KF& k, const A& v) { return platform::invoke(h, left(k), v); }, x.first);
+    auto ga = data::key::traverseWithKey([&h](const KG& k, const A& v) { return platform::invoke(h, right(k), v); }, x.second);
     return platform::liftA2([](Apply<F, B> a, Apply<G, B> b) { return P<B>{std::move(a), std::move(b)}; }, std::move(fa), std::move(ga));
   }
   template <class H, class A> static auto traverseWithKey1(const H& h, const P<A>& x) {
     using B = platform::ElementType<detail::Res<H, K, A>>;
-    auto fa = data::key::traverseWithKey1([&h](const KF& k, const A& v) { return std::invoke(h, left(k), v); }, x.first);
-    auto ga = data::key::traverseWithKey1([&h](const KG& k, const A& v) { return std::invoke(h, right(k), v); }, x.second);
+    auto fa = data::key::traverseWithKey1([&h](const KF& k, const A& v) { return platform::invoke(h, left(k), v); }, x.first);
+    auto ga = data::key::traverseWithKey1([&h](const KG& k, const A& v) { return platform::invoke(h, right(k), v); }, x.second);
     return platform::liftF2([](Apply<F, B> a, Apply<G, B> b) { return P<B>{std::move(a), std::move(b)}; }, std::move(fa), std::move(ga));
   }
 };
@@ -189,8 +189,8 @@ struct SumInstance {
 
   template <class H, class A> static auto mapWithKey(const H& h, const S<A>& x) {
     using B = detail::Res<H, K, A>;
-    if (x.isInL()) return S<B>::InL(Apply<F, B>(data::key::mapWithKey([&h](const KF& k, const A& a) { return B(std::invoke(h, left(k), a)); }, x.inL())));
-    return S<B>::InR(Apply<G, B>(data::key::mapWithKey([&h](const KG& k, const A& a) { return B(std::invoke(h, right(k), a)); }, x.inR())));
+    if (x.isInL()) return S<B>::InL(Apply<F, B>(data::key::mapWithKey([&h](const KF& k, const A& a) { return B(platform::invoke(h, left(k), a)); }, x.inL())));
+    return S<B>::InR(Apply<G, B>(data::key::mapWithKey([&h](const KG& k, const A& a) { return B(platform::invoke(h, right(k), a)); }, x.inR())));
   }
   template <class A> static std::optional<A> lookup(const K& k, const S<A>& x) {
     if (k.isLeft()) return x.isInL() ? data::key::lookup(k.fromLeft(), x.inL()) : std::nullopt;
@@ -216,13 +216,13 @@ struct SumInstance {
   }
   template <class H, class A> static auto foldMapWithKey(const H& h, const S<A>& x) {
     using M = detail::Res<H, K, A>;
-    if (x.isInL()) return M(data::key::foldMapWithKey([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.inL()));
-    return M(data::key::foldMapWithKey([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.inR()));
+    if (x.isInL()) return M(data::key::foldMapWithKey([&h](const KF& k, const A& v) { return M(platform::invoke(h, left(k), v)); }, x.inL()));
+    return M(data::key::foldMapWithKey([&h](const KG& k, const A& v) { return M(platform::invoke(h, right(k), v)); }, x.inR()));
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const S<A>& x) {
     using M = detail::Res<H, K, A>;
-    if (x.isInL()) return M(data::key::foldMapWithKey1([&h](const KF& k, const A& v) { return M(std::invoke(h, left(k), v)); }, x.inL()));
-    return M(data::key::foldMapWithKey1([&h](const KG& k, const A& v) { return M(std::invoke(h, right(k), v)); }, x.inR()));
+    if (x.isInL()) return M(data::key::foldMapWithKey1([&h](const KF& k, const A& v) { return M(platform::invoke(h, left(k), v)); }, x.inL()));
+    return M(data::key::foldMapWithKey1([&h](const KG& k, const A& v) { return M(platform::invoke(h, right(k), v)); }, x.inR()));
   }
   template <class H, class A> static auto traverseWithKey(const H& h, const S<A>& x) {
     return traverseSide(h, x, [](const auto& hl, const auto& c) { return data::key::traverseWithKey(hl, c); });
@@ -235,8 +235,8 @@ struct SumInstance {
   // The present side traversed by `walk` (keys tagged with its side), its result wrapped back.
   template <class H, class A, class W> static auto traverseSide(const H& h, const S<A>& x, const W& walk) {
     using B = platform::ElementType<detail::Res<H, K, A>>;
-    auto hl = [&h](const KF& k, const A& v) { return std::invoke(h, left(k), v); };
-    auto hr = [&h](const KG& k, const A& v) { return std::invoke(h, right(k), v); };
+    auto hl = [&h](const KF& k, const A& v) { return platform::invoke(h, left(k), v); };
+    auto hr = [&h](const KG& k, const A& v) { return platform::invoke(h, right(k), v); };
     auto wrapL = [](Apply<F, B> a) { return S<B>::InL(std::move(a)); };
     using R = decltype(platform::fmap(wrapL, walk(hl, x.inL())));
     if (x.isInL()) return R(platform::fmap(wrapL, walk(hl, x.inL())));

@@ -11,7 +11,6 @@
 // of blocks that have them (not U1, K1 or compositions).
 // lookup of a product or a composition is absent when the part it reaches is absent.
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "Data/Key/Class.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Generic1.hpp"
 
 namespace data::key {
@@ -43,23 +43,23 @@ template <class B> struct Block;
 
 template <> struct Block<gen::Par1Brand> {
   using K = platform::Unit;
-  template <class A, class H> static auto map(const H& h, const gen::Par1<A>& x) { return gen::Par1<Res<H, K, A>>{std::invoke(h, K{}, x.unPar1)}; }
+  template <class A, class H> static auto map(const H& h, const gen::Par1<A>& x) { return gen::Par1<Res<H, K, A>>{platform::invoke(h, K{}, x.unPar1)}; }
   template <class A, class B, class H> static auto zipWith(const H& h, const gen::Par1<A>& x, const gen::Par1<B>& y) {
-    return gen::Par1<Res<H, A, B>>{std::invoke(h, x.unPar1, y.unPar1)};
+    return gen::Par1<Res<H, A, B>>{platform::invoke(h, x.unPar1, y.unPar1)};
   }
   template <class A, class B, class H> static auto zipWithKey(const H& h, const gen::Par1<A>& x, const gen::Par1<B>& y) {
-    return gen::Par1<Res<H, K, A, B>>{std::invoke(h, K{}, x.unPar1, y.unPar1)};
+    return gen::Par1<Res<H, K, A, B>>{platform::invoke(h, K{}, x.unPar1, y.unPar1)};
   }
   template <class A> static std::optional<A> lookup(const K&, const gen::Par1<A>& x) { return x.unPar1; }
   template <class A> static A index(const gen::Par1<A>& x, const K&) { return x.unPar1; }
-  template <class A, class H> static gen::Par1<A> adjust(const H& h, const K&, const gen::Par1<A>& x) { return {A(std::invoke(h, x.unPar1))}; }
+  template <class A, class H> static gen::Par1<A> adjust(const H& h, const K&, const gen::Par1<A>& x) { return {A(platform::invoke(h, x.unPar1))}; }
   template <class A> static gen::Par1<A> replace(const K&, const A& v, const gen::Par1<A>&) { return {v}; }
   template <class A> static std::vector<std::pair<K, A>> entries(const gen::Par1<A>& x) { return {{K{}, x.unPar1}}; }
   template <class A, class H> static auto trav(const H& h, const gen::Par1<A>& x) {
     using B = platform::ElementType<Res<H, K, A>>;
-    return platform::fmap([](B b) { return gen::Par1<B>{std::move(b)}; }, std::invoke(h, K{}, x.unPar1));
+    return platform::fmap([](B b) { return gen::Par1<B>{std::move(b)}; }, platform::invoke(h, K{}, x.unPar1));
   }
-  template <class A, class H> static auto fold1(const H& h, const gen::Par1<A>& x) { return Res<H, K, A>(std::invoke(h, K{}, x.unPar1)); }
+  template <class A, class H> static auto fold1(const H& h, const gen::Par1<A>& x) { return Res<H, K, A>(platform::invoke(h, K{}, x.unPar1)); }
   template <class A, class H> static auto trav1(const H& h, const gen::Par1<A>& x) { return trav<A>(h, x); }
 };
 // U1, V1, K1: no position; every operation gives the value back (traversals: pure of it).
@@ -143,8 +143,8 @@ template <class F, class G> struct EitherKeys {
   using KF = KeyOf<F>;
   using KG = KeyOf<G>;
   using K = platform::Either<KF, KG>;
-  template <class H> static auto onLeft(const H& h) { return [&h](const KF& k, const auto&... a) { return std::invoke(h, K::left(k), a...); }; }
-  template <class H> static auto onRight(const H& h) { return [&h](const KG& k, const auto&... a) { return std::invoke(h, K::right(k), a...); }; }
+  template <class H> static auto onLeft(const H& h) { return [&h](const KF& k, const auto&... a) { return platform::invoke(h, K::left(k), a...); }; }
+  template <class H> static auto onRight(const H& h) { return [&h](const KG& k, const auto&... a) { return platform::invoke(h, K::right(k), a...); }; }
   template <class A> static std::vector<std::pair<K, A>> tagged(std::vector<std::pair<KF, A>> l, std::vector<std::pair<KG, A>> r) {
     std::vector<std::pair<K, A>> out;
     out.reserve(l.size() + r.size());
@@ -259,7 +259,7 @@ template <class G, class RB> struct Block<gen::Comp1Brand<G, RB>> {
   template <class A, class H> static auto map(const H& h, const W<A>& x) {
     using B = Res<H, K, A>;
     return W<B>{data::key::mapWithKey([&h](const KG& k1, const C<A>& c) {
-      return gen::carry(Block<RB>::template map<A>([&h, &k1](const KR& k2, const A& a) { return B(std::invoke(h, K{k1, k2}, a)); }, Inner<A>{c}));
+      return gen::carry(Block<RB>::template map<A>([&h, &k1](const KR& k2, const A& a) { return B(platform::invoke(h, K{k1, k2}, a)); }, Inner<A>{c}));
     }, x.unComp1)};
   }
   template <class A, class B, class H> static auto zipWith(const H& h, const W<A>& x, const W<B>& y) {
@@ -271,7 +271,7 @@ template <class G, class RB> struct Block<gen::Comp1Brand<G, RB>> {
   template <class A, class B, class H> static auto zipWithKey(const H& h, const W<A>& x, const W<B>& y) {
     using R = Res<H, K, A, B>;
     return W<R>{data::key::zipWithKey([&h](const KG& k1, const C<A>& c1, const C<B>& c2) {
-      return gen::carry(Block<RB>::template zipWithKey<A, B>([&h, &k1](const KR& k2, const A& a, const B& b) { return R(std::invoke(h, K{k1, k2}, a, b)); },
+      return gen::carry(Block<RB>::template zipWithKey<A, B>([&h, &k1](const KR& k2, const A& a, const B& b) { return R(platform::invoke(h, K{k1, k2}, a, b)); },
                                                              Inner<A>{c1}, Inner<B>{c2}));
     }, x.unComp1, y.unComp1)};
   }

@@ -6,7 +6,6 @@
 // so under a monad that runs its continuation several times (a list) every result is a trie
 // of its own.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "Data/Key/Class.hpp"
 #include "Data/Key/Failures.hpp"
 #include "Data/Key/Sequences.hpp"
+#include "Platform/Functional.hpp"
 
 namespace data::key {
 
@@ -61,7 +61,7 @@ struct HashMapInstance {
     return hashmap::internal::ops::intersectionWith([](const A& x, const B& y) { return std::pair<A, B>{x, y}; }, a, b);
   }
   template <class G, class A> static auto zap(const HM<G>& a, const HM<A>& b) {
-    return hashmap::internal::ops::intersectionWith([](const G& g, const A& x) { return std::invoke(g, x); }, a, b);
+    return hashmap::internal::ops::intersectionWith([](const G& g, const A& x) { return platform::invoke(g, x); }, a, b);
   }
   // A strict left fold over a: each key of a found in b is inserted into the result with
   // h(k, a's value, b's value); colliding keys keep a's order.
@@ -69,7 +69,7 @@ struct HashMapInstance {
     using C = detail::Res<H, K, A, B>;
     HM<C> acc;
     detail::forEachPair(a, [&](const K& k, const A& x) {
-      if (const B* y = hashmap::internal::lookupU(k, b)) acc = hashmap::internal::insert_(hashmap::internal::hash(k), k, C(std::invoke(h, k, x, *y)), std::move(acc));
+      if (const B* y = hashmap::internal::lookupU(k, b)) acc = hashmap::internal::insert_(hashmap::internal::hash(k), k, C(platform::invoke(h, k, x, *y)), std::move(acc));
     });
     return acc;
   }
@@ -83,7 +83,7 @@ struct HashMapInstance {
   template <class H, class A> static auto foldMapWithKey(H&& h, const HM<A>& m) {
     using M = detail::Res<H, K, A>;
     std::vector<M> ms;
-    detail::forEachPair(m, [&](const K& k, const A& v) { ms.push_back(std::invoke(h, k, v)); });
+    detail::forEachPair(m, [&](const K& k, const A& v) { ms.push_back(platform::invoke(h, k, v)); });
     M acc = platform::mempty<M>();
     for (auto it = ms.rbegin(); it != ms.rend(); ++it) acc = platform::mappend(std::move(*it), std::move(acc));
     return acc;
@@ -92,7 +92,7 @@ struct HashMapInstance {
     return hashmap::internal::foldrWithKey(h, std::move(z), m);
   }
   template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const HM<A>& m) {
-    detail::forEachPair(m, [&](const K& k, const A& v) { z = std::invoke(h, std::move(z), k, v); });
+    detail::forEachPair(m, [&](const K& k, const A& v) { z = platform::invoke(h, std::move(z), k, v); });
     return z;
   }
   template <class H, class A> static auto traverseWithKey(H&& h, const HM<A>& m) { return hashmap::internal::traverseWithKey(h, m); }
@@ -117,7 +117,7 @@ struct HashMapInstance {
       case Kind::Leaf: {
         const auto hash = t.hash();
         const K key = t.leaf().key;
-        return R(platform::bind(std::invoke(h, key, t.leaf().value), [hash, key](const B& v) {
+        return R(platform::bind(platform::invoke(h, key, t.leaf().value), [hash, key](const B& v) {
           return R(platform::pure<Mo>(Out::Leaf(hash, key, v)));
         }));
       }
@@ -129,7 +129,7 @@ struct HashMapInstance {
           const K key = ps[i].key;
           const A& x = ps[i].value;
           acc = platform::bind(acc, [&h, key, &x](const std::vector<P>& done) {
-            return Apply<Mo, std::vector<P>>(platform::bind(std::invoke(h, key, x), [&done, key](const B& v) {
+            return Apply<Mo, std::vector<P>>(platform::bind(platform::invoke(h, key, x), [&done, key](const B& v) {
               std::vector<P> next = done;
               next.push_back(P{key, v});
               return Apply<Mo, std::vector<P>>(platform::pure<Mo>(std::move(next)));

@@ -3,7 +3,6 @@
 // so ascending signed order) and of the index-bounded Array<I, E> (indices in the order of the
 // index class's range over the bounds).
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "Data/Key/Sequences.hpp"
 #include "Platform/Containers.hpp"
 #include "Platform/Enum.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Containers.hpp"
 
 namespace data::key {
@@ -26,7 +26,7 @@ struct MapInstance {
   template <class A> using M = platform::Map<K, A>;
   template <class H, class A> static auto mapWithKey(H&& h, const M<A>& m) {
     M<detail::Res<H, K, A>> out;
-    for (const auto& [k, v] : m) out.insert(k, std::invoke(h, k, v));
+    for (const auto& [k, v] : m) out.insert(k, platform::invoke(h, k, v));
     return out;
   }
   // The keys present in both, values combined first map first.
@@ -38,7 +38,7 @@ struct MapInstance {
       if (i->first < j->first) ++i;
       else if (j->first < i->first) ++j;
       else {
-        out.insert(i->first, std::invoke(h, i->first, i->second, j->second));
+        out.insert(i->first, platform::invoke(h, i->first, i->second, j->second));
         ++i;
         ++j;
       }
@@ -46,7 +46,7 @@ struct MapInstance {
     return out;
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const M<A>& a, const M<B>& b) {
-    return zipWithKey([&h](const K&, const A& x, const B& y) { return std::invoke(h, x, y); }, a, b);
+    return zipWithKey([&h](const K&, const A& x, const B& y) { return platform::invoke(h, x, y); }, a, b);
   }
   template <class A> static std::optional<A> lookup(const K& k, const M<A>& m) { return m.lookup(k); }
   template <class A> static A index(const M<A>& m, const K& k) {
@@ -57,21 +57,21 @@ struct MapInstance {
   // An absent key leaves the map unchanged.
   template <class H, class A> static M<A> adjust(H&& h, const K& k, const M<A>& m) {
     M<A> out;
-    for (const auto& [key, v] : m) out.insert(key, key == k ? A(std::invoke(h, v)) : v);
+    for (const auto& [key, v] : m) out.insert(key, key == k ? A(platform::invoke(h, v)) : v);
     return out;
   }
   template <class A> static auto toKeyedList(const M<A>& m) { return m.toAscList(); }
   template <class H, class A> static auto foldMapWithKey(H&& h, const M<A>& m) {
-    return detail::ListOps::foldMapWithKey([&h](std::int64_t, const std::pair<K, A>& kv) { return std::invoke(h, kv.first, kv.second); }, m.toAscList());
+    return detail::ListOps::foldMapWithKey([&h](std::int64_t, const std::pair<K, A>& kv) { return platform::invoke(h, kv.first, kv.second); }, m.toAscList());
   }
   template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const M<A>& m) {
     std::vector<const std::pair<const K, A>*> kvs;
     for (const auto& kv : m) kvs.push_back(&kv);
-    for (auto it = kvs.rbegin(); it != kvs.rend(); ++it) z = std::invoke(h, (*it)->first, (*it)->second, std::move(z));
+    for (auto it = kvs.rbegin(); it != kvs.rend(); ++it) z = platform::invoke(h, (*it)->first, (*it)->second, std::move(z));
     return z;
   }
   template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const M<A>& m) {
-    for (const auto& [k, v] : m) z = std::invoke(h, std::move(z), k, v);
+    for (const auto& [k, v] : m) z = platform::invoke(h, std::move(z), k, v);
     return z;
   }
   // The entries traversed as a list in ascending key order, then made a map again.
@@ -82,7 +82,7 @@ struct MapInstance {
       M<B> out;
       for (std::size_t i = 0; i < vs.size(); ++i) out.insert(kvs[i].first, vs[i]);
       return out;
-    }, detail::ListOps::traverseWithKey([&h](std::int64_t, const std::pair<K, A>& kv) { return std::invoke(h, kv.first, kv.second); }, kvs));
+    }, detail::ListOps::traverseWithKey([&h](std::int64_t, const std::pair<K, A>& kv) { return platform::invoke(h, kv.first, kv.second); }, kvs));
   }
 };
 template <class K> struct KeyedInstance<platform::MapBrand<K>> : MapInstance<K> {};
@@ -103,7 +103,7 @@ struct ArrayInstance {
     std::vector<detail::Res<H, I, A>> out;
     out.reserve(a.numElements());
     std::size_t p = 0;
-    for (const I& i : indices(a)) out.push_back(std::invoke(h, i, a.unsafeAt(p++)));
+    for (const I& i : indices(a)) out.push_back(platform::invoke(h, i, a.unsafeAt(p++)));
     return Arr<detail::Res<H, I, A>>(a.bounds(), std::move(out));
   }
   template <class A> static std::optional<A> lookup(const I& i, const Arr<A>& a) {
@@ -115,7 +115,7 @@ struct ArrayInstance {
   template <class H, class A> static Arr<A> adjust(H&& h, const I& i, const Arr<A>& a) {
     std::vector<A> es = a.elems();
     auto p = static_cast<std::size_t>(platform::index(a.bounds(), i));
-    es.at(p) = std::invoke(h, a.unsafeAt(p));
+    es.at(p) = platform::invoke(h, a.unsafeAt(p));
     return Arr<A>(a.bounds(), std::move(es));
   }
   template <class A> static Arr<A> replace(const I& i, const A& v, const Arr<A>& a) {
@@ -129,19 +129,19 @@ struct ArrayInstance {
   }
   template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const Arr<A>& a) {
     auto is = indices(a);
-    for (std::size_t p = is.size(); p-- > 0;) z = std::invoke(h, is[p], a.unsafeAt(p), std::move(z));
+    for (std::size_t p = is.size(); p-- > 0;) z = platform::invoke(h, is[p], a.unsafeAt(p), std::move(z));
     return z;
   }
   template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const Arr<A>& a) {
     std::size_t p = 0;
-    for (const I& i : indices(a)) z = std::invoke(h, std::move(z), i, a.unsafeAt(p++));
+    for (const I& i : indices(a)) z = platform::invoke(h, std::move(z), i, a.unsafeAt(p++));
     return z;
   }
   template <class H, class A> static auto traverseWithKey(H&& h, const Arr<A>& a) {
     using B = platform::ElementType<detail::Res<H, I, A>>;
     auto is = indices(a);
     return platform::fmap([bounds = a.bounds()](std::vector<B> vs) { return Arr<B>(bounds, std::move(vs)); },
-                          detail::ListOps::traverseWithKey([&](std::int64_t p, const A& x) { return std::invoke(h, is[static_cast<std::size_t>(p)], x); }, a.elems()));
+                          detail::ListOps::traverseWithKey([&](std::int64_t p, const A& x) { return platform::invoke(h, is[static_cast<std::size_t>(p)], x); }, a.elems()));
   }
 };
 template <class I> struct KeyedInstance<platform::ArrayBrand<I>> : ArrayInstance<I> {};

@@ -2,7 +2,6 @@
 // Keyed instances of the positional containers: lists (std::vector), non-empty lists, zip
 // lists and sequences, keyed by position (Int, counted from 0). Every walk is a loop.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "Data/Key/Class.hpp"
 #include "Data/Key/Failures.hpp"
 #include "Platform/Containers.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Containers.hpp"
 #include "Platform/Functor/ZipList.hpp"
 #include "Platform/NonEmpty.hpp"
@@ -31,7 +31,7 @@ struct ListOps {
   static auto mapWithKey(H&& h, const std::vector<A>& xs, std::int64_t off = 0) {
     std::vector<Res<H, std::int64_t, A>> out;
     out.reserve(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) out.push_back(std::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
+    for (std::size_t i = 0; i < xs.size(); ++i) out.push_back(platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
     return out;
   }
   template <class H, class A, class B>
@@ -39,7 +39,7 @@ struct ListOps {
     std::vector<Res<H, A, B>> out;
     const std::size_t n = std::min(xs.size(), ys.size());
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(std::invoke(h, xs[i], ys[i]));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(platform::invoke(h, xs[i], ys[i]));
     return out;
   }
   template <class A, class B>
@@ -48,19 +48,19 @@ struct ListOps {
   }
   template <class G, class A>
   static auto zap(const std::vector<G>& fs, const std::vector<A>& xs) {
-    return zipWith([](const G& g, const A& a) { return std::invoke(g, a); }, fs, xs);
+    return zipWith([](const G& g, const A& a) { return platform::invoke(g, a); }, fs, xs);
   }
   template <class H, class A, class B>
   static auto zipWithKey(H&& h, const std::vector<A>& xs, const std::vector<B>& ys, std::int64_t off = 0) {
     std::vector<Res<H, std::int64_t, A, B>> out;
     const std::size_t n = std::min(xs.size(), ys.size());
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(std::invoke(h, off + static_cast<std::int64_t>(i), xs[i], ys[i]));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i], ys[i]));
     return out;
   }
   template <class G, class A>
   static auto zapWithKey(const std::vector<G>& fs, const std::vector<A>& xs) {
-    return zipWithKey([](std::int64_t k, const G& g, const A& a) { return std::invoke(g, k, a); }, fs, xs);
+    return zipWithKey([](std::int64_t k, const G& g, const A& a) { return platform::invoke(g, k, a); }, fs, xs);
   }
   // A negative position is absent, as one at or past the end.
   template <class A>
@@ -78,7 +78,7 @@ struct ListOps {
   template <class H, class A>
   static std::vector<A> adjust(H&& h, std::int64_t k, const std::vector<A>& xs) {
     std::vector<A> out = xs;
-    if (k >= 0 && static_cast<std::uint64_t>(k) < xs.size()) out[static_cast<std::size_t>(k)] = std::invoke(h, xs[static_cast<std::size_t>(k)]);
+    if (k >= 0 && static_cast<std::uint64_t>(k) < xs.size()) out[static_cast<std::size_t>(k)] = platform::invoke(h, xs[static_cast<std::size_t>(k)]);
     return out;
   }
   template <class A>
@@ -99,12 +99,12 @@ struct ListOps {
   }
   template <class H, class Z, class A>
   static Z foldrWithKey(H&& h, Z z, const std::vector<A>& xs, std::int64_t off = 0) {
-    for (std::size_t i = xs.size(); i-- > 0;) z = std::invoke(h, off + static_cast<std::int64_t>(i), xs[i], std::move(z));
+    for (std::size_t i = xs.size(); i-- > 0;) z = platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i], std::move(z));
     return z;
   }
   template <class H, class Z, class A>
   static Z foldlWithKey(H&& h, Z z, const std::vector<A>& xs, std::int64_t off = 0) {
-    for (std::size_t i = 0; i < xs.size(); ++i) z = std::invoke(h, std::move(z), off + static_cast<std::int64_t>(i), xs[i]);
+    for (std::size_t i = 0; i < xs.size(); ++i) z = platform::invoke(h, std::move(z), off + static_cast<std::int64_t>(i), xs[i]);
     return z;
   }
   // Effects in key order; the combination is built from the front (a loop), which is the
@@ -121,7 +121,7 @@ struct ListOps {
     for (std::size_t i = 0; i < xs.size(); ++i) {
       if (platform::detail::shortCircuits(acc)) break;
       acc = platform::liftA2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc),
-                             std::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
+                             platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
     }
     return acc;
   }
@@ -177,15 +177,15 @@ struct NonEmptyInstance {
   template <class A> using N = platform::NonEmpty<A>;
   template <class H, class A> static auto mapWithKey(H&& h, const N<A>& x) {
     using B = detail::Res<H, std::int64_t, A>;
-    return N<B>{std::invoke(h, std::int64_t{0}, x.head), L::mapWithKey(h, x.tail, 1)};
+    return N<B>{platform::invoke(h, std::int64_t{0}, x.head), L::mapWithKey(h, x.tail, 1)};
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const N<A>& x, const N<B>& y) {
     using C = detail::Res<H, A, B>;
-    return N<C>{std::invoke(h, x.head, y.head), L::zipWith(h, x.tail, y.tail)};
+    return N<C>{platform::invoke(h, x.head, y.head), L::zipWith(h, x.tail, y.tail)};
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const N<A>& x, const N<B>& y) {
     using C = detail::Res<H, std::int64_t, A, B>;
-    return N<C>{std::invoke(h, std::int64_t{0}, x.head, y.head), L::zipWithKey(h, x.tail, y.tail, 1)};
+    return N<C>{platform::invoke(h, std::int64_t{0}, x.head, y.head), L::zipWithKey(h, x.tail, y.tail, 1)};
   }
   // Key 0 is the head; a negative key is absent.
   template <class A> static std::optional<A> lookup(std::int64_t k, const N<A>& x) {
@@ -199,7 +199,7 @@ struct NonEmptyInstance {
     return L::indexAt(x.tail, k - 1, k - 1, 1123, 24, 26);
   }
   template <class H, class A> static N<A> adjust(H&& h, std::int64_t k, const N<A>& x) {
-    if (k == 0) return N<A>{A(std::invoke(h, x.head)), x.tail};
+    if (k == 0) return N<A>{A(platform::invoke(h, x.head)), x.tail};
     if (k < 0) return x;
     return N<A>{x.head, L::adjust(h, k - 1, x.tail)};
   }
@@ -211,19 +211,19 @@ struct NonEmptyInstance {
     return out;
   }
   template <class H, class A> static auto foldMapWithKey(H&& h, const N<A>& x) {
-    auto first = std::invoke(h, std::int64_t{0}, x.head);
+    auto first = platform::invoke(h, std::int64_t{0}, x.head);
     return platform::mappend(std::move(first), L::foldMapWithKey(h, x.tail, 1));
   }
   template <class H, class B, class A> static B foldrWithKey(H&& h, B z, const N<A>& x) {
-    return std::invoke(h, std::int64_t{0}, x.head, L::foldrWithKey(h, std::move(z), x.tail, 1));
+    return platform::invoke(h, std::int64_t{0}, x.head, L::foldrWithKey(h, std::move(z), x.tail, 1));
   }
   template <class H, class B, class A> static B foldlWithKey(H&& h, B z, const N<A>& x) {
-    return L::foldlWithKey(h, std::invoke(h, std::move(z), std::int64_t{0}, x.head), x.tail, 1);
+    return L::foldlWithKey(h, platform::invoke(h, std::move(z), std::int64_t{0}, x.head), x.tail, 1);
   }
   // h 0 x <> (h 1 y <> (... <> h n z)): nested to the right, computed from the last.
   template <class H, class A> static auto foldMapWithKey1(H&& h, const N<A>& x) {
     auto ms = L::mapWithKey(h, x.tail, 1);
-    auto first = std::invoke(h, std::int64_t{0}, x.head);
+    auto first = platform::invoke(h, std::int64_t{0}, x.head);
     using M = decltype(first);
     if (ms.empty()) return first;
     M acc = std::move(ms.back());
@@ -233,7 +233,7 @@ struct NonEmptyInstance {
   template <class H, class A> static auto traverseWithKey(H&& h, const N<A>& x) {
     using GB = detail::Res<H, std::int64_t, A>;
     using B = platform::ElementType<GB>;
-    auto head = std::invoke(h, std::int64_t{0}, x.head);  // the head's effect first
+    auto head = platform::invoke(h, std::int64_t{0}, x.head);  // the head's effect first
     auto tail = L::traverseWithKey(h, x.tail, 1);
     return platform::liftA2([](B b, std::vector<B> bs) { return N<B>{std::move(b), std::move(bs)}; }, std::move(head), std::move(tail));
   }
@@ -241,10 +241,10 @@ struct NonEmptyInstance {
   template <class H, class A> static auto traverseWithKey1(H&& h, const N<A>& x) {
     using GB = detail::Res<H, std::int64_t, A>;
     using B = platform::ElementType<GB>;
-    auto acc = platform::fmap([](B b) { return N<B>{std::move(b), {}}; }, std::invoke(h, std::int64_t{0}, x.head));
+    auto acc = platform::fmap([](B b) { return N<B>{std::move(b), {}}; }, platform::invoke(h, std::int64_t{0}, x.head));
     for (std::size_t i = 0; i < x.tail.size(); ++i)
       acc = platform::liftF2([](N<B> v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc),
-                             std::invoke(h, static_cast<std::int64_t>(i) + 1, x.tail[i]));
+                             platform::invoke(h, static_cast<std::int64_t>(i) + 1, x.tail[i]));
     return acc;
   }
 };
@@ -265,12 +265,12 @@ struct SeqInstance {
   template <class H, class A> static auto mapWithKey(H&& h, const S<A>& x) { return x.mapWithIndex(h); }
   template <class H, class A, class B> static auto zipWith(H&& h, const S<A>& x, const S<B>& y) { return x.zipWith(h, y); }
   template <class G, class A> static auto zap(const S<G>& fs, const S<A>& xs) {
-    return fs.zipWith([](const G& g, const A& a) { return std::invoke(g, a); }, xs);
+    return fs.zipWith([](const G& g, const A& a) { return platform::invoke(g, a); }, xs);
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const S<A>& x, const S<B>& y) {
     const std::size_t n = std::min(x.size(), y.size());
     S<detail::Res<H, std::int64_t, A, B>> out;
-    for (std::size_t i = 0; i < n; ++i) out.snoc(std::invoke(h, static_cast<std::int64_t>(i), x.index(i), y.index(i)));
+    for (std::size_t i = 0; i < n; ++i) out.snoc(platform::invoke(h, static_cast<std::int64_t>(i), x.index(i), y.index(i)));
     return out;
   }
   template <class A> static std::optional<A> lookup(std::int64_t k, const S<A>& x) { return x.lookup(k); }

@@ -4,7 +4,6 @@
 // the container that environment produces, of the inner container M) and the traced comonad
 // transformer TracedT<T, W, A> (keyed by the pair of a trace and the key in W of the function
 // of traces to apply to it).
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "Data/Key/Class.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/ReaderT.hpp"
 
@@ -28,7 +28,7 @@ struct ReaderTInstance {
   template <class H, class A> static auto mapWithKey(H h, const R<A>& r) {
     using B = detail::Res<H, K, A>;
     return R<B>{[h = std::move(h), g = r.runReaderT](E e) {
-      return Apply<M, B>(data::key::mapWithKey([&h, &e](const KM& k, const A& a) { return B(std::invoke(h, K{e, k}, a)); }, g(e)));
+      return Apply<M, B>(data::key::mapWithKey([&h, &e](const KM& k, const A& a) { return B(platform::invoke(h, K{e, k}, a)); }, g(e)));
     }};
   }
   template <class H, class A, class B> static auto zipWith(H h, const R<A>& r1, const R<B>& r2) {
@@ -38,7 +38,7 @@ struct ReaderTInstance {
   template <class H, class A, class B> static auto zipWithKey(H h, const R<A>& r1, const R<B>& r2) {
     using C = detail::Res<H, K, A, B>;
     return R<C>{[h = std::move(h), g1 = r1.runReaderT, g2 = r2.runReaderT](E e) {
-      return Apply<M, C>(data::key::zipWithKey([&h, &e](const KM& k, const A& a, const B& b) { return C(std::invoke(h, K{e, k}, a, b)); }, g1(e), g2(e)));
+      return Apply<M, C>(data::key::zipWithKey([&h, &e](const KM& k, const A& a, const B& b) { return C(platform::invoke(h, K{e, k}, a, b)); }, g1(e), g2(e)));
     }};
   }
   // The environment first, then the inner key in the container it produces.
@@ -70,7 +70,7 @@ struct IdentityTInstance {
     return zipWith([](const A& a, const B& b) { return std::pair<A, B>{a, b}; }, x, y);
   }
   template <class G, class A> static auto zap(const I<G>& x, const I<A>& y) {
-    return zipWith([](const G& g, const A& a) { return std::invoke(g, a); }, x, y);
+    return zipWith([](const G& g, const A& a) { return platform::invoke(g, a); }, x, y);
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const I<A>& x, const I<B>& y) {
     return wrap<detail::Res<H, K, A, B>>(data::key::zipWithKey(std::forward<H>(h), x.runIdentityT, y.runIdentityT));
@@ -115,25 +115,25 @@ struct TracedTInstance {
 
   template <class H, class A> static auto mapWithKey(H h, const Tr<A>& x) {
     using B = detail::Res<H, K, A>;
-    return wrap<B>(data::key::mapWithKey([h](const KW& k, const Fn<A>& f) { return Fn<B>([h, k, f](T s) { return B(std::invoke(h, K{s, k}, f(s))); }); },
+    return wrap<B>(data::key::mapWithKey([h](const KW& k, const Fn<A>& f) { return Fn<B>([h, k, f](T s) { return B(platform::invoke(h, K{s, k}, f(s))); }); },
                                          x.runTracedT));
   }
   template <class H, class A, class B> static auto zipWith(H h, const Tr<A>& x, const Tr<B>& y) {
     using C = detail::Res<H, A, B>;
-    return wrap<C>(data::key::zipWith([h](const Fn<A>& f1, const Fn<B>& f2) { return Fn<C>([h, f1, f2](T s) { return C(std::invoke(h, f1(s), f2(s))); }); },
+    return wrap<C>(data::key::zipWith([h](const Fn<A>& f1, const Fn<B>& f2) { return Fn<C>([h, f1, f2](T s) { return C(platform::invoke(h, f1(s), f2(s))); }); },
                                       x.runTracedT, y.runTracedT));
   }
   template <class H, class A, class B> static auto zipWithKey(H h, const Tr<A>& x, const Tr<B>& y) {
     using C = detail::Res<H, K, A, B>;
     return wrap<C>(data::key::zipWithKey([h](const KW& k, const Fn<A>& f1, const Fn<B>& f2) {
-      return Fn<C>([h, k, f1, f2](T s) { return C(std::invoke(h, K{s, k}, f1(s), f2(s))); });
+      return Fn<C>([h, k, f1, f2](T s) { return C(platform::invoke(h, K{s, k}, f1(s), f2(s))); });
     }, x.runTracedT, y.runTracedT));
   }
   // The trace is passed twice: to select the keyed function and inside the key.
   template <class G, class A> static auto zapWithKey(const Tr<G>& fs, const Tr<A>& x) {
     using C = std::decay_t<std::invoke_result_t<const G&, const K&, const A&>>;
     return wrap<C>(data::key::zipWithKey([](const KW& k, const Fn<G>& fg, const Fn<A>& fa) {
-      return Fn<C>([k, fg, fa](T s) { return C(std::invoke(fg(s), K{s, k}, fa(s))); });
+      return Fn<C>([k, fg, fa](T s) { return C(platform::invoke(fg(s), K{s, k}, fa(s))); });
     }, fs.runTracedT, x.runTracedT));
   }
   template <class A> static std::optional<A> lookup(const K& k, const Tr<A>& x) {

@@ -7,7 +7,6 @@
 // their prefixes, so structures of any depth are walked in time linear in their size.
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -18,6 +17,7 @@
 #include "Data/Key/Path.hpp"
 #include "Data/Key/Sequences.hpp"
 #include "Platform/Containers.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Containers.hpp"
 #include "Platform/Functor/Free.hpp"
 
@@ -34,7 +34,7 @@ template <class H, class E> auto foldEntries1(const H& h, const std::vector<E>& 
   using M = std::decay_t<std::invoke_result_t<const H&, const typename E::first_type&, const typename E::second_type&>>;
   std::vector<M> ms;
   ms.reserve(es.size());
-  for (const auto& [k, a] : es) ms.push_back(std::invoke(h, k, a));
+  for (const auto& [k, a] : es) ms.push_back(platform::invoke(h, k, a));
   M acc = std::move(ms.back());
   for (std::size_t i = ms.size() - 1; i-- > 0;) acc = platform::sappend(std::move(ms[i]), std::move(acc));
   return acc;
@@ -63,7 +63,7 @@ struct TreeInstance {
   }
   template <class H, class A> static auto results(H& h, const T<A>& t) {
     std::vector<detail::Res<H, Path, A>> out;
-    walk(t, [&](const Path& p, const A& a) { out.push_back(std::invoke(h, p, a)); });
+    walk(t, [&](const Path& p, const A& a) { out.push_back(platform::invoke(h, p, a)); });
     return out;
   }
   template <class B, class A> static T<B> rebuild(const T<A>& t, const std::vector<B>& labels) {
@@ -80,7 +80,7 @@ struct TreeInstance {
     while (!work.empty()) {
       Step s = std::move(work.back());
       work.pop_back();
-      s.into->push_back(T<C>(std::invoke(h, s.p, s.a->rootLabel, s.b->rootLabel)));
+      s.into->push_back(T<C>(platform::invoke(h, s.p, s.a->rootLabel, s.b->rootLabel)));
       T<C>& d = s.into->back();
       const std::size_t n = std::min(s.a->subForest.size(), s.b->subForest.size());
       d.subForest.reserve(n);
@@ -90,7 +90,7 @@ struct TreeInstance {
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const T<A>& x, const T<B>& y) {
     using C = detail::Res<H, A, B>;
-    return zipGo<C>([&h](const Path&, const A& a, const B& b) { return std::invoke(h, a, b); }, x, y);
+    return zipGo<C>([&h](const Path&, const A& a, const B& b) { return platform::invoke(h, a, b); }, x, y);
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const T<A>& x, const T<B>& y) {
     return zipGo<detail::Res<H, Path, A, B>>(h, x, y);
@@ -122,7 +122,7 @@ struct TreeInstance {
     T<A> out = t;
     T<A>* n = &out;
     for (std::int64_t c : p) n = &n->subForest[static_cast<std::size_t>(c)];
-    n->rootLabel = std::invoke(h, static_cast<const A&>(n->rootLabel));
+    n->rootLabel = platform::invoke(h, static_cast<const A&>(n->rootLabel));
     return out;
   }
   template <class A> static auto toKeyedList(const T<A>& t) {
@@ -153,7 +153,7 @@ struct TreeInstance {
     Apply<G, Out> acc = platform::pure<G>(Out{});
     walk(t, [&](const Path& p, const A& a) {
       if (platform::detail::shortCircuits(acc)) return;
-      acc = platform::liftA2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc), std::invoke(h, p, a));
+      acc = platform::liftA2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(h, p, a));
     });
     return platform::fmap([t](const Out& vs) { return rebuild(t, vs); }, acc);
   }
@@ -164,7 +164,7 @@ struct TreeInstance {
     using Out = std::vector<B>;
     std::optional<Apply<G, Out>> acc;
     walk(t, [&](const Path& p, const A& a) {
-      auto e = std::invoke(h, p, a);
+      auto e = platform::invoke(h, p, a);
       if (!acc) acc.emplace(platform::fmap([](B b) { return Out{std::move(b)}; }, std::move(e)));
       else acc.emplace(platform::liftF2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(*acc), std::move(e)));
     });
@@ -290,7 +290,7 @@ struct FreeInstance {
     using R = Fr<B>;
     auto w = detail::makeWalk<Fr<A>, P, B, R>(h);
     w->run(t, std::move(path), [&h](const Fr<A>& n, const P& p) {
-      return n.isPure() ? std::optional<B>(std::invoke(h, p, n.pureValue())) : std::nullopt;
+      return n.isPure() ? std::optional<B>(platform::invoke(h, p, n.pureValue())) : std::nullopt;
     }, [](const Fr<A>& n, const P& p, auto push) {
       if (!n.isPure()) (void)data::key::mapWithKey([&](const K& k, const Fr<A>& c) { push(p.snoc(k), c); return platform::Unit{}; }, n.layer());
     });
@@ -337,7 +337,7 @@ struct FreeInstance {
     }
     if (!bottom) {
       if (!down.back().isPure()) return t;
-      bottom = Fr<A>::Pure(std::invoke(h, down.back().pureValue()));
+      bottom = Fr<A>::Pure(platform::invoke(h, down.back().pureValue()));
     }
     for (std::size_t i = down.size() - 1; i-- > 0;)
       bottom = Fr<A>::Free_(data::key::adjust([c = std::move(*bottom)](const Fr<A>&) { return c; }, keys[i], down[i].layer()));
@@ -370,7 +370,7 @@ struct FreeInstance {
     using R = Apply<Brand1<GB>, Fr<B>>;
     auto w = detail::makeWalk<Fr<A>, P, GB, R>(h);
     w->run(t, std::move(path), [&h](const Fr<A>& n, const P& p) {
-      return n.isPure() ? std::optional<GB>(std::invoke(h, p, n.pureValue())) : std::nullopt;
+      return n.isPure() ? std::optional<GB>(platform::invoke(h, p, n.pureValue())) : std::nullopt;
     }, [](const Fr<A>& n, const P& p, auto push) {
       if (!n.isPure())
         for (auto& [k, c] : data::key::toKeyedList(n.layer())) push(p.snoc(k), std::move(c));
@@ -412,7 +412,7 @@ struct CofreeInstance {
     using B = detail::Res<H, P, A>;
     using R = Co<B>;
     auto w = detail::makeWalk<Co<A>, P, B, R>(h);
-    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<B>(std::invoke(h, p, n.extract())); },
+    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<B>(platform::invoke(h, p, n.extract())); },
            [](const Co<A>& n, const P& p, auto push) {
              (void)data::key::mapWithKey([&](const K& k, const Co<A>& c) { push(p.snoc(k), c); return platform::Unit{}; }, n.unwrap());
            });
@@ -428,7 +428,7 @@ struct CofreeInstance {
     using C = detail::Res<H, A, B>;
     using R = Co<C>;
     auto w = detail::makeWalk<Two<A, B>, platform::Unit, C, R>(h);
-    w->run(Two<A, B>{x, y}, platform::Unit{}, [&h](const Two<A, B>& n, platform::Unit) { return std::optional<C>(std::invoke(h, n.first.extract(), n.second.extract())); },
+    w->run(Two<A, B>{x, y}, platform::Unit{}, [&h](const Two<A, B>& n, platform::Unit) { return std::optional<C>(platform::invoke(h, n.first.extract(), n.second.extract())); },
            [](const Two<A, B>& n, platform::Unit, auto push) {
              (void)data::key::zipWith([&](const Co<A>& a, const Co<B>& b) { push(platform::Unit{}, Two<A, B>{a, b}); return platform::Unit{}; },
                                       n.first.unwrap(), n.second.unwrap());
@@ -446,7 +446,7 @@ struct CofreeInstance {
     using C = detail::Res<H, P, A, B>;
     using R = Co<C>;
     auto w = detail::makeWalk<Two<A, B>, P, C, R>(h);
-    w->run(Two<A, B>{x, y}, std::move(path), [&h](const Two<A, B>& n, const P& p) { return std::optional<C>(std::invoke(h, p, n.first.extract(), n.second.extract())); },
+    w->run(Two<A, B>{x, y}, std::move(path), [&h](const Two<A, B>& n, const P& p) { return std::optional<C>(platform::invoke(h, p, n.first.extract(), n.second.extract())); },
            [](const Two<A, B>& n, const P& p, auto push) {
              (void)data::key::zipWithKey([&](const K& k, const Co<A>& a, const Co<B>& b) { push(p.snoc(k), Two<A, B>{a, b}); return platform::Unit{}; },
                                          n.first.unwrap(), n.second.unwrap());
@@ -491,7 +491,7 @@ struct CofreeInstance {
       const P rest = P::fromList(std::vector<K>(keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, keys.end()));
       bottom = Co<A>(n.extract(), data::key::adjust([h, rest](const Co<A>& c) { return adjust(h, rest, c); }, keys[i], n.unwrap()));
     }
-    if (!bottom) bottom = Co<A>(A(std::invoke(h, down.back().extract())), down.back().unwrap());
+    if (!bottom) bottom = Co<A>(A(platform::invoke(h, down.back().extract())), down.back().unwrap());
     for (std::size_t i = down.size() - 1; i-- > 0;)
       bottom = Co<A>(down[i].extract(), data::key::adjust([c = std::move(*bottom)](const Co<A>&) { return c; }, keys[i], down[i].unwrap()));
     return std::move(*bottom);
@@ -519,7 +519,7 @@ struct CofreeInstance {
     using B = platform::ElementType<GB>;
     using R = Apply<Brand1<GB>, Co<B>>;
     auto w = detail::makeWalk<Co<A>, P, GB, R>(h);
-    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<GB>(std::invoke(h, p, n.extract())); },
+    w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<GB>(platform::invoke(h, p, n.extract())); },
            [](const Co<A>& n, const P& p, auto push) {
              for (auto& [k, c] : data::key::toKeyedList(n.unwrap())) push(p.snoc(k), std::move(c));
            });

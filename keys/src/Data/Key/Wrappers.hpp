@@ -2,7 +2,6 @@
 // Keyed instances of the small fixed-shape containers: Identity, std::optional, Proxy,
 // Tagged and Const (keyed by the unit type, or by the empty type where there is no element),
 // pairs (keyed by their first component) and functions (keyed by their argument).
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "Data/Key/Sequences.hpp"
 #include "Data/Tagged.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functors.hpp"
 
@@ -34,25 +34,25 @@ namespace detail {
 template <template <class> class W, class Get>
 struct OneElement {
   template <class A> static const auto& get(const W<A>& x) { return Get{}(x); }
-  template <class H, class A> static auto mapWithKey(H&& h, const W<A>& x) { return W<Res<H, Unit, A>>{std::invoke(h, Unit{}, get(x))}; }
+  template <class H, class A> static auto mapWithKey(H&& h, const W<A>& x) { return W<Res<H, Unit, A>>{platform::invoke(h, Unit{}, get(x))}; }
   template <class H, class A, class B> static auto zipWith(H&& h, const W<A>& x, const W<B>& y) {
-    return W<Res<H, A, B>>{std::invoke(h, get(x), get(y))};
+    return W<Res<H, A, B>>{platform::invoke(h, get(x), get(y))};
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const W<A>& x, const W<B>& y) {
-    return W<Res<H, Unit, A, B>>{std::invoke(h, Unit{}, get(x), get(y))};
+    return W<Res<H, Unit, A, B>>{platform::invoke(h, Unit{}, get(x), get(y))};
   }
   template <class A> static std::optional<A> lookup(const Unit&, const W<A>& x) { return get(x); }
   template <class A> static A index(const W<A>& x, const Unit&) { return get(x); }
-  template <class H, class A> static W<A> adjust(H&& h, const Unit&, const W<A>& x) { return W<A>{A(std::invoke(h, get(x)))}; }
+  template <class H, class A> static W<A> adjust(H&& h, const Unit&, const W<A>& x) { return W<A>{A(platform::invoke(h, get(x)))}; }
   template <class A> static W<A> replace(const Unit&, const A& v, const W<A>&) { return W<A>{v}; }
   template <class A> static auto toKeyedList(const W<A>& x) { return std::vector<std::pair<Unit, A>>{{Unit{}, get(x)}}; }
-  template <class H, class A> static auto foldMapWithKey(H&& h, const W<A>& x) { return std::invoke(h, Unit{}, get(x)); }
-  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const W<A>& x) { return std::invoke(h, Unit{}, get(x), std::move(z)); }
-  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const W<A>& x) { return std::invoke(h, std::move(z), Unit{}, get(x)); }
-  template <class H, class A> static auto foldMapWithKey1(H&& h, const W<A>& x) { return std::invoke(h, Unit{}, get(x)); }
+  template <class H, class A> static auto foldMapWithKey(H&& h, const W<A>& x) { return platform::invoke(h, Unit{}, get(x)); }
+  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const W<A>& x) { return platform::invoke(h, Unit{}, get(x), std::move(z)); }
+  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const W<A>& x) { return platform::invoke(h, std::move(z), Unit{}, get(x)); }
+  template <class H, class A> static auto foldMapWithKey1(H&& h, const W<A>& x) { return platform::invoke(h, Unit{}, get(x)); }
   template <class H, class A> static auto traverseWithKey(H&& h, const W<A>& x) {
     using B = platform::ElementType<Res<H, Unit, A>>;
-    return platform::fmap([](B b) { return W<B>{std::move(b)}; }, std::invoke(h, Unit{}, get(x)));
+    return platform::fmap([](B b) { return W<B>{std::move(b)}; }, platform::invoke(h, Unit{}, get(x)));
   }
   template <class H, class A> static auto traverseWithKey1(H&& h, const W<A>& x) { return traverseWithKey(h, x); }
 };
@@ -95,7 +95,7 @@ struct OptionalInstance {
   template <class A> using O = std::optional<A>;
   template <class H, class A> static auto mapWithKey(H&& h, const O<A>& x) {
     using B = detail::Res<H, Unit, A>;
-    return x ? O<B>(std::invoke(h, Unit{}, *x)) : O<B>();
+    return x ? O<B>(platform::invoke(h, Unit{}, *x)) : O<B>();
   }
   // Both operands must be present: "zipWith: Nothing" otherwise, the first examined first.
   template <class A, class B> static void bothPresent(const O<A>& x, const O<B>& y) {
@@ -103,11 +103,11 @@ struct OptionalInstance {
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const O<A>& x, const O<B>& y) {
     bothPresent(x, y);
-    return O<detail::Res<H, A, B>>(std::invoke(h, *x, *y));
+    return O<detail::Res<H, A, B>>(platform::invoke(h, *x, *y));
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const O<A>& x, const O<B>& y) {
     bothPresent(x, y);
-    return O<detail::Res<H, Unit, A, B>>(std::invoke(h, Unit{}, *x, *y));
+    return O<detail::Res<H, Unit, A, B>>(platform::invoke(h, Unit{}, *x, *y));
   }
   template <class A> static O<A> lookup(const Unit&, const O<A>& x) { return x; }
   template <class A> static A index(const O<A>& x, const Unit&) {
@@ -121,16 +121,16 @@ struct OptionalInstance {
   }
   template <class H, class A> static auto foldMapWithKey(H&& h, const O<A>& x) {
     using M = detail::Res<H, Unit, A>;
-    return x ? M(std::invoke(h, Unit{}, *x)) : platform::mempty<M>();
+    return x ? M(platform::invoke(h, Unit{}, *x)) : platform::mempty<M>();
   }
-  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const O<A>& x) { return x ? Z(std::invoke(h, Unit{}, *x, std::move(z))) : z; }
-  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const O<A>& x) { return x ? Z(std::invoke(h, std::move(z), Unit{}, *x)) : z; }
+  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const O<A>& x) { return x ? Z(platform::invoke(h, Unit{}, *x, std::move(z))) : z; }
+  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const O<A>& x) { return x ? Z(platform::invoke(h, std::move(z), Unit{}, *x)) : z; }
   template <class H, class A> static auto traverseWithKey(H&& h, const O<A>& x) {
     using GB = detail::Res<H, Unit, A>;
     using B = platform::ElementType<GB>;
     using R = Apply<Brand1<GB>, O<B>>;
     if (!x) return R(platform::pure<Brand1<GB>>(O<B>()));
-    return R(platform::fmap([](B b) { return O<B>(std::move(b)); }, std::invoke(h, Unit{}, *x)));
+    return R(platform::fmap([](B b) { return O<B>(std::move(b)); }, platform::invoke(h, Unit{}, *x)));
   }
 };
 template <> struct KeyedInstance<platform::OptionalBrand> : OptionalInstance {};
@@ -219,16 +219,16 @@ template <class X>
 struct PairInstance {
   template <class A> using Pr = std::pair<X, A>;
   template <class H, class A> static auto mapWithKey(H&& h, const Pr<A>& p) {
-    return std::pair<X, detail::Res<H, X, A>>{p.first, std::invoke(h, p.first, p.second)};
+    return std::pair<X, detail::Res<H, X, A>>{p.first, platform::invoke(h, p.first, p.second)};
   }
   template <class A> static auto toKeyedList(const Pr<A>& p) { return std::vector<std::pair<X, A>>{p}; }
-  template <class H, class A> static auto foldMapWithKey(H&& h, const Pr<A>& p) { return std::invoke(h, p.first, p.second); }
-  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const Pr<A>& p) { return std::invoke(h, p.first, p.second, std::move(z)); }
-  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const Pr<A>& p) { return std::invoke(h, std::move(z), p.first, p.second); }
-  template <class H, class A> static auto foldMapWithKey1(H&& h, const Pr<A>& p) { return std::invoke(h, p.first, p.second); }
+  template <class H, class A> static auto foldMapWithKey(H&& h, const Pr<A>& p) { return platform::invoke(h, p.first, p.second); }
+  template <class H, class Z, class A> static Z foldrWithKey(H&& h, Z z, const Pr<A>& p) { return platform::invoke(h, p.first, p.second, std::move(z)); }
+  template <class H, class Z, class A> static Z foldlWithKey(H&& h, Z z, const Pr<A>& p) { return platform::invoke(h, std::move(z), p.first, p.second); }
+  template <class H, class A> static auto foldMapWithKey1(H&& h, const Pr<A>& p) { return platform::invoke(h, p.first, p.second); }
   template <class H, class A> static auto traverseWithKey(H&& h, const Pr<A>& p) {
     using B = platform::ElementType<detail::Res<H, X, A>>;
-    return platform::fmap([k = p.first](B b) { return std::pair<X, B>{k, std::move(b)}; }, std::invoke(h, p.first, p.second));
+    return platform::fmap([k = p.first](B b) { return std::pair<X, B>{k, std::move(b)}; }, platform::invoke(h, p.first, p.second));
   }
   template <class H, class A> static auto traverseWithKey1(H&& h, const Pr<A>& p) { return traverseWithKey(h, p); }
 };
@@ -243,13 +243,13 @@ template <class E>
 struct FunctionInstance {
   template <class A> using Fn = std::function<A(E)>;
   template <class H, class A> static auto mapWithKey(H&& h, const Fn<A>& g) {
-    return Fn<detail::Res<H, E, A>>([h = std::forward<H>(h), g](E x) { return std::invoke(h, x, g(x)); });
+    return Fn<detail::Res<H, E, A>>([h = std::forward<H>(h), g](E x) { return platform::invoke(h, x, g(x)); });
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const Fn<A>& g1, const Fn<B>& g2) {
-    return Fn<detail::Res<H, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return std::invoke(h, g1(x), g2(x)); });
+    return Fn<detail::Res<H, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return platform::invoke(h, g1(x), g2(x)); });
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const Fn<A>& g1, const Fn<B>& g2) {
-    return Fn<detail::Res<H, E, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return std::invoke(h, x, g1(x), g2(x)); });
+    return Fn<detail::Res<H, E, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return platform::invoke(h, x, g1(x), g2(x)); });
   }
   template <class A> static std::optional<A> lookup(const E& x, const Fn<A>& g) { return g(x); }
   template <class A> static A index(const Fn<A>& g, const E& x) { return g(x); }

@@ -42,7 +42,7 @@ template <class L>
 struct FunctorInstance<ArgBrand<L>> {
   template <class Fn, class B>
   static auto fmap(Fn&& f, const Arg<L, B>& x) {
-    return Arg<L, detail::ResultOf<Fn, B>>{x.label, std::invoke(f, x.value)};
+    return Arg<L, detail::ResultOf<Fn, B>>{x.label, platform::invoke(f, x.value)};
   }
 };
 

@@ -31,7 +31,6 @@
 //   auto both = platform::arrow::fanout(inc, platform::arrow::arr<platform::FunctionArrowBrand, int>([](int x) { return x * 2; }));
 //   both(5);  // {6, 10}
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -41,6 +40,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"

@@ -6,13 +6,13 @@
 //   using B = platform::Backwards<platform::PairFirstBrand<std::string>, int>;
 //   platform::liftA2(std::plus<>{}, B{{"a", 1}}, B{{"b", 2}});   // {"ba", 3}
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Traversable.hpp"
 
@@ -52,7 +52,7 @@ struct ApplicativeInstance<BackwardsBrand<F>> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, const Backwards<F, A>& a, const Backwards<F, B>& b) {
     using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-    return Backwards<F, C>{platform::liftA2([&f](const B& y, const A& x) { return std::invoke(f, x, y); }, b.forwards, a.forwards)};
+    return Backwards<F, C>{platform::liftA2([&f](const B& y, const A& x) { return platform::invoke(f, x, y); }, b.forwards, a.forwards)};
   }
 };
 template <class F>

@@ -24,13 +24,13 @@
 //   auto both = platform::bifunctor::Pair(inc, inc);      // Product<F, F, int, int>
 //   auto left = platform::bifunctor::Sum<F, F, int, int>::L2(inc);
 #include <cstddef>
-#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 
 #include "Platform/Functor/Arrow.hpp"
 
@@ -100,13 +100,13 @@ class Sum {
   // onL2(x) or onR2(y), whichever the value holds; both must return one type.
   template <class FL, class FR>
   auto match(FL&& onL2, FR&& onR2) const& {
-    if (isL2()) return std::invoke(onL2, l2());
-    return std::invoke(onR2, r2());
+    if (isL2()) return platform::invoke(onL2, l2());
+    return platform::invoke(onR2, r2());
   }
   template <class FL, class FR>
   auto match(FL&& onL2, FR&& onR2) && {
-    if (isL2()) return std::invoke(onL2, std::move(*this).l2());
-    return std::invoke(onR2, std::move(*this).r2());
+    if (isL2()) return platform::invoke(onL2, std::move(*this).l2());
+    return platform::invoke(onR2, std::move(*this).r2());
   }
 
  private:

@@ -1,10 +1,10 @@
 #pragma once
 // Complex numbers as a functor: the brand ComplexBrand of platform::Complex, fmap applied to
 // the real part, then the imaginary part.
-#include <functional>
 
 #include "Platform/Brand.hpp"
 #include "Platform/Complex.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 
 namespace platform {
@@ -21,7 +21,7 @@ struct FunctorInstance<ComplexBrand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const Complex<A>& z) {
     using B = detail::ResultOf<Fn, A>;
-    return Complex<B>{std::invoke(f, z.realPart), std::invoke(f, z.imagPart)};
+    return Complex<B>{platform::invoke(f, z.realPart), platform::invoke(f, z.imagPart)};
   }
 };
 }  // namespace platform

@@ -6,7 +6,6 @@
 // Foldable are in Functor/Tree.hpp). Tree walks are pre-order loops over an explicit stack, so
 // a tree of any depth is traversed without nested calls.
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Containers.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functor/Tree.hpp"
@@ -67,7 +67,7 @@ Tree<B> treeOfShape(const Tree<A>& t, Next&& next) {
 template <> struct FunctorInstance<SeqBrand> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const Seq<A>& xs) {
-    return xs.mapWithIndex([&f](std::int64_t, const A& x) { return std::invoke(f, x); });
+    return xs.mapWithIndex([&f](std::int64_t, const A& x) { return platform::invoke(f, x); });
   }
 };
 template <> struct FoldableInstance<SeqBrand> : detail::SequenceFoldable<detail::VectorView> {
@@ -89,7 +89,7 @@ template <> struct TraversableInstance<TreeBrand> {
   static auto traverse(Fn&& f, const Tree<A>& t) {
     using B = detail::TraverseElem<Fn, A>;
     auto labels = detail::treeLabels(t);
-    auto vs = TraversableInstance<VectorBrand>::traverse([&f](const A* x) { return std::invoke(f, *x); }, labels);
+    auto vs = TraversableInstance<VectorBrand>::traverse([&f](const A* x) { return platform::invoke(f, *x); }, labels);
     return fmap([t](const std::vector<B>& v) {
       std::size_t i = 0;
       return detail::treeOfShape<B>(t, [&] { return v[i++]; });
@@ -100,8 +100,8 @@ template <> struct Foldable1Instance<TreeBrand> {
   template <class Fn, class A>
   static auto foldMap1(Fn&& f, const Tree<A>& t) {
     auto xs = detail::treeLabels(t);
-    auto acc = std::invoke(f, *xs.front());
-    for (std::size_t i = 1; i < xs.size(); ++i) acc = sappend(std::move(acc), std::invoke(f, *xs[i]));
+    auto acc = platform::invoke(f, *xs.front());
+    for (std::size_t i = 1; i < xs.size(); ++i) acc = sappend(std::move(acc), platform::invoke(f, *xs[i]));
     return acc;
   }
 };
@@ -111,7 +111,7 @@ template <> struct Traversable1Instance<TreeBrand> {
     using B = detail::TraverseElem<Fn, A>;
     auto labels = detail::treeLabels(t);
     NonEmpty<const A*> ne{labels.front(), std::vector<const A*>(labels.begin() + 1, labels.end())};
-    auto vs = Traversable1Instance<NonEmptyBrand>::traverse1([&f](const A* x) { return std::invoke(f, *x); }, ne);
+    auto vs = Traversable1Instance<NonEmptyBrand>::traverse1([&f](const A* x) { return platform::invoke(f, *x); }, ne);
     return fmap([t](const NonEmpty<B>& v) {
       std::size_t i = 0;
       return detail::treeOfShape<B>(t, [&] { return v[i++]; });
@@ -124,7 +124,7 @@ template <class K> struct FunctorInstance<MapBrand<K>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const Map<K, A>& m) {
     Map<K, detail::ResultOf<Fn, A>> out;
-    for (const auto& [k, v] : m) out.insert(k, std::invoke(f, v));
+    for (const auto& [k, v] : m) out.insert(k, platform::invoke(f, v));
     return out;
   }
 };
@@ -142,11 +142,11 @@ template <class K> struct FoldableInstance<MapBrand<K>> {
   template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const Map<K, A>& m) {
     std::vector<const A*> xs;
     for (const auto& kv : m) xs.push_back(&kv.second);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, **it, std::move(z));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = platform::invoke(f, **it, std::move(z));
     return z;
   }
   template <class Fn, class B, class A> static B foldl(Fn&& f, B z, const Map<K, A>& m) {
-    for (const auto& kv : m) z = std::invoke(f, std::move(z), kv.second);
+    for (const auto& kv : m) z = platform::invoke(f, std::move(z), kv.second);
     return z;
   }
   template <class A> static std::vector<A> toList(const Map<K, A>& m) { return detail::MapValuesView::view(m); }
@@ -157,7 +157,7 @@ template <class K> struct TraversableInstance<MapBrand<K>> {
     using B = detail::TraverseElem<Fn, A>;
     std::vector<const std::pair<const K, A>*> kvs;
     for (const auto& kv : m) kvs.push_back(&kv);
-    auto vs = TraversableInstance<VectorBrand>::traverse([&f](const std::pair<const K, A>* kv) { return std::invoke(f, kv->second); }, kvs);
+    auto vs = TraversableInstance<VectorBrand>::traverse([&f](const std::pair<const K, A>* kv) { return platform::invoke(f, kv->second); }, kvs);
     return fmap([kvs](const std::vector<B>& v) {
       Map<K, B> out;
       for (std::size_t i = 0; i < v.size(); ++i) out.insert(kvs[i]->first, v[i]);

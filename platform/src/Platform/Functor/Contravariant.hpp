@@ -10,11 +10,11 @@
 // Instances: Const, Proxy, and the functor products, sums and compositions (a Functor of a
 // Contravariant) of contravariant functors.
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Compose.hpp"
 #include "Platform/Functor/Product.hpp"

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -25,6 +24,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Traversable.hpp"
@@ -359,7 +359,7 @@ template <Functor F> struct FunctorInstance<FreeBrand<F>> {
     using B = detail::ResultOf<Fn, A>;
     using R = Free<F, B>;
     auto w = detail::makeLayerWalk<T, B, R>(f);
-    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<B>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<B>(platform::invoke(w->h, n.pureValue())) : std::nullopt; },
                   [](const T& n, auto push) { if (!n.isPure()) detail::listLayer<F, true>(n.layer(), push); },
                   [&w](const T& n, std::optional<B> own, std::size_t token) {
                     if (n.isPure()) return R::Pure(std::move(*own));
@@ -376,7 +376,7 @@ template <Foldable F> struct FoldableInstance<FreeBrand<F>> {
   static B foldr(const Fn& f, B z, const Free<F, A>& t) {
     const auto nodes = detail::preorder<F>(t, [](const Free<F, A>& n) { return n.isPure() ? nullptr : &n.layer(); });
     for (std::size_t i = nodes.size(); i-- > 0;)
-      if (nodes[i].isPure()) z = B(std::invoke(f, nodes[i].pureValue(), std::move(z)));
+      if (nodes[i].isPure()) z = B(platform::invoke(f, nodes[i].pureValue(), std::move(z)));
     return z;
   }
 };
@@ -390,7 +390,7 @@ auto traverseFree(const Fn& f, const Free<F, A>& t) -> Apply<TraverseBrand<Fn, A
   using R = Free<F, TraverseElem<Fn, A>>;
   using Out = Apply<TraverseBrand<Fn, A>, R>;
   auto w = makeLayerWalk<T, V, Out>(f);
-  return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<V>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+  return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<V>(platform::invoke(w->h, n.pureValue())) : std::nullopt; },
                 [](const T& n, auto push) { if (!n.isPure()) listLayer<F>(n.layer(), push); },
                 [&w](const T& n, std::optional<V> own, std::size_t token) -> Out {
                   if (n.isPure()) return Out(platform::fmap([](auto b) { return R::Pure(std::move(b)); }, std::move(*own)));
@@ -415,7 +415,7 @@ template <Foldable1 F> struct Foldable1Instance<FreeBrand<F>> {
     using T = Free<F, A>;
     using M = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
     auto w = detail::makeLayerWalk<T, M, M>(f);
-    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<M>(std::invoke(w->h, n.pureValue())) : std::nullopt; },
+    return w->run(t, [&w](const T& n) { return n.isPure() ? std::optional<M>(platform::invoke(w->h, n.pureValue())) : std::nullopt; },
                   [](const T& n, auto push) { if (!n.isPure()) detail::listLayer<F>(n.layer(), push); },
                   [&w](const T& n, std::optional<M> own, std::size_t token) -> M {
                     if (n.isPure()) return std::move(*own);
@@ -438,7 +438,7 @@ template <Functor F> struct FunctorInstance<CofreeBrand<F>> {
     using B = detail::ResultOf<Fn, A>;
     using R = Cofree<F, B>;
     auto w = detail::makeLayerWalk<T, B, R>(f);
-    return w->run(t, [&w](const T& n) { return std::optional<B>(std::invoke(w->h, n.extract())); },
+    return w->run(t, [&w](const T& n) { return std::optional<B>(platform::invoke(w->h, n.extract())); },
                   [](const T& n, auto push) { detail::listLayer<F, true>(n.unwrap(), push); },
                   [&w](const T& n, std::optional<B> own, std::size_t token) {
                     return R(std::move(*own), platform::fmap([w, token](const T& c) -> R {
@@ -453,7 +453,7 @@ template <Foldable F> struct FoldableInstance<CofreeBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(const Fn& f, B z, const Cofree<F, A>& t) {
     const auto nodes = detail::preorder<F>(t, [](const Cofree<F, A>& n) { return &n.unwrap(); });
-    for (std::size_t i = nodes.size(); i-- > 0;) z = B(std::invoke(f, nodes[i].extract(), std::move(z)));
+    for (std::size_t i = nodes.size(); i-- > 0;) z = B(platform::invoke(f, nodes[i].extract(), std::move(z)));
     return z;
   }
 };
@@ -467,7 +467,7 @@ auto traverseCofree(const Fn& f, const Cofree<F, A>& t) -> Apply<TraverseBrand<F
   using R = Cofree<F, B>;
   using Out = Apply<TraverseBrand<Fn, A>, R>;
   auto w = makeLayerWalk<T, V, Out>(f);
-  return w->run(t, [&w](const T& n) { return std::optional<V>(std::invoke(w->h, n.extract())); },
+  return w->run(t, [&w](const T& n) { return std::optional<V>(platform::invoke(w->h, n.extract())); },
                 [](const T& n, auto push) { listLayer<F>(n.unwrap(), push); },
                 [&w](const T& n, std::optional<V> own, std::size_t token) -> Out {
                   auto child = [w, token](const T& c) -> Out {
@@ -491,7 +491,7 @@ template <Foldable F> struct Foldable1Instance<CofreeBrand<F>> {
     using T = Cofree<F, A>;
     using M = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
     auto w = detail::makeLayerWalk<T, M, M>(f);
-    return w->run(t, [&w](const T& n) { return std::optional<M>(std::invoke(w->h, n.extract())); },
+    return w->run(t, [&w](const T& n) { return std::optional<M>(platform::invoke(w->h, n.extract())); },
                   [](const T& n, auto push) { detail::listLayer<F>(n.unwrap(), push); },
                   [&w](const T& n, std::optional<M> own, std::size_t token) -> M {
                     return platform::foldl([w, token](M m, const T& c) {

@@ -3,11 +3,11 @@
 // std::function<A(E)>; fmap composes after the function. Functions into a semigroup are a
 // semigroup pointwise ((f <> g)(e) = f(e) <> g(e)), into a monoid a monoid (mempty ignores its
 // argument and gives the result type's mempty).
-#include <functional>
 #include <memory>
 #include <utility>
 
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Semigroup.hpp"
@@ -35,7 +35,7 @@ struct FunctorInstance<FunctionBrand<E>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const std::function<A(E)>& g) {
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
-    return std::function<B(E)>([f = std::forward<Fn>(f), g](E e) { return std::invoke(f, g(std::move(e))); });
+    return std::function<B(E)>([f = std::forward<Fn>(f), g](E e) { return platform::invoke(f, g(std::move(e))); });
   }
 };
 

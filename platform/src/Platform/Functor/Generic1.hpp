@@ -86,7 +86,7 @@ template <class L, class R> struct ElementOf<generic::Sum<L, R>> : generic::deta
 // ---- Functor ------------------------------------------------------------------------------------
 template <> struct FunctorInstance<generic::Par1Brand> {
   template <class Fn, class A> static auto fmap(Fn&& f, const generic::Par1<A>& x) {
-    return generic::Par1<detail::ResultOf<Fn, A>>{std::invoke(f, x.unPar1)};
+    return generic::Par1<detail::ResultOf<Fn, A>>{platform::invoke(f, x.unPar1)};
   }
 };
 // The blocks without an element give their value back.
@@ -136,7 +136,7 @@ template <class G, class RB> struct FunctorInstance<generic::Comp1Brand<G, RB>> 
 
 // ---- Foldable -----------------------------------------------------------------------------------
 template <> struct FoldableInstance<generic::Par1Brand> {
-  template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const generic::Par1<A>& x) { return std::invoke(f, x.unPar1, std::move(z)); }
+  template <class Fn, class B, class A> static B foldr(Fn&& f, B z, const generic::Par1<A>& x) { return platform::invoke(f, x.unPar1, std::move(z)); }
 };
 template <> struct FoldableInstance<generic::U1Brand> {
   template <class Fn, class B> static B foldr(Fn&&, B z, const generic::U1&) { return z; }
@@ -191,7 +191,7 @@ template <class A, class Fn> using Out = ::platform::detail::TraverseElem<Fn, A>
 template <> struct TraversableInstance<generic::Par1Brand> : generic::detail::TraverseByWalk<TraversableInstance<generic::Par1Brand>> {
   template <class A, class Fn> static auto walk(Fn& f, const generic::Par1<A>& x) {
     using B = generic::detail::Out<A, Fn>;
-    return platform::fmap([](B b) { return generic::Par1<B>{std::move(b)}; }, std::invoke(f, x.unPar1));
+    return platform::fmap([](B b) { return generic::Par1<B>{std::move(b)}; }, platform::invoke(f, x.unPar1));
   }
 };
 template <> struct TraversableInstance<generic::U1Brand> : generic::detail::TraverseByWalk<TraversableInstance<generic::U1Brand>> {
@@ -270,7 +270,7 @@ template <class A, class Fn> using Sg = std::decay_t<std::invoke_result_t<Fn&, c
 }  // namespace generic::detail
 
 template <> struct Foldable1Instance<generic::Par1Brand> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::Par1Brand>> {
-  template <class A, class Fn> static auto fold1(Fn& f, const generic::Par1<A>& x) { return generic::detail::Sg<A, Fn>(std::invoke(f, x.unPar1)); }
+  template <class A, class Fn> static auto fold1(Fn& f, const generic::Par1<A>& x) { return generic::detail::Sg<A, Fn>(platform::invoke(f, x.unPar1)); }
 };
 template <> struct Foldable1Instance<generic::V1Brand> : generic::detail::Fold1ByWalk<Foldable1Instance<generic::V1Brand>> {
   template <class A, class Fn> static generic::detail::Sg<A, Fn> fold1(Fn&, const generic::V1&) { std::abort(); }

@@ -69,7 +69,7 @@ struct MonadInstance<IdentityTBrand<F>> {
   static auto bind(const IdentityT<F, A>& m, K&& k) {
     using R = std::decay_t<std::invoke_result_t<K&, const A&>>;
     using B = typename detail::IdentityTElem<R>::type;
-    return IdentityT<F, B>{platform::bind(m.runIdentityT, [k = std::forward<K>(k)](const A& a) { return std::invoke(k, a).runIdentityT; })};
+    return IdentityT<F, B>{platform::bind(m.runIdentityT, [k = std::forward<K>(k)](const A& a) { return platform::invoke(k, a).runIdentityT; })};
   }
 };
 

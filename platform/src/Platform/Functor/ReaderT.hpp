@@ -1,10 +1,10 @@
 #pragma once
 // ReaderT<E, M, A>: a computation that reads an environment of type E and gives an M A (field
 // `runReaderT`, brand ReaderTBrand<E, M>), with its Functor instance over M's.
-#include <functional>
 #include <utility>
 
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 
 namespace platform {

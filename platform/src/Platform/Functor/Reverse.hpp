@@ -5,13 +5,13 @@
 //
 //   platform::toList(platform::Reverse<platform::VectorBrand, int>{{1, 2, 3}});   // {3, 2, 1}
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Backwards.hpp"
 #include "Platform/Traversable.hpp"
@@ -60,11 +60,11 @@ template <class F>
 struct FoldableInstance<ReverseBrand<F>> {
   template <class Fn, class B, class A>
   static B foldr(Fn&& f, B z, const Reverse<F, A>& x) {
-    return platform::foldl([&f](B acc, const A& a) { return B(std::invoke(f, a, std::move(acc))); }, std::move(z), x.getReverse);
+    return platform::foldl([&f](B acc, const A& a) { return B(platform::invoke(f, a, std::move(acc))); }, std::move(z), x.getReverse);
   }
   template <class Fn, class B, class A>
   static B foldl(Fn&& f, B z, const Reverse<F, A>& x) {
-    return platform::foldr_([&f](const A& a, B acc) { return B(std::invoke(f, std::move(acc), a)); }, std::move(z), x.getReverse);
+    return platform::foldr_([&f](const A& a, B acc) { return B(platform::invoke(f, std::move(acc), a)); }, std::move(z), x.getReverse);
   }
   template <class A>
   static std::int64_t length(const Reverse<F, A>& x) {
@@ -79,7 +79,7 @@ struct TraversableInstance<ReverseBrand<F>> {
   static auto traverse(Fn&& f, const Reverse<F, A>& x) {
     using G = detail::TraverseBrand<Fn, A>;
     using B = detail::TraverseElem<Fn, A>;
-    auto back = platform::traverse([&f](const A& a) { return Backwards<G, B>{std::invoke(f, a)}; }, x.getReverse);
+    auto back = platform::traverse([&f](const A& a) { return Backwards<G, B>{platform::invoke(f, a)}; }, x.getReverse);
     return platform::fmap([](Apply<F, B> y) { return Reverse<F, B>{std::move(y)}; }, std::move(back.forwards));
   }
 };

@@ -25,13 +25,13 @@
 //   platform::foldMap1([](int x) { return platform::Max<int>{x}; }, ne);
 //   platform::apF(ff, fx);   // `<.>`
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/NonEmpty.hpp"
@@ -85,7 +85,7 @@ struct ApFFn {
   template <class FF, class FX>
     requires detail::OfApply<FF>
   constexpr auto operator()(FF&& ff, FX&& fx) const {
-    return LiftF2Fn{}([](const auto& g, const auto& x) { return std::invoke(g, x); }, std::forward<FF>(ff),
+    return LiftF2Fn{}([](const auto& g, const auto& x) { return platform::invoke(g, x); }, std::forward<FF>(ff),
                       std::forward<FX>(fx));
   }
 };
@@ -275,8 +275,8 @@ inline constexpr DuplicatedFn duplicated{};
 template <> struct Foldable1Instance<NonEmptyBrand> {
   template <class Fn, class A>
   static auto foldMap1(Fn&& f, const NonEmpty<A>& t) {
-    auto acc = std::invoke(f, t.head);
-    for (const auto& x : t.tail) acc = sappend(std::move(acc), std::invoke(f, x));
+    auto acc = platform::invoke(f, t.head);
+    for (const auto& x : t.tail) acc = sappend(std::move(acc), platform::invoke(f, x));
     return acc;
   }
 };
@@ -285,23 +285,23 @@ template <> struct Traversable1Instance<NonEmptyBrand> {
   static auto traverse1(Fn&& f, const NonEmpty<A>& t) {
     using B = detail::TraverseElem<Fn, A>;
     using Out = NonEmpty<B>;
-    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, std::invoke(f, t.head));
+    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, platform::invoke(f, t.head));
     for (const auto& x : t.tail)
-      acc = liftF2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), std::invoke(f, x));
+      acc = liftF2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
     return acc;
   }
 };
 // The one-element structures: the element itself.
 template <> struct Foldable1Instance<IdentityBrand> {
-  template <class Fn, class A> static auto foldMap1(Fn&& f, const Identity<A>& t) { return std::invoke(f, t.runIdentity); }
+  template <class Fn, class A> static auto foldMap1(Fn&& f, const Identity<A>& t) { return platform::invoke(f, t.runIdentity); }
 };
 template <class X> struct Foldable1Instance<PairFirstBrand<X>> {
-  template <class Fn, class A> static auto foldMap1(Fn&& f, const std::pair<X, A>& t) { return std::invoke(f, t.second); }
+  template <class Fn, class A> static auto foldMap1(Fn&& f, const std::pair<X, A>& t) { return platform::invoke(f, t.second); }
 };
 template <NewtypeBrand N> struct Foldable1Instance<N> {
   template <class Fn, class W> static auto foldMap1(Fn&& f, const W& w) {
     const auto& [v] = w;
-    return std::invoke(f, v);
+    return platform::invoke(f, v);
   }
 };
 template <> struct Traversable1Instance<IdentityBrand> {
@@ -323,16 +323,16 @@ template <NewtypeBrand N> struct Traversable1Instance<N> {
 template <> struct Bifoldable1Instance<PairBrand> {
   template <class F, class G, class A, class B>
   static auto bifoldMap1(F&& f, G&& g, const std::pair<A, B>& p) {
-    auto a = std::invoke(f, p.first);
-    return sappend(std::move(a), std::invoke(g, p.second));
+    auto a = platform::invoke(f, p.first);
+    return sappend(std::move(a), platform::invoke(g, p.second));
   }
 };
 template <> struct Bifoldable1Instance<EitherBrand> {
   template <class F, class G, class A, class B>
   static auto bifoldMap1(F&& f, G&& g, const Either<A, B>& e) {
     using M = std::decay_t<std::invoke_result_t<F&, const A&>>;
-    if (e.isLeft()) return M(std::invoke(f, e.fromLeft()));
-    return M(std::invoke(g, e.fromRight()));
+    if (e.isLeft()) return M(platform::invoke(f, e.fromLeft()));
+    return M(platform::invoke(g, e.fromRight()));
   }
 };
 

@@ -3,11 +3,11 @@
 // with its equality, order, text form "MkSolo x", and its Functor, Foldable and Traversable
 // instances.
 #include <compare>
-#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "Platform/Functional.hpp"
 #include "Platform/Traversable.hpp"
 #include "Platform/Show.hpp"
 
@@ -33,17 +33,17 @@ struct ShowInstance<Solo<A>> {
 
 template <> struct FunctorInstance<SoloBrand> {
   template <class Fn, class A>
-  static auto fmap(Fn&& f, const Solo<A>& x) { return Solo<detail::ResultOf<Fn, A>>{std::invoke(f, x.getSolo)}; }
+  static auto fmap(Fn&& f, const Solo<A>& x) { return Solo<detail::ResultOf<Fn, A>>{platform::invoke(f, x.getSolo)}; }
 };
 template <> struct FoldableInstance<SoloBrand> {
   template <class Fn, class B, class A>
-  static B foldr(Fn&& f, B z, const Solo<A>& x) { return std::invoke(f, x.getSolo, std::move(z)); }
+  static B foldr(Fn&& f, B z, const Solo<A>& x) { return platform::invoke(f, x.getSolo, std::move(z)); }
 };
 template <> struct TraversableInstance<SoloBrand> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const Solo<A>& x) {
     using B = detail::TraverseElem<Fn, A>;
-    return fmap([](const B& b) { return Solo<B>{b}; }, std::invoke(f, x.getSolo));
+    return fmap([](const B& b) { return Solo<B>{b}; }, platform::invoke(f, x.getSolo));
   }
 };
 

@@ -13,7 +13,6 @@
 // `itraverse` is the brand of f's result. Instances here: std::vector (index Int, the position)
 // and std::optional (index Unit); `itraverseListOff` traverses a list from a starting index.
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <optional>
 #include <type_traits>
@@ -23,6 +22,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Traversable.hpp"
@@ -83,7 +83,7 @@ struct IFoldlFn {
         steps.emplace_back(i, &x);
         return u;
       }, Unit{}, t);
-      for (auto it = steps.rbegin(); it != steps.rend(); ++it) z = std::invoke(f, it->first, std::move(z), *it->second);
+      for (auto it = steps.rbegin(); it != steps.rend(); ++it) z = platform::invoke(f, it->first, std::move(z), *it->second);
       return z;
     }
   }
@@ -111,8 +111,8 @@ struct IFoldMapFn {
     if constexpr (requires { I::ifoldMap(f, t); }) {
       return I::ifoldMap(f, t);
     } else {
-      using M = std::decay_t<decltype(std::invoke(f, std::declval<const Ix&>(), *std::begin(t)))>;
-      return I::ifoldr([&](const Ix& i, const auto& x, M acc) { return mappend(std::invoke(f, i, x), std::move(acc)); },
+      using M = std::decay_t<decltype(platform::invoke(f, std::declval<const Ix&>(), *std::begin(t)))>;
+      return I::ifoldr([&](const Ix& i, const auto& x, M acc) { return mappend(platform::invoke(f, i, x), std::move(acc)); },
                        mempty<M>(), t);
     }
   }
@@ -128,8 +128,8 @@ struct IFoldMap_Fn {
     if constexpr (requires { I::ifoldMap_(f, t); }) {
       return I::ifoldMap_(f, t);
     } else {
-      using M = std::decay_t<decltype(std::invoke(f, std::declval<const Ix&>(), *std::begin(t)))>;
-      return IFoldl_Fn{}([&](const Ix& i, M acc, const auto& x) { return mappend(std::move(acc), std::invoke(f, i, x)); },
+      using M = std::decay_t<decltype(platform::invoke(f, std::declval<const Ix&>(), *std::begin(t)))>;
+      return IFoldl_Fn{}([&](const Ix& i, M acc, const auto& x) { return mappend(std::move(acc), platform::invoke(f, i, x)); },
                          mempty<M>(), t);
     }
   }
@@ -152,7 +152,7 @@ template <class Fn, class A>
 auto itraverseListOff(std::int64_t start, Fn&& f, const std::vector<A>& xs) {
   std::vector<std::int64_t> ixs(xs.size());
   for (std::size_t k = 0; k < xs.size(); ++k) ixs[k] = start + static_cast<std::int64_t>(k);
-  return traverse([&](std::int64_t i) { return std::invoke(f, i, xs[static_cast<std::size_t>(i - start)]); }, ixs);
+  return traverse([&](std::int64_t i) { return platform::invoke(f, i, xs[static_cast<std::size_t>(i - start)]); }, ixs);
 }
 
 // ---- Lists: the position from 0 -------------------------------------------------------------------
@@ -163,19 +163,19 @@ template <> struct FunctorWithIndexInstance<VectorBrand> {
   static auto imap(Fn&& f, const std::vector<A>& xs) {
     std::vector<std::decay_t<std::invoke_result_t<Fn&, const std::int64_t&, const A&>>> out;
     out.reserve(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) out.push_back(std::invoke(f, static_cast<std::int64_t>(i), xs[i]));
+    for (std::size_t i = 0; i < xs.size(); ++i) out.push_back(platform::invoke(f, static_cast<std::int64_t>(i), xs[i]));
     return out;
   }
 };
 template <> struct FoldableWithIndexInstance<VectorBrand> {
   template <class Fn, class Z, class A>
   static Z ifoldr(Fn&& f, Z z, const std::vector<A>& xs) {
-    for (std::size_t i = xs.size(); i-- > 0;) z = std::invoke(f, static_cast<std::int64_t>(i), xs[i], std::move(z));
+    for (std::size_t i = xs.size(); i-- > 0;) z = platform::invoke(f, static_cast<std::int64_t>(i), xs[i], std::move(z));
     return z;
   }
   template <class Fn, class Z, class A>
   static Z ifoldl(Fn&& f, Z z, const std::vector<A>& xs) {
-    for (std::size_t i = 0; i < xs.size(); ++i) z = std::invoke(f, static_cast<std::int64_t>(i), std::move(z), xs[i]);
+    for (std::size_t i = 0; i < xs.size(); ++i) z = platform::invoke(f, static_cast<std::int64_t>(i), std::move(z), xs[i]);
     return z;
   }
 };
@@ -191,19 +191,19 @@ template <> struct FunctorWithIndexInstance<OptionalBrand> {
   template <class Fn, class A>
   static auto imap(Fn&& f, const std::optional<A>& x) {
     using B = std::decay_t<std::invoke_result_t<Fn&, const Unit&, const A&>>;
-    return x ? std::optional<B>(std::invoke(f, Unit{}, *x)) : std::optional<B>();
+    return x ? std::optional<B>(platform::invoke(f, Unit{}, *x)) : std::optional<B>();
   }
 };
 template <> struct FoldableWithIndexInstance<OptionalBrand> {
   template <class Fn, class Z, class A>
   static Z ifoldr(Fn&& f, Z z, const std::optional<A>& x) {
-    return x ? Z(std::invoke(f, Unit{}, *x, std::move(z))) : z;
+    return x ? Z(platform::invoke(f, Unit{}, *x, std::move(z))) : z;
   }
 };
 template <> struct TraversableWithIndexInstance<OptionalBrand> {
   template <class Fn, class A>
   static auto itraverse(Fn&& f, const std::optional<A>& x) {
-    return traverse([&](const A& a) { return std::invoke(f, Unit{}, a); }, x);
+    return traverse([&](const A& a) { return platform::invoke(f, Unit{}, a); }, x);
   }
 };
 

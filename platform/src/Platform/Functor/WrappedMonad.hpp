@@ -3,12 +3,12 @@
 // M's bind and pure (field `unwrapMonad`, brand WrappedMonadBrand<M>).
 //
 // Usage: traverse with f returning WrapMonad<M>(m), then unwrapMonad of the result.
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Applicative.hpp"
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monad.hpp"
 
@@ -42,7 +42,7 @@ struct FunctorInstance<WrappedMonadBrand<M>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const WrappedMonad<M, A>& x) {
     using B = detail::ResultOf<Fn, A>;
-    return WrappedMonad<M, B>{MonadInstance<M>::bind(x.unwrapMonad, [&f](const A& a) { return Apply<M, B>(pure<M>(B(std::invoke(f, a)))); })};
+    return WrappedMonad<M, B>{MonadInstance<M>::bind(x.unwrapMonad, [&f](const A& a) { return Apply<M, B>(pure<M>(B(platform::invoke(f, a)))); })};
   }
 };
 template <class M>
@@ -56,7 +56,7 @@ struct ApplicativeInstance<WrappedMonadBrand<M>> {
   static auto liftA2(Fn&& f, const WrappedMonad<M, A>& ma, const WrappedMonad<M, B>& mb) {
     using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
     return WrappedMonad<M, C>{MonadInstance<M>::bind(ma.unwrapMonad, [&f, &mb](const A& a) {
-      return Apply<M, C>(MonadInstance<M>::bind(mb.unwrapMonad, [&f, &a](const B& b) { return Apply<M, C>(platform::pure<M>(C(std::invoke(f, a, b)))); }));
+      return Apply<M, C>(MonadInstance<M>::bind(mb.unwrapMonad, [&f, &a](const B& b) { return Apply<M, C>(platform::pure<M>(C(platform::invoke(f, a, b)))); }));
     })};
   }
 };
@@ -66,7 +66,7 @@ struct MonadInstance<WrappedMonadBrand<M>> {
   template <class A, class K>
   static auto bind(const WrappedMonad<M, A>& m, K&& k) {
     using R = detail::ResultOf<K, A>;
-    return R{MonadInstance<M>::bind(m.unwrapMonad, [&k](const A& a) { return std::invoke(k, a).unwrapMonad; })};
+    return R{MonadInstance<M>::bind(m.unwrapMonad, [&k](const A& a) { return platform::invoke(k, a).unwrapMonad; })};
   }
 };
 

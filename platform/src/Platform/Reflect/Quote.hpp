@@ -11,11 +11,12 @@
 #include <Platform/Reflect/Quasi.hpp>
 #include <Platform/Reflect/Syntax.hpp>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "Platform/Functional.hpp"
 
 namespace platform::reflect {
 

@@ -21,7 +21,6 @@
 //   auto d = parseTimeMultipleM<Day>(true, defaultTimeLocale(), {{"%Y-%m-%d", " 2024-02-29 "}});
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +31,7 @@
 #include "Platform/Clock.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Time/Calendar.hpp"
 #include "Platform/Time/LocalTime.hpp"
 

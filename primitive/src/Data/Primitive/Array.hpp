@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <ranges>
 #include <string>
@@ -18,6 +17,7 @@
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedInstances.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Show.hpp"
 #include "Platform/TypeName.hpp"
 
@@ -169,7 +169,7 @@ void copyMutableArray(const MutableArray<T>& dst, std::int64_t doff, const Mutab
 
 // runArray: runs f, which returns a mutable array, and freezes that array in place.
 template <class F> auto runArray(F&& f) {
-  auto m = std::invoke(std::forward<F>(f));
+  auto m = platform::invoke(std::forward<F>(f));
   return unsafeFreezeArray(m);
 }
 // createArray: n = 0 gives the shared empty array without running f; otherwise n slots of x,
@@ -177,7 +177,7 @@ template <class F> auto runArray(F&& f) {
 template <class T, class F> Array<T> createArray(std::int64_t n, const T& x, F&& f) {
   if (n == 0) return Array<T>();
   MutableArray<T> m = newArray(n, x);
-  std::invoke(std::forward<F>(f), m);
+  platform::invoke(std::forward<F>(f), m);
   return unsafeFreezeArray(m);
 }
 // arrayFromListN: exactly n elements of xs, else "fromListN: list length less than specified
@@ -206,7 +206,7 @@ template <class F, class T> auto mapArray_(F&& f, const Array<T>& a) {
 template <class F, class T> auto traverseArrayP(F&& f, const Array<T>& a) {
   using B = internal::boxed::Result<F, const T&>;
   auto m = detail::Ops::template fresh<B>(a.size());
-  for (const T& x : a) m.construct(std::invoke(f, x));
+  for (const T& x : a) m.construct(platform::invoke(f, x));
   return Array<B>(detail::Ops::done(std::move(m)));
 }
 // traverseArray: the traversal in the applicative of f's result, effects in index order.
@@ -358,35 +358,35 @@ template <class T> struct DataInstance<data::primitive::array::Array<T>> {
   static A fromListFn(const std::vector<T>& xs) { return data::primitive::array::arrayFromList(xs); }
   // gfoldl(k, z, a) = k(z(fromList), elements).
   template <class K, class Z> static auto gfoldl(K&& k, Z&& z, const A& a) {
-    return std::invoke(k, std::invoke(z, &fromListFn), std::vector<T>(a.begin(), a.end()));
+    return platform::invoke(k, platform::invoke(z, &fromListFn), std::vector<T>(a.begin(), a.end()));
   }
   // gunfold(k, z, c) = k(z(fromList)) for constructor index 1, else fails with "gunfold".
   template <class K, class Z> static auto gunfold(K&& k, Z&& z, const Constr& c) {
     if (constrIndex(c) != 1) fatal("gunfold");
-    return std::invoke(k, std::invoke(z, &fromListFn));
+    return platform::invoke(k, platform::invoke(z, &fromListFn));
   }
   template <class F> static A gmapT(F&& f, const A& a) {
-    return data::primitive::array::arrayFromList(std::vector<T>(std::invoke(f, std::vector<T>(a.begin(), a.end()))));
+    return data::primitive::array::arrayFromList(std::vector<T>(platform::invoke(f, std::vector<T>(a.begin(), a.end()))));
   }
   template <class F> static auto gmapQ(F&& f, const A& a) {
     using U = std::decay_t<std::invoke_result_t<F&, const std::vector<T>&>>;
-    return std::vector<U>{std::invoke(f, std::vector<T>(a.begin(), a.end()))};
+    return std::vector<U>{platform::invoke(f, std::vector<T>(a.begin(), a.end()))};
   }
   template <class Op, class R, class F> static R gmapQl(Op&& op, R r, F&& f, const A& a) {
-    return std::invoke(op, std::move(r), std::invoke(f, std::vector<T>(a.begin(), a.end())));
+    return platform::invoke(op, std::move(r), platform::invoke(f, std::vector<T>(a.begin(), a.end())));
   }
   template <class Op, class R, class F> static R gmapQr(Op&& op, R r, F&& f, const A& a) {
-    return std::invoke(op, std::invoke(f, std::vector<T>(a.begin(), a.end())), std::move(r));
+    return platform::invoke(op, platform::invoke(f, std::vector<T>(a.begin(), a.end())), std::move(r));
   }
   // Index 0 is the element list; any other index fails as taking a value out of nothing does.
   template <class F> static auto gmapQi(std::int64_t i, F&& f, const A& a) {
     if (i != 0) fatal("Maybe.fromJust: Nothing");
-    return std::invoke(f, std::vector<T>(a.begin(), a.end()));
+    return platform::invoke(f, std::vector<T>(a.begin(), a.end()));
   }
   // In a monad: f of the element list, then fromList of its result.
   template <class F> static auto gmapM(F&& f, const A& a) {
     return platform::fmap([](const std::vector<T>& xs) { return data::primitive::array::arrayFromList(xs); },
-                          std::invoke(f, std::vector<T>(a.begin(), a.end())));
+                          platform::invoke(f, std::vector<T>(a.begin(), a.end())));
   }
   // In a monad with a choice: the same; a failure of f is the whole result.
   template <class F> static auto gmapMp(F&& f, const A& a) { return gmapM(std::forward<F>(f), a); }
@@ -397,7 +397,7 @@ template <class T> struct DataInstance<data::primitive::array::MutableArray<T>> 
   using M = data::primitive::array::MutableArray<T>;
   static DataType dataTypeOf(const M&) { return data::primitive::array::mutableArrayDataType(); }
   [[noreturn]] static Constr toConstr(const M&) { fatal("toConstr"); }
-  template <class K, class Z> static auto gfoldl(K&&, Z&& z, const M& m) { return std::invoke(z, m); }
+  template <class K, class Z> static auto gfoldl(K&&, Z&& z, const M& m) { return platform::invoke(z, m); }
   template <class K, class Z> [[noreturn]] static M gunfold(K&&, Z&&, const Constr&) { fatal("gunfold"); }
   template <class F> static M gmapT(F&&, const M& m) { return m; }
   template <class F> static auto gmapQ(F&&, const M&) { return std::vector<Unit>{}; }

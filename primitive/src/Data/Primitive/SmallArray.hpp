@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <ranges>
 #include <string>
@@ -19,6 +18,7 @@
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedInstances.hpp"
 #include "Platform/Data.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Show.hpp"
 #include "Platform/TypeName.hpp"
 
@@ -199,7 +199,7 @@ template <class T> SmallMutableArray<T> resizeSmallMutableArray(const SmallMutab
 
 // runSmallArray: runs f, which returns a mutable array, and freezes that array in place.
 template <class F> auto runSmallArray(F&& f) {
-  auto m = std::invoke(std::forward<F>(f));
+  auto m = platform::invoke(std::forward<F>(f));
   return unsafeFreezeSmallArray(m);
 }
 // createSmallArray: n = 0 gives the shared empty array without running f; otherwise n slots of
@@ -207,7 +207,7 @@ template <class F> auto runSmallArray(F&& f) {
 template <class T, class F> SmallArray<T> createSmallArray(std::int64_t n, const T& x, F&& f) {
   if (n == 0) return SmallArray<T>();
   SmallMutableArray<T> m = newSmallArray(n, x);
-  std::invoke(std::forward<F>(f), m);
+  platform::invoke(std::forward<F>(f), m);
   return unsafeFreezeSmallArray(m);
 }
 // smallArrayFromListN: exactly n elements of xs, else "smallArrayFromListN: list length less
@@ -247,7 +247,7 @@ template <class F, class T> auto mapSmallArray_(F&& f, const SmallArray<T>& a) {
 template <class F, class T> auto traverseSmallArrayP(F&& f, const SmallArray<T>& a) {
   using B = internal::boxed::Result<F, const T&>;
   auto m = detail::Ops::template fresh<B>(a.size());
-  for (const T& x : a) m.construct(std::invoke(f, x));
+  for (const T& x : a) m.construct(platform::invoke(f, x));
   return SmallArray<B>(detail::Ops::done(std::move(m)));
 }
 // traverseSmallArray: the traversal in the applicative of f's result, effects in index order.
@@ -392,35 +392,35 @@ template <class T> struct DataInstance<data::primitive::smallarray::SmallArray<T
   static A fromListFn(const std::vector<T>& xs) { return data::primitive::smallarray::smallArrayFromList(xs); }
   // gfoldl(k, z, a) = k(z(fromList), elements).
   template <class K, class Z> static auto gfoldl(K&& k, Z&& z, const A& a) {
-    return std::invoke(k, std::invoke(z, &fromListFn), std::vector<T>(a.begin(), a.end()));
+    return platform::invoke(k, platform::invoke(z, &fromListFn), std::vector<T>(a.begin(), a.end()));
   }
   // gunfold(k, z, c) = k(z(fromList)) for constructor index 1, else fails ("gunfold", "SmallArray").
   template <class K, class Z> static auto gunfold(K&& k, Z&& z, const Constr& c) {
     if (constrIndex(c) != 1) data::primitive::smallarray::detail::Policy::die("gunfold", "SmallArray");
-    return std::invoke(k, std::invoke(z, &fromListFn));
+    return platform::invoke(k, platform::invoke(z, &fromListFn));
   }
   template <class F> static A gmapT(F&& f, const A& a) {
-    return data::primitive::smallarray::smallArrayFromList(std::vector<T>(std::invoke(f, std::vector<T>(a.begin(), a.end()))));
+    return data::primitive::smallarray::smallArrayFromList(std::vector<T>(platform::invoke(f, std::vector<T>(a.begin(), a.end()))));
   }
   template <class F> static auto gmapQ(F&& f, const A& a) {
     using U = std::decay_t<std::invoke_result_t<F&, const std::vector<T>&>>;
-    return std::vector<U>{std::invoke(f, std::vector<T>(a.begin(), a.end()))};
+    return std::vector<U>{platform::invoke(f, std::vector<T>(a.begin(), a.end()))};
   }
   template <class Op, class R, class F> static R gmapQl(Op&& op, R r, F&& f, const A& a) {
-    return std::invoke(op, std::move(r), std::invoke(f, std::vector<T>(a.begin(), a.end())));
+    return platform::invoke(op, std::move(r), platform::invoke(f, std::vector<T>(a.begin(), a.end())));
   }
   template <class Op, class R, class F> static R gmapQr(Op&& op, R r, F&& f, const A& a) {
-    return std::invoke(op, std::invoke(f, std::vector<T>(a.begin(), a.end())), std::move(r));
+    return platform::invoke(op, platform::invoke(f, std::vector<T>(a.begin(), a.end())), std::move(r));
   }
   // Index 0 is the element list; any other index fails as taking a value out of nothing does.
   template <class F> static auto gmapQi(std::int64_t i, F&& f, const A& a) {
     if (i != 0) fatal("Maybe.fromJust: Nothing");
-    return std::invoke(f, std::vector<T>(a.begin(), a.end()));
+    return platform::invoke(f, std::vector<T>(a.begin(), a.end()));
   }
   // In a monad: f of the element list, then fromList of its result.
   template <class F> static auto gmapM(F&& f, const A& a) {
     return platform::fmap([](const std::vector<T>& xs) { return data::primitive::smallarray::smallArrayFromList(xs); },
-                          std::invoke(f, std::vector<T>(a.begin(), a.end())));
+                          platform::invoke(f, std::vector<T>(a.begin(), a.end())));
   }
   // In a monad with a choice: the same; a failure of f is the whole result.
   template <class F> static auto gmapMp(F&& f, const A& a) { return gmapM(std::forward<F>(f), a); }
@@ -431,7 +431,7 @@ template <class T> struct DataInstance<data::primitive::smallarray::SmallMutable
   using M = data::primitive::smallarray::SmallMutableArray<T>;
   static DataType dataTypeOf(const M&) { return data::primitive::smallarray::smallMutableArrayDataType(); }
   [[noreturn]] static Constr toConstr(const M&) { data::primitive::smallarray::detail::Policy::die("toConstr", "SmallMutableArray"); }
-  template <class K, class Z> static auto gfoldl(K&&, Z&& z, const M& m) { return std::invoke(z, m); }
+  template <class K, class Z> static auto gfoldl(K&&, Z&& z, const M& m) { return platform::invoke(z, m); }
   template <class K, class Z> [[noreturn]] static M gunfold(K&&, Z&&, const Constr&) {
     data::primitive::smallarray::detail::Policy::die("gunfold", "SmallMutableArray");
   }

@@ -12,7 +12,6 @@
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   data::profunctor::cayley::Cayley<platform::VectorBrand, platform::FunctionArrowBrand, int, int> c{{inc, inc}};
 //   data::profunctor::rmap([](int n) { return n * 2; }, c).runCayley[0](1);   // 4
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +24,7 @@
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Monad.hpp"
 
@@ -62,7 +62,7 @@ Apply<F, Apply<P, A, B>> runCayley(Cayley<F, P, A, B> c) {
 // mapCayley(t, c): the outer layer changed by the natural transformation t of functors.
 template <class T, class F, class P, class A, class B>
 auto mapCayley(T t, Cayley<F, P, A, B> c) {
-  auto held = std::invoke(t, std::move(c.runCayley));
+  auto held = platform::invoke(t, std::move(c.runCayley));
   return Cayley<platform::Brand1<decltype(held)>, P, A, B>{std::move(held)};
 }
 

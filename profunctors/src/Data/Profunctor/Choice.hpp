@@ -19,7 +19,6 @@
 //   auto l = data::profunctor::choice::left_<std::string>(inc);
 //   l(platform::Either<int, std::string>::left(1));   // Left 2; a Right passes unchanged
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -27,6 +26,7 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/Monoid.hpp"

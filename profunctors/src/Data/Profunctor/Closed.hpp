@@ -12,13 +12,13 @@
 //   auto after = data::profunctor::closed::closed<std::string>(inc);
 //   after([](std::string s) { return int(s.size()); })("abc");   // 4
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Data/Distributive.hpp"
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Monad.hpp"
@@ -70,8 +70,8 @@ auto hither(H h) {
   using P = unsafe::detail::Result<H, S>;
   using A = typename P::first_type;
   using B = typename P::second_type;
-  return std::pair<Fn<S, A>, Fn<S, B>>{[h](S s) { return std::invoke(h, std::move(s)).first; },
-                                      [h](S s) { return std::invoke(h, std::move(s)).second; }};
+  return std::pair<Fn<S, A>, Fn<S, B>>{[h](S s) { return platform::invoke(h, std::move(s)).first; },
+                                      [h](S s) { return platform::invoke(h, std::move(s)).second; }};
 }
 // yon: a pair of functions as a function into pairs.
 template <class S, class A, class B>

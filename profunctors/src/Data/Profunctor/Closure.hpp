@@ -20,7 +20,6 @@
 //   data::profunctor::closed::runClosureAt<std::string>(c)([](std::string s) { return int(s.size()); })("ab");   // 3
 #include <any>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -34,6 +33,7 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Alternative.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monoid.hpp"
@@ -117,7 +117,7 @@ std::function<X(A0, Hidden)> inputBefore(F f, std::function<X(A, Hidden)> r) {
     s->push_back(ud::flatStep<A0, A>(std::move(f)));
     return FlatInput<A0, X>{std::move(s), [r = std::move(r)](std::any v, Hidden z) { return r(ud::unbox<A>(v), std::move(z)); }};
   } else {
-    return [f = std::move(f), r = std::move(r)](A0 a, Hidden z) { return r(std::invoke(f, std::move(a)), std::move(z)); };
+    return [f = std::move(f), r = std::move(r)](A0 a, Hidden z) { return r(platform::invoke(f, std::move(a)), std::move(z)); };
   }
 }
 // Functions of an X seen as functions of a Hidden holding an X, and back.
@@ -147,13 +147,13 @@ Apply<Q, A, B> extractClosure(Closure<Q, A, B> c) {
 template <class K, class X>
   requires Closed<platform::Brand2<X>>
 auto close(K f, X x) {
-  auto held = std::invoke(f, closed::closed<Hidden>(std::move(x)));
+  auto held = platform::invoke(f, closed::closed<Hidden>(std::move(x)));
   return Closure<platform::Brand2<decltype(held)>, ProIn<X>, ProOut<X>>{std::move(held)};
 }
 // unclose(f, x): f x used under no argument.
 template <class K, class X>
 auto unclose(K f, X x) {
-  return extractClosure(std::invoke(f, std::move(x)));
+  return extractClosure(platform::invoke(f, std::move(x)));
 }
 
 // some and many of the alternative Closure p a: built eagerly, each would need the other
@@ -387,7 +387,7 @@ template <>
 struct ProfunctorFunctorInstance<closed::ClosureT> {
   template <class K, class Q, class A, class B>
   static auto promap(K k, closed::Closure<Q, A, B> c) {
-    auto held = std::invoke(k, std::move(c.runClosure));
+    auto held = platform::invoke(k, std::move(c.runClosure));
     return closed::Closure<platform::Brand2<decltype(held)>, A, B>{std::move(held)};
   }
 };
@@ -406,7 +406,7 @@ template <>
 struct ProfunctorFunctorInstance<closed::EnvironmentT> {
   template <class K, class Q, class X, class Y, class A, class B>
   static auto promap(K k, closed::Environment<Q, X, Y, A, B> e) {
-    auto m = std::invoke(k, std::move(e.m));
+    auto m = platform::invoke(k, std::move(e.m));
     return closed::Environment<platform::Brand2<decltype(m)>, X, Y, A, B>{std::move(e.l), std::move(m), std::move(e.r)};
   }
 };

@@ -21,7 +21,6 @@
 //   auto c = data::profunctor::composition::procompose(show, inc);
 //   data::profunctor::composition::procomposed(c)(1);   // "2"
 #include <any>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -36,6 +35,7 @@
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Compose.hpp"
@@ -285,7 +285,7 @@ template <class P>
 struct ProfunctorFunctorInstance<composition::ProcomposeT<P>> {
   template <class K, class Q, class D, class C>
   static auto promap(K k, composition::Procompose<P, Q, D, C> c) {
-    auto earlier = std::invoke(k, std::move(c.earlier));
+    auto earlier = platform::invoke(k, std::move(c.earlier));
     return composition::Procompose<P, platform::Brand2<decltype(earlier)>, D, C>{std::move(c.later), std::move(earlier)};
   }
 };
@@ -479,7 +479,7 @@ struct RepresentableInstance<composition::ProcomposeBrand<P, Q>> {
   static composition::Procompose<P, Q, D, C> tabulate(H h) {
     using X = Apply<RepresentingFunctor<P>, C>;
     return composition::procompose(RepresentableInstance<P>::template tabulate<X, C>([](X x) { return x; }),
-                                   RepresentableInstance<Q>::template tabulate<D, X>([h = std::move(h)](D d) { return std::invoke(h, std::move(d)).getCompose; }));
+                                   RepresentableInstance<Q>::template tabulate<D, X>([h = std::move(h)](D d) { return platform::invoke(h, std::move(d)).getCompose; }));
   }
 };
 // P's cotabulation of h over the composed functor after Q's of the identity.
@@ -490,7 +490,7 @@ struct CorepresentableInstance<composition::ProcomposeBrand<P, Q>> {
     using F = CorepresentingFunctor<P>;
     using G = CorepresentingFunctor<Q>;
     using X = Apply<G, D>;
-    return composition::procompose(CorepresentableInstance<P>::template cotabulate<X, C>([h = std::move(h)](const Apply<F, X>& w) { return std::invoke(h, platform::Compose<F, G, D>{w}); }),
+    return composition::procompose(CorepresentableInstance<P>::template cotabulate<X, C>([h = std::move(h)](const Apply<F, X>& w) { return platform::invoke(h, platform::Compose<F, G, D>{w}); }),
                                    CorepresentableInstance<Q>::template cotabulate<D, X>([](const Apply<G, D>& x) { return x; }));
   }
 };

@@ -18,7 +18,6 @@
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto c = data::profunctor::strong::cotambara([](auto x) { return x; }, inc);
 //   data::profunctor::monad::proextract(c)(1);   // 2
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -27,6 +26,7 @@
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Strong.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 
 namespace data::profunctor::cotambara {
 
@@ -105,11 +105,11 @@ Apply<Q, A, B> extractCo(const Co<Kind, Q, R, N, A, B>& c) {
 }
 template <class K, class X>
 auto uncotambara(K f, X x) {
-  return extractCo(std::invoke(f, std::move(x)));
+  return extractCo(platform::invoke(f, std::move(x)));
 }
 template <class K, class X>
 auto uncotambaraSum(K f, X x) {
-  return extractCo(std::invoke(f, std::move(x)));
+  return extractCo(platform::invoke(f, std::move(x)));
 }
 
 // ---- The free forms -------------------------------------------------------------------------

@@ -16,13 +16,13 @@
 //   auto f = data::profunctor::monad::proreturn<data::profunctor::mapping::FreeMappingT>(inc);
 //   auto g = data::profunctor::closed::closed<int>(f);
 //   g.l(platform::fmap(g.m, g.r([](int x) { return 2 * x; })))(5);   // 11
-#include <functional>
 #include <memory>
 #include <utility>
 
 #include "Data/Profunctor/Closed.hpp"
 #include "Data/Profunctor/FreeTraversing.hpp"
 #include "Data/Profunctor/Mapping.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Function.hpp"
 
 namespace data::profunctor::mapping {
@@ -54,7 +54,7 @@ auto mappingOf(Tr tr) {
 template <class S, class T, class B, class A, class MF>
 auto barOf(MF mf) {
   return [mf = std::move(mf)](S s) {
-    return Bar<T, B, A>{[mf, s = std::move(s)](std::function<B(A)> ab) { return std::invoke(mf, std::move(ab), s); }};
+    return Bar<T, B, A>{[mf, s = std::move(s)](std::function<B(A)> ab) { return platform::invoke(mf, std::move(ab), s); }};
   };
 }
 template <class S, class MF, class Rec, class Q, class X, class Y, class A, class B>

@@ -20,7 +20,6 @@
 //   auto g = data::profunctor::traversing::traversePrime<platform::VectorBrand>(f);
 //   g.l(platform::fmap(g.m, g.r({1, 2})));   // {2, 3}
 #include <any>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -31,6 +30,7 @@
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Traversable.hpp"
@@ -343,7 +343,7 @@ template <class Rec>
 struct ProfunctorFunctorInstance<traversing::FreeT<Rec>> {
   template <class K, class Q, class X, class Y, class A, class B>
   static auto promap(K k, traversing::Free<Rec, Q, X, Y, A, B> x) {
-    auto m = std::invoke(k, std::move(x.m));
+    auto m = platform::invoke(k, std::move(x.m));
     return traversing::Free<Rec, platform::Brand2<decltype(m)>, X, Y, A, B>{std::move(x.container), std::move(x.l), std::move(m), std::move(x.r)};
   }
 };
@@ -386,7 +386,7 @@ struct ProfunctorFunctorInstance<traversing::CofreeT<Rec>> {
   static auto promap(K k, traversing::Cofree<Rec, Q, A, B> c) {
     using R = std::decay_t<std::invoke_result_t<K&, Apply<Q, traversing::Held<Rec, A>, traversing::Held<Rec, B>>>>;
     return traversing::Cofree<Rec, platform::Brand2<R>, A, B>{
-        [k = std::move(k), h = std::move(c.runCofree)](std::shared_ptr<const Rec> t) -> R { return std::invoke(k, h(std::move(t))); }};
+        [k = std::move(k), h = std::move(c.runCofree)](std::shared_ptr<const Rec> t) -> R { return platform::invoke(k, h(std::move(t))); }};
   }
 };
 template <class Rec>
@@ -433,7 +433,7 @@ struct FoldableInstance<data::profunctor::traversing::HeldBrand<data::profunctor
   template <class H, class Z, class X>
   static Z foldr(H&& h, Z z, const data::profunctor::traversing::Held<data::profunctor::traversing::ContainerRecord, X>& x) {
     const auto foci = data::profunctor::traversing::detail::freeze(x).foci;
-    for (std::size_t i = foci.size(); i > 0; --i) z = std::invoke(h, data::profunctor::traversing::detail::reveal<X>(foci[i - 1]), std::move(z));
+    for (std::size_t i = foci.size(); i > 0; --i) z = platform::invoke(h, data::profunctor::traversing::detail::reveal<X>(foci[i - 1]), std::move(z));
     return z;
   }
 };
@@ -452,7 +452,7 @@ struct TraversableInstance<data::profunctor::traversing::HeldBrand<data::profunc
           for (const X2& v : vs) os.push_back(td::hide(v));
           return Out{rec, rebuild(os.data())};
         },
-        platform::traverse([&h](const data::profunctor::traversing::Opaque& e) { return std::invoke(h, td::reveal<X>(e)); }, frozen.foci));
+        platform::traverse([&h](const data::profunctor::traversing::Opaque& e) { return platform::invoke(h, td::reveal<X>(e)); }, frozen.foci));
   }
 };
 }  // namespace platform

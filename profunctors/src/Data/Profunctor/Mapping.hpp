@@ -16,7 +16,6 @@
 //   auto each = data::profunctor::mapping::map_<platform::OptionalBrand>(inc);
 //   each(std::optional<int>(1));   // 2
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +24,7 @@
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functors.hpp"
@@ -60,7 +60,7 @@ T lent(const Bar<T, A, A>& b) {
 template <data::distributive::Distributive F, class MF, class A, class B, class S>
 auto genMap(MF abst, std::function<Apply<F, B>(A)> afb, S s) {
   auto fab = types::detail::distributeAt<F>(std::move(afb));
-  return platform::fmap([abst = std::move(abst), s = std::move(s)](const std::function<B(A)>& ab) { return std::invoke(abst, ab, s); },
+  return platform::fmap([abst = std::move(abst), s = std::move(s)](const std::function<B(A)>& ab) { return platform::invoke(abst, ab, s); },
                         fab);
 }
 
@@ -106,7 +106,7 @@ auto roamByBar(MF mf, X x) {
   using B = ProOut<X>;
   using T = Mapped<MF, S, A, B>;
   auto mk = [mf = std::move(mf)](S s) {
-    return Bar<T, B, A>{[mf, s = std::move(s)](std::function<B(A)> ab) { return std::invoke(mf, std::move(ab), s); }};
+    return Bar<T, B, A>{[mf, s = std::move(s)](std::function<B(A)> ab) { return platform::invoke(mf, std::move(ab), s); }};
   };
   return unsafe::dimap<S>(std::move(mk), [](const Bar<T, B, B>& b) { return lent(b); }, mapping::map_<BarBrand<T, B>>(std::move(x)));
 }
@@ -165,7 +165,7 @@ struct MappingInstance<platform::FunctionArrowBrand> {
   template <class S, class MF, class A, class B>
   static auto roam(MF mf, std::function<B(A)> f) {
     using T = detail::Mapped<MF, S, A, B>;
-    return std::function<T(S)>([mf = std::move(mf), f = std::move(f)](const S& s) { return std::invoke(mf, f, s); });
+    return std::function<T(S)>([mf = std::move(mf), f = std::move(f)](const S& s) { return platform::invoke(mf, f, s); });
   }
 };
 
@@ -221,7 +221,7 @@ struct FunctorInstance<data::profunctor::mapping::BarBrand<T, B>> {
   static auto fmap(H h, const data::profunctor::mapping::Bar<T, B, A>& b) {
     using A2 = std::decay_t<std::invoke_result_t<H&, const A&>>;
     return data::profunctor::mapping::Bar<T, B, A2>{[h = std::move(h), g = b.runBar](std::function<B(A2)> k) {
-      return g(std::function<B(A)>([h, k = std::move(k)](const A& x) { return k(std::invoke(h, x)); }));
+      return g(std::function<B(A)>([h, k = std::move(k)](const A& x) { return k(platform::invoke(h, x)); }));
     }};
   }
   // k v is computed once per run and shared by every element.

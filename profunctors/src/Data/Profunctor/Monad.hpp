@@ -15,13 +15,13 @@
 //   using namespace platform::bifunctor;
 //   auto t = data::profunctor::monad::proreturn<TannenT<platform::VectorBrand>>(inc);  // Tannen {[inc]}
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Control/Comonad.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Bifunctors.hpp"
 #include "Platform/Monad.hpp"
@@ -136,7 +136,7 @@ template <class P>
 struct ProfunctorFunctorInstance<platform::bifunctor::ProductT<P>> {
   template <class K, class Q, class A, class B>
   static auto promap(K k, platform::bifunctor::Product<P, Q, A, B> x) {
-    auto y = std::invoke(k, std::move(x.second));
+    auto y = platform::invoke(k, std::move(x.second));
     return platform::bifunctor::Product<P, platform::Brand2<decltype(y)>, A, B>{std::move(x.first), std::move(y)};
   }
 };
@@ -147,7 +147,7 @@ struct ProfunctorFunctorInstance<platform::bifunctor::SumT<P>> {
   static auto promap(K k, platform::bifunctor::Sum<P, Q, A, B> x) {
     using Q2 = platform::Brand2<std::invoke_result_t<K&, Apply<Q, A, B>&&>>;
     using R = platform::bifunctor::Sum<P, Q2, A, B>;
-    return std::move(x).match([](auto&& l) { return R::L2(std::move(l)); }, [&k](auto&& r) { return R::R2(std::invoke(k, std::move(r))); });
+    return std::move(x).match([](auto&& l) { return R::L2(std::move(l)); }, [&k](auto&& r) { return R::R2(platform::invoke(k, std::move(r))); });
   }
 };
 

@@ -15,13 +15,13 @@
 //   auto r = rn::ran<platform::FunctionArrowBrand, platform::FunctionArrowBrand, int, int>(
 //       [](auto v) { return data::profunctor::unsafe::rmap([](int n) { return n * 2; }, v); });
 //   rn::ranExtract(r)(4);   // 8
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Data/Profunctor/Composition.hpp"
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 
 namespace data::profunctor::ran {

@@ -19,7 +19,6 @@
 //   auto p = data::profunctor::rep::tabulate<platform::FunctionArrowBrand>([](int x) { return platform::Identity<int>{x * 2}; });
 //   p(4);   // 8
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +29,7 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"
@@ -228,7 +228,7 @@ auto prepAp(Prep<P, X1, G> f, Prep<P, X2, A> x) {
 template <class P, class H, class X1, class X2, class A, class B>
   requires Representable<P>
 auto prepLiftA2(H h, Prep<P, X1, A> a, Prep<P, X2, B> b) {
-  auto curried = platform::fmap([h = std::move(h)](const A& x) { return std::function<detail::Result<H, const A&, const B&>(B)>([h, x](B y) { return std::invoke(h, x, y); }); }, a);
+  auto curried = platform::fmap([h = std::move(h)](const A& x) { return std::function<detail::Result<H, const A&, const B&>(B)>([h, x](B y) { return platform::invoke(h, x, y); }); }, a);
   return rep::prepAp(std::move(curried), std::move(b));
 }
 // *>: the left side's outputs replaced by the identity before <*>.
@@ -250,7 +250,7 @@ template <class P, class X, class A, class K>
 auto prepBind(Prep<P, X, A> m, K k) {
   auto s = rep::tabulate<P, X>([sa = std::move(m.profunctor), k = std::move(k)](X y) {
     return platform::bind(sieve::sieve(sa, std::move(y)), [k](const A& a) {
-      auto n = std::invoke(k, a);
+      auto n = platform::invoke(k, a);
       return sieve::sieve(n.profunctor, n.hidden);
     });
   });
@@ -283,12 +283,12 @@ auto prepAdj(K k) {
     using A = ProOut<S>;
     using Pr = Prep<platform::Brand2<S>, X, A>;
     using G = platform::Brand1<detail::Result<K, Pr>>;
-    return types::Star<G, X, A>{[k, s = std::move(s)](X x) { return std::invoke(k, Pr{std::move(x), s}); }};
+    return types::Star<G, X, A>{[k, s = std::move(s)](X x) { return platform::invoke(k, Pr{std::move(x), s}); }};
   };
 }
 template <class K, class P, class X, class A>
 auto unprepAdj(K k, Prep<P, X, A> p) {
-  return std::invoke(k, std::move(p.profunctor)).runStar(std::move(p.hidden));
+  return platform::invoke(k, std::move(p.profunctor)).runStar(std::move(p.hidden));
 }
 // prepUnit: P :-> Star (Prep P), s to the Star that pairs each input with s.
 inline constexpr auto prepUnit = [](auto s) {
@@ -310,12 +310,12 @@ auto coprepAdj(K k) {
     using S = decltype(s);
     using A = ProIn<S>;
     using B = ProOut<S>;
-    return types::Costar<F, A, B>{[k, s = std::move(s)](const Apply<F, A>& fa) { return std::invoke(k, fa).runCoprep(s); }};
+    return types::Costar<F, A, B>{[k, s = std::move(s)](const Apply<F, A>& fa) { return platform::invoke(k, fa).runCoprep(s); }};
   };
 }
 template <class P, class K, class FA>
 auto uncoprepAdj(K k, FA fa) {
-  auto c = [k = std::move(k), fa = std::move(fa)](auto s) { return std::invoke(k, std::move(s)).runCostar(fa); };
+  auto c = [k = std::move(k), fa = std::move(fa)](auto s) { return platform::invoke(k, std::move(s)).runCostar(fa); };
   return Coprep<P, platform::ElementType<FA>, decltype(c)>{std::move(c)};
 }
 // coprepUnit: for s, the function running a Coprep on s (Costar over Coprep P, unwrapped).
@@ -335,7 +335,7 @@ template <>
 struct RepresentableInstance<platform::FunctionArrowBrand> {
   template <class D, class C, class H>
   static std::function<C(D)> tabulate(H h) {
-    return [h = std::move(h)](D d) { return std::invoke(h, std::move(d)).runIdentity; };
+    return [h = std::move(h)](D d) { return platform::invoke(h, std::move(d)).runIdentity; };
   }
 };
 template <platform::Monad M>
@@ -356,7 +356,7 @@ template <class R>
 struct RepresentableInstance<types::ForgetBrand<R>> {
   template <class D, class C, class H>
   static types::Forget<R, D, C> tabulate(H h) {
-    return {[h = std::move(h)](D d) { return std::invoke(h, std::move(d)).getConst; }};
+    return {[h = std::move(h)](D d) { return platform::invoke(h, std::move(d)).getConst; }};
   }
 };
 
@@ -364,7 +364,7 @@ template <>
 struct CorepresentableInstance<platform::FunctionArrowBrand> {
   template <class D, class C, class H>
   static std::function<C(D)> cotabulate(H h) {
-    return [h = std::move(h)](D d) { return std::invoke(h, platform::Identity<D>{std::move(d)}); };
+    return [h = std::move(h)](D d) { return platform::invoke(h, platform::Identity<D>{std::move(d)}); };
   }
 };
 template <platform::Functor W>
@@ -378,7 +378,7 @@ template <>
 struct CorepresentableInstance<data::tagged::TaggedBrand2> {
   template <class D, class C, class H>
   static data::tagged::Tagged<D, C> cotabulate(H h) {
-    return {std::invoke(h, platform::Proxy<D>{})};
+    return {platform::invoke(h, platform::Proxy<D>{})};
   }
 };
 template <platform::Functor F>

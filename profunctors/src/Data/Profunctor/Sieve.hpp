@@ -9,12 +9,12 @@
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   data::profunctor::sieve::sieve(inc, 1);   // platform::Identity<int>{2}
 #include <concepts>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functors.hpp"

@@ -24,7 +24,6 @@
 //   auto f = data::profunctor::strong::first_<std::string>(inc);
 //   f({3, "kept"});   // {4, "kept"}
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -33,6 +32,7 @@
 #include "Data/Profunctor/Types.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"
@@ -162,7 +162,7 @@ template <class X>
 auto uncurry_(X x) {
   using FB = ProOut<X>;
   using B = unsafe::detail::InputOf<void, FB>;
-  return unsafe::rmap([](std::pair<FB, B> p) { return std::invoke(p.first, std::move(p.second)); }, first_<B>(std::move(x)));
+  return unsafe::rmap([](std::pair<FB, B> p) { return platform::invoke(p.first, std::move(p.second)); }, first_<B>(std::move(x)));
 }
 // strong(f, x): the input a shared by x and f: a -> f(a, x(a)).
 template <class F, class X>
@@ -171,7 +171,7 @@ auto strong(F f, X x) {
   using A = ProIn<X>;
   using B = ProOut<X>;
   return unsafe::dimap<A>([](A a) { return std::pair<A, A>{a, a}; },
-                          [f = std::move(f)](std::pair<B, A> p) { return std::invoke(f, std::move(p.second), std::move(p.first)); },
+                          [f = std::move(f)](std::pair<B, A> p) { return platform::invoke(f, std::move(p.second), std::move(p.first)); },
                           first_<A>(std::move(x)));
 }
 

@@ -19,7 +19,6 @@
 //   auto t = data::profunctor::strong::tambara([](auto x) { return x; }, inc);
 //   data::profunctor::strong::runTambaraAt<std::string>(t)({1, "kept"});   // {2, "kept"}
 #include <any>
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "Platform/Alternative.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Semigroup.hpp"
@@ -114,7 +114,7 @@ Apply<P, std::pair<A, C>, std::pair<B, C>> runTambaraAt(Tambara<P, A, B> t) {
 template <class K, class X>
   requires Strong<platform::Brand2<X>>
 auto tambara(K f, X x) {
-  auto held = std::invoke(f, strong::first_<Hidden>(std::move(x)));
+  auto held = platform::invoke(f, strong::first_<Hidden>(std::move(x)));
   return Tambara<platform::Brand2<decltype(held)>, ProIn<X>, ProOut<X>>{std::move(held)};
 }
 // The value held by a Tambara, used with a unit component: its first output.
@@ -126,13 +126,13 @@ Apply<Q, A, B> extractTambara(Tambara<Q, A, B> t) {
 // untambara(f, x): f x, used with a unit component.
 template <class K, class X>
 auto untambara(K f, X x) {
-  return extractTambara(std::invoke(f, std::move(x)));
+  return extractTambara(platform::invoke(f, std::move(x)));
 }
 
 // pastro(f, p): the split, f of the wrapped value made strong, and the recombination.
 template <class K, class P, class X, class Y, class A, class B>
 auto pastro(K f, Pastro<P, X, Y, A, B> p) {
-  return unsafe::dimap<A>(std::move(p.r), std::move(p.l), strong::first_<Hidden>(std::invoke(f, std::move(p.m))));
+  return unsafe::dimap<A>(std::move(p.r), std::move(p.l), strong::first_<Hidden>(platform::invoke(f, std::move(p.m))));
 }
 // The Pastro that splits nothing off: first output, x, unit carried.
 template <class X>
@@ -144,7 +144,7 @@ Pastro<platform::Brand2<X>, ProIn<X>, ProOut<X>, ProIn<X>, ProOut<X>> pastroOf(X
 // unpastro(f, x): f of the Pastro that splits nothing off.
 template <class K, class X>
 auto unpastro(K f, X x) {
-  return std::invoke(f, pastroOf(std::move(x)));
+  return platform::invoke(f, pastroOf(std::move(x)));
 }
 
 // some and many of the alternative Tambara p a: built eagerly, each would need the other
@@ -377,7 +377,7 @@ template <>
 struct ProfunctorFunctorInstance<strong::TambaraT> {
   template <class K, class Q, class A, class B>
   static auto promap(K k, strong::Tambara<Q, A, B> t) {
-    auto held = std::invoke(k, std::move(t.runTambara));
+    auto held = platform::invoke(k, std::move(t.runTambara));
     return strong::Tambara<platform::Brand2<decltype(held)>, A, B>{std::move(held)};
   }
 };
@@ -397,7 +397,7 @@ template <>
 struct ProfunctorFunctorInstance<strong::PastroT> {
   template <class K, class Q, class X, class Y, class A, class B>
   static auto promap(K k, strong::Pastro<Q, X, Y, A, B> p) {
-    auto m = std::invoke(k, std::move(p.m));
+    auto m = platform::invoke(k, std::move(p.m));
     return strong::Pastro<platform::Brand2<decltype(m)>, X, Y, A, B>{std::move(p.l), std::move(m), std::move(p.r)};
   }
 };

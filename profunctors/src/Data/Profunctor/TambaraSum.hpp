@@ -16,7 +16,6 @@
 //   using E = platform::Either<int, std::string>;
 //   data::profunctor::choice::runTambaraSumAt<std::string>(t)(E::right("r"));   // E::right("r")
 #include <any>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +24,7 @@
 #include "Data/Profunctor/Monad.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 
 namespace data::profunctor::choice {
@@ -113,12 +113,12 @@ Apply<Q, A, B> extractTambaraSum(TambaraSum<Q, A, B> t) {
 template <class K, class X>
   requires Choice<platform::Brand2<X>>
 auto tambaraSum(K f, X x) {
-  auto held = std::invoke(f, choice::left_<Hidden>(std::move(x)));
+  auto held = platform::invoke(f, choice::left_<Hidden>(std::move(x)));
   return TambaraSum<platform::Brand2<decltype(held)>, ProIn<X>, ProOut<X>>{std::move(held)};
 }
 template <class K, class X>
 auto untambaraSum(K f, X x) {
-  return extractTambaraSum(std::invoke(f, std::move(x)));
+  return extractTambaraSum(platform::invoke(f, std::move(x)));
 }
 
 }  // namespace data::profunctor::choice
@@ -219,7 +219,7 @@ template <>
 struct ProfunctorFunctorInstance<choice::TambaraSumT> {
   template <class K, class Q, class A, class B>
   static auto promap(K k, choice::TambaraSum<Q, A, B> t) {
-    auto held = std::invoke(k, std::move(t.runTambaraSum));
+    auto held = platform::invoke(k, std::move(t.runTambaraSum));
     return choice::TambaraSum<platform::Brand2<decltype(held)>, A, B>{std::move(held)};
   }
 };
@@ -238,7 +238,7 @@ template <>
 struct ProfunctorFunctorInstance<choice::PastroSumT> {
   template <class K, class Q, class X, class Y, class A, class B>
   static auto promap(K k, choice::PastroSum<Q, X, Y, A, B> p) {
-    auto m = std::invoke(k, std::move(p.m));
+    auto m = platform::invoke(k, std::move(p.m));
     return choice::PastroSum<platform::Brand2<decltype(m)>, X, Y, A, B>{std::move(p.l), std::move(m), std::move(p.r)};
   }
 };

@@ -25,7 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <any>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -38,6 +37,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Traversable.hpp"
@@ -79,7 +79,7 @@ class Rebuild {
   template <class H, class U>
   static Rebuild map(H h, Rebuild<B, U> r) {
     return Rebuild(std::move(r.steps_), [h = std::move(h)](std::vector<std::any>& st, const B*&) {
-      st.back() = std::any(T(std::invoke(h, std::any_cast<U>(std::move(st.back())))));
+      st.back() = std::any(T(platform::invoke(h, std::any_cast<U>(std::move(st.back())))));
     });
   }
   // h of x's whole and y's whole, x reading the first replacements.
@@ -90,7 +90,7 @@ class Rebuild {
     return Rebuild(std::move(steps), [h = std::move(h)](std::vector<std::any>& st, const B*&) {
       V b = std::any_cast<V>(std::move(st.back()));
       st.pop_back();
-      st.back() = std::any(T(std::invoke(h, std::any_cast<U>(std::move(st.back())), std::move(b))));
+      st.back() = std::any(T(platform::invoke(h, std::any_cast<U>(std::move(st.back())), std::move(b))));
     });
   }
   // r reading n replacements of another type B0, each converted by f first.
@@ -99,7 +99,7 @@ class Rebuild {
     return Rebuild(nullptr, [f = std::move(f), n, r = std::move(r)](std::vector<std::any>& st, const B*& next) {
       std::vector<B0> v;
       v.reserve(n);
-      for (std::size_t i = 0; i < n; ++i) v.push_back(std::invoke(f, *next++));
+      for (std::size_t i = 0; i < n; ++i) v.push_back(platform::invoke(f, *next++));
       st.emplace_back(r(v.data()));
     });
   }
@@ -312,13 +312,13 @@ template <class A2 = void, class F, class G, class X>
 auto dimapWandering(F f, G g, X x) {
   using S = unsafe::detail::InputOf<A2, F>;
   return traversing::wander<S>(
-      [f = std::move(f), g = std::move(g)](auto&& k, const S& s) { return platform::fmap(g, k(std::invoke(f, s))); }, std::move(x));
+      [f = std::move(f), g = std::move(g)](auto&& k, const S& s) { return platform::fmap(g, k(platform::invoke(f, s))); }, std::move(x));
 }
 template <class A2 = void, class F, class X>
   requires Traversing<platform::Brand2<X>>
 auto lmapWandering(F f, X x) {
   using S = unsafe::detail::InputOf<A2, F>;
-  return traversing::wander<S>([f = std::move(f)](auto&& k, const S& s) { return k(std::invoke(f, s)); }, std::move(x));
+  return traversing::wander<S>([f = std::move(f)](auto&& k, const S& s) { return k(platform::invoke(f, s)); }, std::move(x));
 }
 template <class G, class X>
   requires Traversing<platform::Brand2<X>>
@@ -447,7 +447,7 @@ struct FoldableInstance<data::profunctor::traversing::BazBrand<T, B>> {
   template <class H, class Z, class A>
   static Z foldr(H&& h, Z z, const data::profunctor::traversing::Baz<T, B, A>& x) {
     const auto& xs = x.runBazaar.foci;
-    for (std::size_t i = xs.size(); i > 0; --i) z = std::invoke(h, xs[i - 1], std::move(z));
+    for (std::size_t i = xs.size(); i > 0; --i) z = platform::invoke(h, xs[i - 1], std::move(z));
     return z;
   }
   template <class A>

@@ -16,7 +16,6 @@
 //   Star<platform::OptionalBrand, int, int> half{[](int n) { return n % 2 ? std::optional<int>() : std::optional<int>(n / 2); }};
 //   auto shown = data::profunctor::unsafe::rmap([](int n) { return std::to_string(n); }, half);
 //   shown.runStar(8);   // std::optional<std::string>("4")
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -26,6 +25,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Contravariant.hpp"
@@ -173,12 +173,12 @@ struct ProfunctorInstance<types::StarBrand<F>> {
   static auto dimap(G g, H h, types::Star<F, D, C> s) {
     using E = detail::Result<H, C>;
     return types::Star<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runStar)](A a) {
-      return platform::fmap(h, k(std::invoke(g, std::move(a))));
+      return platform::fmap(h, k(platform::invoke(g, std::move(a))));
     }};
   }
   template <class A, class G, class D, class C>
   static types::Star<F, A, C> lmap(G g, types::Star<F, D, C> s) {
-    return {[g = std::move(g), k = std::move(s.runStar)](A a) { return k(std::invoke(g, std::move(a))); }};
+    return {[g = std::move(g), k = std::move(s.runStar)](A a) { return k(platform::invoke(g, std::move(a))); }};
   }
   template <class H, class D, class C>
   static auto rmap(H h, types::Star<F, D, C> s) {
@@ -193,7 +193,7 @@ struct ProfunctorInstance<types::CostarBrand<F>> {
   static auto dimap(G g, H h, types::Costar<F, D, C> s) {
     using E = detail::Result<H, C>;
     return types::Costar<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runCostar)](const Apply<F, A>& fa) {
-      return std::invoke(h, k(platform::fmap(g, fa)));
+      return platform::invoke(h, k(platform::fmap(g, fa)));
     }};
   }
   template <class A, class G, class D, class C>
@@ -204,7 +204,7 @@ struct ProfunctorInstance<types::CostarBrand<F>> {
   static auto rmap(H h, types::Costar<F, D, C> s) {
     using E = detail::Result<H, C>;
     return types::Costar<F, D, E>{[h = std::move(h), k = std::move(s.runCostar)](Apply<F, D> fd) {
-      return std::invoke(h, k(std::move(fd)));
+      return platform::invoke(h, k(std::move(fd)));
     }};
   }
 };
@@ -218,7 +218,7 @@ struct ProfunctorInstance<types::ForgetBrand<R>> {
   }
   template <class A, class G, class A0, class B>
   static types::Forget<R, A, B> lmap(G g, types::Forget<R, A0, B> s) {
-    return {[g = std::move(g), k = std::move(s.runForget)](A a) { return k(std::invoke(g, std::move(a))); }};
+    return {[g = std::move(g), k = std::move(s.runForget)](A a) { return k(platform::invoke(g, std::move(a))); }};
   }
   template <class H, class A, class B>
   static auto rmap(H, types::Forget<R, A, B> s) {
@@ -308,7 +308,7 @@ struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   static auto bind(const data::profunctor::types::Star<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, const C&>>>;
     return data::profunctor::types::Star<F, D, E>{[f = s.runStar, k = std::move(k)](D d) {
-      return platform::bind(f(d), [k, d](const C& c) { return std::invoke(k, c).runStar(d); });
+      return platform::bind(f(d), [k, d](const C& c) { return platform::invoke(k, c).runStar(d); });
     }};
   }
   // The right operand's result is computed once per input, however often the left one binds.
@@ -426,7 +426,7 @@ struct FunctorInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class H, class C>
   static auto fmap(H h, const S<C>& s) {
     using E = std::decay_t<std::invoke_result_t<H&, C>>;
-    return S<E>{[h = std::move(h), k = s.runCostar](Apply<F, D> y) { return std::invoke(h, k(std::move(y))); }};
+    return S<E>{[h = std::move(h), k = s.runCostar](Apply<F, D> y) { return platform::invoke(h, k(std::move(y))); }};
   }
   template <class V, class C>
   static S<std::decay_t<V>> replaceAll(V&& v, const S<C>&) {
@@ -444,12 +444,12 @@ struct ApplicativeInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class G, class C>
   static auto ap(const S<G>& sf, const S<C>& sx) {
     using E = std::decay_t<std::invoke_result_t<G&, C>>;
-    return S<E>{[f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return std::invoke(f(y), k(y)); }};
+    return S<E>{[f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return platform::invoke(f(y), k(y)); }};
   }
   template <class H, class A, class B>
   static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
     using E = std::decay_t<std::invoke_result_t<H&, A, B>>;
-    return S<E>{[h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return std::invoke(h, f(y), k(y)); }};
+    return S<E>{[h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return platform::invoke(h, f(y), k(y)); }};
   }
   template <class A, class B>
   static S<B> apRight(const S<A>&, S<B> sb) {
@@ -466,7 +466,7 @@ struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   static auto bind(const data::profunctor::types::Costar<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, C>>>;
     return data::profunctor::types::Costar<F, D, E>{
-        [f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return std::invoke(k, f(y)).runCostar(y); }};
+        [f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return platform::invoke(k, f(y)).runCostar(y); }};
   }
   template <class C, class E>
   static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,

@@ -21,7 +21,6 @@
 #include <any>
 #include <concepts>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -29,6 +28,7 @@
 #include "Control/Comonad.hpp"
 #include "Data/Tagged.hpp"
 #include "Platform/Brand.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Bifunctors.hpp"
@@ -117,7 +117,7 @@ template <class T>
 inline constexpr bool boxable = std::is_copy_constructible_v<T>;
 template <class A, class B, class H>
 FlatStep flatStep(H h) {
-  return [h = std::move(h)](std::any v) -> std::any { return FlatBox<B>{B(std::invoke(h, unbox<A>(v)))}; };
+  return [h = std::move(h)](std::any v) -> std::any { return FlatBox<B>{B(platform::invoke(h, unbox<A>(v)))}; };
 }
 // The steps of x, to extend. An identity map (the other side of an lmap or rmap) adds none.
 template <class A, class B>
@@ -137,7 +137,7 @@ std::function<D(A)> flatThen(std::function<B(A)> x, G g) {
     s->push_back(flatStep<B, D>(std::move(g)));
     return Flat<A, D>{std::move(s)};
   } else {
-    return [g = std::move(g), x = std::move(x)](A a) -> D { return std::invoke(g, x(std::move(a))); };
+    return [g = std::move(g), x = std::move(x)](A a) -> D { return platform::invoke(g, x(std::move(a))); };
   }
 }
 // x after f, f reading an A0.
@@ -150,7 +150,7 @@ std::function<B(A0)> flatBefore(F f, std::function<B(A)> x) {
     s->push_front(flatStep<A0, A>(std::move(f)));
     return Flat<A0, B>{std::move(s)};
   } else {
-    return [f = std::move(f), x = std::move(x)](A0 a) -> B { return x(std::invoke(f, std::move(a))); };
+    return [f = std::move(f), x = std::move(x)](A0 a) -> B { return x(platform::invoke(f, std::move(a))); };
   }
 }
 }  // namespace detail
@@ -278,7 +278,7 @@ template <>
 struct ProfunctorInstance<data::tagged::TaggedBrand2> {
   template <class A, class F, class G, class S, class B>
   static auto dimap(F, G g, data::tagged::Tagged<S, B> t) {
-    return data::tagged::Tagged<A, detail::Result<G, B>>{std::invoke(g, std::move(t.unTagged))};
+    return data::tagged::Tagged<A, detail::Result<G, B>>{platform::invoke(g, std::move(t.unTagged))};
   }
   template <class A, class F, class S, class B>
   static data::tagged::Tagged<A, B> lmap(F, data::tagged::Tagged<S, B> t) {
@@ -286,7 +286,7 @@ struct ProfunctorInstance<data::tagged::TaggedBrand2> {
   }
   template <class G, class S, class B>
   static auto rmap(G g, data::tagged::Tagged<S, B> t) {
-    return data::tagged::Tagged<S, detail::Result<G, B>>{std::invoke(g, std::move(t.unTagged))};
+    return data::tagged::Tagged<S, detail::Result<G, B>>{platform::invoke(g, std::move(t.unTagged))};
   }
 };
 
@@ -408,18 +408,18 @@ struct ProfunctorInstance<platform::KleisliBrand<M>> {
   static auto dimap(F f, G g, platform::Kleisli<M, B, C> x) {
     using D = detail::Result<G, C>;
     return platform::Kleisli<M, A, D>{[f = std::move(f), g = std::move(g), k = std::move(x.runKleisli)](A a) {
-      return platform::bind(k(std::invoke(f, std::move(a))), [g](const C& r) { return platform::pure<M>(std::invoke(g, r)); });
+      return platform::bind(k(platform::invoke(f, std::move(a))), [g](const C& r) { return platform::pure<M>(platform::invoke(g, r)); });
     }};
   }
   template <class A, class F, class B, class C>
   static platform::Kleisli<M, A, C> lmap(F f, platform::Kleisli<M, B, C> x) {
-    return {[f = std::move(f), k = std::move(x.runKleisli)](A a) { return k(std::invoke(f, std::move(a))); }};
+    return {[f = std::move(f), k = std::move(x.runKleisli)](A a) { return k(platform::invoke(f, std::move(a))); }};
   }
   template <class G, class B, class C>
   static auto rmap(G g, platform::Kleisli<M, B, C> x) {
     using D = detail::Result<G, C>;
     return platform::Kleisli<M, B, D>{[g = std::move(g), k = std::move(x.runKleisli)](B b) {
-      return platform::bind(k(std::move(b)), [g](const C& r) { return platform::pure<M>(std::invoke(g, r)); });
+      return platform::bind(k(std::move(b)), [g](const C& r) { return platform::pure<M>(platform::invoke(g, r)); });
     }};
   }
 };
@@ -431,7 +431,7 @@ struct ProfunctorInstance<control::comonad::CokleisliBrand<W>> {
   static auto dimap(F f, G g, control::comonad::Cokleisli<W, B, C> x) {
     using D = detail::Result<G, C>;
     return control::comonad::Cokleisli<W, A, D>{[f = std::move(f), g = std::move(g), k = std::move(x.runCokleisli)](const Apply<W, A>& w) {
-      return std::invoke(g, k(platform::fmap(f, w)));
+      return platform::invoke(g, k(platform::fmap(f, w)));
     }};
   }
   template <class A, class F, class B, class C>
@@ -441,7 +441,7 @@ struct ProfunctorInstance<control::comonad::CokleisliBrand<W>> {
   template <class G, class B, class C>
   static auto rmap(G g, control::comonad::Cokleisli<W, B, C> x) {
     using D = detail::Result<G, C>;
-    return control::comonad::Cokleisli<W, B, D>{[g = std::move(g), k = std::move(x.runCokleisli)](const Apply<W, B>& w) { return std::invoke(g, k(w)); }};
+    return control::comonad::Cokleisli<W, B, D>{[g = std::move(g), k = std::move(x.runCokleisli)](const Apply<W, B>& w) { return platform::invoke(g, k(w)); }};
   }
 };
 

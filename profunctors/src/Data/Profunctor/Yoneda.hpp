@@ -23,7 +23,6 @@
 //   auto c = data::profunctor::unsafe::rmap([](int n) { return n * 2; }, yo::returnCoyoneda(inc));
 //   yo::extractCoyoneda(c)(3);   // 8
 #include <any>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -36,6 +35,7 @@
 #include "Data/Profunctor/Strong.hpp"
 #include "Data/Profunctor/Traversing.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Lazy.hpp"

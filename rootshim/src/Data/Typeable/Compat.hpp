@@ -3,8 +3,8 @@
 //
 //   hdecT<int, int>()     // Right HRefl
 //   decT<int, double>()   // Left: a refutation of int :~: double
-#include <functional>
 
+#include "Platform/Functional.hpp"
 #include "Type/Reflection/Compat.hpp"
 
 namespace data::typeable::compat {

@@ -4,11 +4,11 @@
 //   sameTypeRep(platform::typeRep<int>(), platform::typeRep<double>())   // false
 //   auto d = decTypeRep<A, B>(platform::typeRep<A>(), platform::typeRep<B>());
 //   d.isRight()   // the types are equal: a proof HRefl<A, B>
-#include <functional>
 #include <string>
 
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/TypeName.hpp"
 
 namespace type::reflection::compat {

@@ -2,7 +2,6 @@
 // The keyed, Apply, Alt, Plus, Bind, Extend and hashing instances of the platform's vectors (part of Data/Rowkin.hpp,
 // which users include).
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -12,6 +11,7 @@
 #include "Data/Key/Class.hpp"
 #include "Platform/Applicative.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Semigroupoid.hpp"
 #include "Platform/Functor/Vector.hpp"
 #include "Platform/Hashable.hpp"
@@ -29,12 +29,12 @@ struct VectorKeyed {
   static auto mapWithKey(H&& h, const platform::Vector<A>& v) {
     std::vector<Res<H, std::int64_t, A>> out;
     out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(std::invoke(h, static_cast<std::int64_t>(i), v[i]));
+    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(platform::invoke(h, static_cast<std::int64_t>(i), v[i]));
     return vectorOf(std::move(out));
   }
   template <class H, class A, class B>
   static auto zipWith(H&& h, const platform::Vector<A>& a, const platform::Vector<B>& b) {
-    return zipWithKey([&h](std::int64_t, const A& x, const B& y) { return std::invoke(h, x, y); }, a, b);
+    return zipWithKey([&h](std::int64_t, const A& x, const B& y) { return platform::invoke(h, x, y); }, a, b);
   }
   template <class A, class B>
   static auto zip(const platform::Vector<A>& a, const platform::Vector<B>& b) {
@@ -42,19 +42,19 @@ struct VectorKeyed {
   }
   template <class G, class A>
   static auto zap(const platform::Vector<G>& fs, const platform::Vector<A>& xs) {
-    return zipWith([](const G& g, const A& x) { return std::invoke(g, x); }, fs, xs);
+    return zipWith([](const G& g, const A& x) { return platform::invoke(g, x); }, fs, xs);
   }
   template <class H, class A, class B>
   static auto zipWithKey(H&& h, const platform::Vector<A>& a, const platform::Vector<B>& b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<Res<H, std::int64_t, A, B>> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(std::invoke(h, static_cast<std::int64_t>(i), a[i], b[i]));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(platform::invoke(h, static_cast<std::int64_t>(i), a[i], b[i]));
     return vectorOf(std::move(out));
   }
   template <class G, class A>
   static auto zapWithKey(const platform::Vector<G>& fs, const platform::Vector<A>& xs) {
-    return zipWithKey([](std::int64_t k, const G& g, const A& x) { return std::invoke(g, k, x); }, fs, xs);
+    return zipWithKey([](std::int64_t k, const G& g, const A& x) { return platform::invoke(g, k, x); }, fs, xs);
   }
   // A key compared as an unsigned number with the length: negative keys are out of range.
   template <class A>
@@ -70,7 +70,7 @@ struct VectorKeyed {
   static platform::Vector<A> adjust(H&& h, std::int64_t k, const platform::Vector<A>& v) {
     if (!inRange(k, v.size())) return v;
     std::vector<A> out(v.begin(), v.end());
-    out[static_cast<std::size_t>(k)] = std::invoke(h, v[static_cast<std::size_t>(k)]);
+    out[static_cast<std::size_t>(k)] = platform::invoke(h, v[static_cast<std::size_t>(k)]);
     return vectorOf(std::move(out));
   }
   // Out of range: std::out_of_range "Vector::update: index K out of range for size N".
@@ -93,17 +93,17 @@ struct VectorKeyed {
   static auto foldMapWithKey(H&& h, const platform::Vector<A>& v) {
     using M = Res<H, std::int64_t, A>;
     M acc = platform::mempty<M>();
-    for (std::size_t i = v.size(); i-- > 0;) acc = platform::mappend(M(std::invoke(h, static_cast<std::int64_t>(i), v[i])), std::move(acc));
+    for (std::size_t i = v.size(); i-- > 0;) acc = platform::mappend(M(platform::invoke(h, static_cast<std::int64_t>(i), v[i])), std::move(acc));
     return acc;
   }
   template <class H, class Z, class A>
   static Z foldrWithKey(H&& h, Z z, const platform::Vector<A>& v) {
-    for (std::size_t i = v.size(); i-- > 0;) z = std::invoke(h, static_cast<std::int64_t>(i), v[i], std::move(z));
+    for (std::size_t i = v.size(); i-- > 0;) z = platform::invoke(h, static_cast<std::int64_t>(i), v[i], std::move(z));
     return z;
   }
   template <class H, class Z, class A>
   static Z foldlWithKey(H&& h, Z z, const platform::Vector<A>& v) {
-    for (std::size_t i = 0; i < v.size(); ++i) z = std::invoke(h, std::move(z), static_cast<std::int64_t>(i), v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) z = platform::invoke(h, std::move(z), static_cast<std::int64_t>(i), v[i]);
     return z;
   }
   // Effects in key order from 0, the results made a vector.
@@ -119,7 +119,7 @@ struct VectorKeyed {
     for (std::size_t i = 0; i < v.size(); ++i) {
       if (platform::detail::shortCircuits(acc)) break;
       acc = platform::liftA2([](Out xs, B b) { xs.push_back(std::move(b)); return xs; }, std::move(acc),
-                             std::invoke(h, static_cast<std::int64_t>(i), v[i]));
+                             platform::invoke(h, static_cast<std::int64_t>(i), v[i]));
     }
     return platform::fmap([](Out xs) { return vectorOf(std::move(xs)); }, std::move(acc));
   }
@@ -130,7 +130,7 @@ template <class H, class R>
 std::int64_t hashElements(H& h, std::int64_t s, const R& xs) {
   std::uint64_t count = 0;
   for (const auto& x : xs) {
-    s = std::invoke(h, s, x);
+    s = platform::invoke(h, s, x);
     ++count;
   }
   return platform::hashWord(s, count);
@@ -162,7 +162,7 @@ template <> struct ApplyInstance<BoxedVectorBrand> {
     if (!bs.empty() && as.size() > out.max_size() / bs.size()) throw std::length_error("liftF2: vector too long");
     out.reserve(as.size() * bs.size());
     for (const A& a : as)
-      for (const B& b : bs) out.push_back(std::invoke(f, a, b));
+      for (const B& b : bs) out.push_back(platform::invoke(f, a, b));
     return Vector<C>(std::move(out));
   }
 };
@@ -202,7 +202,7 @@ template <> struct BindInstance<BoxedVectorBrand> {
     using R = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
     std::vector<ElementType<R>> out;
     for (const A& a : m) {
-      const R chunk = std::invoke(f, a);
+      const R chunk = platform::invoke(f, a);
       const std::size_t need = out.size() + chunk.size();
       if (need > out.capacity()) {
         // Twice the capacity when that covers the chunk, else exactly what is needed.
@@ -223,7 +223,7 @@ template <> struct ExtendInstance<BoxedVectorBrand> {
   static auto extended(Fn&& f, const Vector<A>& w) {
     std::vector<std::decay_t<std::invoke_result_t<Fn&, const Vector<A>&>>> out;
     out.reserve(w.size());
-    for (std::size_t i = 0; i < w.size(); ++i) out.push_back(std::invoke(f, i == 0 ? w : w.drop(i)));
+    for (std::size_t i = 0; i < w.size(); ++i) out.push_back(platform::invoke(f, i == 0 ? w : w.drop(i)));
     return Vector<typename decltype(out)::value_type>(std::move(out));
   }
   template <class A>

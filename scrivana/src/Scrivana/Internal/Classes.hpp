@@ -75,7 +75,7 @@ class DocFunction {
   DocFunction(Doc<A> d, Own) noexcept : node_(std::move(d)) {}
   template <class F>
   static Doc<A> build(F f) {
-    auto g = [f = std::move(f)](Argument x) { return Doc<A>(std::invoke(f, x)); };
+    auto g = [f = std::move(f)](Argument x) { return Doc<A>(platform::invoke(f, x)); };
     if constexpr (K == DocKind::Column)
       return Doc<A>::Column(std::move(g));
     else if constexpr (K == DocKind::Nesting)
@@ -220,13 +220,13 @@ struct FoldableInstance<scrivana::internal::SimpleDocStreamBrand> {
       as.push_back(&a);
       return true;
     });
-    for (auto it = as.rbegin(); it != as.rend(); ++it) z = std::invoke(f, **it, std::move(z));
+    for (auto it = as.rbegin(); it != as.rend(); ++it) z = platform::invoke(f, **it, std::move(z));
     return z;
   }
   template <class F, class B, class A>
   static B foldl(F&& f, B z, const S<A>& s) {
     each(s, [&](const A& a) {
-      z = std::invoke(f, std::move(z), a);
+      z = platform::invoke(f, std::move(z), a);
       return true;
     });
     return z;
@@ -252,7 +252,7 @@ struct FoldableInstance<scrivana::internal::SimpleDocStreamBrand> {
   static bool any(P& p, const S<A>& s) {
     bool found = false;
     each(s, [&](const A& a) {
-      found = static_cast<bool>(std::invoke(p, a));
+      found = static_cast<bool>(platform::invoke(p, a));
       return !found;
     });
     return found;
@@ -261,7 +261,7 @@ struct FoldableInstance<scrivana::internal::SimpleDocStreamBrand> {
   static bool all(P& p, const S<A>& s) {
     bool ok = true;
     each(s, [&](const A& a) {
-      ok = static_cast<bool>(std::invoke(p, a));
+      ok = static_cast<bool>(platform::invoke(p, a));
       return ok;
     });
     return ok;
@@ -277,7 +277,7 @@ struct FoldableInstance<scrivana::internal::SimpleDocStreamBrand> {
         if (e.kind == Kind::SFail) break;
         if (e.kind == Kind::SAnnPush)
           return detail::lazyStepResult<B>(
-              std::invoke(*fp, scrivana::internal::sdetail::annotationOf<A>(e.ann), lazyFrom<A>(fp, z, cur.tail())));
+              platform::invoke(*fp, scrivana::internal::sdetail::annotationOf<A>(e.ann), lazyFrom<A>(fp, z, cur.tail())));
         cur = cur.tail();
       }
       return z.force();
@@ -311,7 +311,7 @@ struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
     for (const sd::Elem& e : *elems) {
       if (e.kind != scrivana::internal::SimpleDocStreamKind::SAnnPush) continue;
       if (detail::shortCircuits(acc)) break;
-      auto fb = std::invoke(f, sd::annotationOf<A>(e.ann));
+      auto fb = platform::invoke(f, sd::annotationOf<A>(e.ann));
       acc = liftA2(
           [](Out v, B b) {
             v.push_back(std::move(b));

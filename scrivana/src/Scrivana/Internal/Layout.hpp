@@ -12,7 +12,6 @@
 #include <atomic>
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +22,7 @@
 
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/LazyText.hpp"
@@ -322,7 +322,7 @@ class SimpleDocStream {
     } else {
       static_assert(std::is_invocable_v<Rd&>, "a rest is a stream or a function returning one");
       return SimpleDocStream(sdetail::cons(std::move(e), sdetail::deferRaw([f = Rd(std::forward<R>(rest))]() mutable {
-        return sdetail::StreamAccess::raw(SimpleDocStream(std::invoke(f)));
+        return sdetail::StreamAccess::raw(SimpleDocStream(platform::invoke(f)));
       })));
     }
   }
@@ -550,7 +550,7 @@ SimpleDocStream<> unAnnotateS(SimpleDocStream<A> s) {
 template <class F, class A, class OB = std::invoke_result_t<const F&, const A&>, class B = typename OB::value_type>
 SimpleDocStream<B> alterAnnotationsS(F f, SimpleDocStream<A> s) {
   auto g = [f = std::move(f)](const detail::NodeRef& ann) -> detail::NodeRef {
-    std::optional<B> b = std::invoke(f, sdetail::annotationOf<A>(ann));
+    std::optional<B> b = platform::invoke(f, sdetail::annotationOf<A>(ann));
     if (!b) return detail::NodeRef();
     return sdetail::annValue<B>(std::move(*b));
   };
@@ -561,7 +561,7 @@ template <class F, class A, class B = std::decay_t<std::invoke_result_t<const F&
 SimpleDocStream<B> reAnnotateS(F f, SimpleDocStream<A> s) {
   auto fp = std::make_shared<const F>(std::move(f));
   auto g = [fp](const detail::NodeRef& ann) -> detail::NodeRef {
-    return sdetail::annLazy<B>(platform::Lazy<B>::defer([fp, ann]() -> B { return std::invoke(*fp, sdetail::annotationOf<A>(ann)); }));
+    return sdetail::annLazy<B>(platform::Lazy<B>::defer([fp, ann]() -> B { return platform::invoke(*fp, sdetail::annotationOf<A>(ann)); }));
   };
   return sdetail::StreamAccess::wrap<B>(sdetail::mapAnnotationsS(std::move(g), sdetail::StreamAccess::raw(std::move(s))));
 }
@@ -590,14 +590,14 @@ std::vector<A> toList(const SimpleDocStream<A>& s) {
 template <class F, class A, class Z>
 Z foldr(F f, Z z, const SimpleDocStream<A>& s) {
   std::vector<A> as = toList(s);
-  for (auto it = as.rbegin(); it != as.rend(); ++it) z = std::invoke(f, *it, std::move(z));
+  for (auto it = as.rbegin(); it != as.rend(); ++it) z = platform::invoke(f, *it, std::move(z));
   return z;
 }
 // f(...f(f(z, a1), a2)..., an).
 template <class F, class A, class Z>
 Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
   for (const sdetail::Elem& e : sdetail::StreamAccess::raw(s))
-    if (e.kind == SimpleDocStreamKind::SAnnPush) z = std::invoke(f, std::move(z), sdetail::annotationOf<A>(e.ann));
+    if (e.kind == SimpleDocStreamKind::SAnnPush) z = platform::invoke(f, std::move(z), sdetail::annotationOf<A>(e.ann));
   return z;
 }
 template <class F, class A, class Z>
@@ -609,7 +609,7 @@ A foldr1(F f, const SimpleDocStream<A>& s) {
   std::vector<A> as = toList(s);
   if (as.empty()) platform::fatal("foldr1: empty structure");
   A acc = as.back();
-  for (std::size_t i = as.size() - 1; i-- > 0;) acc = std::invoke(f, as[i], std::move(acc));
+  for (std::size_t i = as.size() - 1; i-- > 0;) acc = platform::invoke(f, as[i], std::move(acc));
   return acc;
 }
 template <class F, class A>
@@ -618,7 +618,7 @@ A foldl1(F f, const SimpleDocStream<A>& s) {
   for (const sdetail::Elem& e : sdetail::StreamAccess::raw(s))
     if (e.kind == SimpleDocStreamKind::SAnnPush) {
       const A& a = sdetail::annotationOf<A>(e.ann);
-      if (acc) acc.emplace(std::invoke(f, std::move(*acc), a));
+      if (acc) acc.emplace(platform::invoke(f, std::move(*acc), a));
       else acc.emplace(a);
     }
   if (!acc) platform::fatal("foldl1: empty structure");

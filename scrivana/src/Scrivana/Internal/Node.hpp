@@ -14,11 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Text.hpp"
 
 namespace scrivana::internal {
@@ -179,7 +179,7 @@ template <class F>
 class IntFnNodeOf final : public IntFnNode {
  public:
   IntFnNodeOf(DocKind k, F f) : IntFnNode(k), f_(std::move(f)) {}
-  NodeRef call(std::int64_t x) const override { return std::invoke(f_, x); }
+  NodeRef call(std::int64_t x) const override { return platform::invoke(f_, x); }
 
  private:
   F f_;
@@ -196,7 +196,7 @@ template <class F>
 class PageWidthFnNodeOf final : public PageWidthFnNode {
  public:
   explicit PageWidthFnNodeOf(F f) : f_(std::move(f)) {}
-  NodeRef call(const PageWidth& w) const override { return std::invoke(f_, w); }
+  NodeRef call(const PageWidth& w) const override { return platform::invoke(f_, w); }
 
  private:
   F f_;
@@ -263,7 +263,7 @@ class DeferredNodeOf final : public DeferredNode {
   }
 
  private:
-  NodeRef compute() const override { return std::invoke(f_); }
+  NodeRef compute() const override { return platform::invoke(f_); }
   void dropThunk() const noexcept override {
     dropped_ = true;
     f_.~F();

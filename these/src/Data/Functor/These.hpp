@@ -16,7 +16,6 @@
 //   platform::show(t);        // "These1 [1,2] [3]"
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +29,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Foldable.hpp"
 #include "Platform/Foldable1.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/NFData.hpp"

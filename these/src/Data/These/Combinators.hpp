@@ -9,7 +9,6 @@
 //   tc::catThere(std::vector{a, b, c});       // the right values, in order
 //   tc::catThat(lazyList);                    // a lazy list over a lazy (possibly infinite) one
 #include <concepts>
-#include <functional>
 #include <optional>
 #include <ranges>
 #include <type_traits>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "Data/These.hpp"
+#include "Platform/Functional.hpp"
 
 namespace data::these::combinators {
 
@@ -124,19 +124,19 @@ DATA_THESE_CAT(catThese, justThese)
 // f on the value of a This; anything else unchanged.
 template <class F, class A, class B>
 These<A, B> mapThis(F&& f, const These<A, B>& t) {
-  if (auto p = t.thisPtr()) return This<A>{A(std::invoke(f, p->here))};
+  if (auto p = t.thisPtr()) return This<A>{A(platform::invoke(f, p->here))};
   return t;
 }
 template <class F, class A, class B>
 These<A, B> mapThat(F&& f, const These<A, B>& t) {
-  if (auto p = t.thatPtr()) return That<B>{B(std::invoke(f, p->there))};
+  if (auto p = t.thatPtr()) return That<B>{B(platform::invoke(f, p->there))};
   return t;
 }
 // f on the pair of a These (called once); anything else unchanged.
 template <class F, class A, class B>
 These<A, B> mapThese(F&& f, const These<A, B>& t) {
   if (auto p = t.thesePtr()) {
-    std::pair<A, B> r = std::invoke(f, std::pair<A, B>(p->here, p->there));
+    std::pair<A, B> r = platform::invoke(f, std::pair<A, B>(p->here, p->there));
     return These_<A, B>{std::move(r.first), std::move(r.second)};
   }
   return t;

@@ -26,7 +26,6 @@
 //   padZip(LazyList<int>{1, 2}, LazyList<int>{10});               // [(1, 10), (2, nullopt)]
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -39,6 +38,7 @@
 #include "Data/These.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Containers.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Containers.hpp"
 #include "Platform/Functor/Function.hpp"
@@ -173,7 +173,7 @@ struct ZipWithFn {
     requires Zip<F> && (GivesZipWith<I, Fn, X, Y> || GivesZip<I, X, Y>)
   auto operator()(const Fn& f, const X& x, const Y& y) const {
     if constexpr (GivesZipWith<I, Fn, X, Y>) return I::zipWith(f, x, y);
-    else return platform::fmap([f](const auto& p) { return std::invoke(f, p.first, p.second); }, I::zip(x, y));
+    else return platform::fmap([f](const auto& p) { return platform::invoke(f, p.first, p.second); }, I::zip(x, y));
   }
 };
 inline constexpr ZipWithFn zipWith{};
@@ -264,7 +264,7 @@ struct PadZipWithFn {
     return alignWith(
         [f](const These<Elem<X>, Elem<Y>>& t) {
           auto p = theseToPair(t);
-          return std::invoke(f, p.first, p.second);
+          return platform::invoke(f, p.first, p.second);
         },
         x, y);
   }
@@ -299,7 +299,7 @@ auto indexList(const Fn& f, platform::LazyList<T> xs) {
   return platform::LazyList<R>::unfold(S{std::move(xs), 0}, [f](S s) -> std::optional<std::pair<R, S>> {
     auto c = s.first.uncons();
     if (!c) return std::nullopt;
-    return std::pair{R(std::invoke(f, s.second, c->first)), S{std::move(c->second), s.second + 1}};
+    return std::pair{R(platform::invoke(f, s.second, c->first)), S{std::move(c->second), s.second + 1}};
   });
 }
 
@@ -313,8 +313,8 @@ auto lpadZipWith(const Fn& f, platform::LazyList<A> xs, platform::LazyList<B> ys
     auto y = s.second.uncons();
     if (!y) return std::nullopt;
     auto x = s.first.uncons();
-    if (!x) return std::pair{R(std::invoke(f, std::optional<A>(), y->first)), S{{}, std::move(y->second)}};
-    return std::pair{R(std::invoke(f, std::optional<A>(x->first), y->first)), S{std::move(x->second), std::move(y->second)}};
+    if (!x) return std::pair{R(platform::invoke(f, std::optional<A>(), y->first)), S{{}, std::move(y->second)}};
+    return std::pair{R(platform::invoke(f, std::optional<A>(x->first), y->first)), S{std::move(x->second), std::move(y->second)}};
   });
 }
 template <class A, class B>
@@ -324,7 +324,7 @@ auto lpadZip(platform::LazyList<A> xs, platform::LazyList<B> ys) {
 // f(x, y) along xs, y as nullopt past the end of ys.
 template <class Fn, class A, class B>
 auto rpadZipWith(const Fn& f, platform::LazyList<A> xs, platform::LazyList<B> ys) {
-  return lpadZipWith([f](std::optional<B> b, const A& a) { return std::invoke(f, a, std::move(b)); }, std::move(ys), std::move(xs));
+  return lpadZipWith([f](std::optional<B> b, const A& a) { return platform::invoke(f, a, std::move(b)); }, std::move(ys), std::move(xs));
 }
 template <class A, class B>
 auto rpadZip(platform::LazyList<A> xs, platform::LazyList<B> ys) {
@@ -367,7 +367,7 @@ template <> struct ZipmeshWithIndexInstance<LazyListBrand> {
 template <> struct ZipWithIndexInstance<LazyListBrand> {
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& f, const LazyList<A>& xs, const LazyList<B>& ys) {
-    return indexList([f](std::int64_t i, const std::pair<A, B>& p) { return std::invoke(f, i, p.first, p.second); },
+    return indexList([f](std::int64_t i, const std::pair<A, B>& p) { return platform::invoke(f, i, p.first, p.second); },
                      xs.zipWith(detail::MkPair<A, B>{}, ys));
   }
 };
@@ -376,7 +376,7 @@ template <> struct RepeatWithIndexInstance<LazyListBrand> {
   static auto irepeat(const Fn& f) {
     using R = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t>>;
     return LazyList<R>::unfold(std::int64_t{0}, [f](std::int64_t i) -> std::optional<std::pair<R, std::int64_t>> {
-      return std::pair{R(std::invoke(f, i)), i + 1};
+      return std::pair{R(platform::invoke(f, i)), i + 1};
     });
   }
 };
@@ -389,9 +389,9 @@ template <> struct ZipmeshInstance<OptionalBrand> {
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& f, const std::optional<A>& x, const std::optional<B>& y) {
     using R = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
-    if (x && y) return std::optional<R>(std::invoke(f, These<A, B>(These_<A, B>{*x, *y})));
-    if (x) return std::optional<R>(std::invoke(f, These<A, B>(This<A>{*x})));
-    if (y) return std::optional<R>(std::invoke(f, These<A, B>(That<B>{*y})));
+    if (x && y) return std::optional<R>(platform::invoke(f, These<A, B>(These_<A, B>{*x, *y})));
+    if (x) return std::optional<R>(platform::invoke(f, These<A, B>(This<A>{*x})));
+    if (y) return std::optional<R>(platform::invoke(f, These<A, B>(That<B>{*y})));
     return std::optional<R>();
   }
 };
@@ -411,7 +411,7 @@ template <> struct ZipInstance<OptionalBrand> {
   static auto zipWith(const Fn& f, const std::optional<A>& x, const std::optional<B>& y) {
     using R = std::decay_t<std::invoke_result_t<const Fn&, const A&, const B&>>;
     std::optional<R> out;
-    if (x.has_value() && y.has_value()) out.emplace(std::invoke(f, x.value(), y.value()));
+    if (x.has_value() && y.has_value()) out.emplace(platform::invoke(f, x.value(), y.value()));
     return out;
   }
 };
@@ -429,17 +429,17 @@ template <> struct ZipmeshWithIndexInstance<OptionalBrand> {
   using Index = Unit;
   template <class Fn, class A, class B>
   static auto ialignWith(const Fn& f, const std::optional<A>& x, const std::optional<B>& y) {
-    return ZipmeshInstance<OptionalBrand>::alignWith([&f](const These<A, B>& t) { return std::invoke(f, Unit{}, t); }, x, y);
+    return ZipmeshInstance<OptionalBrand>::alignWith([&f](const These<A, B>& t) { return platform::invoke(f, Unit{}, t); }, x, y);
   }
 };
 template <> struct ZipWithIndexInstance<OptionalBrand> {
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& f, const std::optional<A>& x, const std::optional<B>& y) {
-    return ZipInstance<OptionalBrand>::zipWith([&f](const A& a, const B& b) { return std::invoke(f, Unit{}, a, b); }, x, y);
+    return ZipInstance<OptionalBrand>::zipWith([&f](const A& a, const B& b) { return platform::invoke(f, Unit{}, a, b); }, x, y);
   }
 };
 template <> struct RepeatWithIndexInstance<OptionalBrand> {
-  template <class Fn> static auto irepeat(const Fn& f) { return std::optional(std::invoke(f, Unit{})); }
+  template <class Fn> static auto irepeat(const Fn& f) { return std::optional(platform::invoke(f, Unit{})); }
 };
 
 // ---- One-position containers: Identity and Tagged (index: the unit value) --------------------
@@ -460,19 +460,19 @@ template <class F> struct OneZipmesh {
   template <class Fn, class X, class Y>
   static auto alignWith(const Fn& f, const X& x, const Y& y) {
     using T = These<Elem<X>, Elem<Y>>;
-    return W::wrap(std::invoke(f, T(These_<Elem<X>, Elem<Y>>{W::get(x), W::get(y)})));
+    return W::wrap(platform::invoke(f, T(These_<Elem<X>, Elem<Y>>{W::get(x), W::get(y)})));
   }
   template <class Fn, class X, class Y>
-  static auto zipWith(const Fn& f, const X& x, const Y& y) { return W::wrap(std::invoke(f, W::get(x), W::get(y))); }
+  static auto zipWith(const Fn& f, const X& x, const Y& y) { return W::wrap(platform::invoke(f, W::get(x), W::get(y))); }
   template <class A> static auto repeat(const A& x) { return W::wrap(x); }
   template <class T> static auto unzip(const T& t) { return std::pair{W::wrap(W::get(t).first), W::wrap(W::get(t).second)}; }
   template <class Fn, class X, class Y>
   static auto ialignWith(const Fn& f, const X& x, const Y& y) {
-    return alignWith([&f](const auto& t) { return std::invoke(f, Unit{}, t); }, x, y);
+    return alignWith([&f](const auto& t) { return platform::invoke(f, Unit{}, t); }, x, y);
   }
   template <class Fn, class X, class Y>
-  static auto izipWith(const Fn& f, const X& x, const Y& y) { return W::wrap(std::invoke(f, Unit{}, W::get(x), W::get(y))); }
-  template <class Fn> static auto irepeat(const Fn& f) { return W::wrap(std::invoke(f, Unit{})); }
+  static auto izipWith(const Fn& f, const X& x, const Y& y) { return W::wrap(platform::invoke(f, Unit{}, W::get(x), W::get(y))); }
+  template <class Fn> static auto irepeat(const Fn& f) { return W::wrap(platform::invoke(f, Unit{})); }
 };
 }  // namespace detail
 
@@ -532,12 +532,12 @@ template <class E> struct FunctionZipmesh {
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
-    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, These<A, B>(These_<A, B>{f(x), g(x)})); });
+    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, These<A, B>(These_<A, B>{f(x), g(x)})); });
   }
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, A, B>>;
-    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, f(x), g(x)); });
+    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, f(x), g(x)); });
   }
   template <class A> static std::function<A(E)> repeat(const A& v) {
     return [v](E) { return v; };
@@ -545,12 +545,12 @@ template <class E> struct FunctionZipmesh {
   template <class Fn, class A, class B>
   static auto ialignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, These<A, B>>>;
-    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, x, These<A, B>(These_<A, B>{f(x), g(x)})); });
+    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, x, These<A, B>(These_<A, B>{f(x), g(x)})); });
   }
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, A, B>>;
-    return std::function<C(E)>([h, f, g](E x) { return std::invoke(h, x, f(x), g(x)); });
+    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, x, f(x), g(x)); });
   }
   // The function itself.
   template <class Fn> static auto irepeat(const Fn& f) {
@@ -582,15 +582,15 @@ struct ZipListZipmesh {
     out.getZipList.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
       const auto k = static_cast<std::int64_t>(i);
-      if (i < xs.size() && i < ys.size()) out.getZipList.push_back(std::invoke(f, k, These<A, B>(These_<A, B>{xs[i], ys[i]})));
-      else if (i < xs.size()) out.getZipList.push_back(std::invoke(f, k, These<A, B>(This<A>{xs[i]})));
-      else out.getZipList.push_back(std::invoke(f, k, These<A, B>(That<B>{ys[i]})));
+      if (i < xs.size() && i < ys.size()) out.getZipList.push_back(platform::invoke(f, k, These<A, B>(These_<A, B>{xs[i], ys[i]})));
+      else if (i < xs.size()) out.getZipList.push_back(platform::invoke(f, k, These<A, B>(This<A>{xs[i]})));
+      else out.getZipList.push_back(platform::invoke(f, k, These<A, B>(That<B>{ys[i]})));
     }
     return out;
   }
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
-    return ialignWith([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, x, y);
+    return ialignWith([&f](std::int64_t, const These<A, B>& t) { return platform::invoke(f, t); }, x, y);
   }
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
@@ -598,12 +598,12 @@ struct ZipListZipmesh {
     ZipList<C> out;
     const std::size_t k = std::min(x.getZipList.size(), y.getZipList.size());
     out.getZipList.reserve(k);
-    for (std::size_t i = 0; i < k; ++i) out.getZipList.push_back(std::invoke(f, static_cast<std::int64_t>(i), x.getZipList[i], y.getZipList[i]));
+    for (std::size_t i = 0; i < k; ++i) out.getZipList.push_back(platform::invoke(f, static_cast<std::int64_t>(i), x.getZipList[i], y.getZipList[i]));
     return out;
   }
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const ZipList<A>& x, const ZipList<B>& y) {
-    return izipWith([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, x, y);
+    return izipWith([&f](std::int64_t, const A& a, const B& b) { return platform::invoke(f, a, b); }, x, y);
   }
   template <class A> static ZipList<A> nil() { return {}; }
   template <class A, class B>

@@ -5,13 +5,13 @@
 //   auto d = parseTime<platform::Day>(platform::defaultTimeLocale(), "%Y-%m-%d", " 2024-02-29 ");
 //   platform::Day e = readTime<platform::Day>(platform::defaultTimeLocale(), "%m/%d/%y", "02/29/24");
 //   auto rs = readsTime<platform::Day>(platform::defaultTimeLocale(), "%Y")("2024 rest");  // [(day, "rest")]
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Platform/Functional.hpp"
 #include "Platform/Time/Format.hpp"
 
 namespace data::time_::format::compat {

@@ -5,7 +5,6 @@
 // StoreT (read at the store's current position), IdentityT and TracedT (read at mempty).
 //
 //   control::comonad::env::class_::ask(std::pair{1, 'x'});  // 1
-#include <functional>
 #include <utility>
 
 #include "Control/Comonad.hpp"
@@ -13,6 +12,7 @@
 #include "Control/Comonad/Trans/Env.hpp"
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 
@@ -36,7 +36,7 @@ struct AsksFn {
   template <class H, class X>
     requires ComonadEnv<platform::Brand1<X>>
   auto operator()(H&& h, const X& w) const {
-    return std::invoke(std::forward<H>(h), AskFn{}(w));
+    return platform::invoke(std::forward<H>(h), AskFn{}(w));
   }
 };
 inline constexpr AsksFn asks{};

@@ -11,7 +11,6 @@
 //   control::comonad::trans::env::EnvT<char, decltype(s)::Brand1, int> e{'e', s};
 //   control::comonad::store::class_::pos(e);                   // 3
 //   control::comonad::extract(control::comonad::store::class_::seek(5, e));  // 50, still an EnvT
-#include <functional>
 #include <utility>
 
 #include "Control/Comonad.hpp"
@@ -19,6 +18,7 @@
 #include "Control/Comonad/Trans/Env.hpp"
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 
 namespace control::comonad::store::class_ {
@@ -58,7 +58,7 @@ struct PeeksFn {
   auto operator()(const H& h, const X& w) const {
     using I = detail::StoreI<X>;
     if constexpr (requires { I::peeks(h, w); }) return I::peeks(h, w);
-    else return I::peek(std::invoke(h, I::pos(w)), w);
+    else return I::peek(platform::invoke(h, I::pos(w)), w);
   }
 };
 inline constexpr PeeksFn peeks{};
@@ -88,7 +88,7 @@ struct ExperimentFn {
   auto operator()(const G& g, const X& w) const {
     using I = detail::StoreI<X>;
     if constexpr (requires { I::experiment(g, w); }) return I::experiment(g, w);
-    else return platform::fmap([w](const auto& s) { return I::peek(s, w); }, std::invoke(g, I::pos(w)));
+    else return platform::fmap([w](const auto& s) { return I::peek(s, w); }, platform::invoke(g, I::pos(w)));
   }
 };
 inline constexpr ExperimentFn experiment{};

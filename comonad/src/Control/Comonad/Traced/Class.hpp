@@ -6,7 +6,6 @@
 //
 //   std::function<std::size_t(std::string)> g = [](std::string s) { return s.size(); };
 //   control::comonad::traced::class_::trace(std::string("abc"), g);  // 3
-#include <functional>
 #include <utility>
 
 #include "Control/Comonad.hpp"
@@ -14,6 +13,7 @@
 #include "Control/Comonad/Trans/Env.hpp"
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 
@@ -37,7 +37,7 @@ struct TracesFn {
   template <class H, class X>
     requires ComonadTraced<platform::Brand1<X>>
   auto operator()(const H& h, const X& w) const {
-    return TraceFn{}(std::invoke(h, extract(w)), w);
+    return TraceFn{}(platform::invoke(h, extract(w)), w);
   }
 };
 inline constexpr TracesFn traces{};

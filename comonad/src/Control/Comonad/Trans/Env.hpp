@@ -12,7 +12,6 @@
 //   auto e = control::comonad::trans::env::env(std::string("cfg"), 42);
 //   control::comonad::extract(e);              // 42
 //   control::comonad::trans::env::ask(e);      // "cfg"
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Data.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
@@ -83,7 +83,7 @@ inline constexpr AskFn ask{};
 struct AsksFn {
   template <class G, class E, class W, class A>
   auto operator()(G&& g, const EnvT<E, W, A>& t) const {
-    return std::invoke(std::forward<G>(g), t.environment);
+    return platform::invoke(std::forward<G>(g), t.environment);
   }
 };
 inline constexpr AsksFn asks{};
@@ -91,7 +91,7 @@ inline constexpr AsksFn asks{};
 template <class G, class E, class W, class A>
 auto local(G&& g, const EnvT<E, W, A>& t) {
   using E2 = std::decay_t<std::invoke_result_t<G&, const E&>>;
-  return EnvT<E2, W, A>{std::invoke(g, t.environment), t.inner};
+  return EnvT<E2, W, A>{platform::invoke(g, t.environment), t.inner};
 }
 
 // ---- Run-time reflection ----------------------------------------------------------------------
@@ -113,7 +113,7 @@ const platform::DataType& dataTypeOf(const EnvT<E, W, A>&) {
 template <class K, class Z, class E, class W, class A>
 auto gfoldl(K&& k, Z&& z, const EnvT<E, W, A>& t) {
   auto ctor = [](E e) { return [e = std::move(e)](platform::Apply<W, A> i) { return EnvT<E, W, A>{e, std::move(i)}; }; };
-  return std::invoke(k, std::invoke(k, std::invoke(z, ctor), t.environment), t.inner);
+  return platform::invoke(k, platform::invoke(k, platform::invoke(z, ctor), t.environment), t.inner);
 }
 // k(k(z(constructor))) for the constructor of index 1: the inner k builds the environment, the
 // outer the inner value. Another index: FatalError "gunfold", with this module's call site.
@@ -121,7 +121,7 @@ template <class E, class W, class A, class K, class Z>
 auto gunfold(K&& k, Z&& z, const platform::Constr& c) {
   if (c.index() != 1) detail::gunfoldFailed();
   auto ctor = [](E e) { return [e = std::move(e)](platform::Apply<W, A> i) { return EnvT<E, W, A>{e, std::move(i)}; }; };
-  return std::invoke(k, std::invoke(k, std::invoke(z, ctor)));
+  return platform::invoke(k, platform::invoke(k, platform::invoke(z, ctor)));
 }
 
 }  // namespace control::comonad::trans::env

@@ -13,7 +13,6 @@
 //   control::comonad::extract(s);                                      // 9
 //   control::comonad::trans::store::peeks([](int p) { return p + 1; }, s);  // 16
 //   control::comonad::extract(control::comonad::trans::store::seek(5, s));  // 25
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
@@ -86,7 +86,7 @@ inline constexpr SeekFn seek{};
 struct SeeksFn {
   template <class G, class S, class W, class A>
   StoreT<S, W, A> operator()(G&& g, const StoreT<S, W, A>& s) const {
-    return {s.lookup, std::invoke(g, s.position)};
+    return {s.lookup, platform::invoke(g, s.position)};
   }
 };
 inline constexpr SeeksFn seeks{};
@@ -102,7 +102,7 @@ inline constexpr PeekFn peek{};
 struct PeeksFn {
   template <class G, class S, class W, class A>
   A operator()(G&& g, const StoreT<S, W, A>& s) const {
-    return control::comonad::extract(s.lookup)(std::invoke(g, s.position));
+    return control::comonad::extract(s.lookup)(platform::invoke(g, s.position));
   }
 };
 inline constexpr PeeksFn peeks{};
@@ -111,7 +111,7 @@ struct ExperimentFn {
   template <class G, class S, class W, class A>
   auto operator()(G&& g, const StoreT<S, W, A>& s) const {
     std::function<A(S)> at = control::comonad::extract(s.lookup);
-    return platform::fmap([at](const S& q) { return at(q); }, std::invoke(g, s.position));
+    return platform::fmap([at](const S& q) { return at(q); }, platform::invoke(g, s.position));
   }
 };
 inline constexpr ExperimentFn experiment{};
@@ -123,7 +123,7 @@ auto pointwise(std::function<G(S)> f) {
   return control::comonad::detail::share([f = std::move(f)](const auto& x) {
     using A = std::decay_t<decltype(x(std::declval<S>()))>;
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::function<B(S)>([f, x](S q) { return std::invoke(f(q), x(q)); });
+    return std::function<B(S)>([f, x](S q) { return platform::invoke(f(q), x(q)); });
   });
 }
 }  // namespace detail
@@ -138,7 +138,7 @@ struct FunctorInstance<control::comonad::trans::store::StoreTBrand<S, W>> {
   static auto fmap(Fn f, const control::comonad::trans::store::StoreT<S, W, A>& s) {
     using B = detail::ResultOf<Fn, A>;
     return control::comonad::trans::store::StoreT<S, W, B>{
-        platform::fmap([f = std::move(f)](const std::function<A(S)>& h) { return std::function<B(S)>([f, h](S q) { return std::invoke(f, h(std::move(q))); }); },
+        platform::fmap([f = std::move(f)](const std::function<A(S)>& h) { return std::function<B(S)>([f, h](S q) { return platform::invoke(f, h(std::move(q))); }); },
                        s.lookup),
         s.position};
   }
@@ -178,7 +178,7 @@ struct ComonadInstance<trans::store::StoreTBrand<S, W>> {
     using L = std::function<A(S)>;
     using B = std::decay_t<std::invoke_result_t<F&, const T&>>;
     return trans::store::StoreT<S, W, B>{
-        control::comonad::extend([f = std::move(f)](const Apply<W, L>& v) { return std::function<B(S)>([f, v](S q) { return std::invoke(f, T{v, std::move(q)}); }); },
+        control::comonad::extend([f = std::move(f)](const Apply<W, L>& v) { return std::function<B(S)>([f, v](S q) { return platform::invoke(f, T{v, std::move(q)}); }); },
                                  s.lookup),
         s.position};
   }

@@ -13,7 +13,6 @@
 //   auto t = control::comonad::trans::traced::traced<V>([](V m) { return m.size(); });
 //   control::comonad::extract(t);                                   // 0
 //   control::comonad::trans::traced::trace(V{1, 2}, t);             // 2
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "Control/Comonad/Trans/Class.hpp"
 #include "Data/Distributive.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/WithIndex.hpp"
 #include "Platform/Functors.hpp"
@@ -85,14 +85,14 @@ auto listens(H h, const TracedT<M, W, A>& t) {
   using B = std::decay_t<std::invoke_result_t<H&, const M&>>;
   using P = std::pair<A, B>;
   return TracedT<M, W, P>{platform::fmap([h = std::move(h)](const std::function<A(M)>& k) {
-    return std::function<P(M)>([h, k](M x) { return P{k(x), std::invoke(h, x)}; });
+    return std::function<P(M)>([h, k](M x) { return P{k(x), platform::invoke(h, x)}; });
   }, t.runTracedT)};
 }
 // censor(h, t): x -> k (h x).
 template <class H, class M, class W, class A>
 auto censor(H h, const TracedT<M, W, A>& t) {
   return TracedT<M, W, A>{platform::fmap([h = std::move(h)](const std::function<A(M)>& k) {
-    return std::function<A(M)>([h, k](M x) { return k(std::invoke(h, std::move(x))); });
+    return std::function<A(M)>([h, k](M x) { return k(platform::invoke(h, std::move(x))); });
   }, t.runTracedT)};
 }
 
@@ -103,7 +103,7 @@ auto pointwise(std::function<G(M)> f) {
   return control::comonad::detail::share([f = std::move(f)](const auto& k) {
     using A = std::decay_t<decltype(k(std::declval<M>()))>;
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::function<B(M)>([f, k](M x) { return std::invoke(f(x), k(x)); });
+    return std::function<B(M)>([f, k](M x) { return platform::invoke(f(x), k(x)); });
   });
 }
 }  // namespace detail
@@ -118,7 +118,7 @@ struct FunctorInstance<control::comonad::trans::traced::TracedTBrand<M, W>> {
   static auto fmap(Fn g, const control::comonad::trans::traced::TracedT<M, W, A>& t) {
     using B = detail::ResultOf<Fn, A>;
     return control::comonad::trans::traced::TracedT<M, W, B>{platform::fmap(
-        [g = std::move(g)](const std::function<A(M)>& k) { return std::function<B(M)>([g, k](M x) { return std::invoke(g, k(std::move(x))); }); },
+        [g = std::move(g)](const std::function<A(M)>& k) { return std::function<B(M)>([g, k](M x) { return platform::invoke(g, k(std::move(x))); }); },
         t.runTracedT)};
   }
   template <class Y, class A>
@@ -140,7 +140,7 @@ struct FunctorWithIndexInstance<control::comonad::trans::traced::TracedTBrand<M,
         [g = std::move(g)](const IndexOf<W>& i, const std::function<A(M)>& k) {
           return std::function<B(M)>([g, i, k](M x) {
             A a = k(x);
-            return std::invoke(g, Index{std::move(x), i}, a);
+            return platform::invoke(g, Index{std::move(x), i}, a);
           });
         },
         t.runTracedT)};
@@ -202,7 +202,7 @@ struct ComonadInstance<trans::traced::TracedTBrand<M, W>> {
     using B = std::decay_t<std::invoke_result_t<F&, const T&>>;
     return trans::traced::TracedT<M, W, B>{control::comonad::extend([g = std::move(g)](const Apply<W, K>& v) {
       return std::function<B(M)>([g, v](M x) {
-        return std::invoke(g, T{platform::fmap([x](const K& k) { return K([k, x](M x2) { return k(platform::mappend(x, std::move(x2))); }); }, v)});
+        return platform::invoke(g, T{platform::fmap([x](const K& k) { return K([k, x](M x2) { return k(platform::mappend(x, std::move(x2))); }); }, v)});
       });
     }, t.runTracedT)};
   }

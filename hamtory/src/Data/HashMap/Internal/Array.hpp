@@ -26,7 +26,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -35,6 +34,7 @@
 
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/SmallArray.hpp"
 
 namespace data::hashmap::internal::array {
@@ -461,7 +461,7 @@ template <class E> Array<E> update(const ArrayView<E>& a, std::int64_t i, E x) {
 }
 // f applied to slot i, then `update` with its result (stored values are already evaluated).
 template <class E, class F> Array<E> updateWith_(const ArrayView<E>& a, std::int64_t i, F&& f) {
-  return update(a, i, E(std::invoke(f, a[i])));
+  return update(a, i, E(platform::invoke(f, a[i])));
 }
 
 // Length n-1 without slot i.
@@ -492,7 +492,7 @@ template <class E, class R> Array<E> fromList_(std::int64_t n, R&& xs) { return 
 template <class E, class F> auto map_(F&& f, const ArrayView<E>& a) {
   using B = std::decay_t<std::invoke_result_t<F&, const E&>>;
   detail::BlockGuard<B> g{detail::allocate<B>(static_cast<std::size_t>(a.length()))};
-  for (const E& x : a) detail::constructNext<B>(g.b, std::invoke(f, x));
+  for (const E& x : a) detail::constructNext<B>(g.b, platform::invoke(f, x));
   return Array<B>::owning(g.done());
 }
 template <class E, class F> auto map(F&& f, const ArrayView<E>& a) { return map_(std::forward<F>(f), a); }
@@ -502,11 +502,11 @@ template <class E, class F> auto map(F&& f, const ArrayView<E>& a) { return map_
 template <class E> std::vector<E> toList(const ArrayView<E>& a) { return std::vector<E>(a.begin(), a.end()); }
 
 template <class E, class Acc, class F> Acc foldl_(F&& f, Acc z, const ArrayView<E>& a) {
-  for (const E& x : a) z = std::invoke(f, std::move(z), x);
+  for (const E& x : a) z = platform::invoke(f, std::move(z), x);
   return z;
 }
 template <class E, class Acc, class F> Acc foldr_(F&& f, Acc z, const ArrayView<E>& a) {
-  for (std::int64_t i = a.length(); i > 0; --i) z = std::invoke(f, a[i - 1], std::move(z));
+  for (std::int64_t i = a.length(); i > 0; --i) z = platform::invoke(f, a[i - 1], std::move(z));
   return z;
 }
 template <class E, class Acc, class F> Acc foldl(F&& f, Acc z, const ArrayView<E>& a) { return foldl_(f, std::move(z), a); }
@@ -514,13 +514,13 @@ template <class E, class Acc, class F> Acc foldr(F&& f, Acc z, const ArrayView<E
 
 template <class E, class P> bool all(P&& p, const ArrayView<E>& a) {
   for (const E& x : a)
-    if (!std::invoke(p, x)) return false;
+    if (!platform::invoke(p, x)) return false;
   return true;
 }
 template <class E1, class E2, class R> bool sameArray1(R&& eq, const ArrayView<E1>& a, const ArrayView<E2>& b) {
   if (a.length() != b.length()) return false;
   for (std::int64_t i = 0; i < a.length(); ++i)
-    if (!std::invoke(eq, a[i], b[i])) return false;
+    if (!platform::invoke(eq, a[i], b[i])) return false;
   return true;
 }
 template <class E> bool unsafeSameArray(const Array<E>& a, const Array<E>& b) noexcept {

@@ -3,12 +3,12 @@
 // of maps apply them to the pairs of Collision nodes, which keep their arrival order.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 
 namespace data::hashmap::internal::list {
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -24,6 +23,7 @@
 
 #include "Data/HashMap/Internal.hpp"
 #include "Platform/Applicative.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 
 namespace data::hashmap::internal {

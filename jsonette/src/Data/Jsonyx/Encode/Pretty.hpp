@@ -16,7 +16,6 @@
 // The printer walks the value with an explicit stack, so nesting of any depth prints in
 // constant stack and in time linear in the text written.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -24,6 +23,7 @@
 
 #include "Data/Scientific.hpp"
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Json/Value.hpp"
 #include "Platform/LazyByteString.hpp"
 #include "Platform/Text.hpp"

@@ -10,13 +10,13 @@
 //
 // Include this header wherever these containers are used with the index-passing classes.
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Data/HashMap/Lazy.hpp"
 #include "Data/Tagged.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor/Solo.hpp"
 #include "Platform/Functor/Vector.hpp"
 #include "Platform/Functor/WithIndex.hpp"
@@ -61,11 +61,11 @@ M foldMapNode(const F& f, const data::hashmap::internal::HashMap<K, V>& m) {
   using data::hashmap::internal::Kind;
   switch (m.kind()) {
     case Kind::Empty: return platform::mempty<M>();
-    case Kind::Leaf: return M(std::invoke(f, m.leaf().key, m.leaf().value));
+    case Kind::Leaf: return M(platform::invoke(f, m.leaf().key, m.leaf().value));
     case Kind::Collision: {
       const auto ps = m.pairs();
       M acc = platform::mempty<M>();
-      for (std::int64_t i = ps.length(); i-- > 0;) acc = platform::mappend(M(std::invoke(f, ps[i].key, ps[i].value)), std::move(acc));
+      for (std::int64_t i = ps.length(); i-- > 0;) acc = platform::mappend(M(platform::invoke(f, ps[i].key, ps[i].value)), std::move(acc));
       return acc;
     }
     default: {
@@ -90,7 +90,7 @@ template <> struct FunctorWithIndexInstance<BoxedVectorBrand> {
     using B = std::decay_t<std::invoke_result_t<Fn&, const std::int64_t&, const A&>>;
     std::vector<B> out;
     out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(std::invoke(f, static_cast<std::int64_t>(i), v[i]));
+    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(platform::invoke(f, static_cast<std::int64_t>(i), v[i]));
     return Vector<B>(std::move(out));
   }
 };
@@ -100,26 +100,26 @@ template <> struct FoldableWithIndexInstance<BoxedVectorBrand> {
   static auto ifoldMap(Fn&& f, const Vector<A>& v) {
     using M = std::decay_t<std::invoke_result_t<Fn&, const std::int64_t&, const A&>>;
     M acc = mempty<M>();
-    for (std::size_t i = v.size(); i-- > 0;) acc = mappend(M(std::invoke(f, static_cast<std::int64_t>(i), v[i])), std::move(acc));
+    for (std::size_t i = v.size(); i-- > 0;) acc = mappend(M(platform::invoke(f, static_cast<std::int64_t>(i), v[i])), std::move(acc));
     return acc;
   }
   template <class Fn, class A>
   static auto ifoldMap_(Fn&& f, const Vector<A>& v) {
     using M = std::decay_t<std::invoke_result_t<Fn&, const std::int64_t&, const A&>>;
     M acc = mempty<M>();
-    for (std::size_t i = 0; i < v.size(); ++i) acc = mappend(std::move(acc), M(std::invoke(f, static_cast<std::int64_t>(i), v[i])));
+    for (std::size_t i = 0; i < v.size(); ++i) acc = mappend(std::move(acc), M(platform::invoke(f, static_cast<std::int64_t>(i), v[i])));
     return acc;
   }
   template <class Fn, class Z, class A>
   static Z ifoldr(Fn&& f, Z z, const Vector<A>& v) {
-    for (std::size_t i = v.size(); i-- > 0;) z = std::invoke(f, static_cast<std::int64_t>(i), v[i], std::move(z));
+    for (std::size_t i = v.size(); i-- > 0;) z = platform::invoke(f, static_cast<std::int64_t>(i), v[i], std::move(z));
     return z;
   }
   template <class Fn, class Z, class A>
   static Z ifoldr_(Fn&& f, Z z, const Vector<A>& v) { return ifoldr(f, std::move(z), v); }
   template <class Fn, class Z, class A>
   static Z ifoldl(Fn&& f, Z z, const Vector<A>& v) {
-    for (std::size_t i = 0; i < v.size(); ++i) z = std::invoke(f, static_cast<std::int64_t>(i), std::move(z), v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) z = platform::invoke(f, static_cast<std::int64_t>(i), std::move(z), v[i]);
     return z;
   }
   template <class Fn, class Z, class A>
@@ -143,25 +143,25 @@ namespace detail {
 template <class Brand, class Get, class Make>
 struct OneElementWithIndex {
   template <class Fn, class T>
-  static auto imap(Fn&& f, const T& t) { return Make{}(std::invoke(f, Unit{}, Get{}(t))); }
+  static auto imap(Fn&& f, const T& t) { return Make{}(platform::invoke(f, Unit{}, Get{}(t))); }
   template <class Fn, class T>
-  static auto ifoldMap(Fn&& f, const T& t) { return std::invoke(f, Unit{}, Get{}(t)); }
+  static auto ifoldMap(Fn&& f, const T& t) { return platform::invoke(f, Unit{}, Get{}(t)); }
   template <class Fn, class T>
   static auto ifoldMap_(Fn&& f, const T& t) {
     using M = std::decay_t<std::invoke_result_t<Fn&, const Unit&, decltype(Get{}(t))>>;
-    return mappend(mempty<M>(), M(std::invoke(f, Unit{}, Get{}(t))));
+    return mappend(mempty<M>(), M(platform::invoke(f, Unit{}, Get{}(t))));
   }
   template <class Fn, class Z, class T>
-  static Z ifoldr(Fn&& f, Z z, const T& t) { return std::invoke(f, Unit{}, Get{}(t), std::move(z)); }
+  static Z ifoldr(Fn&& f, Z z, const T& t) { return platform::invoke(f, Unit{}, Get{}(t), std::move(z)); }
   template <class Fn, class Z, class T>
-  static Z ifoldr_(Fn&& f, Z z, const T& t) { return std::invoke(f, Unit{}, Get{}(t), std::move(z)); }
+  static Z ifoldr_(Fn&& f, Z z, const T& t) { return platform::invoke(f, Unit{}, Get{}(t), std::move(z)); }
   template <class Fn, class Z, class T>
-  static Z ifoldl(Fn&& f, Z z, const T& t) { return std::invoke(f, Unit{}, std::move(z), Get{}(t)); }
+  static Z ifoldl(Fn&& f, Z z, const T& t) { return platform::invoke(f, Unit{}, std::move(z), Get{}(t)); }
   template <class Fn, class Z, class T>
-  static Z ifoldl_(Fn&& f, Z z, const T& t) { return std::invoke(f, Unit{}, std::move(z), Get{}(t)); }
+  static Z ifoldl_(Fn&& f, Z z, const T& t) { return platform::invoke(f, Unit{}, std::move(z), Get{}(t)); }
   template <class Fn, class T>
   static auto itraverse(Fn&& f, const T& t) {
-    return fmap([](auto b) { return Make{}(std::move(b)); }, std::invoke(f, Unit{}, Get{}(t)));
+    return fmap([](auto b) { return Make{}(std::move(b)); }, platform::invoke(f, Unit{}, Get{}(t)));
   }
 };
 struct SoloGet {
@@ -213,7 +213,7 @@ template <class K> struct FoldableWithIndexInstance<data::hashmap::internal::Has
   static auto ifoldMap_(Fn&& f, const data::hashmap::internal::HashMap<K, V>& m) {
     using M = std::decay_t<std::invoke_result_t<Fn&, const K&, const V&>>;
     M acc = mempty<M>();
-    auto step = [&](const K& k, const V& v) { acc = mappend(std::move(acc), M(std::invoke(f, k, v))); };
+    auto step = [&](const K& k, const V& v) { acc = mappend(std::move(acc), M(platform::invoke(f, k, v))); };
     data::functor::withindex::instances::forEachEntry(m, step);
     return acc;
   }
@@ -224,7 +224,7 @@ template <class K> struct FoldableWithIndexInstance<data::hashmap::internal::Has
   // From the last entry in trie order to the first.
   template <class Fn, class Z, class V>
   static Z ifoldr_(Fn&& f, Z z, const data::hashmap::internal::HashMap<K, V>& m) {
-    auto step = [&](const K& k, const V& v) { z = std::invoke(f, k, v, std::move(z)); };
+    auto step = [&](const K& k, const V& v) { z = platform::invoke(f, k, v, std::move(z)); };
     data::functor::withindex::instances::forEachEntry<true>(m, step);
     return z;
   }
@@ -232,7 +232,7 @@ template <class K> struct FoldableWithIndexInstance<data::hashmap::internal::Has
   static Z ifoldl(Fn&& f, Z z, const data::hashmap::internal::HashMap<K, V>& m) { return ifoldl_(f, std::move(z), m); }
   template <class Fn, class Z, class V>
   static Z ifoldl_(Fn&& f, Z z, const data::hashmap::internal::HashMap<K, V>& m) {
-    auto step = [&](const K& k, const V& v) { z = std::invoke(f, k, std::move(z), v); };
+    auto step = [&](const K& k, const V& v) { z = platform::invoke(f, k, std::move(z), v); };
     data::functor::withindex::instances::forEachEntry(m, step);
     return z;
   }

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <ranges>
 #include <type_traits>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/SmallArray.hpp"
 
@@ -196,7 +196,7 @@ template <class P> struct Boxed {
     using B = Result<F, const A&>;
     if (a.empty()) return Rep<B>();
     auto m = fresh<B>(a.size());
-    for (const A& x : a) m.construct(std::invoke(f, x));
+    for (const A& x : a) m.construct(platform::invoke(f, x));
     return done(std::move(m));
   }
   // Each result evaluated before it is stored.
@@ -204,7 +204,7 @@ template <class P> struct Boxed {
     using B = Result<F, const A&>;
     if (a.empty()) return Rep<B>();
     auto m = fresh<B>(a.size());
-    for (const A& x : a) m.construct(evaluated(B(std::invoke(f, x))));
+    for (const A& x : a) m.construct(evaluated(B(platform::invoke(f, x))));
     return done(std::move(m));
   }
   template <class B, class A> static Rep<B> replace(const B& x, const Rep<A>& a) {
@@ -225,7 +225,7 @@ template <class P> struct Boxed {
     if (n == 0) return Rep<C>();
     auto m = fresh<C>(n);
     for (const A& x : xs)
-      for (const B& y : ys) m.construct(std::invoke(f, x, y));
+      for (const B& y : ys) m.construct(platform::invoke(f, x, y));
     return done(std::move(m));
   }
   template <class A, class B> static Rep<B> apRight(const Rep<A>& xs, const Rep<B>& ys) {
@@ -259,7 +259,7 @@ template <class P> struct Boxed {
     std::vector<R> stack;
     std::size_t total = 0;
     for (std::size_t i = xs.size(); i > 0; --i) {
-      R r = std::invoke(k, xs[i - 1]);
+      R r = platform::invoke(k, xs[i - 1]);
       if (getRep(r).empty()) continue;
       total = sum<B>(">>=", total, getRep(r).size());
       stack.push_back(std::move(r));
@@ -300,7 +300,7 @@ template <class P> struct Boxed {
     const std::size_t n = xs.size() < ys.size() ? xs.size() : ys.size();
     if (n == 0) return Rep<C>();
     auto m = fresh<C>(n);
-    for (std::size_t i = 0; i < n; ++i) m.construct(std::invoke(f, xs[i], ys[i]));
+    for (std::size_t i = 0; i < n; ++i) m.construct(platform::invoke(f, xs[i], ys[i]));
     return done(std::move(m));
   }
   // Two fresh arrays, also when empty.
@@ -319,14 +319,14 @@ template <class P> struct Boxed {
   template <class E, class A, class B> static bool liftEq(E& eq, const Rep<A>& a, const Rep<B>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = a.size(); i > 0; --i)
-      if (!std::invoke(eq, a[i - 1], b[i - 1])) return false;
+      if (!platform::invoke(eq, a[i - 1], b[i - 1])) return false;
     return true;
   }
   // The list order: the first pair that differs, else the shorter array first.
   template <class C, class A, class B> static platform::Ordering liftCompare(C& cmp, const Rep<A>& a, const Rep<B>& b) {
     const std::size_t m = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < m; ++i) {
-      platform::Ordering r = std::invoke(cmp, a[i], b[i]);
+      platform::Ordering r = platform::invoke(cmp, a[i], b[i]);
       if (r != platform::Ordering::EQ) return r;
     }
     if (a.size() < b.size()) return platform::Ordering::LT;

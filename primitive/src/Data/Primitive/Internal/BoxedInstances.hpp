@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "Data/Primitive/Internal/Read.hpp"
 #include "Platform/Classes.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/MonadFail.hpp"
@@ -44,7 +44,7 @@ template <template <class> class W, class P> struct ApplicativeBase {
   // A fresh one-element array on every call.
   template <class A> static W<std::decay_t<A>> pure(A&& x) { return W<std::decay_t<A>>(Boxed<P>::pure(std::forward<A>(x))); }
   template <class Fs, class A> static auto ap(const W<Fs>& fs, const W<A>& xs) {
-    auto app = [](const Fs& f, const A& x) { return std::invoke(f, x); };
+    auto app = [](const Fs& f, const A& x) { return platform::invoke(f, x); };
     auto r = Boxed<P>::liftA2("<*>", app, fs.rep(), xs.rep());
     return W<typename decltype(r)::value_type>(std::move(r));
   }
@@ -97,13 +97,13 @@ template <template <class> class W, class P> struct MonadFixBase {
   template <class A, class F> static W<platform::Lazy<A>> mfix(F&& f) {
     using L = platform::Lazy<A>;
     const L strict = L::defer([]() -> A { platform::fatal(P::mfixProblem); });
-    const std::size_t n = W<L>(std::invoke(f, strict)).rep().size();
+    const std::size_t n = W<L>(platform::invoke(f, strict)).rep().size();
     if (n == 0) return W<L>();
     auto shared = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
     auto m = Boxed<P>::template fresh<L>(n);
     for (std::size_t i = 0; i < n; ++i) {
       m.construct(L::fix([shared, i](const L& self) -> A {
-        const W<L> r = std::invoke(*shared, self);
+        const W<L> r = platform::invoke(*shared, self);
         return Boxed<P>::template indexIn<L>("mfix", r.rep(), static_cast<std::int64_t>(i)).force();
       }));
     }
@@ -114,11 +114,11 @@ template <template <class> class W, class P> struct MonadFixBase {
 template <template <class> class W, class P> struct FoldableBase {
   template <class F, class B, class A> static B foldr(F&& f, B z, const W<A>& a) {
     const auto& r = a.rep();
-    for (std::size_t i = r.size(); i > 0; --i) z = std::invoke(f, r[i - 1], std::move(z));
+    for (std::size_t i = r.size(); i > 0; --i) z = platform::invoke(f, r[i - 1], std::move(z));
     return z;
   }
   template <class F, class B, class A> static B foldl(F&& f, B z, const W<A>& a) {
-    for (const A& x : a.rep()) z = std::invoke(f, std::move(z), x);
+    for (const A& x : a.rep()) z = platform::invoke(f, std::move(z), x);
     return z;
   }
   template <class A> static std::vector<A> toList(const W<A>& a) { return std::vector<A>(a.rep().begin(), a.rep().end()); }
@@ -126,7 +126,7 @@ template <template <class> class W, class P> struct FoldableBase {
   template <class A> static bool null(const W<A>& a) { return a.rep().empty(); }
   template <class Pr, class A> static bool any(Pr&& p, const W<A>& a) {
     for (const A& x : a.rep())
-      if (std::invoke(p, x)) return true;
+      if (platform::invoke(p, x)) return true;
     return false;
   }
   // From index 0, x on the left; stops at the first match.
@@ -139,14 +139,14 @@ template <template <class> class W, class P> struct FoldableBase {
     const auto& r = a.rep();
     if (r.empty()) P::die("foldr1", P::emptyProblem);
     A acc = r[r.size() - 1];
-    for (std::size_t i = r.size() - 1; i > 0; --i) acc = A(std::invoke(f, r[i - 1], std::move(acc)));
+    for (std::size_t i = r.size() - 1; i > 0; --i) acc = A(platform::invoke(f, r[i - 1], std::move(acc)));
     return acc;
   }
   template <class F, class A> static A foldl1(F&& f, const W<A>& a) {
     const auto& r = a.rep();
     if (r.empty()) P::die("foldl1", P::emptyProblem);
     A acc = r[0];
-    for (std::size_t i = 1; i < r.size(); ++i) acc = A(std::invoke(f, std::move(acc), r[i]));
+    for (std::size_t i = 1; i < r.size(); ++i) acc = A(platform::invoke(f, std::move(acc), r[i]));
     return acc;
   }
   // max acc x is x unless acc > x (the later of equal elements); min keeps the earlier.
@@ -200,7 +200,7 @@ template <template <class> class W> struct Show1Base {
 };
 template <template <class> class W> struct NFData1Base {
   template <class R, class A> static void liftRnf(R& r, const W<A>& a) {
-    for (const A& x : a.rep()) std::invoke(r, x);
+    for (const A& x : a.rep()) platform::invoke(r, x);
   }
 };
 

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -34,6 +33,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Foldable.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Lazy.hpp"
@@ -515,7 +515,7 @@ SimpleDocTree<B> alterNode(const std::shared_ptr<const F>& f, const SimpleDocTre
   const Node<A>* n = cur->node();
   std::vector<B> bs;
   while (SimpleDocTree<A>::kindOf(n) == NodeKind::STAnn) {
-    for (auto&& b : std::invoke(*f, annNode(n)->ann.force())) bs.push_back(B(std::forward<decltype(b)>(b)));
+    for (auto&& b : platform::invoke(*f, annNode(n)->ann.force())) bs.push_back(B(std::forward<decltype(b)>(b)));
     if (!bs.empty()) break;
     cur = &annNode(n)->sub;
     n = cur->node();
@@ -555,7 +555,7 @@ SimpleDocTree<B> mapNode(const std::shared_ptr<const G>& g, const SimpleDocTree<
     case NodeKind::STAnn: {
       const AnnNode<A>* a = annNode(n);
       platform::Lazy<A> old = a->ann;
-      platform::Lazy<B> image = platform::Lazy<B>::defer([g, old]() -> B { return std::invoke(*g, old.force()); });
+      platform::Lazy<B> image = platform::Lazy<B>::defer([g, old]() -> B { return platform::invoke(*g, old.force()); });
       return SimpleDocTree<B>::STAnnDeferred(std::move(image), mapLazily<B>(g, a->sub));
     }
     case NodeKind::STConcat: {
@@ -638,7 +638,7 @@ W renderSimplyDecorated(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
       if (k == NodeKind::STAnn) {
         W sub = std::move(vals.back());
         vals.pop_back();
-        vals.push_back(W(std::invoke(enclose, tdetail::annNode(n)->ann.force(), std::move(sub))));
+        vals.push_back(W(platform::invoke(enclose, tdetail::annNode(n)->ann.force(), std::move(sub))));
       } else {  // STConcat: its children's outputs are the last ones
         std::size_t count = tdetail::concatNode(n)->children.size();
         W acc = output::empty<W>();
@@ -653,14 +653,14 @@ W renderSimplyDecorated(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
         vals.push_back(output::empty<W>());
         break;
       case NodeKind::STChar:
-        vals.push_back(W(std::invoke(text, platform::Text::singleton(static_cast<const tdetail::CharNode<A>*>(n)->c))));
+        vals.push_back(W(platform::invoke(text, platform::Text::singleton(static_cast<const tdetail::CharNode<A>*>(n)->c))));
         break;
       case NodeKind::STText:
-        vals.push_back(W(std::invoke(text, static_cast<const tdetail::TextNode<A>*>(n)->t)));
+        vals.push_back(W(platform::invoke(text, static_cast<const tdetail::TextNode<A>*>(n)->t)));
         break;
       case NodeKind::STLine: {
-        W nl(std::invoke(text, tdetail::newlineText()));
-        W spaces(std::invoke(text, internal::textSpaces(static_cast<const tdetail::LineNode<A>*>(n)->i)));
+        W nl(platform::invoke(text, tdetail::newlineText()));
+        W spaces(platform::invoke(text, internal::textSpaces(static_cast<const tdetail::LineNode<A>*>(n)->i)));
         vals.push_back(output::append<W>(std::move(nl), spaces));
         break;
       }
@@ -704,7 +704,7 @@ FW renderSimplyDecoratedA(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
       if (k == NodeKind::STAnn) {
         FW sub = std::move(vals.back());
         vals.pop_back();
-        vals.push_back(FW(std::invoke(enclose, tdetail::annNode(n)->ann.force(), std::move(sub))));
+        vals.push_back(FW(platform::invoke(enclose, tdetail::annNode(n)->ann.force(), std::move(sub))));
       } else {
         std::size_t count = tdetail::concatNode(n)->children.size();
         FW acc = output::emptyA<FW>();
@@ -719,17 +719,17 @@ FW renderSimplyDecoratedA(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
         vals.push_back(output::emptyA<FW>());
         break;
       case NodeKind::STChar:
-        vals.push_back(FW(std::invoke(text, platform::Text::singleton(static_cast<const tdetail::CharNode<A>*>(n)->c))));
+        vals.push_back(FW(platform::invoke(text, platform::Text::singleton(static_cast<const tdetail::CharNode<A>*>(n)->c))));
         break;
       case NodeKind::STText:
-        vals.push_back(FW(std::invoke(text, static_cast<const tdetail::TextNode<A>*>(n)->t)));
+        vals.push_back(FW(platform::invoke(text, static_cast<const tdetail::TextNode<A>*>(n)->t)));
         break;
       case NodeKind::STLine: {
         std::int64_t i = static_cast<const tdetail::LineNode<A>*>(n)->i;
         platform::Text line = i <= 0 ? tdetail::newlineText()
                                      : platform::Text::concat(std::vector<platform::Text>{tdetail::newlineText(),
                                                                                            internal::textSpaces(i)});
-        vals.push_back(FW(std::invoke(text, line)));
+        vals.push_back(FW(platform::invoke(text, line)));
         break;
       }
       case NodeKind::STAnn:
@@ -1073,7 +1073,7 @@ UniqueParser<S, W> fmap(G g, UniqueParser<S, V> p) {
   return UniqueParser<S, W>{[g = std::move(g), p = std::move(p)](const S& s) -> typename UniqueParser<S, W>::Result {
     auto r = p.runParser(s);
     if (!r) return std::nullopt;
-    return std::pair<W, S>(std::invoke(g, r->first), std::move(r->second));
+    return std::pair<W, S>(platform::invoke(g, r->first), std::move(r->second));
   }};
 }
 // `<$`.
@@ -1090,13 +1090,13 @@ UniqueParser<S, W> liftA2(G g, UniqueParser<S, V1> p, UniqueParser<S, V2> q) {
         if (!a) return std::nullopt;
         auto b = q.runParser(a->second);
         if (!b) return std::nullopt;
-        return std::pair<W, S>(std::invoke(g, a->first, b->first), std::move(b->second));
+        return std::pair<W, S>(platform::invoke(g, a->first, b->first), std::move(b->second));
       }};
 }
 // `<*>`.
 template <class S, class F, class V>
 auto ap(UniqueParser<S, F> pf, UniqueParser<S, V> px) {
-  return liftA2([](const F& f, const V& v) { return std::invoke(f, v); }, std::move(pf), std::move(px));
+  return liftA2([](const F& f, const V& v) { return platform::invoke(f, v); }, std::move(pf), std::move(px));
 }
 // `*>`.
 template <class S, class V1, class V2>
@@ -1118,7 +1118,7 @@ P bind(UniqueParser<S, V> p, K k) {
   return P{[p = std::move(p), k = std::move(k)](const S& s) -> typename P::Result {
     auto a = p.runParser(s);
     if (!a) return std::nullopt;
-    return std::invoke(k, a->first).runParser(a->second);
+    return platform::invoke(k, a->first).runParser(a->second);
   }};
 }
 // `>>`.
@@ -1418,13 +1418,13 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
   template <class F, class B, class A>
   static B foldr(F&& f, B z, const Tree<A>& t) {
     std::vector<A> xs = toList(t);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = std::invoke(f, *it, std::move(z));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = platform::invoke(f, *it, std::move(z));
     return z;
   }
   template <class F, class B, class A>
   static B foldl(F&& f, B z, const Tree<A>& t) {
     scrivana::render::util::simpledoctree::tdetail::forEachAnn(t, [&](const AnnNode<A>* n) {
-      z = std::invoke(f, std::move(z), n->ann.force());
+      z = platform::invoke(f, std::move(z), n->ann.force());
       return true;
     });
     return z;
@@ -1465,7 +1465,7 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
   static bool any(P&& p, const Tree<A>& t) {
     bool found = false;
     scrivana::render::util::simpledoctree::tdetail::forEachAnn(t, [&](const AnnNode<A>* n) {
-      found = static_cast<bool>(std::invoke(p, n->ann.force()));
+      found = static_cast<bool>(platform::invoke(p, n->ann.force()));
       return !found;
     });
     return found;
@@ -1474,7 +1474,7 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
   static bool all(P&& p, const Tree<A>& t) {
     bool ok = true;
     scrivana::render::util::simpledoctree::tdetail::forEachAnn(t, [&](const AnnNode<A>* n) {
-      ok = static_cast<bool>(std::invoke(p, n->ann.force()));
+      ok = static_cast<bool>(platform::invoke(p, n->ann.force()));
       return ok;
     });
     return ok;
@@ -1531,7 +1531,7 @@ struct TraversableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeB
       }
       switch (k) {
         case NodeKind::STAnn:
-          anns.push_back(FB(std::invoke(g, sd::tdetail::annNode(n)->ann.force())));
+          anns.push_back(FB(platform::invoke(g, sd::tdetail::annNode(n)->ann.force())));
           work.push_back({nullptr, n, true});
           work.push_back({&sd::tdetail::annNode(n)->sub, nullptr, false});
           break;

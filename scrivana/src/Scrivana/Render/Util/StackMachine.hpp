@@ -9,7 +9,6 @@
 // (output::OutputMonoid: the platform's monoids, platform::Text and platform::TextBuilder).
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/Text.hpp"
 #include "Scrivana/Internal/Layout.hpp"
@@ -63,7 +63,7 @@ template <class F, class W, class S, class X, class Y = std::decay_t<std::invoke
 StackMachine<W, S, Y> fmap(F f, StackMachine<W, S, X> m) {
   return StackMachine<W, S, Y>([f = std::move(f), m = std::move(m)](StyleStack<S> s) {
     auto [x, w, s1] = m(std::move(s));
-    return std::tuple<Y, W, StyleStack<S>>(std::invoke(f, std::move(x)), std::move(w), std::move(s1));
+    return std::tuple<Y, W, StyleStack<S>>(platform::invoke(f, std::move(x)), std::move(w), std::move(s1));
   });
 }
 // `<$`.
@@ -80,7 +80,7 @@ StackMachine<W, S, Y> liftA2(G g, StackMachine<W, S, X1> m1, StackMachine<W, S, 
   return StackMachine<W, S, Y>([g = std::move(g), m1 = std::move(m1), m2 = std::move(m2)](StyleStack<S> s) {
     auto [x1, w1, s1] = m1(std::move(s));
     auto [x2, w2, s2] = m2(std::move(s1));
-    return std::tuple<Y, W, StyleStack<S>>(std::invoke(g, std::move(x1), std::move(x2)),
+    return std::tuple<Y, W, StyleStack<S>>(platform::invoke(g, std::move(x1), std::move(x2)),
                                            output::append<W>(std::move(w1), w2), std::move(s2));
   });
 }
@@ -88,7 +88,7 @@ StackMachine<W, S, Y> liftA2(G g, StackMachine<W, S, X1> m1, StackMachine<W, S, 
 template <class W, class S, class F, class X>
   requires output::OutputMonoid<W>
 auto ap(StackMachine<W, S, F> mf, StackMachine<W, S, X> mx) {
-  return liftA2([](F f, X x) { return std::invoke(f, std::move(x)); }, std::move(mf), std::move(mx));
+  return liftA2([](F f, X x) { return platform::invoke(f, std::move(x)); }, std::move(mf), std::move(mx));
 }
 // `*>`.
 template <class W, class S, class X1, class X2>
@@ -109,7 +109,7 @@ M bind(StackMachine<W, S, X> m, K k) {
   using Y = typename M::Value;
   return M([m = std::move(m), k = std::move(k)](StyleStack<S> s) {
     auto [x, w1, s1] = m(std::move(s));
-    auto [y, w2, s2] = std::invoke(k, std::move(x))(std::move(s1));
+    auto [y, w2, s2] = platform::invoke(k, std::move(x))(std::move(s1));
     return std::tuple<Y, W, StyleStack<S>>(std::move(y), output::append<W>(std::move(w1), w2), std::move(s2));
   });
 }
@@ -242,16 +242,16 @@ W renderSimplyDecorated(T&& text, St&& start, En&& end, const SimpleDocStream<A>
     // A lazy list is produced as it is consumed: the pieces before a fatal error are there.
     using X = typename W::value_type;
     auto r = std::make_shared<mdetail::LazyRender<X, A>>();
-    r->text = [text](const platform::Text& t) { return W(std::invoke(text, t)); };
-    r->start = [start](const A& a) { return W(std::invoke(start, a)); };
-    r->end = [end](const A& a) { return W(std::invoke(end, a)); };
+    r->text = [text](const platform::Text& t) { return W(platform::invoke(text, t)); };
+    r->start = [start](const A& a) { return W(platform::invoke(start, a)); };
+    r->end = [end](const A& a) { return W(platform::invoke(end, a)); };
     r->newline = r->text(mdetail::newlineText());
     std::shared_ptr<const mdetail::LazyRender<X, A>> shared = std::move(r);
     return W::defer([shared, s = internal::sdetail::StreamAccess::raw(stream)] {
       return mdetail::renderFrom<X, A>(shared, s, platform::LazyList<A>());
     });
   }
-  const W newline(std::invoke(text, mdetail::newlineText()));
+  const W newline(platform::invoke(text, mdetail::newlineText()));
   std::vector<A> open;  // the open annotations, innermost last
   W out = output::empty<W>();
   internal::sdetail::Raw s = internal::sdetail::StreamAccess::raw(stream);
@@ -267,24 +267,24 @@ W renderSimplyDecorated(T&& text, St&& start, En&& end, const SimpleDocStream<A>
       case SimpleDocStreamKind::SEmpty:
         break;
       case SimpleDocStreamKind::SChar:
-        out = output::append<W>(std::move(out), W(std::invoke(text, platform::Text::singleton(e.c))));
+        out = output::append<W>(std::move(out), W(platform::invoke(text, platform::Text::singleton(e.c))));
         break;
       case SimpleDocStreamKind::SText:
-        out = output::append<W>(std::move(out), W(std::invoke(text, e.t)));
+        out = output::append<W>(std::move(out), W(platform::invoke(text, e.t)));
         break;
       case SimpleDocStreamKind::SLine:
         out = output::append<W>(std::move(out), newline);
-        out = output::append<W>(std::move(out), W(std::invoke(text, internal::textSpaces(e.n))));
+        out = output::append<W>(std::move(out), W(platform::invoke(text, internal::textSpaces(e.n))));
         break;
       case SimpleDocStreamKind::SAnnPush: {
         const A& a = internal::sdetail::annotationOf<A>(e.ann);
-        out = output::append<W>(std::move(out), W(std::invoke(start, a)));
+        out = output::append<W>(std::move(out), W(platform::invoke(start, a)));
         open.push_back(a);
         break;
       }
       case SimpleDocStreamKind::SAnnPop:
         if (open.empty()) panic::panicUnpairedPop();
-        out = output::append<W>(std::move(out), W(std::invoke(end, open.back())));
+        out = output::append<W>(std::move(out), W(platform::invoke(end, open.back())));
         open.pop_back();
         break;
     }
@@ -313,25 +313,25 @@ FW renderA(T& text, St& start, En& end, const FW& newline, const SimpleDocStream
       case SimpleDocStreamKind::SEmpty:
         break;
       case SimpleDocStreamKind::SChar:
-        out = output::appendA<FW>(out, FW(std::invoke(text, platform::Text::singleton(e.c))));
+        out = output::appendA<FW>(out, FW(platform::invoke(text, platform::Text::singleton(e.c))));
         break;
       case SimpleDocStreamKind::SText:
-        out = output::appendA<FW>(out, FW(std::invoke(text, e.t)));
+        out = output::appendA<FW>(out, FW(platform::invoke(text, e.t)));
         break;
       case SimpleDocStreamKind::SLine: {
-        FW spaces(std::invoke(text, internal::textSpaces(e.n)));
+        FW spaces(platform::invoke(text, internal::textSpaces(e.n)));
         out = output::appendA<FW>(out, output::appendA<FW>(newline, spaces));
         break;
       }
       case SimpleDocStreamKind::SAnnPush: {
         const A& a = internal::sdetail::annotationOf<A>(e.ann);
-        out = output::appendA<FW>(out, FW(std::invoke(start, a)));
+        out = output::appendA<FW>(out, FW(platform::invoke(start, a)));
         open.push_back(a);
         break;
       }
       case SimpleDocStreamKind::SAnnPop:
         if (open.empty()) panic::panicUnpairedPop();
-        out = output::appendA<FW>(out, FW(std::invoke(end, open.back())));
+        out = output::appendA<FW>(out, FW(platform::invoke(end, open.back())));
         open.pop_back();
         break;
     }
@@ -343,7 +343,7 @@ FW renderA(T& text, St& start, En& end, const FW& newline, const SimpleDocStream
 template <class T, class St, class En, class A, class FW = std::decay_t<std::invoke_result_t<T&, const platform::Text&>>>
   requires platform::HasBrand1<FW> && output::OutputMonoid<output::ActionResult<FW>>
 FW renderSimplyDecoratedA(T&& text, St&& start, En&& end, const SimpleDocStream<A>& stream) {
-  const FW newline(std::invoke(text, mdetail::newlineText()));
+  const FW newline(platform::invoke(text, mdetail::newlineText()));
   return mdetail::renderA(text, start, end, newline, stream);
 }
 
@@ -352,7 +352,7 @@ FW renderSimplyDecoratedA(T&& text, St&& start, En&& end, const SimpleDocStream<
 template <class T, class St, class En, class FW = std::decay_t<std::invoke_result_t<T&, const platform::Text&>>>
   requires platform::HasBrand1<FW> && output::OutputMonoid<output::ActionResult<FW>>
 auto renderSimplyDecoratedA(T text, St start, En end) {
-  FW newline(std::invoke(text, mdetail::newlineText()));
+  FW newline(platform::invoke(text, mdetail::newlineText()));
   return [text = std::move(text), start = std::move(start), end = std::move(end),
           newline = std::move(newline)]<class A>(const SimpleDocStream<A>& stream) {
     return mdetail::renderA(text, start, end, newline, stream);

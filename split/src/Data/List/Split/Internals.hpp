@@ -35,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <limits>
@@ -52,6 +51,7 @@
 #include <vector>
 
 #include "Platform/Error.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/Show.hpp"
@@ -627,7 +627,7 @@ auto mapSplitter(F f, const Splitter<T>& s) {
   auto fp = std::make_shared<const F>(std::move(f));
   std::vector<typename Delimiter<E>::Predicate> ps;
   for (const auto& p : s.delimiter.predicates())
-    ps.emplace_back([fp, p](const E& y) { return p(std::invoke(*fp, y)); });
+    ps.emplace_back([fp, p](const E& y) { return p(platform::invoke(*fp, y)); });
   return Splitter<E>{Delimiter<E>(std::move(ps)), s.delimPolicy, s.condensePolicy, s.initBlankPolicy,
                      s.finalBlankPolicy};
 }
@@ -767,11 +767,11 @@ auto chop(F f, R&& input) {
     static_assert(detail::Borrowed<R>, "chop hands out views of its input: pass an lvalue or a view");
     return detail::withContiguous(std::forward<R>(input), [&](auto seq, auto out) {
       using V = decltype(out(detail::Span{}));
-      using Value = std::remove_cvref_t<decltype(std::get<0>(std::invoke(f, std::declval<V>())))>;
+      using Value = std::remove_cvref_t<decltype(std::get<0>(platform::invoke(f, std::declval<V>())))>;
       std::vector<Value> values;
       V cur = out(detail::Span{0, seq.n});
       while (!std::ranges::empty(cur)) {
-        auto step = std::invoke(f, cur);
+        auto step = platform::invoke(f, cur);
         V rest = std::get<1>(std::move(step));
         if (std::ranges::size(rest) >= std::ranges::size(cur)) detail::endlessResult(detail::Endless::Chop);
         values.push_back(std::get<0>(std::move(step)));
@@ -822,7 +822,7 @@ auto divvy(std::int64_t n, std::int64_t m, R&& input) {
 // g(cons, nil) with cons(x, xs) and nil a platform::LazyList<T>.
 template <class T, class G>
 platform::LazyList<T> build(G g) {
-  return std::invoke(g, [](T x, platform::LazyList<T> xs) { return platform::LazyList<T>::cons(std::move(x), std::move(xs)); },
+  return platform::invoke(g, [](T x, platform::LazyList<T> xs) { return platform::LazyList<T>::cons(std::move(x), std::move(xs)); },
                      platform::LazyList<T>());
 }
 

@@ -251,14 +251,14 @@ struct LazyEngine {
 
   template <class F>
   static auto chop(F f, List xs) {
-    using V = std::remove_cvref_t<decltype(std::get<0>(std::invoke(f, xs)))>;
+    using V = std::remove_cvref_t<decltype(std::get<0>(platform::invoke(f, xs)))>;
     return chopFrom<V>(std::make_shared<const F>(std::move(f)), std::move(xs));
   }
   template <class V, class F>
   static platform::LazyList<V> chopFrom(std::shared_ptr<const F> f, List xs) {
     return platform::LazyList<V>::fromStep([f, xs]() -> typename platform::LazyList<V>::Step {
       if (xs.empty()) return std::monostate{};
-      auto step = std::invoke(*f, xs);
+      auto step = platform::invoke(*f, xs);
       return typename platform::LazyList<V>::Node{std::get<0>(std::move(step)),
                                                   chopFrom<V>(f, List(std::get<1>(std::move(step))))};
     });

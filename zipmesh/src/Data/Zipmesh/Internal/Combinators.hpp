@@ -103,8 +103,8 @@ struct ZipmeshWithIndexInstance<ProductBrand<F, G>> {
   static auto ialignWith(const Fn& h, const Product<F, G, A>& x, const Product<F, G, B>& y) {
     using T = These<A, B>;
     return detail::makeProduct<F, G>(
-        zipmesh::ialignWith([h](const IndexOf<F>& i, const T& t) { return std::invoke(h, Index::left(i), t); }, x.first, y.first),
-        zipmesh::ialignWith([h](const IndexOf<G>& j, const T& t) { return std::invoke(h, Index::right(j), t); }, x.second, y.second));
+        zipmesh::ialignWith([h](const IndexOf<F>& i, const T& t) { return platform::invoke(h, Index::left(i), t); }, x.first, y.first),
+        zipmesh::ialignWith([h](const IndexOf<G>& j, const T& t) { return platform::invoke(h, Index::right(j), t); }, x.second, y.second));
   }
 };
 template <class F, class G>
@@ -114,8 +114,8 @@ struct ZipWithIndexInstance<ProductBrand<F, G>> {
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& h, const Product<F, G, A>& x, const Product<F, G, B>& y) {
     return detail::makeProduct<F, G>(
-        zipmesh::izipWith([h](const IndexOf<F>& i, const A& a, const B& b) { return std::invoke(h, Index::left(i), a, b); }, x.first, y.first),
-        zipmesh::izipWith([h](const IndexOf<G>& j, const A& a, const B& b) { return std::invoke(h, Index::right(j), a, b); }, x.second,
+        zipmesh::izipWith([h](const IndexOf<F>& i, const A& a, const B& b) { return platform::invoke(h, Index::left(i), a, b); }, x.first, y.first),
+        zipmesh::izipWith([h](const IndexOf<G>& j, const A& a, const B& b) { return platform::invoke(h, Index::right(j), a, b); }, x.second,
                           y.second));
   }
 };
@@ -126,8 +126,8 @@ struct RepeatWithIndexInstance<ProductBrand<F, G>> {
   // Each side keeps its own copy of h, so an unbounded side may call it later.
   template <class Fn>
   static auto irepeat(const Fn& h) {
-    return detail::makeProduct<F, G>(zipmesh::irepeat<F>([h](const IndexOf<F>& i) { return std::invoke(h, Index::left(i)); }),
-                                     zipmesh::irepeat<G>([h](const IndexOf<G>& j) { return std::invoke(h, Index::right(j)); }));
+    return detail::makeProduct<F, G>(zipmesh::irepeat<F>([h](const IndexOf<F>& i) { return platform::invoke(h, Index::left(i)); }),
+                                     zipmesh::irepeat<G>([h](const IndexOf<G>& j) { return platform::invoke(h, Index::right(j)); }));
   }
 };
 
@@ -146,7 +146,7 @@ auto makeCompose(X x) {
 template <class Fn, class GA>
 auto imapBySelfAlign(const Fn& f, const GA& g) {
   using A = Elem<GA>;
-  return zipmesh::ialignWith([f](const auto& j, const These<A, A>& t) { return std::invoke(f, j, t.thesePtr()->here); }, g, g);
+  return zipmesh::ialignWith([f](const auto& j, const These<A, A>& t) { return platform::invoke(f, j, t.thesePtr()->here); }, g, g);
 }
 }  // namespace detail
 
@@ -162,8 +162,8 @@ struct ZipmeshInstance<ComposeBrand<F, G>> {
     using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
     using GC = platform::Apply<G, C>;
     auto k = [h](const These<GA, GB>& t) -> GC {
-      if (auto p = t.thisPtr()) return platform::fmap([h](const A& a) { return std::invoke(h, These<A, B>(This<A>{a})); }, p->here);
-      if (auto p = t.thatPtr()) return platform::fmap([h](const B& b) { return std::invoke(h, These<A, B>(That<B>{b})); }, p->there);
+      if (auto p = t.thisPtr()) return platform::fmap([h](const A& a) { return platform::invoke(h, These<A, B>(This<A>{a})); }, p->here);
+      if (auto p = t.thatPtr()) return platform::fmap([h](const B& b) { return platform::invoke(h, These<A, B>(That<B>{b})); }, p->there);
       return zipmesh::alignWith(h, t.thesePtr()->here, t.thesePtr()->there);
     };
     return Compose<F, G, C>{zipmesh::alignWith(k, x.getCompose, y.getCompose)};
@@ -216,10 +216,10 @@ struct ZipmeshWithIndexInstance<ComposeBrand<F, G>> {
     using GC = platform::Apply<G, C>;
     auto k = [h](const I& i, const These<GA, GB>& t) -> GC {
       if (auto p = t.thisPtr())
-        return detail::imapBySelfAlign([h, i](const J& j, const A& a) { return std::invoke(h, Index{i, j}, T(This<A>{a})); }, p->here);
+        return detail::imapBySelfAlign([h, i](const J& j, const A& a) { return platform::invoke(h, Index{i, j}, T(This<A>{a})); }, p->here);
       if (auto p = t.thatPtr())
-        return detail::imapBySelfAlign([h, i](const J& j, const B& b) { return std::invoke(h, Index{i, j}, T(That<B>{b})); }, p->there);
-      return zipmesh::ialignWith([h, i](const J& j, const T& u) { return std::invoke(h, Index{i, j}, u); }, t.thesePtr()->here,
+        return detail::imapBySelfAlign([h, i](const J& j, const B& b) { return platform::invoke(h, Index{i, j}, T(That<B>{b})); }, p->there);
+      return zipmesh::ialignWith([h, i](const J& j, const T& u) { return platform::invoke(h, Index{i, j}, u); }, t.thesePtr()->here,
                                  t.thesePtr()->there);
     };
     return Compose<F, G, C>{zipmesh::ialignWith(k, x.getCompose, y.getCompose)};
@@ -236,7 +236,7 @@ struct ZipWithIndexInstance<ComposeBrand<F, G>> {
     using GA = platform::Apply<G, A>;
     using GB = platform::Apply<G, B>;
     auto k = [h](const I& i, const GA& ga, const GB& gb) {
-      return zipmesh::izipWith([h, i](const J& j, const A& a, const B& b) { return std::invoke(h, Index{i, j}, a, b); }, ga, gb);
+      return zipmesh::izipWith([h, i](const J& j, const A& a, const B& b) { return platform::invoke(h, Index{i, j}, a, b); }, ga, gb);
     };
     return detail::makeCompose<F, G>(zipmesh::izipWith(k, x.getCompose, y.getCompose));
   }
@@ -250,7 +250,7 @@ struct RepeatWithIndexInstance<ComposeBrand<F, G>> {
     using I = IndexOf<F>;
     using J = IndexOf<G>;
     return detail::makeCompose<F, G>(zipmesh::irepeat<F>([h](const I& i) {
-      return zipmesh::irepeat<G>([h, i](const J& j) { return std::invoke(h, Index{i, j}); });
+      return zipmesh::irepeat<G>([h, i](const J& j) { return platform::invoke(h, Index{i, j}); });
     }));
   }
 };

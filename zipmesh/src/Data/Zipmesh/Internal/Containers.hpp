@@ -50,16 +50,16 @@ auto alignStreamWith(const Fn& f, const stream::Stream<A, SL, FL>& l, const stre
       return stream::Skip<S>{S{s.left, s.right, std::nullopt, true, s.rightDone}};
     }
     if (s.rightDone) {
-      if (s.pending) return stream::Yield<C, S>{std::invoke(f, T(This<A>{*s.pending})), S{s.left, s.right, std::nullopt, false, true}};
+      if (s.pending) return stream::Yield<C, S>{platform::invoke(f, T(This<A>{*s.pending})), S{s.left, s.right, std::nullopt, false, true}};
       return stream::Done{};
     }
     auto y = stepR(s.right);
     if (auto* v = std::get_if<0>(&y)) {
-      C c = s.pending ? std::invoke(f, T(These_<A, B>{*s.pending, v->value})) : std::invoke(f, T(That<B>{v->value}));
+      C c = s.pending ? platform::invoke(f, T(These_<A, B>{*s.pending, v->value})) : platform::invoke(f, T(That<B>{v->value}));
       return stream::Yield<C, S>{std::move(c), S{s.left, std::move(v->seed), std::nullopt, s.leftDone, false}};
     }
     if (auto* k = std::get_if<1>(&y)) return stream::Skip<S>{S{s.left, std::move(k->seed), s.pending, s.leftDone, false}};
-    if (s.pending) return stream::Yield<C, S>{std::invoke(f, T(This<A>{*s.pending})), S{s.left, s.right, std::nullopt, false, true}};
+    if (s.pending) return stream::Yield<C, S>{platform::invoke(f, T(This<A>{*s.pending})), S{s.left, s.right, std::nullopt, false, true}};
     return stream::Done{};
   };
   return stream::makeStream<C, S>(std::move(step), S{l.seed, r.seed, std::nullopt, false, false});
@@ -88,7 +88,7 @@ auto zipStreamWith(const Fn& f, const stream::Stream<A, SL, FL>& l, const stream
       return stream::Done{};
     }
     auto y = stepR(s.right);
-    if (auto* v = std::get_if<0>(&y)) return stream::Yield<C, S>{std::invoke(f, *s.pending, v->value), S{s.left, std::move(v->seed), std::nullopt}};
+    if (auto* v = std::get_if<0>(&y)) return stream::Yield<C, S>{platform::invoke(f, *s.pending, v->value), S{s.left, std::move(v->seed), std::nullopt}};
     if (auto* k = std::get_if<1>(&y)) return stream::Skip<S>{S{s.left, std::move(k->seed), s.pending}};
     return stream::Done{};
   };
@@ -145,14 +145,14 @@ auto zipVectorsWith(const Fn& f, const Vector<A>& a, const Vector<B>& b) {
   const std::size_t k = std::min(a.size(), b.size());
   std::vector<C> out;
   out.reserve(k);
-  for (std::size_t i = 0; i < k; ++i) out.push_back(std::invoke(f, i, a[i], b[i]));
+  for (std::size_t i = 0; i < k; ++i) out.push_back(platform::invoke(f, i, a[i], b[i]));
   return Vector<C>(std::move(out));
 }
 }  // namespace detail
 template <> struct ZipInstance<BoxedVectorBrand> {
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const Vector<A>& a, const Vector<B>& b) {
-    return detail::zipVectorsWith([&f](std::size_t, const A& x, const B& y) { return std::invoke(f, x, y); }, a, b);
+    return detail::zipVectorsWith([&f](std::size_t, const A& x, const B& y) { return platform::invoke(f, x, y); }, a, b);
   }
 };
 template <> struct UnzipInstance<BoxedVectorBrand> {
@@ -177,14 +177,14 @@ template <> struct ZipmeshWithIndexInstance<BoxedVectorBrand> {
     using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const These<A, B>&>>;
     std::vector<C> out;
     out.reserve(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) out.push_back(std::invoke(f, static_cast<std::int64_t>(i), t[i]));
+    for (std::size_t i = 0; i < t.size(); ++i) out.push_back(platform::invoke(f, static_cast<std::int64_t>(i), t[i]));
     return Vector<C>(std::move(out));
   }
 };
 template <> struct ZipWithIndexInstance<BoxedVectorBrand> {
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& f, const Vector<A>& a, const Vector<B>& b) {
-    return detail::zipVectorsWith([&f](std::size_t i, const A& x, const B& y) { return std::invoke(f, static_cast<std::int64_t>(i), x, y); }, a, b);
+    return detail::zipVectorsWith([&f](std::size_t i, const A& x, const B& y) { return platform::invoke(f, static_cast<std::int64_t>(i), x, y); }, a, b);
   }
 };
 
@@ -203,13 +203,13 @@ auto alignMapsWithKey(const Fn& f, const Map<K, A>& m, const Map<K, B>& n) {
   auto i = m.begin(), j = n.begin();
   while (i != m.end() || j != n.end()) {
     if (j == n.end() || (i != m.end() && i->first < j->first)) {
-      out.insert(i->first, std::invoke(f, i->first, T(This<A>{i->second})));
+      out.insert(i->first, platform::invoke(f, i->first, T(This<A>{i->second})));
       ++i;
     } else if (i == m.end() || j->first < i->first) {
-      out.insert(j->first, std::invoke(f, j->first, T(That<B>{j->second})));
+      out.insert(j->first, platform::invoke(f, j->first, T(That<B>{j->second})));
       ++j;
     } else {
-      out.insert(i->first, std::invoke(f, i->first, T(These_<A, B>{i->second, j->second})));
+      out.insert(i->first, platform::invoke(f, i->first, T(These_<A, B>{i->second, j->second})));
       ++i;
       ++j;
     }
@@ -225,7 +225,7 @@ auto zipMapsWithKey(const Fn& f, const Map<K, A>& m, const Map<K, B>& n) {
     if (i->first < j->first) ++i;
     else if (j->first < i->first) ++j;
     else {
-      out.insert(i->first, std::invoke(f, i->first, i->second, j->second));
+      out.insert(i->first, platform::invoke(f, i->first, i->second, j->second));
       ++i;
       ++j;
     }
@@ -237,7 +237,7 @@ auto zipMapsWithKey(const Fn& f, const Map<K, A>& m, const Map<K, B>& n) {
 template <class K> struct ZipmeshInstance<MapBrand<K>> {
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& f, const Map<K, A>& m, const Map<K, B>& n) {
-    return detail::alignMapsWithKey([&f](const K&, const These<A, B>& t) { return std::invoke(f, t); }, m, n);
+    return detail::alignMapsWithKey([&f](const K&, const These<A, B>& t) { return platform::invoke(f, t); }, m, n);
   }
 };
 template <class K> struct AlignInstance<MapBrand<K>> {
@@ -257,7 +257,7 @@ template <class K> struct UnalignInstance<MapBrand<K>> {
 template <class K> struct ZipInstance<MapBrand<K>> {
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const Map<K, A>& m, const Map<K, B>& n) {
-    return detail::zipMapsWithKey([&f](const K&, const A& x, const B& y) { return std::invoke(f, x, y); }, m, n);
+    return detail::zipMapsWithKey([&f](const K&, const A& x, const B& y) { return platform::invoke(f, x, y); }, m, n);
   }
 };
 template <class K> struct UnzipInstance<MapBrand<K>> {
@@ -458,16 +458,16 @@ void alignPositions(const Fn& f, std::size_t nx, std::size_t ny, const GetX& gx,
   using T = These<A, B>;
   const std::size_t n = std::max(nx, ny);
   for (std::size_t i = 0; i < n; ++i) {
-    if (i < nx && i < ny) emit(std::invoke(f, i, T(These_<A, B>{gx(i), gy(i)})));
-    else if (i < nx) emit(std::invoke(f, i, T(This<A>{gx(i)})));
-    else emit(std::invoke(f, i, T(That<B>{gy(i)})));
+    if (i < nx && i < ny) emit(platform::invoke(f, i, T(These_<A, B>{gx(i), gy(i)})));
+    else if (i < nx) emit(platform::invoke(f, i, T(This<A>{gx(i)})));
+    else emit(platform::invoke(f, i, T(That<B>{gy(i)})));
   }
 }
 template <class Fn, class A, class B>
 auto ialignSeqs(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
   using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, These<A, B>>>;
   platform::Seq<C> out;
-  alignPositions([&f](std::size_t i, These<A, B> t) { return std::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
+  alignPositions([&f](std::size_t i, These<A, B> t) { return platform::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
                               xs.size(), ys.size(), [&xs](std::size_t i) { return xs.index(i); },
                               [&ys](std::size_t i) { return ys.index(i); }, [&out](C c) { out.snoc(std::move(c)); });
   return out;
@@ -477,7 +477,7 @@ auto izipSeqs(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& y
   using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const A&, const B&>>;
   platform::Seq<C> out;
   const std::size_t k = std::min(xs.size(), ys.size());
-  for (std::size_t i = 0; i < k; ++i) out.snoc(std::invoke(f, static_cast<std::int64_t>(i), xs.index(i), ys.index(i)));
+  for (std::size_t i = 0; i < k; ++i) out.snoc(platform::invoke(f, static_cast<std::int64_t>(i), xs.index(i), ys.index(i)));
   return out;
 }
 }  // namespace detail
@@ -486,7 +486,7 @@ using platform::SeqBrand;
 template <> struct ZipmeshInstance<SeqBrand> {
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
-    return detail::ialignSeqs([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, xs, ys);
+    return detail::ialignSeqs([&f](std::int64_t, const These<A, B>& t) { return platform::invoke(f, t); }, xs, ys);
   }
 };
 template <> struct AlignInstance<SeqBrand> {
@@ -495,7 +495,7 @@ template <> struct AlignInstance<SeqBrand> {
 template <> struct ZipInstance<SeqBrand> {
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const platform::Seq<A>& xs, const platform::Seq<B>& ys) {
-    return detail::izipSeqs([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, xs, ys);
+    return detail::izipSeqs([&f](std::int64_t, const A& a, const B& b) { return platform::invoke(f, a, b); }, xs, ys);
   }
 };
 template <> struct UnzipInstance<SeqBrand> {
@@ -526,7 +526,7 @@ template <class Fn, class A, class B>
 auto ialignNonEmpty(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
   using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, These<A, B>>>;
   std::vector<C> out;
-  alignPositions([&f](std::size_t i, These<A, B> t) { return std::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
+  alignPositions([&f](std::size_t i, These<A, B> t) { return platform::invoke(f, static_cast<std::int64_t>(i), std::move(t)); },
                               xs.size(), ys.size(), [&xs](std::size_t i) { return xs[i]; }, [&ys](std::size_t i) { return ys[i]; },
                               [&out](C c) { out.push_back(std::move(c)); });
   C h = std::move(out.front());
@@ -535,22 +535,22 @@ auto ialignNonEmpty(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
 template <class Fn, class A, class B>
 auto izipNonEmpty(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
   using C = std::decay_t<std::invoke_result_t<const Fn&, std::int64_t, const A&, const B&>>;
-  NonEmpty<C> out{std::invoke(f, std::int64_t{0}, xs.head, ys.head), {}};
+  NonEmpty<C> out{platform::invoke(f, std::int64_t{0}, xs.head, ys.head), {}};
   const std::size_t k = std::min(xs.size(), ys.size());
-  for (std::size_t i = 1; i < k; ++i) out.tail.push_back(std::invoke(f, static_cast<std::int64_t>(i), xs[i], ys[i]));
+  for (std::size_t i = 1; i < k; ++i) out.tail.push_back(platform::invoke(f, static_cast<std::int64_t>(i), xs[i], ys[i]));
   return out;
 }
 }  // namespace detail
 template <> struct ZipmeshInstance<NonEmptyBrand> {
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
-    return detail::ialignNonEmpty([&f](std::int64_t, const These<A, B>& t) { return std::invoke(f, t); }, xs, ys);
+    return detail::ialignNonEmpty([&f](std::int64_t, const These<A, B>& t) { return platform::invoke(f, t); }, xs, ys);
   }
 };
 template <> struct ZipInstance<NonEmptyBrand> {
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& f, const NonEmpty<A>& xs, const NonEmpty<B>& ys) {
-    return detail::izipNonEmpty([&f](std::int64_t, const A& a, const B& b) { return std::invoke(f, a, b); }, xs, ys);
+    return detail::izipNonEmpty([&f](std::int64_t, const A& a, const B& b) { return platform::invoke(f, a, b); }, xs, ys);
   }
 };
 template <> struct UnzipInstance<NonEmptyBrand> {

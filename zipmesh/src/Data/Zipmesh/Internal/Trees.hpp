@@ -56,14 +56,14 @@ template <class Fn, class A, class B>
 auto alignTreesWith(const Fn& f, const Tree<A>& s, const Tree<B>& t) {
   using T = These<A, B>;
   using C = std::decay_t<std::invoke_result_t<const Fn&, T>>;
-  Tree<C> out(std::invoke(f, T(These_<A, B>{s.rootLabel, t.rootLabel})));
+  Tree<C> out(platform::invoke(f, T(These_<A, B>{s.rootLabel, t.rootLabel})));
   walkTreePairs(s, t, out, [&f](const auto& xs, const auto& ys, std::size_t common, std::vector<Tree<C>>& forest) {
     forest.reserve(std::max(xs.size(), ys.size()));
-    for (std::size_t i = 0; i < common; ++i) forest.push_back(Tree<C>(std::invoke(f, T(These_<A, B>{xs[i].rootLabel, ys[i].rootLabel}))));
+    for (std::size_t i = 0; i < common; ++i) forest.push_back(Tree<C>(platform::invoke(f, T(These_<A, B>{xs[i].rootLabel, ys[i].rootLabel}))));
     for (std::size_t i = common; i < xs.size(); ++i)
-      forest.push_back(platform::fmap([&f](const A& a) { return std::invoke(f, T(This<A>{a})); }, xs[i]));
+      forest.push_back(platform::fmap([&f](const A& a) { return platform::invoke(f, T(This<A>{a})); }, xs[i]));
     for (std::size_t i = common; i < ys.size(); ++i)
-      forest.push_back(platform::fmap([&f](const B& b) { return std::invoke(f, T(That<B>{b})); }, ys[i]));
+      forest.push_back(platform::fmap([&f](const B& b) { return platform::invoke(f, T(That<B>{b})); }, ys[i]));
   });
   return out;
 }
@@ -71,10 +71,10 @@ auto alignTreesWith(const Fn& f, const Tree<A>& s, const Tree<B>& t) {
 template <class Fn, class A, class B>
 auto zipTreesWith(const Fn& f, const Tree<A>& s, const Tree<B>& t) {
   using C = std::decay_t<std::invoke_result_t<const Fn&, const A&, const B&>>;
-  Tree<C> out(std::invoke(f, s.rootLabel, t.rootLabel));
+  Tree<C> out(platform::invoke(f, s.rootLabel, t.rootLabel));
   walkTreePairs(s, t, out, [&f](const auto& xs, const auto& ys, std::size_t common, std::vector<Tree<C>>& forest) {
     forest.reserve(common);
-    for (std::size_t i = 0; i < common; ++i) forest.push_back(Tree<C>(std::invoke(f, xs[i].rootLabel, ys[i].rootLabel)));
+    for (std::size_t i = 0; i < common; ++i) forest.push_back(Tree<C>(platform::invoke(f, xs[i].rootLabel, ys[i].rootLabel)));
   });
   return out;
 }
@@ -109,7 +109,7 @@ template <class Fn> struct MapLazyTree {
   std::shared_ptr<const Fn> f;
   template <class A, class B = std::decay_t<std::invoke_result_t<const Fn&, const A&>>>
   LazyTree<B> operator()(const LazyTree<A>& t) const {
-    return LazyTree<B>{std::invoke(*f, t.rootLabel), t.subForest.map(*this)};
+    return LazyTree<B>{platform::invoke(*f, t.rootLabel), t.subForest.map(*this)};
   }
 };
 }  // namespace detail
@@ -174,7 +174,7 @@ template <class Fn> struct ZipLazyTrees {
   std::shared_ptr<const Fn> f;
   template <class A, class B, class C = std::decay_t<std::invoke_result_t<const Fn&, const A&, const B&>>>
   LazyTree<C> operator()(const LazyTree<A>& s, const LazyTree<B>& t) const {
-    return LazyTree<C>{std::invoke(*f, s.rootLabel, t.rootLabel), s.subForest.zipWith(*this, t.subForest)};
+    return LazyTree<C>{platform::invoke(*f, s.rootLabel, t.rootLabel), s.subForest.zipWith(*this, t.subForest)};
   }
 };
 template <class A> struct RepeatLazyTree {
@@ -192,7 +192,7 @@ template <class Fn> struct UnzipLazyTree {
     using A = std::decay_t<typename P::first_type>;
     using B = std::decay_t<typename P::second_type>;
     using Both = std::pair<LazyTree<A>, LazyTree<B>>;
-    P p = std::invoke(*f, t.rootLabel);
+    P p = platform::invoke(*f, t.rootLabel);
     // One unzip per child, shared by both sides.
     auto kids = t.subForest.map(*this);
     return Both{LazyTree<A>{std::move(p.first), kids.map([](const Both& c) { return c.first; })},

@@ -24,7 +24,6 @@
 // either side: it is offered as `compare` only, and such a wrapper has no <, <=, >, >=.
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -36,6 +35,7 @@
 #include <vector>
 
 #include "Platform/Core.hpp"
+#include "Platform/Functional.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Read.hpp"
