@@ -222,6 +222,12 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
     target_include_directories(${name}_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+      # A test executable is started once per suite. Position-dependent, it needs no run-time
+      # relocation: with the sanitizers' static data that was over a million relocations, a
+      # third of the start-up time of every suite (docs/build.md).
+      target_link_options(${name}_test PRIVATE -no-pie)
+    endif()
     set(test_pch_options ${all_options} ${FAMILY_TEST_OPTIONS})
     string(MD5 test_pch_key "${test_pch_options}")
     family_test_pch(${name}_test test_${test_pch_key} "${test_pch_options}")
