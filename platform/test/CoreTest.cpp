@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
@@ -67,6 +72,47 @@ TEST(Core, EitherSidesDistinctForOneType) {
   EXPECT_LT(l, r);
   EXPECT_EQ(l.fromLeft(), 3);
   EXPECT_EQ(r.either([](int x) { return x; }, [](int x) { return -x; }), -3);
+}
+
+// The sides share storage: changing sides by assignment destroys one value and makes the
+// other, and a copy that throws leaves the target as it was.
+TEST(Core, EitherChangesSides) {
+  static_assert(std::is_trivially_copyable_v<Either<int, double>>);
+  static_assert(!std::is_copy_constructible_v<Either<std::unique_ptr<int>, int>>);
+  using E = Either<std::string, std::vector<int>>;
+  E a = Left(std::string(40, 'a')), b = Right(std::vector<int>{1, 2, 3});
+  E c = a;
+  c = b;
+  EXPECT_EQ(c.fromRight(), (std::vector<int>{1, 2, 3}));
+  c = std::move(a);
+  EXPECT_EQ(c.fromLeft(), std::string(40, 'a'));
+  EXPECT_THROW((void)c.fromRight(), std::bad_variant_access);
+  EXPECT_EQ(c.variant().index(), 0u);
+  Either<std::unique_ptr<int>, int> m = Left(std::make_unique<int>(7));
+  Either<std::unique_ptr<int>, int> n = std::move(m);
+  EXPECT_EQ(*n.fromLeft(), 7);
+  n = Either<std::unique_ptr<int>, int>::right(1);
+  EXPECT_EQ(n.fromRight(), 1);
+
+  struct Throws {
+    Throws() = default;
+    Throws(Throws&&) noexcept = default;
+    Throws(const Throws&) { throw std::runtime_error("copy"); }
+    Throws& operator=(Throws&&) noexcept = default;
+    Throws& operator=(const Throws&) = default;
+  };
+  Either<std::string, Throws> t = Left(std::string("kept")), u = Right(Throws{});
+  EXPECT_THROW(t = u, std::runtime_error);
+  EXPECT_EQ(t.fromLeft(), "kept");
+
+  // Each side compares with its own operators: a NaN is neither equal nor less.
+  const Either<double, int> nan = Left(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_FALSE(nan == nan);
+  EXPECT_FALSE(nan < nan);
+  using D = Either<double, int>;
+  using I = Either<int, int>;
+  EXPECT_TRUE(nan < D(Right(0)));
+  EXPECT_TRUE((I(Right(1)) <=> I(Left(5))) > 0);
 }
 
 TEST(Core, FatalErrorCallStack) {
