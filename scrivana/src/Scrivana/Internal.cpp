@@ -113,7 +113,9 @@ struct DeadQueue {
   const Node* head = nullptr;
   bool draining = false;
 };
-thread_local DeadQueue deadQueue;
+// Read on every node's release. The library is loaded with the program, so the queue can live
+// in the static thread-local block, read without a call.
+__attribute__((tls_model("initial-exec"))) thread_local DeadQueue deadQueue;
 }  // namespace
 
 constinit const Doc<> oneSpace = DocAccess::shared<platform::Void>(&spaceStorage.value);

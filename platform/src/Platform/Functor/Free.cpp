@@ -6,8 +6,10 @@
 
 namespace platform::detail {
 namespace {
-thread_local std::vector<DeferredNode*> pendingNodes;
-thread_local bool deletingNodes = false;
+// Read on every node's deletion. The platform library is loaded with the program, so these can
+// live in the static thread-local block, read without a call.
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<DeferredNode*> pendingNodes;
+__attribute__((tls_model("initial-exec"))) thread_local bool deletingNodes = false;
 }  // namespace
 
 void deleteDeferred(DeferredNode* p) noexcept {

@@ -35,7 +35,9 @@ struct Graveyard {
   bool busy = false;
   std::vector<std::shared_ptr<void>> queue;
 };
-thread_local Graveyard graveyard;
+// Used on every tree's release; in the static thread-local block, as the library is loaded
+// with the program.
+__attribute__((tls_model("initial-exec"))) thread_local Graveyard graveyard;
 }  // namespace
 
 bool graveyardBusy() noexcept { return graveyard.busy; }
