@@ -79,6 +79,34 @@ function(family_test_pch target kind options)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
+option(FAMILY_LIB_PCH "Precompile the standard headers for the libraries' own sources" ON)
+# The standard headers of the test set above: each library source parses them anyway.
+set(FAMILY_LIB_PCH_HEADERS ${FAMILY_TEST_PCH_HEADERS})
+list(REMOVE_ITEM FAMILY_LIB_PCH_HEADERS <gtest/gtest.h>)
+
+# The libraries' sources precompile the standard headers once per set of compile options, in
+# one small object library per set, which every library with those options reuses (a library's
+# own definition of <name>_EXPORTS appears in no standard header). C sources go without.
+function(family_lib_pch target sources options)
+  if(NOT FAMILY_LIB_PCH)
+    return()
+  endif()
+  string(MD5 key "${options}")
+  set(owner family_pch_lib_${key})
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    target_compile_options(${owner} PRIVATE ${FAMILY_WARNINGS} ${options})
+    target_compile_features(${owner} PRIVATE cxx_std_20)
+    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  set(c_sources ${sources})
+  list(FILTER c_sources INCLUDE REGEX "\\.c$")
+  if(c_sources)
+    set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # Test files are compiled a few at a time in one unit (a unity build): the headers are parsed
 # and the shared templates instantiated once per batch instead of once per file. A library's
 # test files therefore never define the same file-local name twice; helpers they share live in
@@ -152,6 +180,7 @@ function(family_deliverable name)
   list(SORT all_options)
   set_property(TARGET ${name} PROPERTY FAMILY_ALL_OPTIONS "${all_options}")
   string(MD5 pch_key "${all_options}")
+  family_lib_pch(${name} "${srcs}" "${all_options}")
   # Installed libraries find their family dependencies beside them.
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     INSTALL_RPATH "$ORIGIN")

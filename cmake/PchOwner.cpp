@@ -1,2 +1,2 @@
-// Built only to compile the precompiled header that the test executables share.
+// Built only to compile a precompiled header that test executables or libraries share.
 int main() { return 0; }
