@@ -70,6 +70,13 @@ TEST(Flatten, ChangesUponFlattening) {
   auto r = changesUponFlattening(u);
   ASSERT_EQ(r.index(), 0u);
   EXPECT_EQ(dg(std::get<0>(r).value), L("Cat (Char 'a') (LINE)"));  // not flattened again
+  // A flattened function node is flat: flattening it again gives it back.
+  for (const D& fn : {align(a + line), column([](std::int64_t) { return line; })}) {
+    const D flat = std::get<0>(changesUponFlattening(fn)).value;
+    auto again = changesUponFlattening(flat);
+    ASSERT_EQ(again.index(), 0u);
+    EXPECT_TRUE(std::get<0>(again).value.sameNode(flat));
+  }
   // fmap and <$ over the result.
   auto m = fmap([](const D& d) { return dg(d); }, changesUponFlattening(line));
   EXPECT_EQ(std::get<0>(m).value, "Char ' '");

@@ -132,6 +132,40 @@ TEST(LayoutStack, MillionNestedGroups) {
   });
 }
 
+// Each aligned group breaks back to column 2 until the innermost 38 fit on the last line.
+TEST(LayoutStack, MillionNestedAlignedGroups) {
+  scrivana_test::onSmallStack([] {
+    std::string want = "ab";
+    for (int i = 0; i < kMillion; ++i) want += i < kMillion - 38 ? "y\n  " : "y ";
+    want += 'd';
+    const D d = Shapes::nestedAlignedGroups(kMillion);
+    EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, d)), want);
+    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, d)), want);
+  });
+}
+
+// The flat form of a group holds the flat forms of the groups inside it; flattening a function
+// node that is flat already once wrapped it again, so the k-th group inside cost k steps.
+TEST(LayoutStack, FlatFormsOfNestedFunctionGroupsAreLinear) {
+  struct Case {
+    const char* name;
+    D (*make)(int);
+  };
+  for (const Case& c : {Case{"align", Shapes::nestedAlignedGroups}, Case{"column", Shapes::nestedColumnGroups}}) {
+    for (const LayoutOptions& o : {unbounded, opts(1 << 20)}) {
+      auto steps = [&](int n) {
+        const D d = c.make(n);
+        const std::uint64_t before = detail::flatteningSteps();
+        const std::string s = renderString(layoutPretty(o, d));
+        EXPECT_EQ(s.size(), 2u * n + 3) << c.name;
+        return detail::flatteningSteps() - before;
+      };
+      const std::uint64_t small = steps(2000), large = steps(4000);
+      EXPECT_LE(large, 2 * small + 100) << c.name << ": " << small << " then " << large;
+    }
+  }
+}
+
 // A document produced while it is written, whose annotations count how many are alive at once.
 struct Counted {
   static inline int live = 0, peak = 0;

@@ -71,6 +71,18 @@ struct Shapes {
     for (int i = 0; i < n; ++i) d = group(d + nest(2, line + Doc<>::Char('y')));
     return d;
   }
+  // group(align(y + line + d)) nested n deep, after a prefix "ab" (right-nested).
+  static Doc<> nestedAlignedGroups(int n) {
+    Doc<> d = Doc<>::Char('d');
+    for (int i = 0; i < n; ++i) d = group(align(Doc<>::Char('y') + line + d));
+    return Doc<>("ab") + d;
+  }
+  // The same through a column function of the caller's: group(column(k -> y + line + d)).
+  static Doc<> nestedColumnGroups(int n) {
+    Doc<> d = Doc<>::Char('d');
+    for (int i = 0; i < n; ++i) d = group(column([d](std::int64_t) { return Doc<>::Char('y') + line + d; }));
+    return Doc<>("ab") + d;
+  }
   // align nested n deep around two lines.
   static Doc<> nestedAligns(int n) {
     Doc<> d = Doc<>::Char('x') + hardline + Doc<>::Char('y');

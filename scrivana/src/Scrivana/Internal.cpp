@@ -226,11 +226,17 @@ Doc<> fromString(std::string_view utf8) { return textDoc(platform::Text::fromUtf
 
 namespace detail {
 namespace {
-// Column and Nesting over a function whose results are flattened when it is called.
+// Column and Nesting over a function whose results are flattened when it is called. Such a
+// node is flat itself, so flattening it again gives the node: a flat form that holds the flat
+// form of a function node (the flat form of group(align(...)) nested in another) holds one
+// wrapper, not one more per level.
+__attribute__((tls_model("initial-exec"))) thread_local std::uint64_t flatSteps = 0;
+
 class FlatIntFn final : public IntFnNode {
  public:
-  FlatIntFn(DocKind k, NodeRef orig) : IntFnNode(k), orig_(std::move(orig)) {}
+  FlatIntFn(DocKind k, NodeRef orig) : IntFnNode(k, Node::kFlatResults), orig_(std::move(orig)) {}
   NodeRef call(std::int64_t x) const override {
+    ++flatSteps;
     return flatForm(static_cast<const IntFnNode*>(resolve(orig_.get()))->call(x));
   }
 
@@ -239,8 +245,9 @@ class FlatIntFn final : public IntFnNode {
 };
 class FlatPageWidthFn final : public PageWidthFnNode {
  public:
-  explicit FlatPageWidthFn(NodeRef orig) : orig_(std::move(orig)) {}
+  explicit FlatPageWidthFn(NodeRef orig) : PageWidthFnNode(Node::kFlatResults), orig_(std::move(orig)) {}
   NodeRef call(const PageWidth& w) const override {
+    ++flatSteps;
     return flatForm(static_cast<const PageWidthFnNode*>(resolve(orig_.get()))->call(w));
   }
 
@@ -267,6 +274,8 @@ NodeRef flatLater(const NodeRef& d) {
 // The function nodes with their results flattened (the node itself is the result's source).
 NodeRef flatFunction(const Node* n) {
   NodeRef self(n);
+  if (n->flatResults()) return self;
+  if (n->isAlign()) return make<AlignNode>(flatLater(static_cast<const AlignNode*>(n)->d), true);
   switch (n->kind()) {
     case DocKind::Column:
     case DocKind::Nesting:
@@ -277,7 +286,18 @@ NodeRef flatFunction(const Node* n) {
 }
 }  // namespace
 
+NodeRef AlignNode::call(std::int64_t k) const {
+  auto atNesting = [d = this->d, k](std::int64_t i) -> NodeRef {
+    const std::int64_t by = platform::wrapSub(k, i);
+    return by == 0 ? d : make<NestNode>(by, d);
+  };
+  return make<IntFnNodeOf<decltype(atNesting)>>(DocKind::Nesting, std::move(atNesting));
+}
+
+std::uint64_t flatteningSteps() noexcept { return flatSteps; }
+
 NodeRef flatForm(const NodeRef& d) {
+  ++flatSteps;
   const Node* n = resolve(d.get());
   for (;;) {
     switch (n->kind()) {

@@ -505,6 +505,9 @@ struct FlatRes {
   NodeRef doc;  // Flattened only
 };
 NodeRef flatForm(const NodeRef& d);
+// The flattening steps this thread has taken so far (each node flattened, each call of a
+// flattened function node): a measure of work for tests.
+std::uint64_t flatteningSteps() noexcept;
 FlatRes changesUponFlattening(const NodeRef& d);
 NodeRef group(const NodeRef& d);
 NodeRef spaceRun(std::int64_t n);
@@ -726,9 +729,7 @@ D width(const Doc<A>& d, F f) {
 // align(d): the line breaks of d return to the column where d starts.
 template <class A>
 Doc<A> align(const Doc<A>& d) {
-  return Doc<A>::Column([d](std::int64_t k) {
-    return Doc<A>::Nesting([d, k](std::int64_t j) { return nest(platform::wrapSub(k, j), d); });
-  });
+  return detail::wrap<A>(detail::make<detail::AlignNode>(detail::ref(d), false));
 }
 // hang(i, d): align(nest(i, d)).
 template <class A>

@@ -363,6 +363,11 @@ class BestFit final : public Producer {
           continue;
         }
         case DocKind::Column:
+          if (nd->isAlign()) {  // nest(c - ci, d) at nesting ci: d at indentation c
+            ci_ = c_;
+            cur_ = static_cast<const detail::AlignNode*>(nd)->d.get();
+            continue;
+          }
           setReg(fnResult(nd, c_, false));
           cur_ = reg_;
           continue;
@@ -661,6 +666,11 @@ class BestFit final : public Producer {
         case DocKind::Column:
         case DocKind::Nesting:
         case DocKind::WithPageWidth: {
+          if (nd->isAlign()) {  // as peek does: nothing called, nothing recorded
+            k.ci = k.c;
+            k.cur = static_cast<const detail::AlignNode*>(nd)->d.get();
+            continue;
+          }
           ++k.epoch;
           Path& p = path(k.path);
           if (k.pos < p.size()) {

@@ -80,6 +80,10 @@ class Node {
   // An internal tag beyond the thirteen kinds: a node that computes its document on demand.
   static constexpr std::uint8_t kDeferred = 13;
   static constexpr std::uint8_t kImmortal = 1;
+  // A function node whose results are flat already: it is its own flat form.
+  static constexpr std::uint8_t kFlatResults = 2;
+  // A Column node that is an AlignNode.
+  static constexpr std::uint8_t kAlign = 4;
 
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -88,6 +92,8 @@ class Node {
   bool isDeferred() const noexcept { return tag_ == kDeferred; }
   DocKind kind() const noexcept { return static_cast<DocKind>(tag_); }
   bool immortal() const noexcept { return flags_ & kImmortal; }
+  bool flatResults() const noexcept { return flags_ & kFlatResults; }
+  bool isAlign() const noexcept { return flags_ & kAlign; }
 
   void retain() const noexcept {
     if (!immortal()) refs_.fetch_add(1, std::memory_order_relaxed);
@@ -173,7 +179,7 @@ class IntFnNode : public Node {
   virtual NodeRef call(std::int64_t) const = 0;
 
  protected:
-  explicit IntFnNode(DocKind k) noexcept : Node(k) {}
+  explicit IntFnNode(DocKind k, std::uint8_t flags = 0) noexcept : Node(k, flags) {}
 };
 template <class F>
 class IntFnNodeOf final : public IntFnNode {
@@ -185,12 +191,24 @@ class IntFnNodeOf final : public IntFnNode {
   F f_;
 };
 
+// align(d): a Column node whose function, given the column k, returns a Nesting node whose
+// function, given the nesting level i, returns nest(k - i, d). The layouts know what that
+// means (d at indentation k, the column) and walk d directly, calling and building nothing;
+// every other reader calls the functions.
+class AlignNode final : public IntFnNode {
+ public:
+  AlignNode(NodeRef d, bool flat) noexcept
+      : IntFnNode(DocKind::Column, flat ? kAlign | kFlatResults : kAlign), d(std::move(d)) {}
+  NodeRef call(std::int64_t k) const override;
+  NodeRef d;
+};
+
 class PageWidthFnNode : public Node {
  public:
   virtual NodeRef call(const PageWidth&) const = 0;
 
  protected:
-  PageWidthFnNode() noexcept : Node(DocKind::WithPageWidth) {}
+  explicit PageWidthFnNode(std::uint8_t flags = 0) noexcept : Node(DocKind::WithPageWidth, flags) {}
 };
 template <class F>
 class PageWidthFnNodeOf final : public PageWidthFnNode {
