@@ -106,15 +106,16 @@ TEST(RenderTerminal, SameBytesFromEveryRenderer) {
   }
 }
 
-TEST(RenderTerminal, OneWritePerPieceAndCode) {
+TEST(RenderTerminal, WritesInBlocks) {
   platform::Handle h = platform::Handle::memory();
   renderIO(h, stream({push(color(Color::Red)), ch('a'), txt("bc"), ln(2), ln(0), pop()}));
-  EXPECT_EQ(h.writes(), (std::vector<std::string>{RED, "a", "bc", "\n", "  ", "\n", Z}));
+  EXPECT_EQ(h.writes(), (std::vector<std::string>{RED + "abc\n  \n" + Z}));
   EXPECT_EQ(h.flushCount(), 0u);
-  // A long indentation goes out in pieces, never as one buffer of its size.
+  // An indentation longer than a block goes out in full blocks.
   platform::Handle g = platform::Handle::memory();
-  renderIO(g, stream({ln(1300)}));
-  EXPECT_EQ(g.writes(), (std::vector<std::string>{"\n", std::string(512, ' '), std::string(512, ' '), std::string(276, ' ')}));
+  const std::size_t block = platform::BlockWriter::kBlock;
+  renderIO(g, stream({ln(static_cast<std::int64_t>(block) + 300)}));
+  EXPECT_EQ(g.writes(), (std::vector<std::string>{"\n" + std::string(block - 1, ' '), std::string(301, ' ')}));
 }
 
 const char* const kPeeked = "Peeked an empty style stack! Please report this as a bug.";
@@ -264,15 +265,18 @@ TEST(RenderTerminalText, StrictIsTheConcatenationOfTheLazyChunks) {
   EXPECT_EQ(joined, io(s));
 }
 
-TEST(RenderTerminalIO, WritesBeforeTheRestIsLaidOut) {
+// Output goes out a block at a time: what fills a block is on the handle before the rest of the
+// stream is computed.
+TEST(RenderTerminalIO, WritesEachFullBlockBeforeTheRestIsLaidOut) {
   platform::Handle h = platform::Handle::memory();
+  const std::string big(platform::BlockWriter::kBlock, 'a');
   std::string seen;
-  renderIO(h, S::SAnnPush(bold, S::SChar('a', [&] {
+  renderIO(h, S::SAnnPush(bold, S::SText(static_cast<std::int64_t>(big.size()), platform::Text(big.c_str()), [&] {
                             seen = h.contents();
-                            return S::SAnnPop(S());
+                            return S::SChar('b', S::SAnnPop(S()));
                           })));
-  EXPECT_EQ(seen, B + "a");
-  EXPECT_EQ(h.contents(), B + "a" + Z);
+  EXPECT_EQ(seen, B + big);
+  EXPECT_EQ(h.contents(), B + big + "b" + Z);
 }
 
 TEST(RenderTerminalIO, DeepNestingNeedsNoStack) {

@@ -156,10 +156,12 @@ void BM_ScrivanaLayoutRender(benchmark::State& st) {
 }
 BENCHMARK(BM_ScrivanaLayoutRender)->Unit(benchmark::kMillisecond);
 
-// A document laid out for the first time: built (and afterwards freed) outside the timed part,
-// so that nothing the layout of an earlier run left in the document (flat forms computed on
-// demand, what fitting checks learnt of its groups) is reused.
-void BM_ScrivanaFreshDoc(benchmark::State& st) {
+// A document laid out for the first time: built outside the timed part, so that nothing the
+// layout of an earlier run left in the document (flat forms computed on demand, what fitting
+// checks learnt of its groups) is reused. BM_ScrivanaFreshDoc frees it outside the timed part
+// too; BM_ScrivanaFreshDocDropped inside, as a user who builds, prints and drops a document
+// pays it.
+void freshDoc(benchmark::State& st, bool dropTimed) {
   (void)rendered();
   for (auto _ : st) {
     st.PauseTiming();
@@ -167,6 +169,7 @@ void BM_ScrivanaFreshDoc(benchmark::State& st) {
     st.ResumeTiming();
     std::string out = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, d));
     benchmark::DoNotOptimize(out.data());
+    if (dropTimed) d = D();
     st.PauseTiming();
     d = D();
     out = std::string();
@@ -174,7 +177,10 @@ void BM_ScrivanaFreshDoc(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
 }
+void BM_ScrivanaFreshDoc(benchmark::State& st) { freshDoc(st, false); }
 BENCHMARK(BM_ScrivanaFreshDoc)->Unit(benchmark::kMillisecond);
+void BM_ScrivanaFreshDocDropped(benchmark::State& st) { freshDoc(st, true); }
+BENCHMARK(BM_ScrivanaFreshDocDropped)->Unit(benchmark::kMillisecond);
 
 void BM_ScrivanaSmartRender(benchmark::State& st) {
   const D& d = doc();

@@ -115,6 +115,15 @@ TEST(LayoutPretty, FittingTable) {
       {D::Union(D::Text(100000, Text("wide")), x), unbounded, "wide"},
       {D::Union(D::Fail(), x), unbounded, "x"},
       {D::Union(txt("a") + hardline + D::Fail(), x), unbounded, "a\n<FAIL>"},
+      // Groups whose flat widths are known from when they were built: to the column, and with
+      // what follows them on the line.
+      {group(txt("ab") + line + txt("cd")), opts(5), "ab cd"},
+      {group(txt("ab") + line + txt("cd")), opts(4), "ab\ncd"},
+      {group(txt("abc") + line + x) + txt("yz"), opts(7), "abc xyz"},
+      {group(txt("abc") + line + x) + txt("yz"), opts(6), "abc\nxyz"},
+      {group(group(txt("a") + line + x) + line + D::Nest(2, txt("bc"))), opts(6), "a x bc"},
+      {group(group(txt("a") + line + x) + line + D::Nest(2, txt("bc"))), opts(5), "a x\nbc"},
+      {group(D::Text(-3, Text("abcdef")) + line + txt("abcdef")), opts(5), "abcdef abcdef"},
       {pageWidth([](const PageWidth& w) { return D(platform::show(w)); }), unbounded, "Unbounded"},
       {pageWidth([](const PageWidth& w) { return D(platform::show(w)); }), opts(7, 0.25), "AvailablePerLine 7 0.25"},
   };

@@ -68,11 +68,20 @@ TEST(RenderPlain, StreamTable) {
   EXPECT_TRUE(renderLazy(SI()).empty());
 }
 
-TEST(RenderPlain, RenderIOWritesOneCallPerPiece) {
+TEST(RenderPlain, RenderIOWritesInBlocks) {
   platform::Handle h = platform::Handle::memory();
   renderIO(h, SI::SChar('a', SI::SText(2, Text("bc"), SI::SLine(0, SI::SLine(3, SI::SChar('d', SI()))))));
-  EXPECT_EQ(h.writes(), (std::vector<std::string>{"a", "bc", "\n", "", "\n", "   ", "d"}));
+  EXPECT_EQ(h.writes(), (std::vector<std::string>{"abc\n\n   d"}));
   EXPECT_EQ(h.flushCount(), 0u);
+  // A document of many blocks: every write but the last is a full block (up to a piece).
+  platform::Handle g = platform::Handle::memory();
+  hPutDoc(g, vsep(std::vector<Doc<>>(100000, Doc<>("ab"))));
+  std::string want;
+  for (int i = 0; i < 100000; ++i) want += i ? "\nab" : "ab";
+  EXPECT_EQ(g.contents(), want);
+  const std::vector<std::string> writes = g.writes();
+  ASSERT_GT(writes.size(), 1u);
+  for (std::size_t k = 0; k + 1 < writes.size(); ++k) EXPECT_GE(writes[k].size(), platform::BlockWriter::kBlock - 2) << k;
 }
 
 TEST(RenderPlain, FailAfterText) {

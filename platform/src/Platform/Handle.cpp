@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <system_error>
@@ -125,6 +126,38 @@ void Handle::putStr(std::string_view utf8) const {
 }
 
 void Handle::putText(const Text& text) const { write(text.utf8(), "putText"); }
+
+void BlockWriter::putCharSlow(char32_t c) {
+  char bytes[4];
+  const char* end = encodeUtf8(c, bytes);
+  putUtf8(std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
+}
+
+void BlockWriter::putLong(std::string_view bytes) {
+  send();
+  if (bytes.size() >= kBlock) h_.write(bytes, "putText");
+  else buf_.append(bytes);
+}
+
+void BlockWriter::putText(const Text& text) { putUtf8(text.utf8()); }
+
+void BlockWriter::putSpaces(std::int64_t n) {
+  while (n > 0) {
+    if (buf_.size() == kBlock) send();
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), kBlock - buf_.size());
+    buf_.append(k, ' ');
+    n -= static_cast<std::int64_t>(k);
+  }
+}
+
+void BlockWriter::send() {
+  if (buf_.empty()) return;
+  struct Clear {  // collected output goes once, even when its write fails; the storage stays
+    std::string& b;
+    ~Clear() { b.clear(); }
+  } clear{buf_};
+  h_.write(buf_, "putText");
+}
 
 void Handle::close() const {
   State& s = *state_;

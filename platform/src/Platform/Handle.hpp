@@ -14,6 +14,7 @@
 // errno. Each write call is atomic with respect to the others on the same handle, from any
 // thread.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 namespace platform {
 
 class Text;
+class BlockWriter;
 
 class Handle {
  public:
@@ -77,9 +79,58 @@ class Handle {
 
  private:
   struct State;
+  friend class BlockWriter;
   explicit Handle(std::shared_ptr<State> s) noexcept : state_(std::move(s)) {}
   void write(std::string_view bytes, const char* operation) const;
   std::shared_ptr<State> state_;
+};
+
+// Collects output for one handle and writes it in blocks of up to kBlock bytes, one write call
+// each, so that many small pieces (a renderer's characters, texts and indentations) cost one
+// stream call per block. Nothing reaches the handle before a block fills or send() is called;
+// what is still collected when the writer goes is dropped, so call send() (or use run()). A
+// failing write throws std::system_error as the handle's own writes do.
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  explicit BlockWriter(const Handle& h) : h_(h) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // One character as UTF-8, U+FFFD for a surrogate or a value above U+10FFFF.
+  void putChar(char32_t c) {
+    if (c < 0x80 && buf_.size() < kBlock) buf_.push_back(static_cast<char>(c));
+    else putCharSlow(c);
+  }
+  // Well-formed UTF-8 (a Text's bytes, or bytes the caller has validated).
+  void putUtf8(std::string_view bytes) {
+    if (buf_.size() + bytes.size() <= kBlock) buf_.append(bytes);
+    else putLong(bytes);
+  }
+  void putText(const Text& text);
+  // n spaces (none when n <= 0).
+  void putSpaces(std::int64_t n);
+  // Writes what is collected, as one write call.
+  void send();
+  // Runs f, then sends what was collected; when f throws, what it produced before is sent
+  // first and f's exception goes on (unless that write fails: its error comes first, as it
+  // would have with a write per piece).
+  template <class F>
+  void run(F&& f) {
+    try {
+      static_cast<F&&>(f)();
+    } catch (...) {
+      send();
+      throw;
+    }
+    send();
+  }
+
+ private:
+  void putCharSlow(char32_t c);
+  void putLong(std::string_view bytes);
+  const Handle& h_;
+  std::string buf_;
 };
 
 // The process-wide handles: the same object on every call, never closed.

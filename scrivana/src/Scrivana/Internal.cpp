@@ -335,6 +335,58 @@ NodeRef flatForm(const NodeRef& d) {
   }
 }
 
+namespace {
+// The width summary of a walk of an evaluated leaf (Line and Fail count as impure).
+std::uint32_t leafFit(const Node* n) noexcept {
+  switch (n->kind()) {
+    case DocKind::Empty:
+      return fitPure(0);
+    case DocKind::Char:
+      return fitPure(1);
+    case DocKind::Text:
+      return fitPure(static_cast<const TextNode*>(n)->length);  // a negative length is impure
+    default:
+      return kFitImpure;
+  }
+}
+// What is known of the width of a walk of a flat form without walking it: a leaf's, or the
+// summary of the concatenation under a few nestings and annotations.
+std::uint32_t knownFit(const Node* n) noexcept {
+  for (int k = 0; k < 8; ++k) {
+    if (!n) return fitPure(0);
+    if (n->isDeferred()) return 0;
+    switch (n->kind()) {
+      case DocKind::Nest:
+        n = static_cast<const NestNode*>(n)->d.get();
+        continue;
+      case DocKind::Annotated:
+        n = static_cast<const AnnotatedNodeBase*>(n)->d.get();
+        continue;
+      case DocKind::Cat: {
+        const std::uint32_t s = n->fitSummary();
+        return isFitPure(s) || s == kFitImpure ? s : 0;
+      }
+      case DocKind::Empty:
+      case DocKind::Char:
+      case DocKind::Text:
+      case DocKind::Fail:
+      case DocKind::Line:
+        return leafFit(n);
+      default:
+        return kFitImpure;
+    }
+  }
+  return 0;
+}
+// The summary of a concatenation of two walks.
+std::uint32_t catFit(std::uint32_t a, std::uint32_t b) noexcept {
+  if (isFitPure(a) && isFitPure(b)) return fitPure(fitWidth(a) + fitWidth(b));
+  return a == kFitImpure || b == kFitImpure ? kFitImpure : 0;
+}
+}  // namespace
+
+// Each flat form built here is given the width of its walk where the parts' widths are known,
+// so that the first fitting check of a group needs no walk of it.
 FlatRes changesUponFlattening(const NodeRef& root) {
   // Post-order walk through Cat, Nest and Annotated with an explicit stack.
   struct Frame {
@@ -370,16 +422,21 @@ FlatRes changesUponFlattening(const NodeRef& root) {
       case DocKind::Empty:
       case DocKind::Char:
       case DocKind::Text:
-        r = {FlatTag::AlreadyFlat, {}};
+        r = {FlatTag::AlreadyFlat, {}, leafFit(cur)};
         break;
-      case DocKind::FlatAlt:
-        r = {FlatTag::Flattened, flatLater(static_cast<const PairNode*>(cur)->b)};
+      case DocKind::FlatAlt: {
+        NodeRef flat = flatLater(static_cast<const PairNode*>(cur)->b);
+        const std::uint32_t fit = knownFit(flat.get());
+        r = {FlatTag::Flattened, std::move(flat), fit};
         break;
-      case DocKind::Union:
-        r = {FlatTag::Flattened, static_cast<const PairNode*>(cur)->a};
+      }
+      case DocKind::Union: {
+        const NodeRef& flat = static_cast<const PairNode*>(cur)->a;
+        r = {FlatTag::Flattened, flat, knownFit(flat.get())};
         break;
+      }
       default:  // Column, WithPageWidth, Nesting
-        r = {FlatTag::Flattened, flatFunction(cur)};
+        r = {FlatTag::Flattened, flatFunction(cur), kFitImpure};
         break;
     }
     // Unwind until a Cat needs its second side analysed.
@@ -401,12 +458,16 @@ FlatRes changesUponFlattening(const NodeRef& root) {
           break;
         }
         if (r.tag != FlatTag::NeverFlat) {
+          const std::uint32_t fit = catFit(f.left.fit, r.fit);
           if (f.left.tag == FlatTag::AlreadyFlat && r.tag == FlatTag::AlreadyFlat) {
-            // stays AlreadyFlat
+            // stays AlreadyFlat: the node is its own flat form
+            if (fit != 0) p->setFitSummary(fit);
+            r.fit = fit;
           } else {
             NodeRef x = f.left.tag == FlatTag::Flattened ? std::move(f.left.doc) : p->a;
             NodeRef y = r.tag == FlatTag::Flattened ? std::move(r.doc) : p->b;
-            r = {FlatTag::Flattened, make<PairNode>(DocKind::Cat, std::move(x), std::move(y))};
+            r = {FlatTag::Flattened, make<PairNode>(DocKind::Cat, std::move(x), std::move(y)), fit};
+            if (fit != 0) r.doc.get()->setFitSummary(fit);
           }
         }
       } else if (r.tag == FlatTag::Flattened) {

@@ -503,6 +503,8 @@ enum class FlatTag : std::uint8_t { Flattened, AlreadyFlat, NeverFlat };
 struct FlatRes {
   FlatTag tag;
   NodeRef doc;  // Flattened only
+  // The fitting summary of the flat form (Node::fitSummary's encoding), where it is known.
+  std::uint32_t fit = 0;
 };
 NodeRef flatForm(const NodeRef& d);
 // The flattening steps this thread has taken so far (each node flattened, each call of a

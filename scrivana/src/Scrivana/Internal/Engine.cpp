@@ -108,22 +108,12 @@ struct Link {
   const Link* next;
 };
 
-// A node's fitting summary (Node::fitSummary): 0 unknown; kImpure, its walk can meet a
-// choice, a function, a line break or a failure; (w << 2) | 2, a walk crosses it purely,
-// advancing the column by w; (l << 2) | 3, a walk of it with less than l columns left runs
-// out of width. A concatenation's walk depends only on the node, so what one check learns
-// serves every later check that meets the node, whatever surrounds it.
-constexpr std::uint32_t kImpure = 1;
-constexpr std::int64_t kSummaryCap = (std::int64_t{1} << 29) - 1;
-std::uint32_t atLeastSummary(std::int64_t l) noexcept {
-  l = std::clamp<std::int64_t>(l, 0, kSummaryCap);
-  return (static_cast<std::uint32_t>(l) << 2) | 3U;
-}
-std::uint32_t pureSummary(std::int64_t w) noexcept {
-  if (w < 0) return kImpure;
-  if (w > kSummaryCap) return atLeastSummary(kSummaryCap);
-  return (static_cast<std::uint32_t>(w) << 2) | 2U;
-}
+// A node's fitting summary (Node::fitSummary, encoded as Node.hpp says). A concatenation's
+// walk depends only on the node, so what one check learns serves every later check that meets
+// the node, whatever surrounds it; a group's flat form gets its width when it is built.
+constexpr std::uint32_t kImpure = detail::kFitImpure;
+std::uint32_t atLeastSummary(std::int64_t l) noexcept { return detail::fitAtLeast(l); }
+std::uint32_t pureSummary(std::int64_t w) noexcept { return detail::fitPure(w); }
 class Arena {
  public:
   const Link* make(std::int64_t i, const Node* doc, LinkType type, std::uint32_t epoch, const Link* next) {

@@ -132,6 +132,24 @@ inline NodeRef::NodeRef(const NodeRef& o) noexcept : p_(o.p_) {
 }
 inline void releaseNode(const Node* n) noexcept { n->release(); }
 
+// The encoding of Node::fitSummary: 0 unknown; kFitImpure, a walk of the node can meet a
+// choice, a function, a line break or a failure; fitPure(w), a walk crosses it purely (only
+// characters, texts, annotations and silent steps), advancing the column by w;
+// fitAtLeast(l), a walk of it with less than l columns left runs out of width.
+inline constexpr std::uint32_t kFitImpure = 1;
+inline constexpr std::int64_t kFitCap = (std::int64_t{1} << 29) - 1;
+constexpr std::uint32_t fitAtLeast(std::int64_t l) noexcept {
+  l = l < 0 ? 0 : l > kFitCap ? kFitCap : l;
+  return (static_cast<std::uint32_t>(l) << 2) | 3U;
+}
+constexpr std::uint32_t fitPure(std::int64_t w) noexcept {
+  if (w < 0) return kFitImpure;
+  if (w > kFitCap) return fitAtLeast(kFitCap);
+  return (static_cast<std::uint32_t>(w) << 2) | 2U;
+}
+constexpr bool isFitPure(std::uint32_t s) noexcept { return (s & 3U) == 2U; }
+constexpr std::int64_t fitWidth(std::uint32_t s) noexcept { return s >> 2; }
+
 // Allocates a node; the result holds the one reference.
 template <class N, class... Args>
 NodeRef make(Args&&... args) {

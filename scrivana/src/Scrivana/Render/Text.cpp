@@ -99,19 +99,20 @@ platform::Text renderStrict(internal::sdetail::Source s) {
   return sink.b.toText();
 }
 
-// One handle call per character and per text; a line break is a newline, then its
-// indentation (an empty text when there is none).
+// The output goes to the handle in blocks (platform::BlockWriter): one write call per block,
+// and what was produced before a failure is written before the failure goes on.
 void renderIO(const platform::Handle& h, internal::sdetail::Source s) {
+  platform::BlockWriter w(h);
   struct Sink {
-    const platform::Handle& h;
-    void putChar(char32_t c) { h.putChar(c); }
-    void putText(const platform::Text& t) { h.putText(t); }
+    platform::BlockWriter& w;
+    void putChar(char32_t c) { w.putChar(c); }
+    void putText(const platform::Text& t) { w.putText(t); }
     void putLine(std::int64_t i) {
-      h.putChar(U'\n');
-      h.putText(internal::textSpaces(i));
+      w.putChar(U'\n');
+      w.putSpaces(i);
     }
-  } sink{h};
-  internal::sdetail::renderPlain(std::move(s), sink);
+  } sink{w};
+  w.run([&] { internal::sdetail::renderPlain(std::move(s), sink); });
 }
 
 }  // namespace scrivana::render::text::detail

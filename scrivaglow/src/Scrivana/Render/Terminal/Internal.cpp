@@ -222,40 +222,35 @@ struct Chunker {
   }
 };
 
-// Writes n spaces in pieces of the shared run of spaces.
-void putSpaces(const platform::Handle& h, std::int64_t n) {
-  constexpr std::int64_t kPiece = 512;
-  while (n > 0) {
-    const std::int64_t k = std::min(n, kPiece);
-    h.putText(scrivana::internal::textSpaces(k));
-    n -= k;
-  }
-}
-
 }  // namespace
 
 platform::Text styleToRawText(const AnsiStyle& style) { return codeTable().code(style); }
 
+// The output goes to the handle in blocks, as the plain renderer's does; what was produced
+// before a failure (a panic included) is written before the failure goes on.
 void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle> s) const {
+  platform::BlockWriter w(h);
   struct Sink {
-    const platform::Handle& h;
+    platform::BlockWriter& w;
     const CodeTable& table;
     StyleStack stack;
-    void putChar(char32_t c) { h.putChar(c); }
-    void putText(const platform::Text& t) { h.putText(t); }
+    void putChar(char32_t c) { w.putChar(c); }
+    void putText(const platform::Text& t) { w.putText(t); }
     void putLine(std::int64_t i) {
-      h.putChar(U'\n');
-      putSpaces(h, i);
+      w.putChar(U'\n');
+      w.putSpaces(i);
     }
     void annPush(const scrivana::internal::detail::Node* a) {
-      h.putText(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
+      w.putText(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
     }
-    void annPop() { h.putText(table.code(stack.pop())); }
-  } sink{h, codeTable(), {}};
-  scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
-  if (!scrivana::internal::sdetail::drain(src, sink)) panic::panicUncaughtFail();
-  if (sink.stack.size() == 0) panicStyleStackFullyConsumed();
-  if (sink.stack.size() > 1) detail::panicStylesLeft(sink.stack.size());
+    void annPop() { w.putText(table.code(stack.pop())); }
+  } sink{w, codeTable(), {}};
+  w.run([&] {
+    scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
+    if (!scrivana::internal::sdetail::drain(src, sink)) panic::panicUncaughtFail();
+    if (sink.stack.size() == 0) panicStyleStackFullyConsumed();
+    if (sink.stack.size() > 1) detail::panicStylesLeft(sink.stack.size());
+  });
 }
 
 void HPutDocFn::operator()(const platform::Handle& h, scrivana::internal::Doc<AnsiStyle> d) const {
