@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scrivana/Internal.hpp"
+#include "Scrivana/Render/String.hpp"
 
 namespace {
 using namespace scrivana::internal;
@@ -36,6 +37,35 @@ TEST(DocConcurrent, DeferredAndConstantsAreComputedOnce) {
   for (int i = 1; i < 8; ++i) {
     EXPECT_EQ(seen[static_cast<std::size_t>(i)], seen[0]);
     EXPECT_EQ(trues[static_cast<std::size_t>(i)], trues[0]);
+  }
+}
+// Nodes made on threads that have ended, shared between threads and dropped anywhere (the
+// threads' node blocks outlive them while their nodes do; the sanitizer build catches a block
+// freed too early or never).
+TEST(DocConcurrent, NodesOutliveTheThreadsThatMadeThem) {
+  std::vector<D> made(8);
+  std::vector<std::thread> ts;
+  for (int i = 0; i < 8; ++i)
+    ts.emplace_back([&, i] {
+      std::vector<D> words;
+      for (int k = 0; k < 20000; ++k) words.push_back(D(std::to_string(i * 100000 + k)));
+      made[static_cast<std::size_t>(i)] = group(vsep(words));
+    });
+  for (auto& t : ts) t.join();
+  // Each thread lays out and drops another's document, and one made on the main thread.
+  std::vector<std::string> out(8);
+  D mine = hsep(std::vector<D>(1000, D("m")));
+  ts.clear();
+  for (int i = 0; i < 8; ++i)
+    ts.emplace_back([&, i] {
+      D d = std::move(made[static_cast<std::size_t>((i + 1) % 8)]) + mine;
+      out[static_cast<std::size_t>(i)] = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, d));
+    });
+  for (auto& t : ts) t.join();
+  mine = D();
+  for (int i = 0; i < 8; ++i) {
+    const std::string first = std::to_string(((i + 1) % 8) * 100000) + "\n";
+    EXPECT_EQ(out[static_cast<std::size_t>(i)].substr(0, first.size()), first);
   }
 }
 }  // namespace
