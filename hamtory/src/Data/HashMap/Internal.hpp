@@ -1142,10 +1142,11 @@ struct Ops {
         }
     }
     if (pos >= 0) {
+      // Unlike a Leaf, a collision pair takes the new key even when the value is the very
+      // stored one (as the copying insert's new array does).
       Pair& pr = ps[pos];
       if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-        if (detail::sameValue(v, pr.value)) return true;
-        pr.value = v;
+        if (!detail::sameValue(v, pr.value)) pr.value = v;
       } else {
         pr.value = V(combine(k, v, pr.value));
       }
