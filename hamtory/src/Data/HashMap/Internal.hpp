@@ -971,19 +971,33 @@ struct Ops {
                   (static_cast<int>(Kind::Leaf) & 1) == 0 && (static_cast<int>(Kind::Collision) & 1) == 0);
     const detail::NodeHeader* p = m.p_;
     if (p == nullptr) return {nullptr, 0};
-    Shift s = 0;
+    // The hash's unread bits, five consumed per level: the index is their low five bits.
+    Hash rest = h;
     while (!detail::isInline(p) && (p->meta & 1U) != 0) {
       const detail::Block* b = static_cast<const detail::Block*>(p);
-      // The wanted slot lies at most index(h, s) slots in (exactly there in a Full node):
-      // fetch that line while the header's line arrives.
-      __builtin_prefetch(array::detail::slots<Map>(b) + index(h, s));
-      const Bitmap bm = b->word, bit = mask(h, s);
+      const Map* slots = array::detail::slots<Map>(b);
+      const unsigned i = static_cast<unsigned>(rest) & subkeyMask;
+      // The wanted slot lies at most i slots in (exactly there in a Full node): fetch that
+      // line while the header's line arrives.
+      __builtin_prefetch(slots + i);
+      const Bitmap bm = b->word, bit = Bitmap{1} << i;
       if ((bm & bit) == 0) return {nullptr, 0};
-      p = array::detail::slots<Map>(b)[sparseIndex(bm, bit)].p_;
+      p = slots[std::popcount(bm & (bit - 1))].p_;
       if (p == nullptr) return {nullptr, 0};
-      s = nextShift(s);
+      rest >>= bitsPerSubkey;
     }
-    if (detail::isInline(p) || static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
+    if (detail::isInline(p)) {
+      // A record: an integer key is its own hash, so its stored hash equals h exactly when
+      // the keys are equal and h is k's hash (known at once when the caller hashed k).
+      const auto* r = Map::recordOf(p);
+      if constexpr (detail::hashIsKey<K>) {
+        if (internal::hash(k) == h && k == r->pair.key) return {&r->pair, -1};
+      } else {
+        if (r->hash == h && k == r->pair.key) return {&r->pair, -1};
+      }
+      return {nullptr, 0};
+    }
+    if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(p);
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
