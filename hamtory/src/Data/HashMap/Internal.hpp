@@ -907,9 +907,84 @@ struct Ops {
     Map x = leaf(h, k, v);
     return copyRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
   }
+  // The copy keeps the node's layout: each record at its place in the new block (a room left
+  // unused stays so), shared children counted; a new record takes the replaced one's room, or
+  // one at the end.
   static Map copyReplace(const Map& t, std::int64_t i, Map r) {
-    const std::size_t extra = Map::recordable(r) ? 1 : 0;
-    return copyRebuild(t, t.block()->word, i, Edit::Replace, extra, [&](typename Map::NodeFill& f) { f.append(std::move(r)); });
+    using Rec = typename Map::Rec;
+    const Map* cs = t.slots();
+    const std::int64_t n = t.slotCount();
+    array::detail::prefetchSlots(cs, static_cast<std::size_t>(n));
+    const std::size_t base = Map::recordsOffset(static_cast<std::size_t>(n));
+    // The end of the last record room in use (a subtree's pointer, or null, has bit 0 clear).
+    std::size_t end = base;
+    for (std::int64_t j = 0; j < n; ++j) {
+      const detail::NodeHeader* p = cs[j].p_;
+      if (detail::isInline(p) && recordAt(p) + sizeof(Rec) > end) end = recordAt(p) + sizeof(Rec);
+    }
+    const bool rRecord = Map::recordable(r);
+    std::size_t at = 0;
+    if (rRecord) {
+      if (cs[i].p_ != nullptr && detail::isInline(cs[i].p_)) {
+        at = recordAt(cs[i].p_);
+      } else {
+        at = end;
+        end += sizeof(Rec);
+      }
+    }
+    typename Map::NodeFill f(static_cast<std::size_t>(n), (end - base) / sizeof(Rec));
+    std::byte* nb = reinterpret_cast<std::byte*>(f.b);
+    if constexpr (std::is_nothrow_copy_constructible_v<Rec> && std::is_nothrow_move_constructible_v<Rec>) {
+      // Nothing below can throw: the slots are written in one pass, a record's handle moving
+      // with it (the same offset in the new block), and the block counted full at the end.
+      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
+      const std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(nb) - reinterpret_cast<std::uintptr_t>(t.block());
+      for (std::int64_t j = 0; j < n; ++j) {
+        detail::NodeHeader* p = cs[j].p_;
+        if (p != nullptr && detail::isInline(p)) {
+          if (j != i) ::new (static_cast<void*>(nb + recordAt(p))) Rec(*Map::recordOf(p));
+          p = reinterpret_cast<detail::NodeHeader*>(reinterpret_cast<std::uintptr_t>(p) + shift);
+        } else if (j != i) {
+          array::detail::retain(p);
+        }
+        ::new (static_cast<void*>(d + j)) Map(p);
+      }
+      if (rRecord) {
+        Rec* rec = reinterpret_cast<Rec*>(nb + at);
+        if constexpr (detail::hashIsKey<K>) {
+          ::new (static_cast<void*>(rec)) Rec{Map::pairOf(r.p_)};
+        } else {
+          ::new (static_cast<void*>(rec)) Rec{Map::hashOf(r.p_), Map::pairOf(r.p_)};
+        }
+        d[i].p_ = detail::inlineHandle(f.b, rec);
+      } else {
+        d[i].p_ = std::exchange(r.p_, nullptr);
+      }
+      f.b->setConstructed(static_cast<std::uint32_t>(n));
+      return Map(f.finish(t.kind(), t.block()->word));
+    }
+    for (std::int64_t j = 0; j < n; ++j) {
+      const detail::NodeHeader* p = cs[j].p_;
+      if (j == i) {
+        if (!rRecord) {
+          f.handle(std::move(r));
+          continue;
+        }
+        f.next = reinterpret_cast<Rec*>(nb + at);
+        if (!detail::isInline(r.p_) && r.unique()) f.record(Map::hashOf(r.p_), std::move(Map::pairOf(r.p_)));
+        else f.record(Map::hashOf(r.p_), Map::pairOf(r.p_));
+      } else if (p != nullptr && detail::isInline(p)) {
+        f.next = reinterpret_cast<Rec*>(nb + recordAt(p));
+        f.record(Map::hashOf(p), Map::pairOf(p));
+      } else {
+        f.handle(Map(cs[j]));
+      }
+    }
+    return Map(f.finish(t.kind(), t.block()->word));
+  }
+  // The byte offset of a record from its block's start.
+  static std::size_t recordAt(const detail::NodeHeader* p) noexcept {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(p) >> 48) << 3;
   }
   static Map copyRemove(const Map& t, Bitmap nb, std::int64_t i) {
     return copyRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
