@@ -813,9 +813,52 @@ struct Ops {
     const std::int64_t n = t.slotCount();
     const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
     std::size_t records = newRecords;
+    // Room for each record handle (one of another block's, which a slot seldom holds, leaves
+    // its room unused when the records are copied without a throw).
+    constexpr bool noThrow = std::is_trivially_copyable_v<typename Map::Rec>;
     for (std::int64_t j = 0; j < n; ++j)
-      if (j != i || e == Edit::Insert) records += Map::inBlock(cs[j], old) ? 1 : 0;
+      if (j != i || e == Edit::Insert) records += (noThrow ? detail::isInline(cs[j].p_) : Map::inBlock(cs[j], old)) ? 1 : 0;
     typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
+    if constexpr (noThrow) {
+      // Nothing below can throw: slots move over as they are and records are copied in slot
+      // order (the rooms left unused are dropped); the block is counted full once.
+      using Rec = typename Map::Rec;
+      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
+      std::uint32_t o = 0;
+      const auto moveSlot = [&](Map& c) {
+        detail::NodeHeader* p = c.p_;
+        if (Map::inBlock(c, old)) {
+          Rec* r = f.next++;
+          ::new (static_cast<void*>(r)) Rec(*Map::recordOf(p));
+          p = detail::inlineHandle(f.b, r);
+        }
+        ::new (static_cast<void*>(d + o++)) Map(p);
+        c.p_ = nullptr;
+      };
+      const auto putNew = [&] {
+        f.b->setConstructed(o);
+        put(f);
+        o = f.b->constructed();
+      };
+      for (std::int64_t j = 0; j < n; ++j) {
+        if (j != i) {
+          moveSlot(cs[j]);
+          continue;
+        }
+        if (e != Edit::Remove) putNew();
+        if (e == Edit::Insert) {
+          moveSlot(cs[j]);
+        } else {
+          Map::destroyIn(cs[j], old);
+          ::new (static_cast<void*>(&cs[j])) Map();
+        }
+      }
+      if (e == Edit::Insert && i == n) putNew();
+      f.b->setConstructed(o);
+      t.p_ = f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb);
+      array::detail::freeEmptied<Map>(old);
+      return;
+    }
     for (std::int64_t j = 0; j < n; ++j) {
       if (j == i) {
         if (e != Edit::Remove) put(f);
