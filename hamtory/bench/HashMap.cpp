@@ -13,7 +13,8 @@
 // counters (user-mode instructions and cycles, "instructions_per_op" and "cycles_per_op"),
 // which a loaded machine changes far less than the times; where the counters cannot be opened
 // (no permission, a virtual machine without them) it reports time-stamp counter ticks
-// ("tsc_per_op") instead. Counting stops with the timer, so destruction is left out.
+// ("tsc_per_op"; nanoseconds where the processor has no such counter) instead. Counting stops
+// with the timer, so destruction is left out.
 //
 // Run each case in a process of its own (no case inherits another's heap or caches):
 //   ./hamtory_bench --benchmark_list_tests | while read -r c; do ./hamtory_bench --benchmark_filter="^$c\$"; done
@@ -26,9 +27,12 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -103,7 +107,7 @@ class WorkCounters {
   bool hardware() const { return leader_ >= 0; }
   // Instructions and cycles (or ticks and 0) so far.
   std::pair<std::uint64_t, std::uint64_t> now() const {
-    if (!hardware()) return {__rdtsc(), 0};
+    if (!hardware()) return {ticks(), 0};
     struct {
       std::uint64_t n, v[2];
     } r{};
@@ -112,6 +116,14 @@ class WorkCounters {
   }
 
  private:
+  // The time-stamp counter, or nanoseconds of the monotonic clock where there is none.
+  static std::uint64_t ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+  }
   WorkCounters() {
     leader_ = open(PERF_COUNT_HW_INSTRUCTIONS, -1);
     if (leader_ < 0) return;
