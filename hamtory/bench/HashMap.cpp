@@ -8,13 +8,31 @@
 // so no lookup follows insertion order; building is timed without destroying the result
 // (destruction runs with the timer paused); memory is what the allocator holds in chunks
 // (mallinfo2: heap and mmapped chunks) for every map alike; every map is used as its users use it.
+//
+// Beside the times, every timed case reports its work per operation from the processor's
+// counters (user-mode instructions and cycles, "instructions_per_op" and "cycles_per_op"),
+// which a loaded machine changes far less than the times; where the counters cannot be opened
+// (no permission, a virtual machine without them) it reports time-stamp counter ticks
+// ("tsc_per_op"; nanoseconds where the processor has no such counter) instead. Counting stops
+// with the timer, so destruction is left out.
+//
+// Run each case in a process of its own (no case inherits another's heap or caches):
+//   ./hamtory_bench --benchmark_list_tests | while read -r c; do ./hamtory_bench --benchmark_filter="^$c\$"; done
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
 
+#include <linux/perf_event.h>
 #include <malloc.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -78,6 +96,95 @@ std::vector<K> shuffled(std::vector<K> ks) {
   std::shuffle(ks.begin(), ks.end(), std::mt19937_64(99));
   return ks;
 }
+// The processor's counters for this process's user-mode work, opened once: instructions and
+// cycles as one group, or the time-stamp counter where they are not available.
+class WorkCounters {
+ public:
+  static WorkCounters& get() {
+    static WorkCounters c;
+    return c;
+  }
+  bool hardware() const { return leader_ >= 0; }
+  // Instructions and cycles (or ticks and 0) so far.
+  std::pair<std::uint64_t, std::uint64_t> now() const {
+    if (!hardware()) return {ticks(), 0};
+    struct {
+      std::uint64_t n, v[2];
+    } r{};
+    if (::read(leader_, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return {0, 0};
+    return {r.v[0], r.v[1]};
+  }
+
+ private:
+  // The time-stamp counter, or nanoseconds of the monotonic clock where there is none.
+  static std::uint64_t ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+  }
+  WorkCounters() {
+    leader_ = open(PERF_COUNT_HW_INSTRUCTIONS, -1);
+    if (leader_ < 0) return;
+    if (open(PERF_COUNT_HW_CPU_CYCLES, leader_) < 0) {
+      ::close(leader_);
+      leader_ = -1;
+      return;
+    }
+    ::ioctl(leader_, PERF_EVENT_IOC_ENABLE, PERF_IOC_FLAG_GROUP);
+  }
+  static int open(std::uint64_t config, int group) {
+    perf_event_attr a{};
+    a.type = PERF_TYPE_HARDWARE;
+    a.size = sizeof a;
+    a.config = config;
+    a.disabled = group < 0 ? 1 : 0;
+    a.exclude_kernel = 1;
+    a.exclude_hv = 1;
+    a.read_format = PERF_FORMAT_GROUP;
+    return static_cast<int>(::syscall(SYS_perf_event_open, &a, 0, -1, group, 0));
+  }
+  int leader_ = -1;
+};
+// Counts the work between start() and stop() (paired with the timer's resume and pause) and
+// reports it per operation: st.iterations() * ops operations.
+class OpCounter {
+ public:
+  explicit OpCounter(benchmark::State& st) : st_(st) {}
+  void start() { from_ = WorkCounters::get().now(); }
+  void stop() {
+    const auto to = WorkCounters::get().now();
+    first_ += to.first - from_.first;
+    second_ += to.second - from_.second;
+  }
+  void report(std::int64_t ops) {
+    const double n = static_cast<double>(st_.iterations()) * static_cast<double>(ops);
+    if (n <= 0) return;
+    if (WorkCounters::get().hardware()) {
+      st_.counters["instructions_per_op"] = static_cast<double>(first_) / n;
+      st_.counters["cycles_per_op"] = static_cast<double>(second_) / n;
+    } else {
+      st_.counters["tsc_per_op"] = static_cast<double>(first_) / n;
+    }
+  }
+
+ private:
+  benchmark::State& st_;
+  std::pair<std::uint64_t, std::uint64_t> from_{};
+  std::uint64_t first_ = 0, second_ = 0;
+};
+// Runs body() once per iteration, counting its work; body() does ops operations.
+template <class Body>
+void countedLoop(benchmark::State& st, std::int64_t ops, Body body) {
+  OpCounter c(st);
+  c.start();
+  for (auto _ : st) body();
+  c.stop();
+  c.report(ops);
+  st.SetItemsProcessed(st.iterations() * ops);
+}
+
 template <class K>
 M::HashMap<K, std::int64_t> ownedBuild(const std::vector<K>& ks) {
   M::HashMap<K, std::int64_t> m;
@@ -87,13 +194,19 @@ M::HashMap<K, std::int64_t> ownedBuild(const std::vector<K>& ks) {
 // Times build() and not the destruction of what it returns.
 template <class Build>
 void timedBuild(benchmark::State& st, Build build) {
+  OpCounter c(st);
+  c.start();
   for (auto _ : st) {
     auto m = build();
     benchmark::DoNotOptimize(m);
+    c.stop();
     st.PauseTiming();
     { auto gone = std::move(m); }
     st.ResumeTiming();
+    c.start();
   }
+  c.stop();
+  c.report(st.range(0));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
@@ -157,9 +270,9 @@ template <class K, std::uint64_t Seed>
 void BM_Lookup_Hamtory(benchmark::State& st) {
   auto m = ownedBuild(keysOf<K>(st.range(0), 1));
   auto probe = probesOf<K, Seed>(st.range(0));
-  for (auto _ : st)
+  countedLoop(st, st.range(0), [&] {
     for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 template <class Map, std::uint64_t Seed>
 void BM_Lookup_Std(benchmark::State& st) {
@@ -167,9 +280,9 @@ void BM_Lookup_Std(benchmark::State& st) {
   Map m;
   for (const auto& k : keysOf<K>(st.range(0), 1)) m[k] = 1;
   auto probe = probesOf<K, Seed>(st.range(0));
-  for (auto _ : st)
+  countedLoop(st, st.range(0), [&] {
     for (const auto& k : probe) benchmark::DoNotOptimize(m.find(k));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 // Deleting every key one by one in shuffled order (persistent deletes from a shared map; erase
 // for the peers). Copying the full map is outside the timing.
@@ -177,12 +290,11 @@ template <class K>
 void BM_Delete_Hamtory(benchmark::State& st) {
   auto ks = shuffled(keysOf<K>(st.range(0), 1));
   auto full = ownedBuild(keysOf<K>(st.range(0), 1));
-  for (auto _ : st) {
+  countedLoop(st, st.range(0), [&] {
     auto m = full;
     for (const auto& k : ks) m = M::delete_(k, m);
     benchmark::DoNotOptimize(m);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 template <class Map>
 void BM_Delete_Std(benchmark::State& st) {
@@ -190,35 +302,37 @@ void BM_Delete_Std(benchmark::State& st) {
   auto ks = shuffled(keysOf<K>(st.range(0), 1));
   Map full;
   for (const auto& k : ks) full[k] = 1;
+  OpCounter c(st);
   for (auto _ : st) {
     st.PauseTiming();
     Map m = full;
     st.ResumeTiming();
+    c.start();
     for (const auto& k : ks) m.erase(k);
     benchmark::DoNotOptimize(m);
+    c.stop();
   }
+  c.report(st.range(0));
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 template <class K>
 void BM_Iterate_Hamtory(benchmark::State& st) {
   auto m = ownedBuild(keysOf<K>(st.range(0), 1));
-  for (auto _ : st) {
+  countedLoop(st, st.range(0), [&] {
     std::int64_t a = 0;
     for (const auto& [k, v] : m) a += v;
     benchmark::DoNotOptimize(a);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 template <class Map>
 void BM_Iterate_Std(benchmark::State& st) {
   Map m;
   for (const auto& k : keysOf<typename Map::key_type>(st.range(0), 1)) m[k] = 1;
-  for (auto _ : st) {
+  countedLoop(st, st.range(0), [&] {
     std::int64_t a = 0;
     for (const auto& kv : m) a += kv.second;
     benchmark::DoNotOptimize(a);
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 
 // Memory per entry of a map of n Int64 keys and values (counter "bytes_per_entry"): the
@@ -283,9 +397,9 @@ template <class K>
 void BM_Keys_Lookup(benchmark::State& st) {
   auto m = ownedBuild(keysOf<K>(st.range(0), 1));
   auto probe = shuffled(keysOf<K>(st.range(0), 1));
-  for (auto _ : st)
+  countedLoop(st, st.range(0), [&] {
     for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
+  });
 }
 template <class K>
 void BM_Keys_Read(benchmark::State& st) {

@@ -499,6 +499,20 @@ TEST(HashMapRepresentation, PairsInTheirParentsBlock) {
     std::map<std::int64_t, std::int64_t> seen;
     for (const auto& [k, v] : pairs) seen[k] = v;
     EXPECT_EQ(seen, model) << step;
+    // Copies of the path from this layout: into a subtree, over a pair's room (the pair giving
+    // way to a subtree, or rewritten), and beside the pairs; the map itself stays.
+    for (const std::int64_t k : {7 + 64, 5 + 32, 9, 31, 1000}) {
+      const IMap copy = hm::insert(k, -k - 1, m);
+      auto expected = model;
+      expected[k] = -k - 1;
+      std::map<std::int64_t, std::int64_t> got;
+      for (const auto& [key, v] : hm::toList(copy)) got[key] = v;
+      EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(copy))) << step << ", copy with " << k;
+      EXPECT_EQ(got, expected) << step << ", copy with " << k;
+    }
+    seen.clear();
+    for (const auto& [k, v] : hm::toList(m)) seen[k] = v;
+    EXPECT_EQ(seen, model) << step << ", after the copies";
   };
   IMap held = m.children()[7];
   ASSERT_EQ(held.kind(), hm::Kind::Leaf);

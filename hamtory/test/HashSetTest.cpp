@@ -53,6 +53,50 @@ TEST(HashSet, WhichEqualElementSurvives) {
   EXPECT_EQ(col.asMap.pairs()[0].key.id, 1);  // kept its place
 }
 
+// Regression: a moved-in insert kept the stored element of a Collision when the new one was
+// equal to it; every route must put the new element in its place, as the copying insert does.
+TEST(HashSet, EqualElementInCollisionTakesItsPlace) {
+  using UMap = hm::HashMap<Key, platform::Unit>;
+  using Insert = std::function<Set(const Key&, Set)>;
+  const std::vector<std::pair<const char*, Insert>> routes = {
+      {"insert", [](const Key& x, Set s) { return hs::insert(x, s); }},
+      {"moved-in insert", [](const Key& x, Set s) { return hs::insert(x, std::move(s)); }},
+      {"fromList", [](const Key& x, Set s) {
+         std::vector<Key> xs = hs::toList(s);
+         xs.push_back(x);
+         return hs::fromList(xs);
+       }},
+      {"map", [](const Key& x, Set s) {  // an extra last element whose image is x
+         const std::int64_t last = hs::size(s);
+         s = hs::insert(Key{last, 5}, std::move(s));
+         return hs::map([&](const Key& y) { return y.id == last ? x : y; }, s);
+       }},
+      {"map's unsafeInsert", [](const Key& x, Set s) {
+         return Set{hm::unsafeInsert(x, platform::unit, UMap(std::move(s.asMap)))};
+       }},
+      {"map's moved-in insert", [](const Key& x, Set s) {
+         return Set{hm::insert(x, platform::unit, UMap(std::move(s.asMap)))};
+       }},
+  };
+  for (const std::int64_t n : {2, 3, 9}) {  // small Collisions, and one with its key index
+    for (const auto& [name, route] : routes) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " elements");
+      Set s;
+      for (std::int64_t i = 0; i < n; ++i) s = hs::insert(Key{i, 5}, std::move(s));
+      ASSERT_EQ(s.asMap.kind(), hm::Kind::Collision);
+      const Set r = route(Key{1, 5, 7}, std::move(s));
+      EXPECT_TRUE(isValid(r));
+      ASSERT_EQ(r.asMap.kind(), hm::Kind::Collision);
+      const auto pairs = r.asMap.pairs();
+      ASSERT_EQ(pairs.length(), n);
+      for (std::int64_t i = 0; i < n; ++i) {
+        EXPECT_EQ(pairs[i].key.id, i);
+        EXPECT_EQ(pairs[i].key.tag, i == 1 ? 7 : 0) << "position " << i;
+      }
+    }
+  }
+}
+
 TEST(HashSet, SetAlgebra) {
   Set a = of({k(1, 1), k(2, 2), k(3, 3), k(4, 3)});
   Set b = of({k(3, 3), k(5, 5)});

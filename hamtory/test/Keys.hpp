@@ -11,6 +11,7 @@ namespace hamtory_test {
 struct Key {
   std::int64_t id = 0;
   std::uint64_t h = 0;
+  int tag = 0;  // ignored by equality: tells equal keys apart
   static inline std::atomic<long> comparisons{0};
   bool operator==(const Key& o) const {
     comparisons.fetch_add(1, std::memory_order_relaxed);

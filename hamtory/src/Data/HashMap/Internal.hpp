@@ -813,9 +813,52 @@ struct Ops {
     const std::int64_t n = t.slotCount();
     const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
     std::size_t records = newRecords;
+    // Room for each record handle (one of another block's, which a slot seldom holds, leaves
+    // its room unused when the records are copied without a throw).
+    constexpr bool noThrow = std::is_trivially_copyable_v<typename Map::Rec>;
     for (std::int64_t j = 0; j < n; ++j)
-      if (j != i || e == Edit::Insert) records += Map::inBlock(cs[j], old) ? 1 : 0;
+      if (j != i || e == Edit::Insert) records += (noThrow ? detail::isInline(cs[j].p_) : Map::inBlock(cs[j], old)) ? 1 : 0;
     typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
+    if constexpr (noThrow) {
+      // Nothing below can throw: slots move over as they are and records are copied in slot
+      // order (the rooms left unused are dropped); the block is counted full once.
+      using Rec = typename Map::Rec;
+      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
+      std::uint32_t o = 0;
+      const auto moveSlot = [&](Map& c) {
+        detail::NodeHeader* p = c.p_;
+        if (Map::inBlock(c, old)) {
+          Rec* r = f.next++;
+          ::new (static_cast<void*>(r)) Rec(*Map::recordOf(p));
+          p = detail::inlineHandle(f.b, r);
+        }
+        ::new (static_cast<void*>(d + o++)) Map(p);
+        c.p_ = nullptr;
+      };
+      const auto putNew = [&] {
+        f.b->setConstructed(o);
+        put(f);
+        o = f.b->constructed();
+      };
+      for (std::int64_t j = 0; j < n; ++j) {
+        if (j != i) {
+          moveSlot(cs[j]);
+          continue;
+        }
+        if (e != Edit::Remove) putNew();
+        if (e == Edit::Insert) {
+          moveSlot(cs[j]);
+        } else {
+          Map::destroyIn(cs[j], old);
+          ::new (static_cast<void*>(&cs[j])) Map();
+        }
+      }
+      if (e == Edit::Insert && i == n) putNew();
+      f.b->setConstructed(o);
+      t.p_ = f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb);
+      array::detail::freeEmptied<Map>(old);
+      return;
+    }
     for (std::int64_t j = 0; j < n; ++j) {
       if (j == i) {
         if (e != Edit::Remove) put(f);
@@ -907,9 +950,84 @@ struct Ops {
     Map x = leaf(h, k, v);
     return copyRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
   }
+  // The copy keeps the node's layout: each record at its place in the new block (a room left
+  // unused stays so), shared children counted; a new record takes the replaced one's room, or
+  // one at the end.
   static Map copyReplace(const Map& t, std::int64_t i, Map r) {
-    const std::size_t extra = Map::recordable(r) ? 1 : 0;
-    return copyRebuild(t, t.block()->word, i, Edit::Replace, extra, [&](typename Map::NodeFill& f) { f.append(std::move(r)); });
+    using Rec = typename Map::Rec;
+    const Map* cs = t.slots();
+    const std::int64_t n = t.slotCount();
+    array::detail::prefetchSlots(cs, static_cast<std::size_t>(n));
+    const std::size_t base = Map::recordsOffset(static_cast<std::size_t>(n));
+    // The end of the last record room in use (a subtree's pointer, or null, has bit 0 clear).
+    std::size_t end = base;
+    for (std::int64_t j = 0; j < n; ++j) {
+      const detail::NodeHeader* p = cs[j].p_;
+      if (detail::isInline(p) && recordAt(p) + sizeof(Rec) > end) end = recordAt(p) + sizeof(Rec);
+    }
+    const bool rRecord = Map::recordable(r);
+    std::size_t at = 0;
+    if (rRecord) {
+      if (cs[i].p_ != nullptr && detail::isInline(cs[i].p_)) {
+        at = recordAt(cs[i].p_);
+      } else {
+        at = end;
+        end += sizeof(Rec);
+      }
+    }
+    typename Map::NodeFill f(static_cast<std::size_t>(n), (end - base) / sizeof(Rec));
+    std::byte* nb = reinterpret_cast<std::byte*>(f.b);
+    if constexpr (std::is_nothrow_copy_constructible_v<Rec> && std::is_nothrow_move_constructible_v<Rec>) {
+      // Nothing below can throw: the slots are written in one pass, a record's handle moving
+      // with it (the same offset in the new block), and the block counted full at the end.
+      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
+      const std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(nb) - reinterpret_cast<std::uintptr_t>(t.block());
+      for (std::int64_t j = 0; j < n; ++j) {
+        detail::NodeHeader* p = cs[j].p_;
+        if (p != nullptr && detail::isInline(p)) {
+          if (j != i) ::new (static_cast<void*>(nb + recordAt(p))) Rec(*Map::recordOf(p));
+          p = reinterpret_cast<detail::NodeHeader*>(reinterpret_cast<std::uintptr_t>(p) + shift);
+        } else if (j != i) {
+          array::detail::retain(p);
+        }
+        ::new (static_cast<void*>(d + j)) Map(p);
+      }
+      if (rRecord) {
+        Rec* rec = reinterpret_cast<Rec*>(nb + at);
+        if constexpr (detail::hashIsKey<K>) {
+          ::new (static_cast<void*>(rec)) Rec{Map::pairOf(r.p_)};
+        } else {
+          ::new (static_cast<void*>(rec)) Rec{Map::hashOf(r.p_), Map::pairOf(r.p_)};
+        }
+        d[i].p_ = detail::inlineHandle(f.b, rec);
+      } else {
+        d[i].p_ = std::exchange(r.p_, nullptr);
+      }
+      f.b->setConstructed(static_cast<std::uint32_t>(n));
+      return Map(f.finish(t.kind(), t.block()->word));
+    }
+    for (std::int64_t j = 0; j < n; ++j) {
+      const detail::NodeHeader* p = cs[j].p_;
+      if (j == i) {
+        if (!rRecord) {
+          f.handle(std::move(r));
+          continue;
+        }
+        f.next = reinterpret_cast<Rec*>(nb + at);
+        if (!detail::isInline(r.p_) && r.unique()) f.record(Map::hashOf(r.p_), std::move(Map::pairOf(r.p_)));
+        else f.record(Map::hashOf(r.p_), Map::pairOf(r.p_));
+      } else if (p != nullptr && detail::isInline(p)) {
+        f.next = reinterpret_cast<Rec*>(nb + recordAt(p));
+        f.record(Map::hashOf(p), Map::pairOf(p));
+      } else {
+        f.handle(Map(cs[j]));
+      }
+    }
+    return Map(f.finish(t.kind(), t.block()->word));
+  }
+  // The byte offset of a record from its block's start.
+  static std::size_t recordAt(const detail::NodeHeader* p) noexcept {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(p) >> 48) << 3;
   }
   static Map copyRemove(const Map& t, Bitmap nb, std::int64_t i) {
     return copyRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
@@ -971,19 +1089,33 @@ struct Ops {
                   (static_cast<int>(Kind::Leaf) & 1) == 0 && (static_cast<int>(Kind::Collision) & 1) == 0);
     const detail::NodeHeader* p = m.p_;
     if (p == nullptr) return {nullptr, 0};
-    Shift s = 0;
+    // The hash's unread bits, five consumed per level: the index is their low five bits.
+    Hash rest = h;
     while (!detail::isInline(p) && (p->meta & 1U) != 0) {
       const detail::Block* b = static_cast<const detail::Block*>(p);
-      // The wanted slot lies at most index(h, s) slots in (exactly there in a Full node):
-      // fetch that line while the header's line arrives.
-      __builtin_prefetch(array::detail::slots<Map>(b) + index(h, s));
-      const Bitmap bm = b->word, bit = mask(h, s);
+      const Map* slots = array::detail::slots<Map>(b);
+      const unsigned i = static_cast<unsigned>(rest) & subkeyMask;
+      // The wanted slot lies at most i slots in (exactly there in a Full node): fetch that
+      // line while the header's line arrives.
+      __builtin_prefetch(slots + i);
+      const Bitmap bm = b->word, bit = Bitmap{1} << i;
       if ((bm & bit) == 0) return {nullptr, 0};
-      p = array::detail::slots<Map>(b)[sparseIndex(bm, bit)].p_;
+      p = slots[std::popcount(bm & (bit - 1))].p_;
       if (p == nullptr) return {nullptr, 0};
-      s = nextShift(s);
+      rest >>= bitsPerSubkey;
     }
-    if (detail::isInline(p) || static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
+    if (detail::isInline(p)) {
+      // A record: an integer key is its own hash, so its stored hash equals h exactly when
+      // the keys are equal and h is k's hash (known at once when the caller hashed k).
+      const auto* r = Map::recordOf(p);
+      if constexpr (detail::hashIsKey<K>) {
+        if (internal::hash(k) == h && k == r->pair.key) return {&r->pair, -1};
+      } else {
+        if (r->hash == h && k == r->pair.key) return {&r->pair, -1};
+      }
+      return {nullptr, 0};
+    }
+    if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(p);
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
@@ -1142,10 +1274,11 @@ struct Ops {
         }
     }
     if (pos >= 0) {
+      // Unlike a Leaf, a collision pair takes the new key even when the value is the very
+      // stored one (as the copying insert's new array does).
       Pair& pr = ps[pos];
       if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-        if (detail::sameValue(v, pr.value)) return true;
-        pr.value = v;
+        if (!detail::sameValue(v, pr.value)) pr.value = v;
       } else {
         pr.value = V(combine(k, v, pr.value));
       }
