@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -53,6 +54,9 @@ class TextBuilder {
     return addBytes(utf8);
   }
   TextBuilder& add(const char* utf8) { return add(std::string_view(utf8 ? utf8 : "")); }
+  // Appends UTF-8 bytes without validation: the caller guarantees well-formed UTF-8, as for
+  // Text::unsafeFromUtf8.
+  TextBuilder& unsafeAddUtf8(std::string_view utf8) { return addBytes(utf8); }
   // `n` copies of `c` (nothing for n <= 0).
   TextBuilder& addReplicated(std::int64_t n, char32_t c);
 
@@ -93,7 +97,15 @@ class TextBuilder {
     return buf_->bytes() + size_;
   }
   void grow(std::size_t n);
-  TextBuilder& addBytes(std::string_view bytes);
+  TextBuilder& addBytes(std::string_view bytes) {
+    if (buf_ && buf_->capacity - size_ >= bytes.size()) {
+      if (!bytes.empty()) std::memcpy(buf_->bytes() + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return *this;
+    }
+    return addBytesGrowing(bytes);
+  }
+  TextBuilder& addBytesGrowing(std::string_view bytes);
 
   textdetail::Buffer* buf_ = nullptr;
   std::size_t size_ = 0;

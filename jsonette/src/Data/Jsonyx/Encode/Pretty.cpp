@@ -1,6 +1,7 @@
 #include "Data/Jsonyx/Encode/Pretty.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Platform/Json/Encode.hpp"
@@ -229,11 +230,35 @@ class Printer {
 
 const Config defConfig{Spaces{4}, KeyCompare(&keepOrder), Generic{}, false};
 
+namespace detail {
+
+thread_local std::uint64_t keyProbes = 0;
+
+std::uint64_t keyOrderProbes() noexcept { return keyProbes; }
+
+}  // namespace detail
+
+namespace {
+
+// The rank table of keyOrder: each listed key's first position, looked up by hash. The
+// equality counts the key texts each lookup examines.
+struct KeyEqual {
+  bool operator()(const Text& a, const Text& b) const noexcept {
+    ++detail::keyProbes;
+    return a == b;
+  }
+};
+using KeyRanks = std::unordered_map<Text, std::int64_t, std::hash<Text>, KeyEqual>;
+
+}  // namespace
+
 KeyCompare keyOrder(std::vector<Text> keys) {
-  return [keys = std::move(keys)](const Text& a, const Text& b) {
+  auto ranks = std::make_shared<KeyRanks>(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) ranks->try_emplace(std::move(keys[i]), static_cast<std::int64_t>(i));
+  return [ranks = std::shared_ptr<const KeyRanks>(std::move(ranks))](const Text& a, const Text& b) {
     const auto position = [&](const Text& k) -> std::int64_t {
-      const auto it = std::find(keys.begin(), keys.end(), k);
-      return it == keys.end() ? INT64_MAX : static_cast<std::int64_t>(it - keys.begin());
+      const auto it = ranks->find(k);
+      return it == ranks->end() ? INT64_MAX : it->second;
     };
     const std::int64_t pa = position(a), pb = position(b);
     return pa < pb ? Ordering::LT : pa > pb ? Ordering::GT : Ordering::EQ;
