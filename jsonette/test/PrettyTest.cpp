@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Data/Jsonyx/Encode/Pretty.hpp"
+#include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Platform/Error.hpp"
 
 namespace P = data::jsonyx::encode::pretty;
@@ -200,6 +201,20 @@ TEST(Strings, IllFormedUtf8IsWrittenAsReplacementCharacters) {
     EXPECT_EQ(text(with(P::Spaces{0}), Value::object({{t, num(1, 0)}})), "{" + q + ":1}") << c.name;
     EXPECT_EQ(bytes(P::defConfig, Value::array({Value::string(t)})), "[\n    " + q + "\n]") << c.name;
   }
+}
+
+// Under Generic, a value that is not integral takes scientific's generic form; the printer
+// writes the common one-word values itself, and must write exactly that form.
+TEST(Numbers, GenericFractionsAsTheScientificForm) {
+  const std::int64_t coefficients[] = {1, 5, -5, 12, 150, -1500, 123456789, 100000001, INT64_MAX, INT64_MIN + 1, -999999999999999999};
+  for (const std::int64_t c : coefficients)
+    for (std::int64_t e = -18; e < 0; ++e) {
+      const Scientific x{c, e};
+      if (data::scientific::isInteger(x)) continue;  // integral values take their digits
+      platform::TextBuilder expected;
+      expected << data::text::lazy::builder::scientific::scientificBuilder(x);
+      EXPECT_EQ(text(with(P::Spaces{0}), Value::number(x)), std::string(expected.utf8())) << c << "e" << e;
+    }
 }
 
 TEST(ToJSON, StandardValues) {

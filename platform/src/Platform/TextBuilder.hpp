@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/LazyText.hpp"
 #include "Platform/Text.hpp"
@@ -57,6 +58,14 @@ class TextBuilder {
   // Appends UTF-8 bytes without validation: the caller guarantees well-formed UTF-8, as for
   // Text::unsafeFromUtf8.
   TextBuilder& unsafeAddUtf8(std::string_view utf8) { return addBytes(utf8); }
+  // Appends `n` bytes that fill(char* out) writes: exactly n bytes of well-formed UTF-8.
+  template <class F>
+  TextBuilder& unsafeAddWith(std::size_t n, F&& fill) {
+    char* out = room(n);
+    std::forward<F>(fill)(out);
+    size_ += n;
+    return *this;
+  }
   // `n` copies of `c` (nothing for n <= 0).
   TextBuilder& addReplicated(std::int64_t n, char32_t c);
 

@@ -25,8 +25,22 @@ void encodeString(TextBuilder& out, const Text& t) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
   static constexpr char hex[] = "0123456789abcdef";
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (special(w)) break;
+  }
+  while (i < n && plain(p[i])) ++i;
+  if (i == n) {  // nothing to escape or check: the quoted bytes in one append
+    out.unsafeAddWith(n + 2, [&](char* o) {
+      o[0] = '"';
+      if (n != 0) std::memcpy(o + 1, p, n);
+      o[n + 1] = '"';
+    });
+    return;
+  }
   out.add(U'"');
-  std::size_t copied = 0, i = 0;  // bytes [copied, i) are checked and wait to be copied
+  std::size_t copied = 0;  // bytes [copied, i) are checked and wait to be copied
   const auto flush = [&] {
     if (i > copied) out.unsafeAddUtf8(s.substr(copied, i - copied));
   };
