@@ -75,29 +75,25 @@ std::size_t bulkByteStrings(const ByteString& in, std::size_t pos, std::uint64_t
   if (total == 0) {
     out.resize(out.size() + k);
   } else {
-    // A string of up to 16 bytes is copied as 16 (no call for its few bytes) where the input
-    // has them; the buffer has 16 bytes to spare past the strings for that.
+    // One pass copies each string into the new buffer and takes its slice: the buffer is
+    // written only here, before any slice leaves. A string of up to 16 bytes is copied as 16
+    // (no call for its few bytes) where the input has them, into 16 spare bytes at the end.
     constexpr std::size_t wide = 16;
     const std::uint8_t* const end = in.data() + in.size();
-    const ByteString buffer = ByteString::create(total + wide, [&](std::uint8_t* dst) {
-      const std::uint8_t* q = src;
-      for (std::size_t i = 0; i < k; ++i) {
-        const auto len = static_cast<std::size_t>(get::detail::loadBE<std::uint64_t>(q));
-        if (len <= wide && end - (q + 8) >= static_cast<std::ptrdiff_t>(wide)) std::memcpy(dst, q + 8, wide);
-        else if (len != 0) std::memcpy(dst, q + 8, len);
-        dst += len;
-        q += 8 + len;
-      }
-      std::memset(dst, 0, wide);
-    });
+    std::shared_ptr<std::uint8_t[]> storage = platform::detail::allocateBytes(total + wide);
+    std::uint8_t* const dst = storage.get();
+    const ByteString buffer = ByteString::view(std::move(storage), dst, total);
     std::size_t off = 0;
     for (std::size_t i = 0; i < k; ++i) {
       const auto len = static_cast<std::size_t>(get::detail::loadBE<std::uint64_t>(src));
+      if (len <= wide && end - (src + 8) >= static_cast<std::ptrdiff_t>(wide)) std::memcpy(dst + off, src + 8, wide);
+      else if (len != 0) std::memcpy(dst + off, src + 8, len);
       if (len == 0) out.emplace_back();
       else out.push_back(buffer.slice(off, len));
       off += len;
       src += 8 + len;
     }
+    std::memset(dst + total, 0, wide);
   }
   remaining -= k;
   return at - pos;
