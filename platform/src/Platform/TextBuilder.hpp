@@ -17,6 +17,26 @@
 
 namespace platform {
 
+namespace textdetail {
+// memcpy, with the short pieces most appends are (separators, keys, digits) copied as two
+// overlapping fixed-size words rather than by a call.
+inline void copyBytes(char* to, const char* from, std::size_t n) noexcept {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+}  // namespace textdetail
+
 class TextBuilder {
  public:
   TextBuilder() noexcept = default;
@@ -108,7 +128,7 @@ class TextBuilder {
   void grow(std::size_t n);
   TextBuilder& addBytes(std::string_view bytes) {
     if (buf_ && buf_->capacity - size_ >= bytes.size()) {
-      if (!bytes.empty()) std::memcpy(buf_->bytes() + size_, bytes.data(), bytes.size());
+      textdetail::copyBytes(buf_->bytes() + size_, bytes.data(), bytes.size());
       size_ += bytes.size();
       return *this;
     }

@@ -34,7 +34,7 @@ void encodeString(TextBuilder& out, const Text& t) {
   if (i == n) {  // nothing to escape or check: the quoted bytes in one append
     out.unsafeAddWith(n + 2, [&](char* o) {
       o[0] = '"';
-      if (n != 0) std::memcpy(o + 1, p, n);
+      textdetail::copyBytes(o + 1, s.data(), n);
       o[n + 1] = '"';
     });
     return;
