@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   P::Config compact = P::defConfig;
   compact.confIndent = P::Spaces{0};
   const P::Value v = P::Value::array({P::Value::string(t), P::Value::object({{t, P::Value()}})});
-  for (const P::Config* c : {&compact, &P::defConfig}) {
+  for (const P::Config* c : {static_cast<const P::Config*>(&compact), &P::defConfig}) {
     const platform::TextBuilder b = P::encodePrettyToTextBuilder_(*c, v);
     const std::string_view out = b.utf8();
     if (!platform::isValidUtf8(out)) std::abort();
