@@ -5,6 +5,8 @@
 // (the archive's own streambuf constructor), as a program that keeps its bytes in memory does.
 // Freed memory stays in the process (no mmap for large blocks, no trimming), so every side gets
 // warm pages for its fresh result. Run each benchmark in its own process: bench/run-each.sh.
+// Goals for a million short strings decoded: at most 0.45x of Boost's time into ByteString
+// slices, at most 0.5x into ShortByteString; figures in docs/bytewick.md.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

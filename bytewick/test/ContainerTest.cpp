@@ -146,6 +146,22 @@ TEST(ContainerBulk, ByteStringListsAreCopiedOnceOutOfTheInput) {
             noLabels("Failed reading: getBytes: negative length requested"));
 }
 
+// Short byte strings are built in place from the run of whole ones at hand, with the same
+// values and failures as one at a time.
+TEST(ContainerBulk, ShortByteStringListsDecodeAsOneAtATime) {
+  using platform::ShortByteString;
+  const std::vector<ShortByteString> xs{ShortByteString("alpha"), ShortByteString(), ShortByteString("b"),
+                                        ShortByteString(std::string(300, 'z')), ShortByteString("last")};
+  const ByteString bytes = s::encode(xs) + B({0xEE});
+  const auto st = g::runGetState(s::get_<std::vector<ShortByteString>>(), bytes, 0).fromRight();
+  EXPECT_EQ(st.first, xs);
+  EXPECT_EQ(st.second, B({0xEE}));
+  expectChunkingIndependent<std::vector<ShortByteString>>(s::encode(xs));
+  EXPECT_EQ(s::decode<std::vector<ShortByteString>>(be64(2) + i64(1) + B({9}) + i64(-1)).fromLeft(),
+            noLabels("Failed reading: getBytes: negative length requested"));
+  EXPECT_EQ(s::decode<std::vector<ShortByteString>>(be64(3) + i64(1) + B({9})).fromLeft(), tooFew);
+}
+
 TEST(ContainerSafety, HugeCountsFailQuickly) {
   const ByteString huge = B({0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
   EXPECT_EQ((s::decode<Map<std::uint8_t, std::uint8_t>>(huge).fromLeft()), tooFew);

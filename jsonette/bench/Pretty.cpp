@@ -2,7 +2,9 @@
 // lazy byte chunks read one by one) side by side with nlohmann::json's dump(4) of the same
 // data, each result a whole text in one buffer (and the lazy chunks read and dropped one by
 // one). The document is an array of 200,000 records (five lines each under an indent of 4)
-// with an integer, a string and a decimal; both sides are built before any timing.
+// with an integer, a string and a decimal; both sides are built before any timing. Run each
+// case in its own process (bytewick/bench/run-each.sh); the goal is at most 0.9x of dump(4)'s
+// time for both of ours, figures in docs/jsonette.md.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

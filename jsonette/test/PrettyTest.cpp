@@ -2,11 +2,13 @@
 // values a million levels deep or a million lines long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Data/Jsonyx/Encode/Pretty.hpp"
+#include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Platform/Error.hpp"
 
 namespace P = data::jsonyx::encode::pretty;
@@ -93,6 +95,40 @@ TEST(Layout, KeyOrder) {
   EXPECT_EQ(order(Text("y"), Text("z")), platform::Ordering::EQ);
 }
 
+// A key list as long as the object: every comparison of the sort looked the keys up by a
+// linear search of the list, quadratic work in the number of members.
+TEST(Layout, KeyOrderOfAsManyKeysAsMembersIsNotQuadratic) {
+  struct Work { std::uint64_t comparisons, probes; };
+  const auto work = [](int n) {
+    std::vector<Member> members;
+    std::vector<Text> keys;
+    for (int i = 0; i < n; ++i) {
+      Text k = Text::fromUtf8("k" + std::to_string(i));
+      members.emplace_back(k, num(i, 0));
+      keys.push_back(k);
+    }
+    std::reverse(keys.begin(), keys.end());
+    const P::KeyCompare order = P::keyOrder(keys);
+    std::uint64_t comparisons = 0;
+    P::Config config = with(P::Spaces{0});
+    config.confCompare = [&](const Text& a, const Text& b) {
+      ++comparisons;
+      return order(a, b);
+    };
+    const std::uint64_t before = P::detail::keyOrderProbes();
+    const std::string out = text(config, Value::object(std::move(members)));
+    EXPECT_EQ(out.substr(out.size() - 8), ",\"k0\":0}") << n;
+    return Work{comparisons, P::detail::keyOrderProbes() - before};
+  };
+  const Work small = work(2'000), large = work(16'000);
+  // n log n comparisons (about ten times as many for eight times the members), each
+  // examining a bounded number of keys.
+  EXPECT_LT(large.comparisons, 12 * small.comparisons);
+  EXPECT_LE(small.probes, 3 * small.comparisons);
+  EXPECT_LE(large.probes, 3 * large.comparisons);
+  EXPECT_GE(large.probes, large.comparisons);
+}
+
 TEST(Numbers, EachFormat) {
   const auto one = [](P::NumberFormat f, const Value& v) {
     P::Config c = with(P::Spaces{0});
@@ -138,6 +174,47 @@ TEST(Numbers, EachFormat) {
   const platform::LazyByteString lazy = P::encodePretty_(failing, Value::array(many));
   EXPECT_FALSE(lazy.chunks().head().empty());
   EXPECT_THROW(lazy.toStrict(), std::runtime_error);
+}
+
+// A Text made with unsafeFromUtf8 can hold ill-formed bytes; they were copied into the output,
+// which then was not UTF-8. Each ill-formed sequence is written as one U+FFFD, as the text
+// decodes.
+TEST(Strings, IllFormedUtf8IsWrittenAsReplacementCharacters) {
+  struct Case { const char* name; std::string in, out; };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"stray byte", "a\xff" "b", "a" + r + "b"},
+      {"lone continuation", "\x80", r},
+      {"truncated at the end", "x\xe2\x82", "x" + r},
+      {"truncated before ascii", "\xc3z", r + "z"},
+      {"surrogate", "\xed\xa0\x80", r + r + r},
+      {"overlong", "\xc0\xaf", r + r},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+      {"between escapes", "\"\xfe\n", "\\\"" + r + "\\n"},
+      {"after a long plain run", "0123456789abcdefgh\xff", "0123456789abcdefgh" + r},
+      {"well-formed kept", "\xc3\xa9\xf0\x9f\x98\x80", "\xc3\xa9\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    const Text t = Text::unsafeFromUtf8(c.in);
+    const std::string q = "\"" + c.out + "\"";
+    EXPECT_EQ(text(with(P::Spaces{0}), Value::string(t)), q) << c.name;
+    EXPECT_EQ(text(with(P::Spaces{0}), Value::object({{t, num(1, 0)}})), "{" + q + ":1}") << c.name;
+    EXPECT_EQ(bytes(P::defConfig, Value::array({Value::string(t)})), "[\n    " + q + "\n]") << c.name;
+  }
+}
+
+// Under Generic, a value that is not integral takes scientific's generic form; the printer
+// writes the common one-word values itself, and must write exactly that form.
+TEST(Numbers, GenericFractionsAsTheScientificForm) {
+  const std::int64_t coefficients[] = {1, 5, -5, 12, 150, -1500, 123456789, 100000001, INT64_MAX, INT64_MIN + 1, -999999999999999999};
+  for (const std::int64_t c : coefficients)
+    for (std::int64_t e = -18; e < 0; ++e) {
+      const Scientific x{c, e};
+      if (data::scientific::isInteger(x)) continue;  // integral values take their digits
+      platform::TextBuilder expected;
+      expected << data::text::lazy::builder::scientific::scientificBuilder(x);
+      EXPECT_EQ(text(with(P::Spaces{0}), Value::number(x)), std::string(expected.utf8())) << c << "e" << e;
+    }
 }
 
 TEST(ToJSON, StandardValues) {

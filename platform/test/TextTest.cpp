@@ -269,6 +269,23 @@ TEST(TextBuilder, CharactersTextsAndBytes) {
   EXPECT_EQ(TextBuilder().toText(), Text());
 }
 
+// Short pieces are copied as overlapping words: every length around the word sizes, at every
+// alignment of the builder's end, lands whole.
+TEST(TextBuilder, PiecesOfEveryShortLength) {
+  const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (std::size_t start = 0; start < 3; ++start) {
+    TextBuilder b;
+    std::string want(start, '.');
+    b.add(Text(want.c_str()));
+    for (std::size_t n = 0; n <= 20; ++n) {
+      b.add(Text::fromUtf8(std::string_view(source).substr(n, n)));
+      b.unsafeAddUtf8(std::string_view(source).substr(0, n));
+      want.append(source, n, n).append(source, 0, n);
+    }
+    EXPECT_EQ(std::string(b.utf8()), want) << start;
+  }
+}
+
 TEST(TextBuilder, TextsTakenEarlierNeverChange) {
   TextBuilder b;
   b.add("first");

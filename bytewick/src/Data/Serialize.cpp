@@ -1,5 +1,6 @@
 #include "Data/Serialize.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace data::serialize {
@@ -49,6 +50,13 @@ std::size_t tryByteString(const ByteString& in, std::size_t pos, ByteString& out
   if (used != 0) out = ByteString(std::span<const std::uint8_t>(in.data() + pos + 8, len));
   return used;
 }
+// Room for `more` elements past the end, growing geometrically: a count decoded a chunk at a
+// time adds a few elements per chunk, and exact growth would copy the vector for each.
+template <class T>
+void reserveMore(std::vector<T>& out, std::size_t more) {
+  const std::size_t need = out.size() + more;
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+}
 // A run of whole byte strings in the chunk: their bytes are copied once into one new buffer
 // (never shared with the input), and each string is a slice of it.
 std::size_t bulkByteStrings(const ByteString& in, std::size_t pos, std::uint64_t& remaining, std::vector<ByteString>& out) {
@@ -62,21 +70,31 @@ std::size_t bulkByteStrings(const ByteString& in, std::size_t pos, std::uint64_t
     ++k;
   }
   if (k == 0) return 0;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;  // (offset in buffer, length)
-  spans.reserve(k);
-  const ByteString buffer = ByteString::create(total, [&](std::uint8_t* dst) {
-    std::size_t q = pos, off = 0;
+  reserveMore(out, k);
+  const std::uint8_t* src = in.data() + pos;
+  if (total == 0) {
+    out.resize(out.size() + k);
+  } else {
+    // One pass copies each string into the new buffer and takes its slice: the buffer is
+    // written only here, before any slice leaves. A string of up to 16 bytes is copied as 16
+    // (no call for its few bytes) where the input has them, into 16 spare bytes at the end.
+    constexpr std::size_t wide = 16;
+    const std::uint8_t* const end = in.data() + in.size();
+    std::shared_ptr<std::uint8_t[]> storage = platform::detail::allocateBytes(total + wide);
+    std::uint8_t* const dst = storage.get();
+    const ByteString buffer = ByteString::view(std::move(storage), dst, total);
+    std::size_t off = 0;
     for (std::size_t i = 0; i < k; ++i) {
-      const auto len = static_cast<std::size_t>(get::detail::loadBE<std::uint64_t>(in.data() + q));
-      if (len != 0) std::memcpy(dst + off, in.data() + q + 8, len);
-      spans.emplace_back(off, len);
+      const auto len = static_cast<std::size_t>(get::detail::loadBE<std::uint64_t>(src));
+      if (len <= wide && end - (src + 8) >= static_cast<std::ptrdiff_t>(wide)) std::memcpy(dst + off, src + 8, wide);
+      else if (len != 0) std::memcpy(dst + off, src + 8, len);
+      if (len == 0) out.emplace_back();
+      else out.push_back(buffer.slice(off, len));
       off += len;
-      q += 8 + len;
+      src += 8 + len;
     }
-  });
-  if (total == 0) spans.assign(k, {0, 0});
-  out.reserve(out.size() + k);
-  for (const auto& [off, len] : spans) out.push_back(len == 0 ? ByteString() : buffer.slice(off, len));
+    std::memset(dst + total, 0, wide);
+  }
   remaining -= k;
   return at - pos;
 }
@@ -85,6 +103,22 @@ std::size_t tryShortByteString(const ByteString& in, std::size_t pos, platform::
   const std::size_t used = tryLength(in, pos, len);
   if (used != 0) out = platform::ShortByteString(std::span<const std::uint8_t>(in.data() + pos + 8, len));
   return used;
+}
+// Whole short strings one after another, each built in place from its bytes.
+std::size_t bulkShortByteStrings(const ByteString& in, std::size_t pos, std::uint64_t& remaining,
+                                 std::vector<platform::ShortByteString>& out) {
+  std::size_t at = pos;
+  // Each takes at least its 8-byte length: no more than that many are reserved.
+  if (pos < in.size()) reserveMore(out, static_cast<std::size_t>(std::min<std::uint64_t>(remaining, (in.size() - pos) / 8)));
+  while (remaining != 0) {
+    std::size_t len = 0;
+    const std::size_t used = tryLength(in, at, len);
+    if (used == 0) break;
+    out.emplace_back(std::span<const std::uint8_t>(in.data() + at + 8, len));
+    at += used;
+    --remaining;
+  }
+  return at - pos;
 }
 
 Get<bool> boolReader() {
@@ -206,7 +240,7 @@ Get<platform::LazyByteString> SerializeInstance<platform::LazyByteString>::get()
   return g;
 }
 Get<platform::ShortByteString> SerializeInstance<platform::ShortByteString>::get() {
-  static const Get<platform::ShortByteString> g = get::getDirect<platform::ShortByteString, &tryShortByteString>(
+  static const Get<platform::ShortByteString> g = get::getDirect<platform::ShortByteString, &tryShortByteString, &bulkShortByteStrings>(
       get::bind(get::getInt64be(), [](std::int64_t n) { return get::getShortByteString(n); }));
   return g;
 }

@@ -47,7 +47,7 @@ void TextBuilder::grow(std::size_t n) {
   buf_ = fresh;
 }
 
-TextBuilder& TextBuilder::addBytes(std::string_view bytes) {
+TextBuilder& TextBuilder::addBytesGrowing(std::string_view bytes) {
   if (bytes.empty()) return *this;
   char* out = room(bytes.size());
   std::memcpy(out, bytes.data(), bytes.size());

@@ -7,13 +7,35 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/LazyText.hpp"
 #include "Platform/Text.hpp"
 
 namespace platform {
+
+namespace textdetail {
+// memcpy, with the short pieces most appends are (separators, keys, digits) copied as two
+// overlapping fixed-size words rather than by a call.
+inline void copyBytes(char* to, const char* from, std::size_t n) noexcept {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+}  // namespace textdetail
 
 class TextBuilder {
  public:
@@ -53,6 +75,17 @@ class TextBuilder {
     return addBytes(utf8);
   }
   TextBuilder& add(const char* utf8) { return add(std::string_view(utf8 ? utf8 : "")); }
+  // Appends UTF-8 bytes without validation: the caller guarantees well-formed UTF-8, as for
+  // Text::unsafeFromUtf8.
+  TextBuilder& unsafeAddUtf8(std::string_view utf8) { return addBytes(utf8); }
+  // Appends `n` bytes that fill(char* out) writes: exactly n bytes of well-formed UTF-8.
+  template <class F>
+  TextBuilder& unsafeAddWith(std::size_t n, F&& fill) {
+    char* out = room(n);
+    std::forward<F>(fill)(out);
+    size_ += n;
+    return *this;
+  }
   // `n` copies of `c` (nothing for n <= 0).
   TextBuilder& addReplicated(std::int64_t n, char32_t c);
 
@@ -93,7 +126,15 @@ class TextBuilder {
     return buf_->bytes() + size_;
   }
   void grow(std::size_t n);
-  TextBuilder& addBytes(std::string_view bytes);
+  TextBuilder& addBytes(std::string_view bytes) {
+    if (buf_ && buf_->capacity - size_ >= bytes.size()) {
+      textdetail::copyBytes(buf_->bytes() + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return *this;
+    }
+    return addBytesGrowing(bytes);
+  }
+  TextBuilder& addBytesGrowing(std::string_view bytes);
 
   textdetail::Buffer* buf_ = nullptr;
   std::size_t size_ = 0;

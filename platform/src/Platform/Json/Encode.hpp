@@ -1,8 +1,10 @@
 #pragma once
 // Platform/Json/Encode.hpp: the compact JSON text of strings, booleans, null and numbers.
 // Strings are quoted with the standard escapes: \" and \\, \b \f \n \r \t, other control
-// characters as \u00XX; everything else, non-ASCII included, as its UTF-8. Numbers are
-// written by the number type's JsonNumberInstance<N>::encode.
+// characters as \u00XX; everything else, non-ASCII included, as its UTF-8. A text holding
+// ill-formed bytes (made with Text::unsafeFromUtf8) is written as it decodes: each ill-formed
+// sequence as one U+FFFD, so the output is always UTF-8. Numbers are written by the number
+// type's JsonNumberInstance<N>::encode.
 #include "Platform/Json/Value.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/TextBuilder.hpp"

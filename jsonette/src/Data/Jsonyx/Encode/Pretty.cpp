@@ -1,6 +1,9 @@
 #include "Data/Jsonyx/Encode/Pretty.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
 
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Platform/Json/Encode.hpp"
@@ -22,7 +25,36 @@ void JsonNumberInstance<data::scientific::Scientific>::encode(TextBuilder& out, 
       out.addDecimal(c);
       return;
     }
-    out << data::text::lazy::builder::scientific::scientificBuilder(x);
+    // Scientific's generic form of c × 10^e with e < 0 and no trailing zero in c: for n digits
+    // at a digit exponent d = n + e (value = 0.digits × 10^d), "0.digits" when d is 0,
+    // "int.frac" when d is 1 to 7 (d < n always), and the exponent form otherwise.
+    char digits[24];
+    const std::uint64_t magnitude = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    const auto n = static_cast<std::int64_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    const std::int64_t d = n + e;
+    char text[48];
+    char* o = text;
+    if (c < 0) *o++ = '-';
+    const auto put = [&o](const char* from, std::int64_t k) {
+      std::memcpy(o, from, static_cast<std::size_t>(k));
+      o += k;
+    };
+    if (d == 0) {
+      put("0.", 2);
+      put(digits, n);
+    } else if (d > 0 && d <= 7) {
+      put(digits, d);
+      *o++ = '.';
+      put(digits + d, n - d);
+    } else {
+      *o++ = digits[0];
+      *o++ = '.';
+      if (n == 1) *o++ = '0';
+      else put(digits + 1, n - 1);
+      *o++ = 'e';
+      o = std::to_chars(o, text + sizeof text, d - 1).ptr;
+    }
+    out.unsafeAddUtf8(std::string_view(text, static_cast<std::size_t>(o - text)));
     return;
   }
   static const sc::Scientific limit{1, 20};
@@ -110,8 +142,21 @@ class Printer {
     }
     newline_ = !state_.pNewline.empty();
     run_ = Text::replicateChar(256, unitChar_);
-    if (unitWidth_ > 0 && unitWidth_ <= 64)
-      for (std::int64_t level = 0; level < 32; ++level) levels_.push_back(Text::replicateChar(unitWidth_ * level, unitChar_));
+    // The first levels' texts before an item after the first (separator, line break and
+    // indentation) and before a closing bracket (line break and indentation), each one piece.
+    if (unitWidth_ <= 64)
+      for (std::int64_t level = 0; level < 32; ++level) {
+        TextBuilder lead, close;
+        lead.add(state_.pItemSep);
+        if (newline_) {
+          lead.add(U'\n');
+          close.add(U'\n');
+        }
+        lead.addReplicated(unitWidth_ * level, unitChar_);
+        close.addReplicated(unitWidth_ * level, unitChar_);
+        leads_.push_back(lead.toText());
+        closeLeads_.push_back(close.toText());
+      }
     reorder_ = reorders(config.confCompare);
     trailingNewline_ = config.confTrailingNewline;
   }
@@ -130,14 +175,19 @@ class Printer {
       if (f.next < f.count) {
         const std::size_t i = f.next++;
         const std::int64_t level = f.level + 1;
-        if (i > 0) {
-          out.add(state_.pItemSep);
-          if (newline_) out.add(U'\n');
+        if (level < static_cast<std::int64_t>(leads_.size())) {
+          const std::string_view lead = leads_[static_cast<std::size_t>(level)].utf8();
+          out.unsafeAddUtf8(i > 0 ? lead : lead.substr(state_.pItemSep.utf8().size() + newline_));
+        } else {
+          if (i > 0) {
+            out.add(state_.pItemSep);
+            if (newline_) out.add(U'\n');
+          }
+          indent(out, level);
         }
-        indent(out, level);
         const Value* item;
         if (f.object) {
-          const Member* m = f.order[i];
+          const Member* m = f.order.empty() ? &f.value->members()[i] : f.order[i];
           platform::json::encodeString(out, m->first);
           out.add(state_.pKeyValSep);
           item = &m->second;
@@ -146,8 +196,12 @@ class Printer {
         }
         open(out, *item, level);  // may push a frame: f is not used after this
       } else {
-        if (newline_) out.add(U'\n');
-        indent(out, f.level);
+        if (f.level < static_cast<std::int64_t>(closeLeads_.size())) {
+          out.add(closeLeads_[static_cast<std::size_t>(f.level)]);
+        } else {
+          if (newline_) out.add(U'\n');
+          indent(out, f.level);
+        }
         out.add(f.object ? U'}' : U']');
         --depth_;
       }
@@ -164,17 +218,12 @@ class Printer {
     bool object = false;
     std::size_t next = 0, count = 0;
     std::int64_t level = 0;
-    std::vector<const Member*> order;  // an object's members in printing order
+    std::vector<const Member*> order;  // a reordered object's members in printing order
   };
 
-  // unit × level characters: the texts of the first levels are kept, deeper ones are
-  // appended from a run of 256.
+  // unit × level characters, appended from a run of 256.
   void indent(TextBuilder& out, std::int64_t level) {
     if (level <= 0 || unitWidth_ <= 0) return;
-    if (level < static_cast<std::int64_t>(levels_.size())) {
-      out.add(levels_[static_cast<std::size_t>(level)]);
-      return;
-    }
     platform::Int128 n = platform::Int128(unitWidth_) * level;
     for (; n > 256; n -= 256) out.add(run_);
     out.addReplicated(static_cast<std::int64_t>(n), unitChar_);
@@ -201,10 +250,10 @@ class Printer {
         f.next = 0;
         f.count = count;
         f.level = level;
-        f.order.clear();
-        if (object) {
+        f.order.clear();  // empty: the members in the object's own order
+        if (object && reorder_) {
           for (const Member& m : v.members()) f.order.push_back(&m);
-          if (reorder_) state_.pSort(f.order);
+          state_.pSort(f.order);
         }
         return;
       }
@@ -216,7 +265,7 @@ class Printer {
   Value root_;
   PState state_;
   Text run_;
-  std::vector<Text> levels_;
+  std::vector<Text> leads_, closeLeads_;
   char32_t unitChar_ = U' ';
   std::int64_t unitWidth_ = 0;
   bool newline_ = true, reorder_ = false, trailingNewline_ = false;
@@ -229,11 +278,35 @@ class Printer {
 
 const Config defConfig{Spaces{4}, KeyCompare(&keepOrder), Generic{}, false};
 
+namespace detail {
+
+thread_local std::uint64_t keyProbes = 0;
+
+std::uint64_t keyOrderProbes() noexcept { return keyProbes; }
+
+}  // namespace detail
+
+namespace {
+
+// The rank table of keyOrder: each listed key's first position, looked up by hash. The
+// equality counts the key texts each lookup examines.
+struct KeyEqual {
+  bool operator()(const Text& a, const Text& b) const noexcept {
+    ++detail::keyProbes;
+    return a == b;
+  }
+};
+using KeyRanks = std::unordered_map<Text, std::int64_t, std::hash<Text>, KeyEqual>;
+
+}  // namespace
+
 KeyCompare keyOrder(std::vector<Text> keys) {
-  return [keys = std::move(keys)](const Text& a, const Text& b) {
+  auto ranks = std::make_shared<KeyRanks>(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) ranks->try_emplace(std::move(keys[i]), static_cast<std::int64_t>(i));
+  return [ranks = std::shared_ptr<const KeyRanks>(std::move(ranks))](const Text& a, const Text& b) {
     const auto position = [&](const Text& k) -> std::int64_t {
-      const auto it = std::find(keys.begin(), keys.end(), k);
-      return it == keys.end() ? INT64_MAX : static_cast<std::int64_t>(it - keys.begin());
+      const auto it = ranks->find(k);
+      return it == ranks->end() ? INT64_MAX : it->second;
     };
     const std::int64_t pa = position(a), pb = position(b);
     return pa < pb ? Ordering::LT : pa > pb ? Ordering::GT : Ordering::EQ;

@@ -88,8 +88,16 @@ struct Config {
 extern const Config defConfig;
 
 // Listed keys first, in the order of their first occurrence; every other key after them, in
-// the order the object gives (EQ among themselves). Keys compare as exact text.
+// the order the object gives (EQ among themselves). Keys compare as exact text. The keys are
+// ranked once, in a hash table, so that a comparison costs two lookups whatever the list's
+// length.
 KeyCompare keyOrder(std::vector<platform::Text> keys);
+
+namespace detail {
+// The key texts that keyOrder's comparisons have examined on this thread so far: the work of
+// its lookups, for tests.
+std::uint64_t keyOrderProbes() noexcept;
+}  // namespace detail
 
 // ---- printer state ----
 
