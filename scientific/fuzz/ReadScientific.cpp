@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "Data/ByteString/Builder/Scientific.hpp"
@@ -37,14 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextBuilder tb;
     tb << data::text::lazy::builder::scientific::formatScientificBuilder(platform::FPFormat::Exponent, 3, s);
     if (tb.utf8() != sc::formatScientific(platform::FPFormat::Exponent, 3, s)) std::abort();
-    // The exponent form reads back as the same value, unless its written exponent (the
-    // stored one plus the digits moved behind the point) leaves the 64-bit range, which
-    // reading refuses.
-    const std::int64_t exponent = sc::base10Exponent(s);
-    const bool nearLimit = exponent > INT64_MAX - 4096 || exponent < INT64_MIN + 4096;
-    const auto back = sc::scientificP(e);
-    if (!nearLimit && (back.empty() || !back.back().second.empty() || !(back.back().first == s))) std::abort();
+    // The exponent and generic forms read back as the same value, at the exponent limits too.
+    for (const std::string& form : {e, g}) {
+      const auto back = sc::scientificP(form);
+      if (back.empty() || !back.back().second.empty() || !(back.back().first == s)) std::abort();
+    }
   }
-  if (platform::isValidUtf8(text)) (void)platform::readMaybe<sc::Scientific>(text);
+  if (platform::isValidUtf8(text)) {
+    (void)platform::readMaybe<sc::Scientific>(text);
+    // reads gives every parse of the notation, with the same rests.
+    const auto all = platform::reads<sc::Scientific>(text);
+    for (const auto& [s, rest] : parses) {
+      bool found = false;
+      for (const auto& [v, r] : all) found = found || (r.data() == rest.data() && v.coefficient == s.coefficient &&
+                                                       v.base10Exponent == s.base10Exponent);
+      if (!found) std::abort();
+    }
+  }
   return 0;
 }
