@@ -2,6 +2,7 @@
 // the operations that must stay cheap on any value: order, equality, hashing, the exponent
 // and generic forms, bounded conversions. Checks that the text read back equals the value
 // and that the builders agree with formatScientific.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,10 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextBuilder tb;
     tb << data::text::lazy::builder::scientific::formatScientificBuilder(platform::FPFormat::Exponent, 3, s);
     if (tb.utf8() != sc::formatScientific(platform::FPFormat::Exponent, 3, s)) std::abort();
-    // The exponent and generic forms read back as the same value, at the exponent limits too.
+    // The exponent and generic forms read back as the same value, at the exponent limits too,
+    // unless the coefficient ends in more zeros than reading lets a top exponent give back.
+    const std::string cs = s.coefficient.toString();
+    const std::size_t zeros = cs.size() - 1 - std::min(cs.find_last_not_of('0'), cs.size() - 1);
+    const bool tooManyZeros = sc::base10Exponent(s) > 0 && zeros > 4096;
     for (const std::string& form : {e, g}) {
       const auto back = sc::scientificP(form);
-      if (back.empty() || !back.back().second.empty() || !(back.back().first == s)) std::abort();
+      if (!tooManyZeros && (back.empty() || !back.back().second.empty() || !(back.back().first == s))) std::abort();
     }
   }
   if (platform::isValidUtf8(text)) {

@@ -609,6 +609,12 @@ Scientific fromFloatDigits(float x) { return fromFloat(x); }
 
 // ---- reading ----
 
+namespace {
+// How far above the 64-bit range a written exponent may lie, beyond the digits written, for
+// the coefficient to take the excess as zeros: reading stays linear in the text.
+constexpr std::int64_t maxReadExcess = 4096;
+}  // namespace
+
 std::vector<std::pair<Scientific, std::string_view>> scientificP(std::string_view text) {
   std::vector<std::pair<Scientific, std::string_view>> out;
   const auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
@@ -661,6 +667,12 @@ std::vector<std::pair<Scientific, std::string_view>> scientificP(std::string_vie
       for (; isDigit(p); ++p)
         if (k < saturated) k = k * 10 + (text[p] - '0');
       Int128 e = Int128(correction) + (expNegative ? -k : k);
+      // Beyond the range by at most the digits written and 4,096, the coefficient takes the
+      // excess: "2.01e9223372036854775810" (how {2010, 2^63 - 1} shows) reads as that value.
+      if (e > INT64_MAX && c.signum() != 0 && e - INT64_MAX <= Int128(digitCount) + maxReadExcess) {
+        c = c * platform::pow(Integer(10), static_cast<std::uint64_t>(e - INT64_MAX));
+        e = INT64_MAX;
+      }
       // Below the range, trailing zeros of the written digits move into the exponent, so
       // that "1.0e-9223372036854775808" (how 1e(-2^63) shows) reads as {1, -2^63}.
       if (e < INT64_MIN && c.signum() != 0) {
