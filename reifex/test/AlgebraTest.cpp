@@ -1,6 +1,11 @@
 // Substitution, free variables, the well-scoped order, unification, synonyms and infix types.
 #include "Fixtures.hpp"
 
+#include <FamilyTest/SmallStack.hpp>
+#include <Language/Lumo/Vexil/Datatype/Internal.hpp>
+
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace reifex_test;
@@ -172,6 +177,73 @@ TEST(Unification, PairsAndMessages) {
             "Unable to unify types (ConT Int) and (ConT Bool)");
 }
 
+namespace {
+// F v0 ... v(n-1) and F C0 ... C(n-1), or F v1 ... vn when chained: v(i) is bound to v(i+1).
+std::pair<Type, Type> spines(int n, bool chained) {
+  Type vs = con("F"), cs = con("F");
+  for (int i = 0; i < n; ++i) {
+    vs = app(std::move(vs), VarT(mkName("v" + std::to_string(i))));
+    cs = app(std::move(cs), chained ? VarT(mkName("v" + std::to_string(i + 1))) : ConT(mkName("C" + std::to_string(i))));
+  }
+  return {vs, cs};
+}
+// The substitution steps of unifying the spines, after checking the result.
+std::uint64_t unificationSteps(int n, bool chained) {
+  auto [vs, cs] = spines(n, chained);
+  const std::uint64_t before = internal::substitutionSteps();
+  UnifyResult r = unify_(vs, cs);
+  const std::uint64_t steps = internal::substitutionSteps() - before;
+  const Map* m = std::get_if<Map>(&r);
+  EXPECT_TRUE(m && m->size() == static_cast<std::size_t>(n));
+  if (!m) return steps;
+  const Type last = chained ? VarT(mkName("v" + std::to_string(n))) : ConT(mkName("C" + std::to_string(n - 1)));
+  EXPECT_EQ(m->at(mkName("v" + std::to_string(n - 1))), last);
+  EXPECT_EQ(m->at(mkName("v0")), chained ? last : con("C0"));
+  return steps;
+}
+}  // namespace
+
+// Every new binding used to be substituted into all earlier ones: quadratic in the variables.
+TEST(Unification, WorkIsLinearInTheBindings) {
+  for (bool chained : {false, true}) {
+    const std::uint64_t small = unificationSteps(2'000, chained), large = unificationSteps(4'000, chained);
+    EXPECT_LE(large, 2 * small + 16) << chained;
+  }
+  // The occurs check and the reported pair see every binding applied.
+  Type a = var("a"), b = var("b");
+  UnifyResult r = unify_(app(con("P"), a, b), app(con("P"), app(con("L"), b), app(con("L"), a)));
+  ASSERT_TRUE((std::holds_alternative<std::pair<Type, Type>>(r)));
+  EXPECT_EQ((std::get<std::pair<Type, Type>>(r)), (std::pair<Type, Type>{b, app(con("L"), app(con("L"), b))}));
+  family_test::onSmallStack([] {
+    for (bool chained : {false, true}) (void)unificationSteps(1'000'000, chained);
+  });
+}
+
+// T0 = Int, T(i) = (T(i-1), T(i-1)): each use of a synonym used to be expanded anew, so the
+// work doubled with every synonym.
+TEST(Synonyms, WhatIsExpandedOnceIsShared) {
+  const auto requests = [](int n) {
+    DeclEnv env;
+    addSynonym(env, "T0", {}, con("Int"));
+    for (int i = 1; i <= n; ++i) {
+      const std::string prev = "T" + std::to_string(i - 1);
+      addSynonym(env, ("T" + std::to_string(i)).c_str(), {},
+                 app(platform::reflect::TupleT(2), ConT(mkName(prev)), ConT(mkName(prev))));
+    }
+    Type t = resolveTypeSynonyms(env, ConT(mkName("T" + std::to_string(n))));
+    for (int i = n; i > 0; --i) {
+      EXPECT_EQ(t.tag(), platform::reflect::TypeTag::AppT);
+      EXPECT_TRUE(t.left().right().sameNode(t.right())) << i;
+      Type next = t.right();
+      t = next;
+    }
+    EXPECT_EQ(t, con("Int"));
+    return env.requests().size();
+  };
+  const std::size_t small = requests(30), large = requests(60);
+  EXPECT_LE(large, 2 * small + 2);
+}
+
 TEST(Synonyms, ExpansionTable) {
   DeclEnv env;
   addSynonym(env, "Pair", {"x", "y"}, app(con("P"), var("x"), var("y")));
@@ -200,8 +272,9 @@ TEST(Synonyms, ExpansionTable) {
   for (const auto& c : cases) EXPECT_EQ(resolveTypeSynonyms(env, c.in), c.out) << show(c.in);
 
   env.clearRequests();
+  // Requests follow the definitions; the argument, met twice as one shared node, is asked once.
   resolveTypeSynonyms(env, app(con("Twice"), con("A")));
-  EXPECT_EQ(env.requests(), (std::vector<std::string>{"reify Twice", "reify Pair", "reify P", "reify A", "reify A"}));
+  EXPECT_EQ(env.requests(), (std::vector<std::string>{"reify Twice", "reify Pair", "reify P", "reify A"}));
 }
 
 TEST(Synonyms, CyclesFailInsteadOfLooping) {

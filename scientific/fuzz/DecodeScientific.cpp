@@ -1,10 +1,12 @@
 // Decodes arbitrary bytes in the binary form of Scientific, split into chunks at a point the
 // first byte chooses; a decoded value encodes back to the bytes it was read from, unless the
 // input used one of the forms the encoder never writes (a tag other than 0 or 1, a sign byte
-// other than 1 or 0xFF, high zero bytes, a large form for a small value, a wrapped exponent).
+// other than 1 or 0xFF, high zero bytes, a large form for a small value). An exponent beyond
+// 64 bits and a magnitude beyond Integer's limit are failures, as short input is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Data/Scientific.hpp"
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                            platform::ByteString(std::span<const std::uint8_t>(payload + cut, n - cut))});
   auto r = platform::decodeOrFail<sc::Scientific>(input);
   if (r.isLeft()) {
-    if (std::get<2>(r.fromLeft()) != "not enough bytes") std::abort();
+    const std::string& msg = std::get<2>(r.fromLeft());
+    if (msg != "not enough bytes" && msg != "Scientific exponent out of range" && msg != "Integer too large") std::abort();
     return 0;
   }
   const auto& [rest, consumed, value] = r.fromRight();

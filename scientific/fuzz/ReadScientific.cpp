@@ -2,9 +2,11 @@
 // the operations that must stay cheap on any value: order, equality, hashing, the exponent
 // and generic forms, bounded conversions. Checks that the text read back equals the value
 // and that the builders agree with formatScientific.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "Data/ByteString/Builder/Scientific.hpp"
@@ -37,14 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextBuilder tb;
     tb << data::text::lazy::builder::scientific::formatScientificBuilder(platform::FPFormat::Exponent, 3, s);
     if (tb.utf8() != sc::formatScientific(platform::FPFormat::Exponent, 3, s)) std::abort();
-    // The exponent form reads back as the same value, unless its written exponent (the
-    // stored one plus the digits moved behind the point) leaves the 64-bit range, which
-    // reading refuses.
-    const std::int64_t exponent = sc::base10Exponent(s);
-    const bool nearLimit = exponent > INT64_MAX - 4096 || exponent < INT64_MIN + 4096;
-    const auto back = sc::scientificP(e);
-    if (!nearLimit && (back.empty() || !back.back().second.empty() || !(back.back().first == s))) std::abort();
+    // The exponent and generic forms read back as the same value, at the exponent limits too,
+    // unless the coefficient ends in more zeros than reading lets a top exponent give back.
+    const std::string cs = s.coefficient.toString();
+    const std::size_t zeros = cs.size() - 1 - std::min(cs.find_last_not_of('0'), cs.size() - 1);
+    const bool tooManyZeros = sc::base10Exponent(s) > 0 && zeros > 4096;
+    for (const std::string& form : {e, g}) {
+      const auto back = sc::scientificP(form);
+      if (!tooManyZeros && (back.empty() || !back.back().second.empty() || !(back.back().first == s))) std::abort();
+    }
   }
-  if (platform::isValidUtf8(text)) (void)platform::readMaybe<sc::Scientific>(text);
+  if (platform::isValidUtf8(text)) {
+    (void)platform::readMaybe<sc::Scientific>(text);
+    // reads gives every parse of the notation, with the same rests.
+    const auto all = platform::reads<sc::Scientific>(text);
+    for (const auto& [s, rest] : parses) {
+      bool found = false;
+      for (const auto& [v, r] : all) found = found || (r.data() == rest.data() && v.coefficient == s.coefficient &&
+                                                       v.base10Exponent == s.base10Exponent);
+      if (!found) std::abort();
+    }
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "Utils.hpp"
 
 #include "Data/Primitive/Array.hpp"
+#include "Data/Scientific.hpp"
 #include "Platform/Error.hpp"
 
 namespace utils {
@@ -43,6 +44,10 @@ void negativeMagnitude() { platform::fatal("Utils.magnitude: negative exponent")
 
 std::pair<int, std::vector<int>> roundTo(std::int64_t d, const std::vector<int>& digits) {
   if (d < 0) return {0, digits};
+  // Padding beyond the digits given is bounded as every expansion of digits is.
+  if (static_cast<std::uint64_t>(d) > digits.size() && d > data::scientific::maxExpandedDigits)
+    throw std::length_error("Utils.roundTo: a run of " + std::to_string(d) + " digits is more than " +
+                            std::to_string(data::scientific::maxExpandedDigits));
   const auto n = static_cast<std::size_t>(d);
   std::vector<int> kept(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(std::min(n, digits.size())));
   kept.resize(n, 0);

@@ -70,7 +70,8 @@ T magnitude(std::int64_t e) {
 // Keeps d digits of a digit list (most significant first, each 0 to 9), rounding the dropped
 // part with ties to even: (carry, digits), with carry 1 and the list 1 followed by d zeros
 // when rounding overflowed every kept digit. A short list is padded with zeros; a negative d
-// keeps the list unchanged.
+// keeps the list unchanged. Padding to more than maxExpandedDigits (10^8) digits throws
+// std::length_error "Utils.roundTo: a run of <d> digits is more than 100000000".
 std::pair<int, std::vector<int>> roundTo(std::int64_t d, const std::vector<int>& digits);
 
 // The character of a digit value: code 48 + v. No range check.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Platform/Read.hpp"
+#include "Platform/Show.hpp"
 #include "Support.hpp"
 
 using namespace scitest;
@@ -136,12 +137,39 @@ TEST(ScientificP, Alternatives) {
       {"", {}}, {" 1", {}}, {".5", {}}, {"-", {}}, {"+.5", {}}, {"- 5", {}}, {"--5", {}}, {"e5", {}},
       // Exponents beyond 64 bits give no exponent alternative instead of wrapping.
       {"1e9223372036854775807", {{"1 0", "e9223372036854775807"}, {"1 9223372036854775807", ""}}},
-      {"1e9223372036854775808", {{"1 0", "e9223372036854775808"}}},
+      {"1e9223372036854775808", {{"1 0", "e9223372036854775808"}, {"10 9223372036854775807", ""}}},
+      {"1e9223372036854785808", {{"1 0", "e9223372036854785808"}}},
       {"0.1e-9223372036854775807", {{"1 -1", "e-9223372036854775807"}, {"1 -9223372036854775808", ""}}},
       {"0.01e-9223372036854775807", {{"1 -2", "e-9223372036854775807"}}},
       {"1e99999999999999999999999", {{"1 0", "e99999999999999999999999"}}},
+      // The exponent is taken in full before its range is checked: -2^63 itself is in range.
+      {"1e-9223372036854775808", {{"1 0", "e-9223372036854775808"}, {"1 -9223372036854775808", ""}}},
+      {"1.0e9223372036854775808", {{"10 -1", "e9223372036854775808"}, {"10 9223372036854775807", ""}}},
+      // Below the range, written trailing zeros move into the exponent; other digits do not.
+      {"1.0e-9223372036854775808", {{"10 -1", "e-9223372036854775808"}, {"1 -9223372036854775808", ""}}},
+      {"100e-9223372036854775810", {{"100 0", "e-9223372036854775810"}, {"1 -9223372036854775808", ""}}},
+      {"1.5e-9223372036854775808", {{"15 -1", "e-9223372036854775808"}}},
+      // Above it, the coefficient takes an excess of no more than the digits written.
+      {"2.01e9223372036854775810", {{"201 -2", "e9223372036854775810"}, {"2010 9223372036854775807", ""}}},
+      {"2.01e9223372036854775812", {{"201 -2", "e9223372036854775812"}, {"201000 9223372036854775807", ""}}},
+      {"2e9223372036854779905", {{"2 0", "e9223372036854779905"}}},  // 4,098 above: one too many
+      {"0.0e-9223372036854775808", {{"0 -1", "e-9223372036854775808"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parses(c.text), c.alts) << c.text;
+}
+
+// show of 10e(2^63 - 1) and of 1e(-2^63) gave text that did not read back.
+TEST(ReadScientific, ShowReadsBackAtTheExponentLimits) {
+  const Scientific values[] = {S(10, INT64_MAX), S(1, INT64_MIN), S(-7, INT64_MIN), S(123, INT64_MAX),
+                               S(big("123456789012345678901234567890"), INT64_MIN), S(5, INT64_MAX - 1),
+                               S(2010, INT64_MAX), S(-7000, INT64_MAX - 1),
+                               S(Integer(255) * platform::pow(Integer(10), 4000), INT64_MAX)};
+  for (const Scientific& x : values) {
+    const std::string text = platform::show(x);
+    auto back = platform::readMaybe<Scientific>(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(*back, x) << text;
+  }
 }
 
 TEST(ScientificP, LongInputsReadInOnePass) {
@@ -170,6 +198,19 @@ TEST(ReadScientific, WholeTextsAndParentheses) {
   auto at11 = platform::readsPrec<Scientific>(11, "-2");
   ASSERT_EQ(at11.size(), 1u);
   EXPECT_EQ(rep(at11[0].first), "-2 0");
+  // reads gives every parse of the notation, the shorter ones first, also those that end
+  // inside what the lexer takes as one number.
+  const auto readsRep = [](std::string_view t) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [v, rest] : platform::reads<Scientific>(t)) out.emplace_back(rep(v), std::string(rest));
+    return out;
+  };
+  using Alts = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(readsRep("1e5"), (Alts{{"1 0", "e5"}, {"1 5", ""}}));
+  EXPECT_EQ(readsRep("  -2.5E-1 x"), (Alts{{"-25 -1", "E-1 x"}, {"-25 -2", " x"}}));
+  EXPECT_EQ(readsRep("(1e5) y"), (Alts{{"1 5", " y"}}));
+  EXPECT_EQ(readsRep("7 e5"), (Alts{{"7 0", " e5"}}));
+  EXPECT_EQ(readsRep("e5"), Alts{});
   auto list = platform::readMaybe<std::vector<Scientific>>("[1, -2.5e1 ,3]");
   ASSERT_TRUE(list.has_value());
   ASSERT_EQ(list->size(), 3u);

@@ -156,13 +156,13 @@ TEST(Binary, EncodedForms) {
   EXPECT_EQ(empty.toByteString().size(), 8u);
 }
 
-TEST(Binary, DecodingAcceptsEveryTagAndSignAndWrapsTheExponent) {
+TEST(Binary, DecodingAcceptsEveryTagAndSign) {
   struct Case { std::vector<std::uint8_t> in; std::string value; };
   const Case cases[] = {
       {{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 0}, "-5 0"},
       {{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "0 0"},
       {{7, 1, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0}, "9 0"},  // any tag but 0 is the large form
-      {{0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 3, 0, 0, 0, 0, 0, 0, 0, 1}, "1 3"},
+      {{0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 3, 0, 0, 0, 0, 0, 0, 0, 0}, "1 3"},  // high zero bytes
       {{1, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2}, "0 2"},  // a negative count: no bytes
   };
   for (const auto& c : cases) {
@@ -194,6 +194,34 @@ TEST(Binary, ShortInputFailsWithNotEnoughBytes) {
     ASSERT_TRUE(r.isLeft());
     EXPECT_EQ(std::get<2>(r.fromLeft()), "not enough bytes");
   }
+}
+
+// An exponent encoded in more bytes than 64 bits hold used to wrap (2^64 + 5 decoded as 5).
+TEST(Binary, ExponentBeyond64BitsFailsInsteadOfWrapping) {
+  const std::vector<std::vector<std::uint8_t>> inputs = {
+      {0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 5, 0, 0, 0, 0, 0, 0, 0, 1},           // 2^64 + 5
+      {0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0x80},           // 2^63
+      {0, 0, 0, 0, 1, 1, 0xFF, 0, 0, 0, 0, 0, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0x80},        // -(2^63 + 1)
+  };
+  for (const auto& in : inputs) {
+    auto r = platform::decodeOrFail<Scientific>(bytes(in));
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(std::get<2>(r.fromLeft()), "Scientific exponent out of range");
+  }
+}
+
+// A magnitude whose byte count fits the input but not Integer's limit used to escape the
+// decoder as an ArithException.
+TEST(Binary, IntegerBeyondItsLimitIsAFailureValue) {
+  // The coefficient 1, then an exponent of 2^29 + 1 magnitude bytes, all present: one shared
+  // chunk of 1 MiB repeated.
+  const platform::ByteString zeros(std::string(std::size_t(1) << 20, '\0'));
+  std::vector<platform::ByteString> chunks{platform::ByteString({0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0x20, 0, 0, 1})};
+  for (int i = 0; i < 513; ++i) chunks.push_back(zeros);
+  auto r = platform::decodeOrFail<Scientific>(platform::LazyByteString::fromChunks(chunks));
+  ASSERT_TRUE(r.isLeft());
+  EXPECT_EQ(std::get<2>(r.fromLeft()), "Integer too large");
+  EXPECT_EQ(std::get<1>(r.fromLeft()), 15);
 }
 
 TEST(Hash, ConsistentWithValueEquality) {

@@ -301,6 +301,16 @@ TEST(Utils, RoundToTiesToEven) {
     EXPECT_EQ(carry, c.carry) << c.d;
     EXPECT_EQ(out, c.out) << c.d;
   }
+  // A digit count far beyond the digits given used to end in std::length_error from the
+  // vector (2^63 - 1) or 4 GB of padding (10^9); the padding is bounded.
+  for (std::int64_t d : {std::int64_t(1'000'000'000), INT64_MAX}) {
+    try {
+      (void)utils::roundTo(d, {1, 2, 5});
+      ADD_FAILURE() << d;
+    } catch (const std::length_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Utils.roundTo: a run of " + std::to_string(d) + " digits is more than 100000000");
+    }
+  }
   EXPECT_EQ(utils::i2d(0), U'0');
   EXPECT_EQ(utils::i2d(9), U'9');
 }

@@ -52,6 +52,42 @@ TEST(TheseFunctions, EliminatorsAndMerges) {
   EXPECT_EQ(data::these::makeThese(1, U'c'), (These<int, char32_t>(These_{1, U'c'})));
 }
 
+// With a combine over Lazy values, g y (and f x) used to be computed before combine ran.
+TEST(TheseFunctions, MergeTheseWithSuspendsBothSidesForALazyCombine) {
+  using platform::Lazy;
+  int calls = 0;
+  auto len = [](const std::string& s) { return static_cast<std::int64_t>(s.size()); };
+  auto counted = [&calls](std::int64_t x) {
+    ++calls;
+    return -x;
+  };
+  auto failing = [](std::int64_t) -> std::int64_t { throw std::runtime_error("g forced"); };
+  auto left = [](Lazy<std::int64_t> a, Lazy<std::int64_t>) { return a.force(); };
+  auto both = [](const Lazy<std::int64_t>& a, const Lazy<std::int64_t>& b) { return *a + *b; };
+  const These<std::string, std::int64_t> t(These_{std::string("abc"), 1});
+  EXPECT_EQ(data::these::mergeTheseWith(len, failing, left, t), 3);
+  EXPECT_EQ(data::these::mergeTheseWith(len, counted, left, t), 3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(data::these::mergeTheseWith(len, counted, both, t), 2);
+  EXPECT_EQ(calls, 1);
+  // The one-sided values and a combine over plain values are computed at once, as before.
+  EXPECT_EQ(data::these::mergeTheseWith(len, counted, left, These<std::string, std::int64_t>(That{std::int64_t{4}})), -4);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(data::these::mergeTheseWith(len, counted, [](auto a, auto b) { return a * b; }, t), -3);
+  EXPECT_EQ(calls, 3);
+}
+
+// A magnitude count within the input but beyond Integer's limit used to escape decodeOrFail
+// as an ArithException.
+TEST(TheseBinary, IntegerBeyondItsLimitIsAFailureValue) {
+  const platform::ByteString zeros(std::string(std::size_t(1) << 20, '\0'));
+  std::vector<platform::ByteString> chunks{platform::ByteString({0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0x20, 0, 0, 1})};
+  for (int i = 0; i < 513; ++i) chunks.push_back(zeros);
+  auto r = platform::decodeOrFail<These<platform::Integer, std::int8_t>>(platform::LazyByteString::fromChunks(chunks));
+  ASSERT_TRUE(r.isLeft());
+  EXPECT_EQ(std::get<2>(r.fromLeft()), "Integer too large");
+}
+
 TEST(TheseFunctions, PartitionsOfFiniteLists) {
   const std::vector<IC> xs{This{1}, These_{std::int64_t{2}, U'b'}, That{U'c'}};
   const auto [as, bs, ps] = data::these::partitionThese(xs);

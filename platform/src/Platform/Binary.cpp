@@ -19,6 +19,12 @@ bool BinaryGet::nextChunk() {
   return false;
 }
 
+bool BinaryGet::available(std::uint64_t n) const {
+  std::uint64_t have = chunk_.size() - pos_;
+  for (Chunks rest = rest_; have < n && !rest.empty(); rest = rest.tail()) have += rest.head().size();
+  return have >= n;
+}
+
 void BinaryGet::fail(std::string message) const { throw BinaryGetFailure{std::move(message)}; }
 
 ByteString BinaryGet::getBytes(std::size_t n) {
@@ -102,7 +108,10 @@ Integer getBinaryInteger(BinaryGet& g) {
   if (n <= 0) return Integer(0);  // a list of no bytes
   // The bytes are read before anything is built from them, so a count beyond the input
   // fails with "not enough bytes" having held only the input present; a count within the
-  // input but beyond Integer's size limit throws ArithException Overflow.
+  // input but beyond Integer's size limit fails with "Integer too large", before any byte
+  // is collected.
+  if (static_cast<std::uint64_t>(n) > Integer::maxBits / 8 && g.available(static_cast<std::uint64_t>(n)))
+    g.fail("Integer too large");
   const ByteString bytes = g.getBytes(static_cast<std::size_t>(n));
   return Integer::fromMagnitudeBytesLE(bytes.span(), sign != 0x01);
 }

@@ -14,7 +14,7 @@
 // Encodings defined here: fixed-width integers big-endian at their width; Integer as byte 0
 // and a 32-bit big-endian value within 32 bits, otherwise byte 1, a sign byte (1 positive,
 // 0xFF negative), an 8-byte big-endian byte count and the magnitude least significant byte
-// first; lists (putList) as an 8-byte big-endian count and the elements.
+// first (a count above Integer's limit of 2^29 bytes fails with "Integer too large"); lists (putList) as an 8-byte big-endian count and the elements.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,6 +51,8 @@ class BinaryGet {
   std::uint16_t getWord16be();
   std::uint32_t getWord32be();
   std::uint64_t getWord64be();
+  // Whether n more bytes are there, without consuming them (the chunks up to them are made).
+  bool available(std::uint64_t n) const;
   // Bytes consumed so far.
   std::int64_t bytesRead() const noexcept { return consumed_; }
   // The unconsumed input.
@@ -61,7 +63,8 @@ class BinaryGet {
   bool nextChunk();  // makes the next non-empty chunk current; false at the end
   ByteString chunk_;
   std::size_t pos_ = 0;
-  LazyByteString::Chunks rest_;
+  using Chunks = LazyByteString::Chunks;
+  Chunks rest_;
   std::int64_t consumed_ = 0;
 };
 
@@ -117,6 +120,9 @@ template <Binary T> DecodeResult<T> decodeOrFail(LazyByteString input) {
     return DecodeResult<T>::right({g.remaining(), g.bytesRead(), std::move(x)});
   } catch (BinaryGetFailure& f) {
     return DecodeResult<T>::left({g.remaining(), g.bytesRead(), std::move(f.message)});
+  } catch (const ArithException& e) {
+    // A decoder that builds a value its arithmetic refuses (a zero denominator, an overflow).
+    return DecodeResult<T>::left({g.remaining(), g.bytesRead(), e.what()});
   }
 }
 

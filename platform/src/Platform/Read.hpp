@@ -398,8 +398,15 @@ std::vector<std::pair<T, std::string_view>> readPrecToS(const ReadPrec<T>& p, in
   for (auto& [x, q] : p.run(st, d, 0)) out.emplace_back(std::move(x), st.rest(q));
   return out;
 }
+// An instance may give readsPrec of its own, for parses that end inside a lexeme (which the
+// lexeme positions of readPrec cannot express); readPrec still serves the composite readers.
 template <Read T>
-std::vector<std::pair<T, std::string_view>> readsPrec(int d, std::string_view s) { return readPrecToS(readPrec<T>(), d, s); }
+std::vector<std::pair<T, std::string_view>> readsPrec(int d, std::string_view s) {
+  if constexpr (requires { ReadInstance<T>::readsPrec(d, s); })
+    return ReadInstance<T>::readsPrec(d, s);
+  else
+    return readPrecToS(readPrec<T>(), d, s);
+}
 template <Read T>
 std::vector<std::pair<T, std::string_view>> reads(std::string_view s) { return readsPrec<T>(0, s); }
 

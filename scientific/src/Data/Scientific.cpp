@@ -1,6 +1,7 @@
 #include "Data/Scientific.hpp"
 
 #include <gmpxx.h>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -608,6 +609,12 @@ Scientific fromFloatDigits(float x) { return fromFloat(x); }
 
 // ---- reading ----
 
+namespace {
+// How far above the 64-bit range a written exponent may lie, beyond the digits written, for
+// the coefficient to take the excess as zeros: reading stays linear in the text.
+constexpr std::int64_t maxReadExcess = 4096;
+}  // namespace
+
 std::vector<std::pair<Scientific, std::string_view>> scientificP(std::string_view text) {
   std::vector<std::pair<Scientific, std::string_view>> out;
   const auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
@@ -653,13 +660,34 @@ std::vector<std::pair<Scientific, std::string_view>> scientificP(std::string_vie
       ++p;
     }
     if (isDigit(p)) {
-      std::int64_t k = 0;
-      bool overflow = false;
+      // The written exponent, saturated far beyond the 64-bit range, and the exponent of the
+      // value in 128 bits: "1e-9223372036854775808" is in range, though 2^63 is not.
+      constexpr Int128 saturated = Int128(1) << 100;
+      Int128 k = 0;
       for (; isDigit(p); ++p)
-        overflow = overflow || __builtin_mul_overflow(k, 10, &k) || __builtin_add_overflow(k, text[p] - '0', &k);
-      std::int64_t e = 0;
-      if (!overflow && !(expNegative ? __builtin_sub_overflow(correction, k, &e) : __builtin_add_overflow(correction, k, &e)))
-        out.emplace_back(Scientific{std::move(c), e}, text.substr(p));
+        if (k < saturated) k = k * 10 + (text[p] - '0');
+      Int128 e = Int128(correction) + (expNegative ? -k : k);
+      // Beyond the range by at most the digits written and 4,096, the coefficient takes the
+      // excess: "2.01e9223372036854775810" (how {2010, 2^63 - 1} shows) reads as that value.
+      if (e > INT64_MAX && c.signum() != 0 && e - INT64_MAX <= Int128(digitCount) + maxReadExcess) {
+        c = c * platform::pow(Integer(10), static_cast<std::uint64_t>(e - INT64_MAX));
+        e = INT64_MAX;
+      }
+      // Below the range, trailing zeros of the written digits move into the exponent, so
+      // that "1.0e-9223372036854775808" (how 1e(-2^63) shows) reads as {1, -2^63}.
+      if (e < INT64_MIN && c.signum() != 0) {
+        std::size_t zeros = 0;
+        for (std::size_t i = fracEnd; i > fracStart && text[i - 1] == '0'; --i) ++zeros;
+        if (zeros == fracEnd - fracStart)
+          for (std::size_t i = intEnd; i > intStart && text[i - 1] == '0'; --i) ++zeros;
+        const Int128 need = Int128(INT64_MIN) - e;
+        if (need <= Int128(zeros)) {
+          c = platform::quot(c, platform::pow(Integer(10), static_cast<std::uint64_t>(need)));
+          e += need;
+        }
+      }
+      if (e >= INT64_MIN && e <= INT64_MAX)
+        out.emplace_back(Scientific{std::move(c), static_cast<std::int64_t>(e)}, text.substr(p));
     }
   }
   return out;
@@ -686,6 +714,7 @@ void BinaryInstance<Scientific>::put(ByteBuilder& b, const Scientific& s) {
 Scientific BinaryInstance<Scientific>::get(BinaryGet& g) {
   Integer c = getBinaryInteger(g);
   const Integer e = getBinaryInteger(g);
+  if (e < Integer(INT64_MIN) || e > Integer(INT64_MAX)) g.fail("Scientific exponent out of range");
   return Scientific{std::move(c), e.wrapTo<std::int64_t>()};
 }
 
@@ -721,6 +750,20 @@ ReadPrec<Scientific> ReadInstance<Scientific>::readPrec() {
     return results;
   }));
   return parens(std::move(number));
+}
+
+std::vector<std::pair<Scientific, std::string_view>> ReadInstance<Scientific>::readsPrec(int d, std::string_view s) {
+  auto out = readPrecToS(readPrec(), d, s);
+  // The parses of the bare notation after white space, those that end inside a lexeme too.
+  if (auto first = lexAt(s, 0)) {
+    const std::string_view from = s.substr(static_cast<std::size_t>(first->first.text.data() - s.data()));
+    for (auto& [value, rest] : data::scientific::scientificP(from)) {
+      const bool known = std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.second.data() == rest.data(); });
+      if (!known) out.emplace_back(std::move(value), rest);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  return out;
 }
 
 }  // namespace platform

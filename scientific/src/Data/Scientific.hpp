@@ -298,8 +298,12 @@ template <> struct ShowInstance<data::scientific::Scientific> {
 };
 
 // Any number of parentheses around the notation of scientificP, white space around them.
+// readPrec, which composite readers use, gives the parses that end where a lexeme ends;
+// readsPrec (and so reads) gives every parse of scientificP besides, shorter ones included:
+// reads("1e5") is {(1, "e5"), (1e5, "")}, shortest first.
 template <> struct ReadInstance<data::scientific::Scientific> {
   static ReadPrec<data::scientific::Scientific> readPrec();
+  static std::vector<std::pair<data::scientific::Scientific, std::string_view>> readsPrec(int d, std::string_view s);
 };
 
 template <> struct NFDataInstance<data::scientific::Scientific> {

@@ -202,14 +202,49 @@ A mergeThese(F&& combine, const These<A, A>& t) {
   return A(platform::invoke(combine, t.thesePtr()->here, t.thesePtr()->there));
 }
 
-// mergeTheseWith f g combine t: f x, g y, or combine (f x) (g y).
+namespace detail {
+// The parameter list of a callable with one call signature (a function, a function pointer, a
+// class with one non-template call operator); none for a generic lambda.
+template <class Sig> struct Params {};
+template <class R, class... As> struct Params<R(As...)> { using type = std::tuple<As...>; };
+template <class R, class... As> struct Params<R(As...) noexcept> : Params<R(As...)> {};
+template <class R, class... As> struct Params<R (*)(As...)> : Params<R(As...)> {};
+template <class R, class... As> struct Params<R (*)(As...) noexcept> : Params<R(As...)> {};
+template <class R, class C, class... As> struct Params<R (C::*)(As...)> : Params<R(As...)> {};
+template <class R, class C, class... As> struct Params<R (C::*)(As...) const> : Params<R(As...)> {};
+template <class R, class C, class... As> struct Params<R (C::*)(As...) noexcept> : Params<R(As...)> {};
+template <class R, class C, class... As> struct Params<R (C::*)(As...) const noexcept> : Params<R(As...)> {};
+template <class K> struct CallParams : Params<K> {};
+template <class K>
+  requires requires { &K::operator(); }
+struct CallParams<K> : Params<decltype(&K::operator())> {};
+template <class T> struct IsLazyValue : std::false_type {};
+template <class T> struct IsLazyValue<platform::Lazy<T>> : std::true_type {};
+// A combining function whose first parameter is a platform::Lazy.
+template <class K>
+concept TakesLazy = requires { typename CallParams<std::remove_cvref_t<K>>::type; } &&
+                    std::tuple_size_v<typename CallParams<std::remove_cvref_t<K>>::type> != 0 &&
+                    IsLazyValue<std::remove_cvref_t<
+                        std::tuple_element_t<0, typename CallParams<std::remove_cvref_t<K>>::type>>>::value;
+}  // namespace detail
+
+// mergeTheseWith f g combine t: f x, g y, or combine (f x) (g y). A combine that takes its
+// arguments as platform::Lazy values gets f x and g y suspended: each is computed when, and
+// only if, combine (or what it returns) forces it. f and g are then copied into the
+// suspensions with the values they apply to.
 template <class F, class G, class K, class A, class B>
 auto mergeTheseWith(F&& f, G&& g, K&& combine, const These<A, B>& t) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&>>;
   if (auto p = t.thisPtr()) return C(platform::invoke(f, p->here));
   if (auto p = t.thatPtr()) return C(platform::invoke(g, p->there));
   const auto& b = *t.thesePtr();
-  return C(platform::invoke(combine, C(platform::invoke(f, b.here)), C(platform::invoke(g, b.there))));
+  if constexpr (detail::TakesLazy<K>) {
+    auto x = platform::Lazy<C>::defer([f = std::decay_t<F>(f), a = b.here]() mutable { return C(platform::invoke(f, a)); });
+    auto y = platform::Lazy<C>::defer([g = std::decay_t<G>(g), v = b.there]() mutable { return C(platform::invoke(g, v)); });
+    return C(platform::invoke(combine, std::move(x), std::move(y)));
+  } else {
+    return C(platform::invoke(combine, C(platform::invoke(f, b.here)), C(platform::invoke(g, b.there))));
+  }
 }
 
 // ---- Partitions ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Substitution, free variables, freshening, the well-scoped order and unification. Every walk
 // runs on an explicit stack.
 #include <Language/Lumo/Vexil/Datatype.hpp>
+#include <Language/Lumo/Vexil/Datatype/Internal.hpp>
 
 #include <algorithm>
 #include <list>
@@ -165,6 +166,8 @@ BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Fla
   return plan;
 }
 
+thread_local std::uint64_t stepCount = 0;
+
 Type substitute(const SubstPtr& s0, const Type& t0) {
   if (s0->empty()) return t0;
   struct Frame {
@@ -177,6 +180,7 @@ Type substitute(const SubstPtr& s0, const Type& t0) {
   std::vector<Frame> stack;
   std::optional<Type> result;
   auto start = [&](const Type& t, const SubstPtr& s) {
+    ++stepCount;
     const TypeNode& n = t.node();
     if (n.tag == TypeTag::VarT) {
       auto it = s->find(n.name);
@@ -253,6 +257,8 @@ Type substitute(const SubstPtr& s0, const Type& t0) {
 }
 
 }  // namespace
+
+std::uint64_t internal::substitutionSteps() noexcept { return stepCount; }
 
 Type applySubstitution(const Map& s, const Type& t) {
   if (s.empty()) return t;
@@ -423,40 +429,159 @@ Type quantifyType(const Type& t) {
 
 // ---- unification ----
 //
-// The pairs still to unify wait on a stack; the substitution found so far is applied to a pair
-// when it is taken apart at a variable or compared whole (substitution commutes with taking an
-// application or a signature apart, and the substitutions found are idempotent), so the result
-// and the reported pair are those of the pairwise rules.
+// The pairs still to unify wait on a stack. The bindings found are kept as found, a variable
+// bound to a type that may mention variables bound later (a triangular substitution), so a
+// new binding costs no pass over the earlier ones; a variable is looked up through its chain
+// of bindings, and the chain is shortened to its end as it is followed. The substitution the
+// pairwise rules give (every value with every binding applied) is what the bindings resolve
+// to: each binding is resolved once, after those its value mentions, where a pair is reported
+// or compared whole and at the end.
+
+namespace {
+
+class Bindings {
+ public:
+  bool bound(const Name& n) const { return map_.count(n) != 0; }
+  void bind(const Name& n, Type t) {
+    map_.insert_or_assign(n, Entry{std::move(t), {}, 0});
+    ++epoch_;  // what was resolved before may mention n
+  }
+
+  // t when it is no variable or an unbound one; else the end of its chain of bindings.
+  Type walk(const Type& t) {
+    if (t.tag() != TypeTag::VarT) return t;
+    Type cur = t;
+    std::vector<Type*> chain;
+    for (auto it = map_.find(cur.name()); it != map_.end(); it = map_.find(cur.name())) {
+      ++stepCount;
+      chain.push_back(&it->second.value);
+      cur = it->second.value;
+      if (cur.tag() != TypeTag::VarT) break;
+    }
+    for (Type* p : chain) *p = cur;
+    return cur;
+  }
+
+  // Whether x occurs free in t with the bindings applied. Each binding is looked into at most
+  // once; a forall is resolved and searched whole, its binders shadowing.
+  bool occurs(const Name& x, const Type& t) {
+    ++stepCount;
+    if (t.tag() == TypeTag::VarT && !bound(t.name())) return t.name() == x;
+    if (t.node().kids.empty() && t.tag() != TypeTag::VarT) return false;
+    std::set<Name> seen;
+    std::vector<const Type*> stack{&t};
+    while (!stack.empty()) {
+      const Type& u = *stack.back();
+      stack.pop_back();
+      ++stepCount;
+      const TypeNode& n = u.node();
+      switch (n.tag) {
+        case TypeTag::VarT: {
+          if (n.name == x) return true;
+          auto it = map_.find(n.name);
+          if (it != map_.end() && seen.insert(n.name).second) stack.push_back(&it->second.value);
+          break;
+        }
+        case TypeTag::ForallT: case TypeTag::ForallVisT:
+          if (freeSet(resolve(u)).count(x)) return true;
+          break;
+        default:
+          for (const auto& k : n.kids) stack.push_back(&k);
+      }
+    }
+    return false;
+  }
+
+  // t with every binding applied.
+  Type resolve(const Type& t) {
+    Map s;
+    for (const Name& v : freeVariables(t))
+      if (auto it = map_.find(v); it != map_.end()) s.insert_or_assign(v, resolved(*it));
+    return applySubstitution(s, t);
+  }
+
+  // Every binding with every binding applied: the idempotent substitution.
+  Map resolveAll() {
+    Map out;
+    for (auto& e : map_) out.emplace_hint(out.end(), e.first, resolved(e));
+    return out;
+  }
+
+ private:
+  struct Entry {
+    Type value;     // as bound
+    Type resolved;  // with every binding applied, when epoch is the bindings' epoch
+    std::uint64_t epoch;
+  };
+  using Slot = std::pair<const Name, Entry>;
+
+  // The value of a binding with the bindings applied, memoised until the next binding: the
+  // bindings its value mentions first, on an explicit stack (the occurs check keeps them
+  // acyclic).
+  const Type& resolved(Slot& root) {
+    struct Frame {
+      Slot* slot;
+      std::vector<Slot*> deps;  // the bindings of the variables free in its value
+      std::size_t next = 0;
+    };
+    auto frame = [&](Slot& slot) {
+      Frame f{&slot, {}, 0};
+      const Type& t = slot.second.value;
+      ++stepCount;
+      auto add = [&](const Name& d) {
+        if (auto it = map_.find(d); it != map_.end()) f.deps.push_back(&*it);
+      };
+      if (t.tag() == TypeTag::VarT) add(t.name());
+      else if (!t.node().kids.empty())
+        for (const Name& d : freeVariables(t)) add(d);
+      return f;
+    };
+    if (root.second.epoch == epoch_) return root.second.resolved;
+    std::vector<Frame> stack{frame(root)};
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next < f.deps.size()) {
+        Slot* d = f.deps[f.next++];
+        if (d->second.epoch != epoch_) stack.push_back(frame(*d));
+        continue;
+      }
+      Entry& e = f.slot->second;
+      if (f.deps.empty()) {
+        e.resolved = e.value;
+      } else {
+        Map s;
+        for (Slot* d : f.deps) s.insert_or_assign(d->first, d->second.resolved);
+        e.resolved = applySubstitution(s, e.value);
+      }
+      e.epoch = epoch_;
+      stack.pop_back();
+    }
+    return root.second.resolved;
+  }
+
+  std::map<Name, Entry> map_;
+  std::uint64_t epoch_ = 1;
+};
+
+}  // namespace
 
 UnifyResult unify_(const Type& a, const Type& b) {
-  Map s;
+  Bindings s;
   std::vector<std::pair<Type, Type>> stack{{a, b}};
-  // The substitution applied where the rules look: a variable is looked up, a node without
-  // components is itself, an application or signature is taken apart later.
-  auto head = [&](const Type& t) {
-    TypeTag g = t.tag();
-    if (g == TypeTag::VarT) {
-      auto it = s.find(t.name());
-      return it == s.end() ? t : it->second;
-    }
-    if (g == TypeTag::AppT || g == TypeTag::SigT || t.node().kids.empty()) return t;
-    return applySubstitution(s, t);
-  };
   while (!stack.empty()) {
     auto [x0, y0] = std::move(stack.back());
     stack.pop_back();
-    Type x = head(x0), y = head(y0);
+    ++stepCount;
+    Type x = s.walk(x0), y = s.walk(y0);
     if (x.tag() == TypeTag::VarT) {
       if (y.tag() == TypeTag::VarT && y.name() == x.name()) continue;
-      Type y2 = applySubstitution(s, y);
-      if (freeSet(y2).count(x.name())) return std::pair{x, y2};
-      s = combineSubstitutions(s, Map{{x.name(), y2}});
+      if (s.occurs(x.name(), y)) return std::pair{x, s.resolve(y)};
+      s.bind(x.name(), std::move(y));
       continue;
     }
     if (y.tag() == TypeTag::VarT) {
-      Type x2 = applySubstitution(s, x);
-      if (freeSet(x2).count(y.name())) return std::pair{y, x2};
-      s = combineSubstitutions(s, Map{{y.name(), x2}});
+      if (s.occurs(y.name(), x)) return std::pair{y, s.resolve(x)};
+      s.bind(y.name(), std::move(x));
       continue;
     }
     if (x.tag() == TypeTag::AppT && y.tag() == TypeTag::AppT) {
@@ -476,10 +601,10 @@ UnifyResult unify_(const Type& a, const Type& b) {
       if (!(x == y)) return std::pair{x, y};
       continue;
     }
-    Type x2 = applySubstitution(s, x), y2 = applySubstitution(s, y);
+    Type x2 = s.resolve(x), y2 = s.resolve(y);
     if (!(x2 == y2)) return std::pair{x2, y2};
   }
-  return s;
+  return s.resolveAll();
 }
 
 Map unifyTypes(Quasi& q, const std::vector<Type>& types) {

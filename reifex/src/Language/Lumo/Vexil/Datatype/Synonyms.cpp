@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <list>
 #include <set>
+#include <unordered_map>
 
 namespace language::lumo::vexil::datatype {
 
@@ -28,7 +29,7 @@ namespace {
 
 // The value-building steps shared by both machines.
 struct Task {
-  enum Op : std::uint8_t { Walk, Apply, Rebuild2, ForallRebuild, Implicit, Prefix } op;
+  enum Op : std::uint8_t { Walk, Apply, Rebuild2, ForallRebuild, Implicit, Prefix, Remember } op;
   const Type* type = nullptr;  // Walk: the type; Rebuild2/ForallRebuild/Implicit/Prefix: the original
   Type owned;                  // Walk of a type made on the way
   std::vector<bool> kindArgs;  // Apply: which arguments are kind arguments
@@ -106,7 +107,17 @@ class SynonymExpander {
       Task task = std::move(tasks.back());
       tasks.pop_back();
       switch (task.op) {
-        case Task::Walk: expand(task.usesOwned ? task.owned : *task.type, tasks, values); break;
+        case Task::Walk: {
+          const Type& t = task.usesOwned ? task.owned : *task.type;
+          if (const Type* known = recall(t)) {
+            values.push_back(*known);
+            break;
+          }
+          tasks.push_back(Task{Task::Remember, nullptr, t, {}, true});
+          expand(t, tasks, values);
+          break;
+        }
+        case Task::Remember: remember(task.owned, values.back()); break;
         case Task::Apply: {
           std::size_t n = task.kindArgs.size();
           std::size_t base = values.size() - n - 1;
@@ -196,7 +207,25 @@ class SynonymExpander {
     }
   }
 
+  // What a type expands to depends only on the type: each node is expanded once, and a node
+  // met again (a subtree shared, or a constructor named again) shares the first expansion,
+  // so that synonyms defined through each other twice over expand in linear work.
+  const Type* recall(const Type& t) const {
+    if (t.tag() == TypeTag::ConT) {
+      auto it = byName_.find(t.name());
+      return it == byName_.end() ? nullptr : &it->second;
+    }
+    auto it = byNode_.find(&t.node());
+    return it == byNode_.end() ? nullptr : &it->second.second;
+  }
+  void remember(const Type& t, const Type& expansion) {
+    if (t.tag() == TypeTag::ConT) byName_.insert_or_assign(t.name(), expansion);
+    else byNode_.insert_or_assign(&t.node(), std::pair{t, expansion});  // t keeps its node alive
+  }
+
   Quasi& q_;
+  std::map<Name, Type> byName_;
+  std::unordered_map<const TypeNode*, std::pair<Type, Type>> byNode_;
   std::map<Name, std::set<Name>> graph_;
   std::list<Type> heads_;  // heads taken apart, kept alive for the tasks that point into them
 };
