@@ -59,8 +59,8 @@ template <class F, class A>
 struct Curried {
   F f;
   A a;
-  template <class B> decltype(auto) operator()(B&& b) const& { return platform::invoke(f, a, std::forward<B>(b)); }
-  template <class B> decltype(auto) operator()(B&& b) && {
+  template <class B> auto operator()(B&& b) const& { return platform::invoke(f, a, std::forward<B>(b)); }
+  template <class B> auto operator()(B&& b) && {
     return platform::invoke(std::move(f), std::move(a), std::forward<B>(b));
   }
 };
