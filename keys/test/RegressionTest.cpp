@@ -21,6 +21,11 @@ struct Shape {
   std::string s;
   bool operator==(const Shape&) const = default;
 };
+// A key whose every value has one hash: a map of it is one collision node.
+struct SameHash {
+  int v;
+  bool operator==(const SameHash&) const = default;
+};
 }  // namespace keysreg
 
 namespace platform {
@@ -29,6 +34,10 @@ template <> struct SemigroupInstance<keysreg::Shape> {
 };
 template <> struct MonoidInstance<keysreg::Shape> {
   static keysreg::Shape mempty() { return {"e"}; }
+};
+template <> struct HashableInstance<keysreg::SameHash> {
+  static std::int64_t hashWithSalt(std::int64_t s, const keysreg::SameHash&) { return s; }
+  static std::int64_t hash(const keysreg::SameHash&) { return 7; }
 };
 }  // namespace platform
 
@@ -55,6 +64,27 @@ TEST(KeyedTraversalCopies, ListsCopyEachElementABoundedNumberOfTimes) {
     EXPECT_LE(small, 4 * 2000);
     EXPECT_LE(large, 2 * small + 4);
   }
+}
+
+// mapWithKeyM over a hash map walks its nodes in the monad; the entries of a node gathered so
+// far are shared from step to step, not copied (here one collision node of n entries).
+std::int64_t hashMapCopiesOf(int n) {
+  using CM = data::hashmap::internal::HashMap<SameHash, Counted>;
+  CM m;
+  for (int i = 0; i < n; ++i) m = data::hashmap::internal::insert(SameHash{i}, Counted(i), m);
+  Counted::copies = 0;
+  auto r = k::mapWithKeyM([](const SameHash& key, const Counted& x) { return std::optional<Counted>(Counted(x.v + key.v)); }, m);
+  const std::int64_t copies = Counted::copies;
+  std::int64_t sum = 0;
+  for (const auto& [key, c] : k::toKeyedList(*r)) sum += c.v;
+  EXPECT_EQ(sum, std::int64_t{n} * (n - 1));
+  return copies;
+}
+TEST(KeyedTraversalCopies, HashMapCollisionNode) {
+  const std::int64_t small = hashMapCopiesOf(400);
+  const std::int64_t large = hashMapCopiesOf(800);
+  EXPECT_LE(small, 6 * 400);
+  EXPECT_LE(large, 2 * small + 6);
 }
 
 TEST(FreeFoldMapWithKey, LeafIsItsValueAlone) {
