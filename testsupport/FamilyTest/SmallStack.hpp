@@ -1,37 +1,38 @@
 #pragma once
-// onSmallStack(f): runs f on a thread with a 256 KiB stack and rethrows what it threw, so a
-// walk that recursed per level overflows there instead of passing on the main thread's large
-// stack. Shared by the test executables of every library.
+// Runs a test body on a thread with a 256 KiB stack, so that recursion per element or level
+// over a million fails loudly instead of passing on a large main-thread stack. An exception of
+// the body is rethrown on the calling thread. Shared by the test executables of every library.
+#include <gtest/gtest.h>
+
 #include <pthread.h>
 
 #include <exception>
 #include <functional>
-#include <utility>
 
 namespace family_test {
 
-inline void onSmallStack(std::function<void()> f) {
-  struct Job {
-    std::function<void()> f;
-    std::exception_ptr e;
-  } job{std::move(f), nullptr};
+inline void onSmallStack(const std::function<void()>& f) {
+  struct Arg {
+    const std::function<void()>* f;
+    std::exception_ptr error;
+  } arg{&f, nullptr};
   pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t th;
-  auto run = [](void* p) -> void* {
-    auto* j = static_cast<Job*>(p);
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+  pthread_t t;
+  auto body = [](void* p) -> void* {
+    auto* a = static_cast<Arg*>(p);
     try {
-      j->f();
+      (*a->f)();
     } catch (...) {
-      j->e = std::current_exception();
+      a->error = std::current_exception();
     }
     return nullptr;
   };
-  pthread_create(&th, &attr, run, &job);
-  pthread_join(th, nullptr);
+  ASSERT_EQ(pthread_create(&t, &attr, body, &arg), 0);
+  pthread_join(t, nullptr);
   pthread_attr_destroy(&attr);
-  if (job.e) std::rethrow_exception(job.e);
+  if (arg.error) std::rethrow_exception(arg.error);
 }
 
 }  // namespace family_test

@@ -7,6 +7,12 @@
 // apRight, apLeft, and `static bool shortCircuits(const Apply<Brand, A>&)`: true when the value
 // is a failure that every later effect leaves unchanged (Left, nullopt, an empty list), so that
 // traversals stop calling the function there.
+//
+// An instance whose liftA2 takes its two values by value and moves them into the function
+// (Maybe, Either, Identity, ...) declares `static constexpr bool liftA2Moves = true;`. A
+// traversal then builds its result list in place; under every other instance it builds a
+// persistent list, whose copies cost one pointer, so that a traversal stays linear however
+// the instance passes its values on.
 #include <concepts>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +51,21 @@ constexpr auto pure(A&& x) {
   return ApplicativeInstance<F>::pure(std::forward<A>(x));
 }
 
+namespace detail {
+// The default liftA2's partial application: f with its first argument, waiting for the second.
+// An instance's ap that calls it as an rvalue (its last use) hands the first argument on by
+// move, so a value being built up (a traversal's list) is not copied at each step.
+template <class F, class A>
+struct Curried {
+  F f;
+  A a;
+  template <class B> auto operator()(B&& b) const& { return platform::invoke(f, a, std::forward<B>(b)); }
+  template <class B> auto operator()(B&& b) && {
+    return platform::invoke(std::move(f), std::move(a), std::forward<B>(b));
+  }
+};
+}  // namespace detail
+
 struct LiftA2Fn {
   template <class Fn, class FA, class FB>
     requires detail::OfApplicative<FA>
@@ -53,8 +74,9 @@ struct LiftA2Fn {
     if constexpr (requires { I::liftA2(f, std::forward<FA>(fa), std::forward<FB>(fb)); }) {
       return I::liftA2(std::forward<Fn>(f), std::forward<FA>(fa), std::forward<FB>(fb));
     } else {
-      auto curried = fmap([f = std::forward<Fn>(f)](const auto& a) {
-        return [f, a](const auto& b) { return platform::invoke(f, a, b); };
+      using F = std::decay_t<Fn>;
+      auto curried = fmap([f = F(std::forward<Fn>(f))](auto&& a) {
+        return detail::Curried<F, std::decay_t<decltype(a)>>{f, std::forward<decltype(a)>(a)};
       }, std::forward<FA>(fa));
       return I::ap(std::move(curried), std::forward<FB>(fb));
     }
@@ -172,6 +194,7 @@ template <> struct ApplicativeInstance<NonEmptyBrand> {
   }
 };
 template <> struct ApplicativeInstance<OptionalBrand> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static std::optional<std::decay_t<A>> pure(A&& x) { return std::forward<A>(x); }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, std::optional<A> a, std::optional<B> b)
@@ -183,6 +206,7 @@ template <> struct ApplicativeInstance<OptionalBrand> {
 };
 // Either l: the first Left.
 template <class L> struct ApplicativeInstance<EitherLBrand<L>> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static Either<L, std::decay_t<A>> pure(A&& x) { return Either<L, std::decay_t<A>>::right(std::forward<A>(x)); }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, Either<L, A> a, Either<L, B> b) {
@@ -195,6 +219,7 @@ template <class L> struct ApplicativeInstance<EitherLBrand<L>> {
 };
 // (x, a) with x a monoid: the first components combine.
 template <Monoid X> struct ApplicativeInstance<PairFirstBrand<X>> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static std::pair<X, std::decay_t<A>> pure(A&& x) { return {mempty<X>(), std::forward<A>(x)}; }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, std::pair<X, A> a, std::pair<X, B> b) {
@@ -203,6 +228,7 @@ template <Monoid X> struct ApplicativeInstance<PairFirstBrand<X>> {
   }
 };
 template <> struct ApplicativeInstance<IdentityBrand> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static Identity<std::decay_t<A>> pure(A&& x) { return {std::forward<A>(x)}; }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, Identity<A> a, Identity<B> b) {
@@ -212,6 +238,7 @@ template <> struct ApplicativeInstance<IdentityBrand> {
 };
 // Const x with x a monoid: the values combine, the function is never called.
 template <Monoid X> struct ApplicativeInstance<ConstBrand<X>> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static Const<X, std::decay_t<A>> pure(A&&) { return {mempty<X>()}; }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&&, Const<X, A> a, const Const<X, B>& b) {
@@ -219,11 +246,13 @@ template <Monoid X> struct ApplicativeInstance<ConstBrand<X>> {
   }
 };
 template <> struct ApplicativeInstance<ProxyBrand> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static Proxy<std::decay_t<A>> pure(A&&) { return {}; }
   template <class Fn, class A, class B>
   static auto liftA2(Fn&&, Proxy<A>, Proxy<B>) { return Proxy<std::decay_t<std::invoke_result_t<Fn&, A&&, B&&>>>{}; }
 };
 template <NewtypeBrand N> struct ApplicativeInstance<N> {
+  static constexpr bool liftA2Moves = true;
   template <class A> static Apply<N, std::decay_t<A>> pure(A&& x) { return {std::forward<A>(x)}; }
   template <class Fn, class WA, class WB>
   static auto liftA2(Fn&& f, WA a, WB b) {

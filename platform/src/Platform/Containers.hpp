@@ -222,6 +222,35 @@ class Seq {
   std::deque<T> d_;
 };
 
+namespace detail {
+// A stack of pointers whose push never throws: a block inside the object, then blocks from the
+// non-throwing allocator; push returns false when a block is refused. For destructors, which
+// must not fail.
+class PathStack {
+ public:
+  PathStack() noexcept = default;
+  PathStack(const PathStack&) = delete;
+  PathStack& operator=(const PathStack&) = delete;
+  ~PathStack();
+  bool push(void* p) noexcept {
+    if (size_ == cap_ && !grow()) return false;
+    data_[size_++] = p;
+    return true;
+  }
+  void* top() const noexcept { return data_[size_ - 1]; }
+  void* pop() noexcept { return data_[--size_]; }
+  bool empty() const noexcept { return size_ == 0; }
+
+ private:
+  bool grow() noexcept;
+  static constexpr std::size_t inlineSize = 32;
+  void* inline_[inlineSize];
+  void** data_ = inline_;
+  std::size_t size_ = 0;
+  std::size_t cap_ = inlineSize;
+};
+}  // namespace detail
+
 // A rose tree: `Node` of a label and the list of child trees.
 template <class T>
 struct Tree {
@@ -246,16 +275,31 @@ struct Tree {
     }
     return *this;
   }
+  // Destroys the nodes bottom-up in a loop, always taking the last child: the path down is kept
+  // on a stack that never throws; where it cannot grow, the parent of a node is found again from
+  // the deepest node it holds, so dropping a tree works even when memory is exhausted.
   ~Tree() {
     if (subForest.empty()) return;
-    std::vector<Tree> work;
-    for (Tree& c : subForest) work.push_back(std::move(c));
-    subForest.clear();
-    while (!work.empty()) {
-      Tree t = std::move(work.back());
-      work.pop_back();
-      for (Tree& c : t.subForest) work.push_back(std::move(c));
-      t.subForest.clear();
+    detail::PathStack path;
+    std::size_t unrecorded = 0;  // ancestors of `cur` below path.top() that the stack lacks
+    Tree* cur = this;
+    for (;;) {
+      if (!cur->subForest.empty()) {
+        if (unrecorded > 0 || !path.push(cur)) ++unrecorded;
+        cur = &cur->subForest.back();
+        continue;
+      }
+      if (cur == this) return;
+      Tree* parent;
+      if (unrecorded == 0) {
+        parent = static_cast<Tree*>(path.pop());
+      } else {
+        parent = static_cast<Tree*>(path.top());
+        for (std::size_t i = 0; i < unrecorded; ++i) parent = &parent->subForest.back();
+        --unrecorded;
+      }
+      parent->subForest.pop_back();  // `cur`, a leaf now
+      cur = parent;
     }
   }
 

@@ -191,7 +191,7 @@ struct FoldrFn {
     }
   }
 };
-// foldl f z t: f(... f(f(z, x1), x2) ..., xn), a loop (so also foldl').
+// foldl f z t: f(... f(f(z, x1), x2) ..., xn), a loop.
 struct FoldlFn {
   template <class Fn, class Z, class T>
     requires detail::OfFoldable<T>
@@ -199,19 +199,53 @@ struct FoldlFn {
     return detail::foldlImpl(f, std::remove_cvref_t<Z>(std::forward<Z>(z)), t);
   }
 };
-// foldr': always the strict loop from the right, whatever the accumulator.
+namespace detail {
+// The strict folds: over a Lazy accumulator the start is forced before the first step and each
+// accumulator as it is made; any other accumulator is folded as it is.
+template <bool FromLeft, class Fn, class Z, class T>
+auto strictFold(Fn& f, Z&& z, const T& t) {
+  using B = std::remove_cvref_t<Z>;
+  if constexpr (IsLazyValue<B>::value) {
+    B start(std::forward<Z>(z));
+    start.force();
+    auto forced = [](B r) {
+      r.force();
+      return r;
+    };
+    if constexpr (FromLeft)
+      return foldlImpl([&](B acc, const auto& x) { return forced(B(platform::invoke(f, std::move(acc), x))); }, std::move(start), t);
+    else
+      return foldrStrict([&](const auto& x, B acc) { return forced(B(platform::invoke(f, x, std::move(acc)))); }, std::move(start), t);
+  } else if constexpr (FromLeft) {
+    return foldlImpl(f, B(std::forward<Z>(z)), t);
+  } else {
+    return foldrStrict(f, B(std::forward<Z>(z)), t);
+  }
+}
+}  // namespace detail
+// foldl': foldl that evaluates its start and each accumulator before the next step (which
+// matters where the accumulator is a Lazy).
+struct FoldlStrictFn {
+  template <class Fn, class Z, class T>
+    requires detail::OfFoldable<T>
+  constexpr auto operator()(Fn&& f, Z&& z, const T& t) const {
+    return detail::strictFold<true>(f, std::forward<Z>(z), t);
+  }
+};
+// foldr': always the strict loop from the right, whatever the accumulator; a Lazy start and
+// each accumulator are evaluated as they are reached.
 struct FoldrStrictFn {
   template <class Fn, class Z, class T>
     requires detail::OfFoldable<T>
   constexpr auto operator()(Fn&& f, Z&& z, const T& t) const {
-    return detail::foldrStrict(f, std::remove_cvref_t<Z>(std::forward<Z>(z)), t);
+    return detail::strictFold<false>(f, std::forward<Z>(z), t);
   }
 };
 inline constexpr FoldrFn foldr{};
 inline constexpr FoldrStrictFn foldr_{};  // foldr'
 
 inline constexpr FoldlFn foldl{};
-inline constexpr FoldlFn foldl_{};  // foldl'
+inline constexpr FoldlStrictFn foldl_{};  // foldl'
 
 // foldMap f t: the f(x) combined left to right in the monoid f returns.
 struct FoldMapFn {
@@ -314,6 +348,23 @@ struct MinimumFn {
 };
 inline constexpr MaximumFn maximum{};
 inline constexpr MinimumFn minimum{};
+
+namespace detail {
+// The greatest element, the first of equal ones: an element replaces the best so far only when
+// the best is not >= it. For instances whose maximum keeps the first (their minimum is the
+// default, which keeps the first as well).
+template <class T>
+ElementType<T> maximumKeepingFirst(const T& t) {
+  using A = ElementType<T>;
+  auto step = [](std::optional<A> acc, const A& x) -> std::optional<A> {
+    if (!acc || !(*acc >= x)) return x;
+    return acc;
+  };
+  std::optional<A> r = foldlImpl(step, std::optional<A>{}, t);
+  if (!r) fatal("maximum: empty structure");
+  return std::move(*r);
+}
+}  // namespace detail
 
 struct LengthFn {
   template <class T> requires detail::OfFoldable<T> std::int64_t operator()(const T& t) const {
@@ -491,7 +542,7 @@ struct FoldlMFn {
     using G = Brand1<MB>;
     auto step = [&f](MB acc, const A& x) -> MB {
       if (detail::shortCircuits(acc)) return acc;
-      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(platform::invoke(f, b, x)); });
+      return MonadInstance<G>::bind(std::move(acc), [&f, &x](const B& b) { return MB(platform::invoke(f, b, x)); });
     };
     return detail::foldlImpl(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
   }
@@ -507,7 +558,7 @@ struct FoldrMFn {
     using G = Brand1<MB>;
     auto step = [&f](const A& x, MB acc) -> MB {
       if (detail::shortCircuits(acc)) return acc;
-      return MonadInstance<G>::bind(acc, [&f, &x](const B& b) { return MB(platform::invoke(f, x, b)); });
+      return MonadInstance<G>::bind(std::move(acc), [&f, &x](const B& b) { return MB(platform::invoke(f, x, b)); });
     };
     return detail::foldrStrict(step, MB(pure<G>(B(std::forward<Z>(z)))), t);
   }

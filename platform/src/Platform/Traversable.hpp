@@ -6,6 +6,9 @@
 // is the brand of f's result (for sequenceA, of the elements); effects run left to right, and
 // once they are a failure that absorbs the rest (Left, nullopt, []) f is not called again.
 #include <concepts>
+#include <cstddef>
+#include <memory>
+#include <ranges>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -71,14 +74,94 @@ namespace detail {
 template <class Fn, class A> using TraverseBrand = Brand1<ResultOf<Fn, A>>;
 template <class Fn, class A> using TraverseElem = ElementType<ResultOf<Fn, A>>;
 
-// Appends each effect's value, left to right, stopping at an absorbing failure.
-template <class Out, class Fn, class Acc, class Range>
-Acc traverseInto(Fn& f, Acc acc, const Range& xs) {
-  for (const auto& x : xs) {
-    if (shortCircuits(acc)) break;
-    acc = liftA2([](Out v, auto b) { v.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
+// A persistent list built at its end: copying one copies a pointer, so a value of it can be
+// captured or passed by copy at every step of a traversal without copying what it holds.
+// Destruction releases the nodes it holds alone in a loop, without allocating.
+template <class B>
+class SnocList {
+ public:
+  SnocList() noexcept = default;
+  SnocList(const SnocList&) noexcept = default;
+  SnocList(SnocList&&) noexcept = default;
+  SnocList& operator=(SnocList o) noexcept {
+    std::swap(last_, o.last_);
+    std::swap(size_, o.size_);
+    return *this;
   }
-  return acc;
+  ~SnocList() {
+    while (last_ && last_.use_count() == 1) last_ = std::move(last_->prev);
+  }
+
+  // This list with b after its last element.
+  SnocList snoc(B b) const& { return SnocList(std::make_shared<Node>(Node{std::move(b), last_}), size_ + 1); }
+  SnocList snoc(B b) && {
+    std::size_t n = size_ + 1;
+    return SnocList(std::make_shared<Node>(Node{std::move(b), std::move(last_)}), n);
+  }
+  // The elements, first to last.
+  std::vector<B> toVector() const {
+    std::vector<const Node*> nodes;
+    nodes.reserve(size_);
+    for (const Node* n = last_.get(); n != nullptr; n = n->prev.get()) nodes.push_back(n);
+    std::vector<B> out;
+    out.reserve(nodes.size());
+    for (std::size_t i = nodes.size(); i-- > 0;) out.push_back(nodes[i]->value);
+    return out;
+  }
+
+ private:
+  struct Node {
+    B value;
+    std::shared_ptr<Node> prev;
+  };
+  SnocList(std::shared_ptr<Node> last, std::size_t size) noexcept : last_(std::move(last)), size_(size) {}
+  std::shared_ptr<Node> last_;
+  std::size_t size_ = 0;
+};
+
+// The list of the values of a sequence of effects in G, run left to right: push each effect,
+// stop pushing once stopped() (an absorbing failure), then finish(). Linear in the number of
+// effects under every lawful applicative: the list being built is moved from step to step where
+// G's liftA2 moves its values, and is a SnocList otherwise.
+template <class G, class B>
+class EffectList {
+  static constexpr bool inPlace = requires { requires ApplicativeInstance<G>::liftA2Moves; };
+  using Acc = std::conditional_t<inPlace, std::vector<B>, SnocList<B>>;
+
+ public:
+  explicit EffectList(std::size_t sizeHint = 0) : acc_(start(sizeHint)) {}
+  bool stopped() const { return shortCircuits(acc_); }
+  template <class GB>
+  void push(GB&& effect) {
+    if constexpr (inPlace)
+      acc_ = liftA2([](Acc v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc_), std::forward<GB>(effect));
+    else
+      acc_ = liftA2([](Acc v, B b) { return std::move(v).snoc(std::move(b)); }, std::move(acc_), std::forward<GB>(effect));
+  }
+  Apply<G, std::vector<B>> finish() && {
+    if constexpr (inPlace) return std::move(acc_);
+    else return Apply<G, std::vector<B>>(fmap([](const Acc& v) { return v.toVector(); }, std::move(acc_)));
+  }
+
+ private:
+  static Apply<G, Acc> start(std::size_t sizeHint) {
+    Acc a;
+    if constexpr (inPlace) a.reserve(sizeHint);
+    return Apply<G, Acc>(pure<G>(std::move(a)));
+  }
+  Apply<G, Acc> acc_;
+};
+
+// Traverses a range into a list of results with f.
+template <class Fn, class Range>
+auto traverseRange(Fn& f, const Range& xs, std::size_t sizeHint) {
+  using A = std::ranges::range_value_t<Range>;
+  EffectList<TraverseBrand<Fn, A>, TraverseElem<Fn, A>> out(sizeHint);
+  for (const auto& x : xs) {
+    if (out.stopped()) break;
+    out.push(platform::invoke(f, x));
+  }
+  return std::move(out).finish();
 }
 }  // namespace detail
 
@@ -86,11 +169,7 @@ Acc traverseInto(Fn& f, Acc acc, const Range& xs) {
 template <> struct TraversableInstance<VectorBrand> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const std::vector<A>& xs) {
-    using G = detail::TraverseBrand<Fn, A>;
-    using Out = std::vector<detail::TraverseElem<Fn, A>>;
-    Out start;
-    start.reserve(xs.size());
-    return detail::traverseInto<Out>(f, Apply<G, Out>(pure<G>(std::move(start))), xs);
+    return detail::traverseRange(f, xs, xs.size());
   }
 };
 // Lazy lists: the whole list is traversed (it must be finite), the result is a lazy list.
@@ -105,14 +184,15 @@ template <> struct TraversableInstance<LazyListBrand> {
 template <> struct TraversableInstance<NonEmptyBrand> {
   template <class Fn, class A>
   static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
+    using G = detail::TraverseBrand<Fn, A>;
     using B = detail::TraverseElem<Fn, A>;
-    using Out = NonEmpty<B>;
-    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, platform::invoke(f, xs.head));
+    detail::EffectList<G, B> out(xs.tail.size() + 1);
+    out.push(platform::invoke(f, xs.head));
     for (const auto& x : xs.tail) {
-      if (detail::shortCircuits(acc)) break;
-      acc = liftA2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
+      if (out.stopped()) break;
+      out.push(platform::invoke(f, x));
     }
-    return acc;
+    return Apply<G, NonEmpty<B>>(fmap([](std::vector<B> v) { return NonEmpty<B>::fromList(std::move(v)); }, std::move(out).finish()));
   }
 };
 template <> struct TraversableInstance<OptionalBrand> {

@@ -124,39 +124,38 @@ struct HashMapInstance {
       case Kind::Collision: {
         using P = hashmap::internal::Leaf<K, B>;
         auto ps = t.pairs();
-        auto acc = Apply<Mo, std::vector<P>>(platform::pure<Mo>(std::vector<P>{}));
+        using Done = platform::detail::SnocList<P>;  // shared, not copied, by each step
+        auto acc = Apply<Mo, Done>(platform::pure<Mo>(Done{}));
         for (std::int64_t i = 0; i < ps.length(); ++i) {
           const K key = ps[i].key;
           const A& x = ps[i].value;
-          acc = platform::bind(acc, [&h, key, &x](const std::vector<P>& done) {
-            return Apply<Mo, std::vector<P>>(platform::bind(platform::invoke(h, key, x), [&done, key](const B& v) {
-              std::vector<P> next = done;
-              next.push_back(P{key, v});
-              return Apply<Mo, std::vector<P>>(platform::pure<Mo>(std::move(next)));
+          acc = platform::bind(std::move(acc), [&h, key, &x](const Done& done) {
+            return Apply<Mo, Done>(platform::bind(platform::invoke(h, key, x), [&done, key](const B& v) {
+              return Apply<Mo, Done>(platform::pure<Mo>(done.snoc(P{key, v})));
             }));
           });
         }
         const auto hash = t.hash();
-        return R(platform::fmap([hash](const std::vector<P>& done) { return Out::Collision(hash, fill(done)); }, acc));
+        return R(platform::fmap([hash](const Done& done) { return Out::Collision(hash, fill(done.toVector())); }, std::move(acc)));
       }
       default: {
         auto cs = t.children();
-        auto acc = Apply<Mo, std::vector<Out>>(platform::pure<Mo>(std::vector<Out>{}));
+        using Done = platform::detail::SnocList<Out>;
+        auto acc = Apply<Mo, Done>(platform::pure<Mo>(Done{}));
         for (std::int64_t i = 0; i < cs.length(); ++i) {
           const HM<A>& child = cs[i];
-          acc = platform::bind(acc, [&h, &child](const std::vector<Out>& done) {
-            return Apply<Mo, std::vector<Out>>(platform::bind(rebuild<Mo, B>(h, child), [&done](const Out& c) {
-              std::vector<Out> next = done;
-              next.push_back(c);
-              return Apply<Mo, std::vector<Out>>(platform::pure<Mo>(std::move(next)));
+          acc = platform::bind(std::move(acc), [&h, &child](const Done& done) {
+            return Apply<Mo, Done>(platform::bind(rebuild<Mo, B>(h, child), [&done](const Out& c) {
+              return Apply<Mo, Done>(platform::pure<Mo>(done.snoc(c)));
             }));
           });
         }
         const bool full = t.kind() == Kind::Full;
         const auto bitmap = full ? 0 : t.bitmap();
-        return R(platform::fmap([full, bitmap](const std::vector<Out>& done) {
-          return full ? Out::Full(fill(done)) : Out::BitmapIndexed(bitmap, fill(done));
-        }, acc));
+        return R(platform::fmap([full, bitmap](const Done& done) {
+          const auto children = done.toVector();
+          return full ? Out::Full(fill(children)) : Out::BitmapIndexed(bitmap, fill(children));
+        }, std::move(acc)));
       }
     }
   }

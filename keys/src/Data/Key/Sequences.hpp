@@ -114,16 +114,12 @@ struct ListOps {
     using GB = Res<H, std::int64_t, A>;
     using G = Brand1<GB>;
     using B = platform::ElementType<GB>;
-    using Out = std::vector<B>;
-    Out start;
-    start.reserve(xs.size());
-    Apply<G, Out> acc = platform::pure<G>(std::move(start));
+    platform::detail::EffectList<G, B> acc(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
-      if (platform::detail::shortCircuits(acc)) break;
-      acc = platform::liftA2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc),
-                             platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
+      if (acc.stopped()) break;
+      acc.push(platform::invoke(h, off + static_cast<std::int64_t>(i), xs[i]));
     }
-    return acc;
+    return std::move(acc).finish();
   }
 };
 }  // namespace detail
@@ -240,12 +236,11 @@ struct NonEmptyInstance {
   // Effects in key order, combined with the Apply from the front.
   template <class H, class A> static auto traverseWithKey1(H&& h, const N<A>& x) {
     using GB = detail::Res<H, std::int64_t, A>;
+    using G = Brand1<GB>;
     using B = platform::ElementType<GB>;
-    auto acc = platform::fmap([](B b) { return N<B>{std::move(b), {}}; }, platform::invoke(h, std::int64_t{0}, x.head));
-    for (std::size_t i = 0; i < x.tail.size(); ++i)
-      acc = platform::liftF2([](N<B> v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc),
-                             platform::invoke(h, static_cast<std::int64_t>(i) + 1, x.tail[i]));
-    return acc;
+    platform::detail::EffectList1<G, B> acc(platform::invoke(h, std::int64_t{0}, x.head));
+    for (std::size_t i = 0; i < x.tail.size(); ++i) acc.push(platform::invoke(h, static_cast<std::int64_t>(i) + 1, x.tail[i]));
+    return Apply<G, N<B>>(platform::fmap([](std::vector<B> v) { return N<B>::fromList(std::move(v)); }, std::move(acc).finish()));
   }
 };
 template <> struct KeyedInstance<platform::NonEmptyBrand> : NonEmptyInstance {};

@@ -150,25 +150,25 @@ struct TreeInstance {
     using G = Brand1<GB>;
     using B = platform::ElementType<GB>;
     using Out = std::vector<B>;
-    Apply<G, Out> acc = platform::pure<G>(Out{});
+    platform::detail::EffectList<G, B> acc;
     walk(t, [&](const Path& p, const A& a) {
-      if (platform::detail::shortCircuits(acc)) return;
-      acc = platform::liftA2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(h, p, a));
+      if (acc.stopped()) return;
+      acc.push(platform::invoke(h, p, a));
     });
-    return platform::fmap([t](const Out& vs) { return rebuild(t, vs); }, acc);
+    return platform::fmap([t](const Out& vs) { return rebuild(t, vs); }, std::move(acc).finish());
   }
   template <class H, class A> static auto traverseWithKey1(H&& h, const T<A>& t) {
     using GB = detail::Res<H, Path, A>;
     using G = Brand1<GB>;
     using B = platform::ElementType<GB>;
     using Out = std::vector<B>;
-    std::optional<Apply<G, Out>> acc;
+    std::optional<platform::detail::EffectList1<G, B>> acc;
     walk(t, [&](const Path& p, const A& a) {
       auto e = platform::invoke(h, p, a);
-      if (!acc) acc.emplace(platform::fmap([](B b) { return Out{std::move(b)}; }, std::move(e)));
-      else acc.emplace(platform::liftF2([](Out v, B b) { v.push_back(std::move(b)); return v; }, std::move(*acc), std::move(e)));
+      if (!acc) acc.emplace(std::move(e));
+      else acc->push(std::move(e));
     });
-    return platform::fmap([t](const Out& vs) { return rebuild(t, vs); }, std::move(*acc));
+    return platform::fmap([t](const Out& vs) { return rebuild(t, vs); }, std::move(*acc).finish());
   }
 };
 template <> struct KeyedInstance<platform::TreeBrand> : TreeInstance {};
@@ -360,6 +360,26 @@ struct FreeInstance {
     return out;
   }
   template <class H, class A> static auto foldMapWithKey1(const H& h, const Fr<A>& t) { return detail::foldEntries1(h, toKeyedList(t)); }
+  // A Pure leaf's h [] a as it is; an inner node F's foldMapWithKey over its subterms' folds.
+  template <class H, class A> static auto foldMapWithKey(const H& h, const Fr<A>& t) { return foldMapFrom(h, P(), t); }
+  template <class H, class A> static detail::Res<H, P, A> foldMapFrom(const H& h, P path, const Fr<A>& t) {
+    using M = detail::Res<H, P, A>;
+    auto w = detail::makeWalk<Fr<A>, P, M, M>(h);
+    w->run(t, std::move(path), [&h](const Fr<A>& n, const P& p) {
+      return n.isPure() ? std::optional<M>(platform::invoke(h, p, n.pureValue())) : std::nullopt;
+    }, [](const Fr<A>& n, const P& p, auto push) {
+      if (!n.isPure())
+        for (auto& [k, c] : data::key::toKeyedList(n.layer())) push(p.snoc(k), std::move(c));
+    });
+    return w->finish([&w](std::size_t i) -> M {
+      auto& e = w->at[i];
+      if (e.node.isPure()) return std::move(*w->at[i].own);
+      return M(data::key::foldMapWithKey([w, i, p = e.path](const K& k, const Fr<A>& c) -> M {
+        if (auto r = w->take(i, c, k)) return std::move(*r);
+        return foldMapFrom(w->h, p.snoc(k), c);
+      }, e.node.layer()));
+    });
+  }
 
   // Effects in pre-order: h is called on the leaves in that order, and each layer's effects
   // are combined by F's traversal over its children's results.

@@ -8,20 +8,21 @@ namespace platform::detail {
 namespace {
 // Read on every node's deletion. The platform library is loaded with the program, so these can
 // live in the static thread-local block, read without a call.
-__attribute__((tls_model("initial-exec"))) thread_local std::vector<DeferredNode*> pendingNodes;
+__attribute__((tls_model("initial-exec"))) thread_local DeferredNode* pendingNodes = nullptr;
 __attribute__((tls_model("initial-exec"))) thread_local bool deletingNodes = false;
 }  // namespace
 
 void deleteDeferred(DeferredNode* p) noexcept {
   if (deletingNodes) {
-    pendingNodes.push_back(p);
+    p->nextPending = pendingNodes;
+    pendingNodes = p;
     return;
   }
   deletingNodes = true;
   delete p;
-  while (!pendingNodes.empty()) {
-    DeferredNode* q = pendingNodes.back();
-    pendingNodes.pop_back();
+  while (pendingNodes != nullptr) {
+    DeferredNode* q = pendingNodes;
+    pendingNodes = q->nextPending;
     delete q;
   }
   deletingNodes = false;

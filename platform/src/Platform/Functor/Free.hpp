@@ -34,8 +34,10 @@ namespace platform {
 namespace detail {
 // A node whose deletion may release further nodes: those are deleted by the outermost
 // deletion's loop (per thread), so the depth of a structure never becomes stack depth.
+// The waiting nodes are linked through the nodes themselves, so deletion never allocates.
 struct DeferredNode {
   virtual ~DeferredNode() = default;
+  DeferredNode* nextPending = nullptr;
 };
 void deleteDeferred(DeferredNode* p) noexcept;
 template <class N, class... Args>

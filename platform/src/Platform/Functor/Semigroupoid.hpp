@@ -80,6 +80,43 @@ struct LiftF2Fn {
   }
 };
 inline constexpr LiftF2Fn liftF2{};
+namespace detail {
+// EffectList (Traversable.hpp) for an Apply: the list starts from a first effect and grows with
+// liftF2, moved from step to step where G's liftA2 moves its values, a SnocList otherwise.
+template <class G, class B>
+class EffectList1 {
+  static constexpr bool inPlace = requires { requires ApplicativeInstance<G>::liftA2Moves; };
+  using Acc = std::conditional_t<inPlace, std::vector<B>, SnocList<B>>;
+
+ public:
+  template <class GB>
+  explicit EffectList1(GB&& first) : acc_(fmap([](B b) { return one(std::move(b)); }, std::forward<GB>(first))) {}
+  template <class GB>
+  void push(GB&& effect) {
+    if constexpr (inPlace)
+      acc_ = LiftF2Fn{}([](Acc v, B b) { v.push_back(std::move(b)); return v; }, std::move(acc_), std::forward<GB>(effect));
+    else
+      acc_ = LiftF2Fn{}([](Acc v, B b) { return std::move(v).snoc(std::move(b)); }, std::move(acc_), std::forward<GB>(effect));
+  }
+  Apply<G, std::vector<B>> finish() && {
+    if constexpr (inPlace) return std::move(acc_);
+    else return Apply<G, std::vector<B>>(fmap([](const Acc& v) { return v.toVector(); }, std::move(acc_)));
+  }
+
+ private:
+  static Acc one(B b) {
+    if constexpr (inPlace) {
+      Acc a;
+      a.push_back(std::move(b));
+      return a;
+    } else {
+      return Acc().snoc(std::move(b));
+    }
+  }
+  Apply<G, Acc> acc_;
+};
+}  // namespace detail
+
 // `<.>`: the functions applied to the values.
 struct ApFFn {
   template <class FF, class FX>
@@ -283,12 +320,11 @@ template <> struct Foldable1Instance<NonEmptyBrand> {
 template <> struct Traversable1Instance<NonEmptyBrand> {
   template <class Fn, class A>
   static auto traverse1(Fn&& f, const NonEmpty<A>& t) {
+    using G = detail::TraverseBrand<Fn, A>;
     using B = detail::TraverseElem<Fn, A>;
-    using Out = NonEmpty<B>;
-    auto acc = fmap([](B b) { return Out{std::move(b), {}}; }, platform::invoke(f, t.head));
-    for (const auto& x : t.tail)
-      acc = liftF2([](Out v, B b) { v.tail.push_back(std::move(b)); return v; }, std::move(acc), platform::invoke(f, x));
-    return acc;
+    detail::EffectList1<G, B> out(platform::invoke(f, t.head));
+    for (const auto& x : t.tail) out.push(platform::invoke(f, x));
+    return Apply<G, NonEmpty<B>>(fmap([](std::vector<B> v) { return NonEmpty<B>::fromList(std::move(v)); }, std::move(out).finish()));
   }
 };
 // The one-element structures: the element itself.

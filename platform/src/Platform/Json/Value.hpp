@@ -110,21 +110,26 @@ class BasicValue {
   struct Compound {
     std::vector<Member> members;
     std::vector<BasicValue> elements;
+    std::shared_ptr<Compound> nextReleased;  // the link of destroy's list
   };
   explicit BasicValue(Kind k) noexcept : kind_(k) {}
 
-  // Takes apart a tree held only here with an explicit stack: every child compound held
-  // only by its parent is moved out before the parent goes.
+  // Takes apart a tree held only here in a loop: every child compound held only by its parent
+  // is moved out before the parent goes, onto a list linked through the compounds themselves,
+  // so that nothing is allocated.
   static void destroy(std::shared_ptr<Compound> top) noexcept {
-    std::vector<std::shared_ptr<Compound>> stack;
-    stack.push_back(std::move(top));
-    while (!stack.empty()) {
-      std::shared_ptr<Compound> c = std::move(stack.back());
-      stack.pop_back();
-      for (auto& m : c->members)
-        if (m.second.compound_ && m.second.compound_.use_count() == 1) stack.push_back(std::move(m.second.compound_));
-      for (auto& e : c->elements)
-        if (e.compound_ && e.compound_.use_count() == 1) stack.push_back(std::move(e.compound_));
+    std::shared_ptr<Compound> pending = std::move(top);
+    auto take = [&pending](std::shared_ptr<Compound>& c) {
+      if (c && c.use_count() == 1) {
+        c->nextReleased = std::move(pending);
+        pending = std::move(c);
+      }
+    };
+    while (pending) {
+      std::shared_ptr<Compound> c = std::move(pending);
+      pending = std::move(c->nextReleased);
+      for (auto& m : c->members) take(m.second.compound_);
+      for (auto& e : c->elements) take(e.compound_);
     }
   }
 

@@ -31,9 +31,12 @@ void showsPrec(int, Specificity s, std::string& out) {
 
 // ---- nodes, handles and iterative destruction ----
 
-void TypeNode::releaseInto(std::vector<std::shared_ptr<TypeNode>>& out) {
+void TypeNode::releaseInto(std::shared_ptr<TypeNode>& pending) {
   auto take = [&](Type& t) {
-    if (t.node_ && t.node_.use_count() == 1) out.push_back(std::move(t.node_));
+    if (t.node_ && t.node_.use_count() == 1) {
+      t.node_->nextReleased = std::move(pending);
+      pending = std::move(t.node_);
+    }
   };
   for (Type& k : kids) take(k);
   auto takeKind = [&](auto& b) {
@@ -45,12 +48,11 @@ void TypeNode::releaseInto(std::vector<std::shared_ptr<TypeNode>>& out) {
 
 Type::~Type() {
   if (!node_ || node_.use_count() != 1) return;
-  std::vector<std::shared_ptr<TypeNode>> stack;
-  stack.push_back(std::move(node_));
-  while (!stack.empty()) {
-    std::shared_ptr<TypeNode> n = std::move(stack.back());
-    stack.pop_back();
-    n->releaseInto(stack);
+  std::shared_ptr<TypeNode> pending = std::move(node_);
+  while (pending) {
+    std::shared_ptr<TypeNode> n = std::move(pending);
+    pending = std::move(n->nextReleased);
+    n->releaseInto(pending);
   }
 }
 Type& Type::operator=(const Type& o) {

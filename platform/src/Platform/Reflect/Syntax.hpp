@@ -107,8 +107,10 @@ struct TypeNode {
   std::vector<TyVarBndr<Unit>> unitBinders;
   std::int64_t number = 0;
   std::string text;
-  // Moves the children out, so that a destructor can free a deep tree from a loop.
-  void releaseInto(std::vector<std::shared_ptr<TypeNode>>& out);
+  // Links the children held only here in front of `pending` (through their nextReleased), so
+  // that a destructor can free a deep tree from a loop without allocating.
+  void releaseInto(std::shared_ptr<TypeNode>& pending);
+  std::shared_ptr<TypeNode> nextReleased;  // the link of that list
 };
 
 // Constructors of Type, named as the record constructors.

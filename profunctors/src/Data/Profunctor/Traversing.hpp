@@ -462,6 +462,11 @@ struct FoldableInstance<data::profunctor::traversing::BazBrand<T, B>> {
   static std::int64_t length(const data::profunctor::traversing::Baz<T, B, A>& x) {
     return static_cast<std::int64_t>(x.runBazaar.foci.size());
   }
+  // The first of equal greatest foci.
+  template <class A>
+  static A maximum(const data::profunctor::traversing::Baz<T, B, A>& x) {
+    return platform::detail::maximumKeepingFirst(x.runBazaar.foci);
+  }
 };
 template <class T, class B>
 struct TraversableInstance<data::profunctor::traversing::BazBrand<T, B>> {

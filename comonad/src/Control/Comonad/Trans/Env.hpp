@@ -164,6 +164,11 @@ struct FoldableInstance<control::comonad::trans::env::EnvTBrand<E, W>> {
   static auto foldMap(Fn&& f, const control::comonad::trans::env::EnvT<E, W, A>& t) {
     return platform::foldMap(std::forward<Fn>(f), t.inner);
   }
+  // The first of equal greatest elements.
+  template <class A>
+  static A maximum(const control::comonad::trans::env::EnvT<E, W, A>& t) {
+    return platform::detail::maximumKeepingFirst(t.inner);
+  }
 };
 template <class E, class W>
   requires Traversable<W>
