@@ -34,7 +34,9 @@ std::int64_t copiesOf(int n, bool withLeft) {
     EXPECT_EQ(ys->size(), static_cast<std::size_t>(n));
     EXPECT_EQ(ys->back().v, n - 1);
   }
-  if (withLeft) EXPECT_EQ(*r.herePtr(), std::string(static_cast<std::size_t>(n / 100), 'w'));
+  if (withLeft) {
+    EXPECT_EQ(*r.herePtr(), std::string(static_cast<std::size_t>(n / 100), 'w'));
+  }
   return copies;
 }
 
