@@ -240,13 +240,12 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
   # Tests.
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
   if(tests AND FAMILY_TESTS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
+    # The optimised test files are objects of their own in every build, so that the other test
+    # files fall into the same unity batches whatever the options (the plain build's batches are
+    # the debug preset's, which CI builds).
     set(opt_tests ${FD_OPTIMISED_TESTS})
     list(TRANSFORM opt_tests PREPEND ${dir}/)
-    if(FAMILY_TEST_OPTIONS AND opt_tests)
-      list(REMOVE_ITEM tests ${opt_tests})
-    else()
-      set(opt_tests "")
-    endif()
+    list(REMOVE_ITEM tests ${opt_tests})
     add_executable(${name}_test ${tests})
     target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
     target_include_directories(${name}_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
