@@ -19,6 +19,14 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
+# Test files and benchmarks feed the libraries' templates constants (an offset of INT64_MAX that
+# a range check rejects, an empty optional moved from), and g++ 12's optimiser-driven analyses
+# then report paths the checks exclude: in a plain -O2 build, 51 such reports inside std::string,
+# std::optional, std::variant and std::shared_ptr code inlined into test functions, none in a
+# library's own compile. Tests and benchmarks go without those four analyses; the libraries keep
+# every warning.
+set(FAMILY_TEST_WARNINGS ${FAMILY_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-array-bounds
+  -Wno-stringop-overflow -Wno-free-nonheap-object -Wno-aggressive-loop-optimizations>)
 
 # Headers install under include/family/, the installed targets' include root, so that the
 # module folders (Data/, System/, Control/, ...) never land at the top of a system include tree.
@@ -247,7 +255,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     list(TRANSFORM opt_tests PREPEND ${dir}/)
     list(REMOVE_ITEM tests ${opt_tests})
     add_executable(${name}_test ${tests})
-    target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
+    target_compile_options(${name}_test PRIVATE ${FAMILY_TEST_WARNINGS} ${FAMILY_TEST_OPTIONS})
     target_include_directories(${name}_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -263,7 +271,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     if(opt_tests)
       # The optimised test files: objects of their own, linked into the same executable.
       add_library(${name}_test_optimised OBJECT ${opt_tests})
-      target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_WARNINGS})
+      target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_TEST_WARNINGS})
       target_include_directories(${name}_test_optimised PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${name}_test_optimised PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
       family_test_pch(${name}_test_optimised test_objects_${pch_key} "${all_options}")
@@ -363,7 +371,7 @@ function(family_benchmark deliverable bname)
     list(APPEND srcs "${src}")
   endforeach()
   add_executable(${bname} ${srcs})
-  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
+  target_compile_options(${bname} PRIVATE ${FAMILY_TEST_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

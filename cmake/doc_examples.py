@@ -20,7 +20,7 @@ below.`, with the includes and aliases the guide's later blocks rely on. It is n
 its own; each later block of that guide starts with its lines.
 
 A block states its results as `// prints: TEXT` at the end of the line that prints TEXT as one
-line, and as a ```text block right after it (blank lines between are allowed) with what it
+line (`// a note; prints: TEXT` keeps a note before it), and as a ```text block right after it (blank lines between are allowed) with what it
 prints after those lines (all of its output when it has no `// prints:`). A block that states none must still run and exit with 0.
 """
 import json
@@ -32,7 +32,7 @@ import sys
 PREAMBLE = re.compile(r'^\s*(#|using\s|namespace\s+\w+\s*=|//|$)')
 DECLARATION = re.compile(r'^(template\b|struct\b|class\b|enum\b|namespace\s+\w+\s*\{|[A-Z][A-Z0-9_]+\(|'
                          r'[\w:<>,*& ]+\s[*&]?\w+\s*\([^=;]*\)\s*(const\s*)?\{\s*$)')
-PRINTS = re.compile(r'//\s*prints:\s?(.*)$')
+PRINTS = re.compile(r'//(?:.*?[;,]\s*)?\s*prints:\s?(.*)$')
 
 
 def blocks(path):
