@@ -21,10 +21,10 @@ include(CMakePackageConfigHelpers)
 set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
 # Test files and benchmarks feed the libraries' templates constants (an offset of INT64_MAX that
 # a range check rejects, an empty optional moved from), and g++ 12's optimiser-driven analyses
-# then report paths the checks exclude: in a plain -O2 build, 51 such reports inside std::string,
-# std::optional, std::variant and std::shared_ptr code inlined into test functions, none in a
-# library's own compile. Tests and benchmarks go without those four analyses; the libraries keep
-# every warning.
+# then report paths the checks exclude: 51 such reports in a plain build at -O3 and 16 in part of
+# one at -O2, all inside std::string, std::optional, std::variant and std::shared_ptr code inlined
+# into test functions, none in a library's own compile. Tests and benchmarks go without these
+# analyses; the libraries keep every warning.
 set(FAMILY_TEST_WARNINGS ${FAMILY_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-array-bounds
   -Wno-stringop-overflow -Wno-free-nonheap-object -Wno-aggressive-loop-optimizations>)
 
