@@ -278,6 +278,18 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
       target_link_libraries(${name}_test PRIVATE ${name}_test_optimised)
     endif()
     family_test_suites(${name}_test LABEL ${name})
+    # Every test file of the library in one unit, checked and not compiled (`<name>_test_units`,
+    # built only on request; `family_test_units` checks every library): a clash between two
+    # files' file-local names shows here whichever batches of four the files fall into.
+    add_library(${name}_test_units OBJECT EXCLUDE_FROM_ALL ${tests} ${opt_tests})
+    target_compile_options(${name}_test_units PRIVATE ${FAMILY_TEST_WARNINGS} -fsyntax-only
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_include_directories(${name}_test_units PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
+    target_link_libraries(${name}_test_units PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
+    # Definitions a library's CMakeLists.txt gives its test executable after this function.
+    target_compile_definitions(${name}_test_units PRIVATE $<TARGET_PROPERTY:${name}_test,COMPILE_DEFINITIONS>)
+    set_target_properties(${name}_test_units PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    set_property(GLOBAL APPEND PROPERTY FAMILY_TEST_UNITS ${name}_test_units)
   endif()
   # ThreadSanitizer tests: test/*Concurrent*.cpp, plus any listed in TSAN_TESTS.
   file(GLOB tsan_tests CONFIGURE_DEPENDS ${dir}/test/*Concurrent*.cpp)
@@ -394,6 +406,11 @@ function(family_finish)
     string(APPEND lines "$<TARGET_FILE:${t}>\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
+  get_property(units GLOBAL PROPERTY FAMILY_TEST_UNITS)
+  add_custom_target(family_test_units)
+  if(units)
+    add_dependencies(family_test_units ${units})
+  endif()
   get_property(tsan GLOBAL PROPERTY FAMILY_TSAN_TARGETS)
   add_custom_target(family_tsan_tests)
   if(tsan)
