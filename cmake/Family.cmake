@@ -19,6 +19,14 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
+# Test files and benchmarks feed the libraries' templates constants (an offset of INT64_MAX that
+# a range check rejects, an empty optional moved from), and g++ 12's optimiser-driven analyses
+# then report paths the checks exclude: 51 such reports in a plain build at -O3 and 16 in part of
+# one at -O2, all inside std::string, std::optional, std::variant and std::shared_ptr code inlined
+# into test functions, none in a library's own compile. Tests and benchmarks go without these
+# analyses; the libraries keep every warning.
+set(FAMILY_TEST_WARNINGS ${FAMILY_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-array-bounds
+  -Wno-stringop-overflow -Wno-free-nonheap-object -Wno-aggressive-loop-optimizations>)
 
 # Headers install under include/family/, the installed targets' include root, so that the
 # module folders (Data/, System/, Control/, ...) never land at the top of a system include tree.
@@ -240,15 +248,14 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
   # Tests.
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
   if(tests AND FAMILY_TESTS AND NOT FAMILY_FUZZ AND NOT FAMILY_TSAN)
+    # The optimised test files are objects of their own in every build, so that the other test
+    # files fall into the same unity batches whatever the options (the plain build's batches are
+    # the debug preset's, which CI builds).
     set(opt_tests ${FD_OPTIMISED_TESTS})
     list(TRANSFORM opt_tests PREPEND ${dir}/)
-    if(FAMILY_TEST_OPTIONS AND opt_tests)
-      list(REMOVE_ITEM tests ${opt_tests})
-    else()
-      set(opt_tests "")
-    endif()
+    list(REMOVE_ITEM tests ${opt_tests})
     add_executable(${name}_test ${tests})
-    target_compile_options(${name}_test PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS})
+    target_compile_options(${name}_test PRIVATE ${FAMILY_TEST_WARNINGS} ${FAMILY_TEST_OPTIONS})
     target_include_directories(${name}_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -264,13 +271,25 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     if(opt_tests)
       # The optimised test files: objects of their own, linked into the same executable.
       add_library(${name}_test_optimised OBJECT ${opt_tests})
-      target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_WARNINGS})
+      target_compile_options(${name}_test_optimised PRIVATE ${FAMILY_TEST_WARNINGS})
       target_include_directories(${name}_test_optimised PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${name}_test_optimised PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
       family_test_pch(${name}_test_optimised test_objects_${pch_key} "${all_options}")
       target_link_libraries(${name}_test PRIVATE ${name}_test_optimised)
     endif()
     family_test_suites(${name}_test LABEL ${name})
+    # Every test file of the library in one unit, checked and not compiled (`<name>_test_units`,
+    # built only on request; `family_test_units` checks every library): a clash between two
+    # files' file-local names shows here whichever batches of four the files fall into.
+    add_library(${name}_test_units OBJECT EXCLUDE_FROM_ALL ${tests} ${opt_tests})
+    target_compile_options(${name}_test_units PRIVATE ${FAMILY_TEST_WARNINGS} -fsyntax-only
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_include_directories(${name}_test_units PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
+    target_link_libraries(${name}_test_units PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
+    # Definitions a library's CMakeLists.txt gives its test executable after this function.
+    target_compile_definitions(${name}_test_units PRIVATE $<TARGET_PROPERTY:${name}_test,COMPILE_DEFINITIONS>)
+    set_target_properties(${name}_test_units PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    set_property(GLOBAL APPEND PROPERTY FAMILY_TEST_UNITS ${name}_test_units)
   endif()
   # ThreadSanitizer tests: test/*Concurrent*.cpp, plus any listed in TSAN_TESTS.
   file(GLOB tsan_tests CONFIGURE_DEPENDS ${dir}/test/*Concurrent*.cpp)
@@ -364,7 +383,7 @@ function(family_benchmark deliverable bname)
     list(APPEND srcs "${src}")
   endforeach()
   add_executable(${bname} ${srcs})
-  target_compile_options(${bname} PRIVATE ${FAMILY_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
+  target_compile_options(${bname} PRIVATE ${FAMILY_TEST_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
@@ -387,6 +406,11 @@ function(family_finish)
     string(APPEND lines "$<TARGET_FILE:${t}>\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
+  get_property(units GLOBAL PROPERTY FAMILY_TEST_UNITS)
+  add_custom_target(family_test_units)
+  if(units)
+    add_dependencies(family_test_units ${units})
+  endif()
   get_property(tsan GLOBAL PROPERTY FAMILY_TSAN_TARGETS)
   add_custom_target(family_tsan_tests)
   if(tsan)

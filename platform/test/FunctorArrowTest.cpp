@@ -30,6 +30,7 @@ template <> struct MonadPlusInstance<VectorBrand> {};
 namespace functor_arrow_test {
 namespace {
 using namespace platform::arrow;  // NOLINT: the arrow operations under test
+using platform::arrow::choice;    // not the parser combinator platform::choice of Read.hpp
 
 using Fn = std::function<int(int)>;
 const Fn inc = [](int x) { return x + 1; };

@@ -20,14 +20,14 @@ using platform::Lazy;
 using platform::LazyList;
 using IntList = LazyList<int>;
 
-constexpr int kThreads = 8;
+constexpr int kLazyThreads = 8;
 
-// Runs body(i) on kThreads threads released together.
+// Runs body(i) on kLazyThreads threads released together.
 template <class F>
 void together(F body) {
-  std::latch start(kThreads);
+  std::latch start(kLazyThreads);
   std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
+  for (int i = 0; i < kLazyThreads; ++i)
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
       body(i);
@@ -42,7 +42,7 @@ TEST(LazyConcurrent, ComputesOnceForEightThreads) {
       calls.fetch_add(1);
       return std::string(1000, 'x');
     });
-    std::vector<const std::string*> seen(kThreads);
+    std::vector<const std::string*> seen(kLazyThreads);
     together([&](int i) {
       Lazy<std::string> mine = x;  // a copy per thread, one shared cell
       seen[i] = &mine.force();
@@ -89,7 +89,7 @@ TEST(LazyConcurrent, EveryThreadSeesTheSameFailure) {
     calls.fetch_add(1);
     throw std::runtime_error("shared failure");
   });
-  std::vector<const void*> seen(kThreads);
+  std::vector<const void*> seen(kLazyThreads);
   together([&](int i) {
     try {
       (void)x.force();
@@ -131,7 +131,7 @@ TEST(LazyConcurrent, SharedGeneratedListIsWalkedByAllThreads) {
     return next++;
   });
   IntList evens = xs.filter([](int x) { return x % 2 == 0; });
-  std::vector<long> sums(kThreads);
+  std::vector<long> sums(kLazyThreads);
   together([&](int i) {
     long s = 0;
     if (i % 2 == 0) {
@@ -142,7 +142,7 @@ TEST(LazyConcurrent, SharedGeneratedListIsWalkedByAllThreads) {
     sums[i] = s;
   });
   EXPECT_EQ(calls.load(), n + 1);
-  for (int i = 0; i < kThreads; ++i) {
+  for (int i = 0; i < kLazyThreads; ++i) {
     long expected = i % 2 == 0 ? long(n) * (n - 1) / 2 : long(n / 2) * (n / 2 - 1);
     EXPECT_EQ(sums[i], expected) << i;
   }
@@ -159,7 +159,7 @@ TEST(LazyConcurrent, ForwardingRunsForcedFromManyEntryPoints) {
       entries.push_back(cur);
     }
     together([&](int i) {
-      for (int k = depth - 1 - i; k >= 0; k -= kThreads) {
+      for (int k = depth - 1 - i; k >= 0; k -= kLazyThreads) {
         EXPECT_EQ(entries[k].head(), 42);
         EXPECT_EQ(entries[k].tail().head(), 43);
       }
@@ -209,7 +209,7 @@ TEST(LazyConcurrent, DeepChainsForcedFromManyLevels) {
     }
     // The first filter keeps the odd values; the maps add 2, so every later filter keeps all
     // and the first three elements of a level are a, a + 2, a + 4.
-    std::vector<std::vector<int>> seen(kThreads);
+    std::vector<std::vector<int>> seen(kLazyThreads);
     together([&](int i) {
       const int n = int(levels.size());
       for (int j = 0; j < n; ++j) {
@@ -234,11 +234,11 @@ TEST(LazyConcurrent, CopiesDroppedOnManyThreads) {
     if (s == n) return std::nullopt;
     return std::pair(s, s + 1);
   });
-  std::vector<IntList> copies(kThreads, xs);
+  std::vector<IntList> copies(kLazyThreads, xs);
   xs = {};
   together([&](int i) {
     // Each thread forces part of the list, then drops its copy; the last drop frees it.
-    EXPECT_EQ(copies[i].drop(std::size_t(n) * i / kThreads).head(), n * i / kThreads);
+    EXPECT_EQ(copies[i].drop(std::size_t(n) * i / kLazyThreads).head(), n * i / kLazyThreads);
     copies[i] = {};
   });
 }

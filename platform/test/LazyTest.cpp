@@ -27,7 +27,7 @@ using family_test::onSmallStack;
 
 // The message of the FatalError that f throws ("" when it throws none).
 template <class F>
-std::string fatalText(F&& f) {
+std::string lazyFatalText(F&& f) {
   try {
     f();
   } catch (const FatalError& e) {
@@ -91,16 +91,16 @@ TEST(Lazy, FailureIsCachedAsTheSameException) {
 
 TEST(Lazy, ThunkForcingItselfThrowsLoop) {
   Lazy<int> self = Lazy<int>::defer([&self] { return *self + 1; });
-  EXPECT_EQ(fatalText([&] { (void)self.force(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)self.force(); }), "<<loop>>");
   // The failure is the cell's outcome from now on.
-  EXPECT_EQ(fatalText([&] { (void)self.force(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)self.force(); }), "<<loop>>");
 
   // Through another cell: a needs b, b needs a.
   Lazy<int> a = 0, b = 0;
   a = Lazy<int>::defer([&b] { return *b; });
   b = Lazy<int>::defer([&a] { return *a; });
-  EXPECT_EQ(fatalText([&] { (void)a.force(); }), "<<loop>>");
-  EXPECT_EQ(fatalText([&] { (void)b.force(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)a.force(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)b.force(); }), "<<loop>>");
 }
 
 TEST(Lazy, LazyMapAppliesOnDemandAndOnce) {
@@ -128,7 +128,7 @@ TEST(Lazy, MovedFromForceIsFatal) {
   Lazy<int> a = 1;
   Lazy<int> b = std::move(a);
   EXPECT_EQ(*b, 1);
-  EXPECT_EQ(fatalText([&] { (void)a.force(); }), "Lazy: forced after being moved from");  // NOLINT
+  EXPECT_EQ(lazyFatalText([&] { (void)a.force(); }), "Lazy: forced after being moved from");  // NOLINT
   EXPECT_FALSE(a.isEvaluated());                                                         // NOLINT
 }
 
@@ -189,7 +189,7 @@ TEST(Lazy, MapChainsKeepTypesFailuresAndEvaluatedCells) {
 
   Lazy<int> self = 0;
   self = platform::lazyMap([](int v) { return v; }, Lazy<int>::defer([&self] { return *self; }));
-  EXPECT_EQ(fatalText([&] { (void)self.force(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)self.force(); }), "<<loop>>");
 }
 
 // ---- LazyList<T>: construction --------------------------------------------------------------
@@ -302,10 +302,10 @@ TEST(LazyList, MapChangesTheElementType) {
 
 TEST(LazyList, EmptyListErrors) {
   IntList none;
-  EXPECT_EQ(fatalText([&] { (void)none.head(); }), "Prelude.head: empty list");
-  EXPECT_EQ(fatalText([&] { (void)none.tail(); }), "Prelude.tail: empty list");
+  EXPECT_EQ(lazyFatalText([&] { (void)none.head(); }), "Prelude.head: empty list");
+  EXPECT_EQ(lazyFatalText([&] { (void)none.tail(); }), "Prelude.tail: empty list");
   IntList cyc = none.cycle();  // lazy: fails when forced
-  EXPECT_EQ(fatalText([&] { (void)cyc.empty(); }), "Prelude.cycle: empty list");
+  EXPECT_EQ(lazyFatalText([&] { (void)cyc.empty(); }), "Prelude.cycle: empty list");
 }
 
 TEST(LazyList, EqualityAndOrder) {
@@ -335,13 +335,13 @@ TEST(LazyList, EqualityAndOrder) {
 // ---- Laziness and memoisation ---------------------------------------------------------------
 
 // A list 0, 1, 2, ... that counts the calls of its generator.
-struct Counted {
+struct CountedNaturals {
   std::shared_ptr<int> calls = std::make_shared<int>(0);
   IntList list = IntList::generate([c = calls]() -> std::optional<int> { return (*c)++; });
 };
 
 TEST(LazyList, GeneratorRunsOnlyAsFarAsConsumed) {
-  Counted g;
+  CountedNaturals g;
   IntList firstThree = g.list.take(3);
   IntList rest = g.list.drop(2).map([](int x) { return -x; }).filter([](int x) { return x < 0; });
   EXPECT_EQ(*g.calls, 0);
@@ -398,18 +398,18 @@ TEST(LazyList, FailingCellRethrowsTheSameExceptionAndKeepsThePrefix) {
 
 TEST(LazyList, CellForcingItselfThrowsLoop) {
   IntList direct = IntList::defer([&direct] { return direct; });
-  EXPECT_EQ(fatalText([&] { (void)direct.empty(); }), "<<loop>>");
-  EXPECT_EQ(fatalText([&] { (void)direct.empty(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)direct.empty(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)direct.empty(); }), "<<loop>>");
 
   IntList viaTail = IntList::defer([&viaTail] { return IntList::cons(1, viaTail.tail()); });
-  EXPECT_EQ(fatalText([&] { (void)viaTail.empty(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)viaTail.empty(); }), "<<loop>>");
 
   // A cell that forwards through a run of pending cells back to the first one.
   IntList a, b;
   a = IntList::defer([&b] { return b; });
   b = IntList::defer([&a] { return a.drop(0); });
-  EXPECT_EQ(fatalText([&] { (void)a.empty(); }), "<<loop>>");
-  EXPECT_EQ(fatalText([&] { (void)b.empty(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)a.empty(); }), "<<loop>>");
+  EXPECT_EQ(lazyFatalText([&] { (void)b.empty(); }), "<<loop>>");
 }
 
 // ---- Iteration ------------------------------------------------------------------------------
@@ -621,7 +621,7 @@ TEST(LazyList, DeepChainsKeepMemoisationAndFailures) {
     IntList top = IntList::defer([&knot] { return knot; });
     for (int i = 0; i < 1000; ++i) top = top.map([](int x) { return x; });
     knot = top;
-    EXPECT_EQ(fatalText([&] { (void)top.empty(); }), "<<loop>>");
+    EXPECT_EQ(lazyFatalText([&] { (void)top.empty(); }), "<<loop>>");
     knot = {};
   });
 }

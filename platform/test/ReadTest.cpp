@@ -257,10 +257,10 @@ TEST(Read, AMillionElementList) {
 }
 
 // A recursive user type read through the helpers.
-struct Tree {
-  std::vector<Tree> kids;
+struct ReadTree {
+  std::vector<ReadTree> kids;
   int label = 0;
-  bool operator==(const Tree&) const = default;
+  bool operator==(const ReadTree&) const = default;
 };
 struct P2 {
   int a;
@@ -276,10 +276,10 @@ struct Cell {
 }  // namespace
 
 template <>
-struct platform::ReadInstance<Tree> {
-  static ReadPrec<Tree> readPrec() {
-    return parens(readConstructor<Tree>("Leaf", [] { return Tree{}; }) |
-                  readConstructor<Tree, int, Tree>("Node", [](int l, Tree t) { Tree r{{}, l}; r.kids.push_back(std::move(t)); return r; }));
+struct platform::ReadInstance<ReadTree> {
+  static ReadPrec<ReadTree> readPrec() {
+    return parens(readConstructor<ReadTree>("Leaf", [] { return ReadTree{}; }) |
+                  readConstructor<ReadTree, int, ReadTree>("Node", [](int l, ReadTree t) { ReadTree r{{}, l}; r.kids.push_back(std::move(t)); return r; }));
   }
 };
 template <>
@@ -299,8 +299,8 @@ struct platform::ReadInstance<Cell> {
 namespace {
 
 TEST(Read, UserHelpers) {
-  EXPECT_EQ(read<Tree>("Node 1 (Node 2 Leaf)"), (Tree{{Tree{{Tree{}}, 2}}, 1}));
-  EXPECT_FALSE(readMaybe<Tree>("Node 1 Node 2 Leaf"));
+  EXPECT_EQ(read<ReadTree>("Node 1 (Node 2 Leaf)"), (ReadTree{{ReadTree{{ReadTree{}}, 2}}, 1}));
+  EXPECT_FALSE(readMaybe<ReadTree>("Node 1 Node 2 Leaf"));
   EXPECT_EQ(read<P2>("P2 {a = -1, b = \"x\"}"), (P2{-1, "x"}));
   EXPECT_EQ(read<P2>(" P2{ a=1 ,b=\"\" } "), (P2{1, ""}));
   EXPECT_EQ(read<std::optional<P2>>("Just P2 {a = 1, b = \"\"}"), (std::optional<P2>{P2{1, ""}}));
@@ -313,23 +313,23 @@ TEST(Read, UserHelpers) {
 }
 
 TEST(Read, DeepRecursiveValueIsNoParseNotACrash) {
-  // Every level recurses through the Tree reader; whether this depth fits depends on the
+  // Every level recurses through the ReadTree reader; whether this depth fits depends on the
   // stack, and when it does not the answer is no parse.
   std::string s;
   const int depth = 5'000;
   for (int i = 0; i < depth; ++i) s += "Node 0 (";
   s += "Leaf";
   s += std::string(depth, ')');
-  auto r = readMaybe<Tree>(s);
+  auto r = readMaybe<ReadTree>(s);
   if (r) {
     int n = 0;
-    for (const Tree* t = &*r; !t->kids.empty(); t = &t->kids[0]) ++n;
+    for (const ReadTree* t = &*r; !t->kids.empty(); t = &t->kids[0]) ++n;
     EXPECT_EQ(n, depth);
     // Iterative destruction is the caller's type's business; release level by level here.
-    std::vector<Tree> stack;
+    std::vector<ReadTree> stack;
     stack.push_back(std::move(*r));
     while (!stack.empty()) {
-      Tree t = std::move(stack.back());
+      ReadTree t = std::move(stack.back());
       stack.pop_back();
       for (auto& k : t.kids) stack.push_back(std::move(k));
     }
@@ -354,12 +354,12 @@ TEST(Read, SmallThreadStackIsNoParseNotACrash) {
                 &t, &attr,
                 [](void* p) -> void* {
                   auto* j = static_cast<Job*>(p);
-                  auto r = readMaybe<Tree>(j->text);
+                  auto r = readMaybe<ReadTree>(j->text);
                   j->parsed = r.has_value();
                   if (r) {  // release level by level
-                    std::vector<Tree> stack{std::move(*r)};
+                    std::vector<ReadTree> stack{std::move(*r)};
                     while (!stack.empty()) {
-                      Tree x = std::move(stack.back());
+                      ReadTree x = std::move(stack.back());
                       stack.pop_back();
                       for (auto& k : x.kids) stack.push_back(std::move(k));
                     }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Core.hpp"
@@ -38,6 +40,23 @@ TEST(Text, ConstructionValidates) {
   EXPECT_THROW(Text("\xC0\x80"), UnicodeException);
   EXPECT_TRUE(Text().empty());
   EXPECT_TRUE(Text(static_cast<const char*>(nullptr)).empty());
+}
+
+// A standard string or string view is taken whole (embedded NULs too) and validated like
+// fromUtf8, and only explicitly.
+TEST(Text, FromStandardStringsValidates) {
+  static_assert(std::is_constructible_v<Text, std::string> && std::is_constructible_v<Text, std::string_view>);
+  static_assert(!std::is_convertible_v<std::string, Text> && !std::is_convertible_v<std::string_view, Text>);
+  const std::string s("a\0\xC3\xA9", 4);
+  EXPECT_EQ(Text(s).utf8(), s);
+  EXPECT_EQ(Text(std::string_view(s).substr(2)).length(), 1u);
+  try {
+    Text(std::string("ok\xED\xA0\x80"));
+    FAIL();
+  } catch (const UnicodeException& e) {
+    EXPECT_EQ(e.offset(), 2u);
+  }
+  EXPECT_THROW(Text(std::string_view("\xC0\x80")), UnicodeException);
 }
 
 TEST(Text, LengthCountsCodePoints) {

@@ -13,6 +13,7 @@
 #include "Data/Zip.hpp"
 #include "Data/Zipmesh.hpp"
 #include "Data/Zipmesh/Indexed.hpp"
+#include "Values.hpp"
 #include "Platform/Read.hpp"
 
 namespace {
@@ -25,14 +26,14 @@ using data::these::This;
 using platform::LazyList;
 using platform::LazyListBrand;
 using platform::Tree;
-using I = std::int64_t;
-using TI = These<I, I>;
-using LI = LazyList<I>;
+using zipmesh_test::I;
+using zipmesh_test::TI;
+using zipmesh_test::LI;
+using zipmesh_test::li;
+using zipmesh_test::ths;
+using zipmesh_test::tht;
+using zipmesh_test::both;
 using TreeI = Tree<I>;
-LI li(std::initializer_list<I> xs) { return LI::fromRange(xs); }
-TI ths(I x) { return This<I>{x}; }
-TI tht(I y) { return That<I>{y}; }
-TI both(I x, I y) { return These_<I, I>{x, y}; }
 TreeI node(I x, std::vector<TreeI> cs = {}) { return TreeI(x, std::move(cs)); }
 template <class A> Tree<A> tnode(A x, std::vector<Tree<A>> cs = {}) { return Tree<A>(std::move(x), std::move(cs)); }
 

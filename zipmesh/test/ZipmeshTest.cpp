@@ -22,6 +22,7 @@
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Data/Zipmesh.hpp"
 #include "Data/Zipmesh/Indexed.hpp"
+#include "Values.hpp"
 
 namespace {
 
@@ -33,15 +34,15 @@ using data::these::These;
 using data::these::These_;
 using data::these::This;
 using platform::LazyList;
-using I = std::int64_t;
-using TI = These<I, I>;
-using LI = LazyList<I>;
-LI li(std::initializer_list<I> xs) { return LI::fromRange(xs); }
+using zipmesh_test::I;
+using zipmesh_test::TI;
+using zipmesh_test::LI;
+using zipmesh_test::li;
+using zipmesh_test::ths;
+using zipmesh_test::tht;
+using zipmesh_test::both;
 
 std::vector<TI> tv(std::initializer_list<TI> xs) { return xs; }
-TI ths(I x) { return This<I>{x}; }
-TI tht(I y) { return That<I>{y}; }
-TI both(I x, I y) { return These_<I, I>{x, y}; }
 
 // ---- Mirrored defaults -----------------------------------------------------------------------
 

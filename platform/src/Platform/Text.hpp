@@ -119,6 +119,9 @@ class Text {
   // A text from NUL-terminated UTF-8; throws UnicodeException on ill-formed bytes.
   Text(const char* utf8);
   Text(std::nullptr_t) = delete;
+  // A copy of the UTF-8 in a standard string or string view, as fromUtf8 (embedded NULs
+  // included); throws UnicodeException on ill-formed bytes. Text::unsafeFromUtf8 skips the check.
+  explicit Text(std::string_view utf8) : Text(fromUtf8(utf8)) {}
 
   Text(const Text& o) noexcept : buf_(o.buf_), ptr_(o.ptr_), size_(o.size_) { textdetail::retain(buf_); }
   Text(Text&& o) noexcept : buf_(o.buf_), ptr_(o.ptr_), size_(o.size_) {
