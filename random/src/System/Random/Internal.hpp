@@ -31,10 +31,12 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Platform/ByteString.hpp"
 #include "Platform/Cell/Ref.hpp"
@@ -135,8 +137,49 @@ template <RandomGen G> std::pair<std::int64_t, G> next(const G& g);
 template <RandomGen G> std::pair<std::uint32_t, G> genWord32(const G& g);
 template <RandomGen G> std::pair<std::uint64_t, G> genWord64(const G& g);
 
+namespace detail {
+// log2(x) for x >= 1, to double precision.
+inline double log2Of(const Integer& x) {
+  const std::size_t bits = x.bitLength();
+  if (bits <= 1000) return std::log2(x.toDouble());
+  return std::log2((x >> static_cast<std::int64_t>(bits - 64)).toDouble()) + static_cast<double>(bits - 64);
+}
+// The least m with b^m >= target, b >= 2, target >= 1: from an estimate two below it, stepping
+// up by one multiplication by the (at most 65-bit) b a time.
+inline std::size_t digitCount(const Integer& b, const Integer& target) {
+  const double estimate = std::floor(log2Of(target) / log2Of(b)) - 2;
+  std::uint64_t m = estimate > 0 ? static_cast<std::uint64_t>(estimate) : 0;
+  Integer p = platform::pow(b, m);
+  while (m > 0 && p >= target) p = platform::pow(b, --m);  // an estimate too high: not seen in practice
+  while (p < target) p *= b, ++m;
+  return static_cast<std::size_t>(m);
+}
+// The number whose digits in base b (b >= 2) are ds, the first the most significant: pairs of
+// neighbours merged level by level, the base squared at each, so that every level costs one
+// pass over numbers of equal size.
+inline Integer fromDigits(std::vector<Integer> ds, Integer b) {
+  if (ds.empty()) return Integer();
+  if (b == Integer(1) << 64) {
+    std::vector<std::uint64_t> limbs(ds.size());
+    for (std::size_t i = 0; i < ds.size(); ++i) limbs[ds.size() - 1 - i] = ds[i].wrapTo<std::uint64_t>();
+    return Integer::fromMagnitudeLimbs(limbs, false);
+  }
+  while (ds.size() > 1) {
+    std::vector<Integer> next;
+    next.reserve((ds.size() + 1) / 2);
+    std::size_t i = 0;
+    if (ds.size() % 2 != 0) next.push_back(std::move(ds[i++]));  // the leading digit stands alone
+    for (; i < ds.size(); i += 2) next.push_back(ds[i] * b + ds[i + 1]);
+    ds = std::move(next);
+    if (ds.size() > 1) b = b * b;
+  }
+  return std::move(ds.front());
+}
+}  // namespace detail
+
 // l + (v mod k) from enough `next` draws that their span reaches 1000 times the k = h - l + 1
-// possible results; bounds in either order.
+// possible results; bounds in either order. The draws are the digits of v in the base of the
+// generator's span, the first the most significant.
 template <class A, RandomGen G>
 std::pair<A, G> randomIvalInteger(Integer l, Integer h, G g) {
   if (l > h) std::swap(l, h);
@@ -144,12 +187,27 @@ std::pair<A, G> randomIvalInteger(Integer l, Integer h, G g) {
   const Integer target = k * 1000;
   const auto [glo, ghi] = genRange(g);
   const Integer b = Integer(ghi) - Integer(glo) + 1;
-  Integer mu = 1, v = 0;
-  while (mu < target) {
-    auto [x, g2] = next(g);
-    v = v * b + (Integer(x) - Integer(glo));
-    mu = mu * b;
-    g = std::move(g2);
+  Integer v = 0;
+  if (b > 1) {
+    const std::size_t count = detail::digitCount(b, target);
+    std::vector<Integer> digits;
+    digits.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto [x, g2] = next(g);
+      digits.push_back(Integer(x) - Integer(glo));
+      g = std::move(g2);
+    }
+    v = detail::fromDigits(std::move(digits), b);
+  } else {
+    // A span of one value (or a reversed range) never reaches the target: drawn as long as
+    // the generator lasts, as the step-by-step form does.
+    Integer mu = 1;
+    while (mu < target) {
+      auto [x, g2] = next(g);
+      v = v * b + (Integer(x) - Integer(glo));
+      mu = mu * b;
+      g = std::move(g2);
+    }
   }
   Integer r = l + platform::modFloor(v, k);
   if constexpr (std::is_integral_v<A>) return {r.template wrapTo<A>(), std::move(g)};
@@ -817,21 +875,79 @@ struct UniformRangeInstance<double> {
 
 // ---- Big integers -------------------------------------------------------------------------------------
 
+namespace detail {
+// Limb storage for the big-integer draws: on the stack up to a few hundred bits, else on the heap.
+class LimbBuffer {
+ public:
+  explicit LimbBuffer(std::size_t n) : heap_(n > inlineLimbs ? n : 0), p_(n > inlineLimbs ? heap_.data() : inline_) {}
+  LimbBuffer(const LimbBuffer&) = delete;
+  LimbBuffer& operator=(const LimbBuffer&) = delete;
+  std::uint64_t* data() noexcept { return p_; }
+
+ private:
+  static constexpr std::size_t inlineLimbs = 24;
+  std::uint64_t inline_[inlineLimbs];
+  std::vector<std::uint64_t> heap_;
+  std::uint64_t* p_;
+};
+
+// The magnitude of a non-negative x as limbs, least significant first, without copying a big one.
+struct Limbs {
+  explicit Limbs(const Integer& x) noexcept {
+    if (x.isSmall()) {
+      one = static_cast<std::uint64_t>(x.smallValue());
+      view = x.isZero() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(&one, 1);
+    } else {
+      view = x.bigLimbs();
+    }
+  }
+  Limbs(const Limbs&) = delete;
+  Limbs& operator=(const Limbs&) = delete;
+  std::uint64_t one = 0;
+  std::span<const std::uint64_t> view;
+};
+
+inline mp_limb_t* mp(std::uint64_t* p) noexcept { return reinterpret_cast<mp_limb_t*>(p); }
+inline const mp_limb_t* mp(const std::uint64_t* p) noexcept { return reinterpret_cast<const mp_limb_t*>(p); }
+
+// n words into limbs, the first word drawn the most significant.
+template <class H>
+void drawLimbs(std::uint64_t* out, std::size_t n, H& g) {
+  for (std::size_t i = n; i-- > 0;) out[i] = uniformWord64(g);
+}
+}  // namespace detail
+
 // A value in [0, s), s >= 1, from n words per attempt (n the number of 64-bit words that hold
-// s, the first word drawn the most significant): multiply and reject.
+// s, the first word drawn the most significant): multiply and reject. With k = 64n, the
+// attempt x gives the product x * s, whose low n limbs are (x * s) mod 2^k and whose high n
+// limbs are the candidate (x * s) >> k; an attempt whose low part is below (2^k - s) mod s is
+// rejected. That threshold is below s, so it is computed only for an attempt whose low part is
+// below s, once per call.
 template <class H>
 Integer wideIntegerDraw(const Integer& s, H&& g) {
-  std::int64_t n = 0;
-  for (Integer v = s; !v.isZero(); v >>= 64) ++n;
-  const std::int64_t k = n * 64;
-  const Integer twoK = Integer(1) << k;
-  const Integer mask = twoK - 1;
-  const Integer t = platform::rem(twoK - s, s);
+  const detail::Limbs sl(s);
+  const std::size_t n = sl.view.size();
+  const std::uint64_t* sp = sl.view.data();
+  // x (n limbs), the product (2n), the threshold (n) and the quotient of its division (1).
+  detail::LimbBuffer buf(4 * n + 1);
+  std::uint64_t* x = buf.data();
+  std::uint64_t* m = x + n;
+  std::uint64_t* t = m + 2 * n;
+  bool haveThreshold = false;
+  const auto size = static_cast<mp_size_t>(n);
   for (;;) {
-    Integer x = 0;
-    for (std::int64_t i = 0; i < n; ++i) x = (x << 64) | Integer(uniformWord64(g));
-    Integer m = x * s;
-    if (!((m & mask) < t)) return m >> k;
+    detail::drawLimbs(x, n, g);
+    mpn_mul_n(detail::mp(m), detail::mp(x), detail::mp(sp), size);
+    if (mpn_cmp(detail::mp(m), detail::mp(sp), size) < 0) {
+      if (!haveThreshold) {
+        // 2^k - s in n limbs, then its remainder by s (s's top limb is not zero).
+        mpn_neg(detail::mp(x), detail::mp(sp), size);
+        mpn_tdiv_qr(detail::mp(t + n), detail::mp(t), 0, detail::mp(x), size, detail::mp(sp), size);
+        haveThreshold = true;
+      }
+      if (mpn_cmp(detail::mp(m), detail::mp(t), size) < 0) continue;
+    }
+    return Integer::fromMagnitudeLimbs({m + n, n}, false);
   }
 }
 
@@ -927,10 +1043,14 @@ Integer finiteIndexDraw(const Cardinality& c, H&& g) {
       const std::uint64_t r = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
       return Integer(maskRejectDraw<std::uint64_t>(r, [&] { return uniformWord64(g); }));
     }
-    const std::int64_t q = (n + 63) / 64;
-    Integer acc = 0;
-    for (std::int64_t i = 0; i < q; ++i) acc = (acc << 64) | Integer(uniformWord64(g));
-    return acc & ((Integer(1) << n) - 1);
+    // q words, the first drawn the most significant, keeping the low n bits.
+    if (static_cast<std::uint64_t>(n) > Integer::maxBits) platform::throwArith(platform::ArithErrorKind::Overflow);
+    const auto q = static_cast<std::size_t>((n + 63) / 64);
+    detail::LimbBuffer acc(q);
+    detail::drawLimbs(acc.data(), q, g);
+    if (const unsigned top = static_cast<unsigned>(n - 64 * static_cast<std::int64_t>(q - 1)); top < 64)
+      acc.data()[q - 1] &= (std::uint64_t(1) << top) - 1;
+    return Integer::fromMagnitudeLimbs({acc.data(), q}, false);
   }
   const Integer& s = c.card();
   if (!(s > detail::word64Max() + 1)) {
