@@ -24,6 +24,7 @@
 //
 // StateGenM<G> is the handle over a generator held in a variable of the caller (the state of
 // a state-passing computation); runStateGen runs such a computation from a given generator.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -891,11 +892,12 @@ class LimbBuffer {
   std::uint64_t* p_;
 };
 
-// The magnitude of a non-negative x as limbs, least significant first, without copying a big one.
+// The magnitude of x as limbs, least significant first, without copying a big one.
 struct Limbs {
   explicit Limbs(const Integer& x) noexcept {
     if (x.isSmall()) {
-      one = static_cast<std::uint64_t>(x.smallValue());
+      const std::int64_t v = x.smallValue();
+      one = v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
       view = x.isZero() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(&one, 1);
     } else {
       view = x.bigLimbs();
@@ -917,6 +919,66 @@ void drawLimbs(std::uint64_t* out, std::size_t n, H& g) {
 }
 }  // namespace detail
 
+namespace detail {
+// The candidate in [0, s) into out (n limbs), s in n limbs with a non-zero top limb.
+template <class H>
+void wideDrawLimbs(const std::uint64_t* sp, std::size_t n, std::uint64_t* out, H& g) {
+  // x (n limbs), the product (2n), the threshold (n) and the quotient of its division (1).
+  LimbBuffer buf(4 * n + 1);
+  std::uint64_t* x = buf.data();
+  std::uint64_t* m = x + n;
+  std::uint64_t* t = m + 2 * n;
+  bool haveThreshold = false;
+  const auto size = static_cast<mp_size_t>(n);
+  for (;;) {
+    drawLimbs(x, n, g);
+    if (n == 1) {
+      const platform::UInt128 p = platform::UInt128(x[0]) * sp[0];
+      m[0] = static_cast<std::uint64_t>(p);
+      m[1] = static_cast<std::uint64_t>(p >> 64);
+    } else {
+      mpn_mul_n(mp(m), mp(x), mp(sp), size);
+    }
+    if (mpn_cmp(mp(m), mp(sp), size) < 0) {
+      if (!haveThreshold) {
+        // 2^k - s in n limbs, then its remainder by s (s's top limb is not zero).
+        mpn_neg(mp(x), mp(sp), size);
+        mpn_tdiv_qr(mp(t + n), mp(t), 0, mp(x), size, mp(sp), size);
+        haveThreshold = true;
+      }
+      if (mpn_cmp(mp(m), mp(t), size) < 0) continue;
+    }
+    std::copy_n(m + n, n, out);
+    return;
+  }
+}
+
+// The number of limbs without the high zero ones.
+inline std::size_t trimmed(const std::uint64_t* p, std::size_t n) noexcept {
+  while (n > 0 && p[n - 1] == 0) --n;
+  return n;
+}
+// a + b or a - b (a >= b) of limb magnitudes into out (max(na, nb) + 1 limbs); its length.
+inline std::size_t addLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b, std::uint64_t* out) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.empty()) return 0;
+  out[a.size()] = b.empty() ? (std::copy_n(a.data(), a.size(), out), 0)
+                            : mpn_add(mp(out), mp(a.data()), static_cast<mp_size_t>(a.size()), mp(b.data()),
+                                      static_cast<mp_size_t>(b.size()));
+  return trimmed(out, a.size() + 1);
+}
+inline std::size_t subLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b, std::uint64_t* out) {
+  if (a.empty()) return 0;
+  if (b.empty()) std::copy_n(a.data(), a.size(), out);
+  else mpn_sub(mp(out), mp(a.data()), static_cast<mp_size_t>(a.size()), mp(b.data()), static_cast<mp_size_t>(b.size()));
+  return trimmed(out, a.size());
+}
+inline int compareLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b) noexcept {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.empty() ? 0 : mpn_cmp(mp(a.data()), mp(b.data()), static_cast<mp_size_t>(a.size()));
+}
+}  // namespace detail
+
 // A value in [0, s), s >= 1, from n words per attempt (n the number of 64-bit words that hold
 // s, the first word drawn the most significant): multiply and reject. With k = 64n, the
 // attempt x gives the product x * s, whose low n limbs are (x * s) mod 2^k and whose high n
@@ -927,28 +989,9 @@ template <class H>
 Integer wideIntegerDraw(const Integer& s, H&& g) {
   const detail::Limbs sl(s);
   const std::size_t n = sl.view.size();
-  const std::uint64_t* sp = sl.view.data();
-  // x (n limbs), the product (2n), the threshold (n) and the quotient of its division (1).
-  detail::LimbBuffer buf(4 * n + 1);
-  std::uint64_t* x = buf.data();
-  std::uint64_t* m = x + n;
-  std::uint64_t* t = m + 2 * n;
-  bool haveThreshold = false;
-  const auto size = static_cast<mp_size_t>(n);
-  for (;;) {
-    detail::drawLimbs(x, n, g);
-    mpn_mul_n(detail::mp(m), detail::mp(x), detail::mp(sp), size);
-    if (mpn_cmp(detail::mp(m), detail::mp(sp), size) < 0) {
-      if (!haveThreshold) {
-        // 2^k - s in n limbs, then its remainder by s (s's top limb is not zero).
-        mpn_neg(detail::mp(x), detail::mp(sp), size);
-        mpn_tdiv_qr(detail::mp(t + n), detail::mp(t), 0, detail::mp(x), size, detail::mp(sp), size);
-        haveThreshold = true;
-      }
-      if (mpn_cmp(detail::mp(m), detail::mp(t), size) < 0) continue;
-    }
-    return Integer::fromMagnitudeLimbs({m + n, n}, false);
-  }
+  detail::LimbBuffer out(n);
+  detail::wideDrawLimbs(sl.view.data(), n, out.data(), g);
+  return Integer::fromMagnitudeLimbs({out.data(), n}, false);
 }
 
 namespace detail {
@@ -956,17 +999,36 @@ inline const Integer& word64Max() {
   static const Integer v(std::numeric_limits<std::uint64_t>::max());
   return v;
 }
+// The span s = h - l + 1 and the result l + r are computed on limbs, so that a draw makes one
+// big integer, its result.
 template <class H>
-Integer integralRange(Integer l, Integer h, H& g) {
+Integer integralRange(const Integer& lo, const Integer& hi, H& g) {
+  const bool reversed = lo > hi;
+  const Integer& l = reversed ? hi : lo;
+  const Integer& h = reversed ? lo : hi;
   if (l == h) return l;
-  if (l > h) std::swap(l, h);
-  Integer limit = h - l;
-  if (!(limit > word64Max())) {
-    const std::uint64_t r = limit.wrapTo<std::uint64_t>();
+  const Limbs ll(l), hl(h);
+  const bool lNeg = l.signum() < 0, hNeg = h.signum() < 0;
+  const std::size_t width = std::max(ll.view.size(), hl.view.size()) + 2;
+  // s, the candidate, and l + the candidate.
+  LimbBuffer buf(3 * width + 1);
+  std::uint64_t* sp = buf.data();
+  std::uint64_t* rp = sp + width;
+  std::uint64_t* out = rp + width;
+  std::size_t n = !lNeg ? subLimbs(hl.view, ll.view, sp) : hNeg ? subLimbs(ll.view, hl.view, sp) : addLimbs(hl.view, ll.view, sp);
+  // n >= 1: h > l.
+  sp[n] = mpn_add_1(mp(sp), mp(sp), static_cast<mp_size_t>(n), 1);
+  n = trimmed(sp, n + 1);
+  if (n == 1 || (n == 2 && sp[1] == 1 && sp[0] == 0)) {
+    const std::uint64_t r = n == 1 ? sp[0] - 1 : ~std::uint64_t(0);
     const std::uint64_t y = maskRejectDraw<std::uint64_t>(r, [&] { return uniformWord64(g); });
     return l + Integer(y);
   }
-  return l + wideIntegerDraw(limit + 1, g);
+  wideDrawLimbs(sp, n, rp, g);
+  const std::span<const std::uint64_t> r(rp, trimmed(rp, n));
+  if (!lNeg) return Integer::fromMagnitudeLimbs({out, addLimbs(r, ll.view, out)}, false);
+  if (compareLimbs(r, ll.view) >= 0) return Integer::fromMagnitudeLimbs({out, subLimbs(r, ll.view, out)}, false);
+  return Integer::fromMagnitudeLimbs({out, subLimbs(ll.view, r, out)}, true);
 }
 }  // namespace detail
 
