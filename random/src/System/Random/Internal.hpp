@@ -877,7 +877,7 @@ struct UniformRangeInstance<double> {
 // ---- Big integers -------------------------------------------------------------------------------------
 
 namespace detail {
-// Limb storage for the big-integer draws: on the stack up to a few hundred bits, else on the heap.
+// Limb storage for the big-integer draws: on the stack up to 4,096 bits, else on the heap.
 class LimbBuffer {
  public:
   explicit LimbBuffer(std::size_t n) : heap_(n > inlineLimbs ? n : 0), p_(n > inlineLimbs ? heap_.data() : inline_) {}
@@ -886,7 +886,7 @@ class LimbBuffer {
   std::uint64_t* data() noexcept { return p_; }
 
  private:
-  static constexpr std::size_t inlineLimbs = 24;
+  static constexpr std::size_t inlineLimbs = 64;
   std::uint64_t inline_[inlineLimbs];
   std::vector<std::uint64_t> heap_;
   std::uint64_t* p_;
@@ -920,12 +920,14 @@ void drawLimbs(std::uint64_t* out, std::size_t n, H& g) {
 }  // namespace detail
 
 namespace detail {
-// The candidate in [0, s) into out (n limbs), s in n limbs with a non-zero top limb.
+// The limbs wideDrawLimbs works in: x (n), the product (2n), the threshold (n) and the
+// quotient of its division (1).
+constexpr std::size_t wideDrawSpace(std::size_t n) noexcept { return 4 * n + 1; }
+// The candidate in [0, s), s in n limbs with a non-zero top limb, drawn in `work`
+// (wideDrawSpace(n) limbs); its n limbs, inside work.
 template <class H>
-void wideDrawLimbs(const std::uint64_t* sp, std::size_t n, std::uint64_t* out, H& g) {
-  // x (n limbs), the product (2n), the threshold (n) and the quotient of its division (1).
-  LimbBuffer buf(4 * n + 1);
-  std::uint64_t* x = buf.data();
+const std::uint64_t* wideDrawLimbs(const std::uint64_t* sp, std::size_t n, std::uint64_t* work, H& g) {
+  std::uint64_t* x = work;
   std::uint64_t* m = x + n;
   std::uint64_t* t = m + 2 * n;
   bool haveThreshold = false;
@@ -948,8 +950,7 @@ void wideDrawLimbs(const std::uint64_t* sp, std::size_t n, std::uint64_t* out, H
       }
       if (mpn_cmp(mp(m), mp(t), size) < 0) continue;
     }
-    std::copy_n(m + n, n, out);
-    return;
+    return m + n;
   }
 }
 
@@ -989,9 +990,8 @@ template <class H>
 Integer wideIntegerDraw(const Integer& s, H&& g) {
   const detail::Limbs sl(s);
   const std::size_t n = sl.view.size();
-  detail::LimbBuffer out(n);
-  detail::wideDrawLimbs(sl.view.data(), n, out.data(), g);
-  return Integer::fromMagnitudeLimbs({out.data(), n}, false);
+  detail::LimbBuffer work(detail::wideDrawSpace(n));
+  return Integer::fromMagnitudeLimbs({detail::wideDrawLimbs(sl.view.data(), n, work.data(), g), n}, false);
 }
 
 namespace detail {
@@ -1010,11 +1010,11 @@ Integer integralRange(const Integer& lo, const Integer& hi, H& g) {
   const Limbs ll(l), hl(h);
   const bool lNeg = l.signum() < 0, hNeg = h.signum() < 0;
   const std::size_t width = std::max(ll.view.size(), hl.view.size()) + 2;
-  // s, the candidate, and l + the candidate.
-  LimbBuffer buf(3 * width + 1);
+  // s, l + the candidate, and the draw's work space.
+  LimbBuffer buf(2 * width + wideDrawSpace(width));
   std::uint64_t* sp = buf.data();
-  std::uint64_t* rp = sp + width;
-  std::uint64_t* out = rp + width;
+  std::uint64_t* out = sp + width;
+  std::uint64_t* work = out + width;
   std::size_t n = !lNeg ? subLimbs(hl.view, ll.view, sp) : hNeg ? subLimbs(ll.view, hl.view, sp) : addLimbs(hl.view, ll.view, sp);
   // n >= 1: h > l.
   sp[n] = mpn_add_1(mp(sp), mp(sp), static_cast<mp_size_t>(n), 1);
@@ -1024,8 +1024,9 @@ Integer integralRange(const Integer& lo, const Integer& hi, H& g) {
     const std::uint64_t y = maskRejectDraw<std::uint64_t>(r, [&] { return uniformWord64(g); });
     return l + Integer(y);
   }
-  wideDrawLimbs(sp, n, rp, g);
+  const std::uint64_t* rp = wideDrawLimbs(sp, n, work, g);
   const std::span<const std::uint64_t> r(rp, trimmed(rp, n));
+  if (ll.view.empty()) return Integer::fromMagnitudeLimbs(r, false);
   if (!lNeg) return Integer::fromMagnitudeLimbs({out, addLimbs(r, ll.view, out)}, false);
   if (compareLimbs(r, ll.view) >= 0) return Integer::fromMagnitudeLimbs({out, subLimbs(r, ll.view, out)}, false);
   return Integer::fromMagnitudeLimbs({out, subLimbs(ll.view, r, out)}, true);
