@@ -18,6 +18,7 @@
 //   auto three = data::loopknot::unfoldFix<L>([](int k) { return k == 0 ? std::optional<int>() : std::optional<int>(k - 1); }, 3);
 //   int n = data::loopknot::foldFix([](std::optional<int> r) { return r ? *r + 1 : 0; }, three);  // 3
 //   platform::show(three);   // "Fix (Just (Fix (Just (Fix (Just (Fix Nothing))))))"
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -115,16 +116,60 @@ using AlgResult = std::conditional_t<std::is_void_v<A>,
 
 // ---- Fix ------------------------------------------------------------------------------------
 
+namespace detail {
+// The storage of a layer, counted intrusively. Dropping the last reference to a node while
+// this thread is already freeing one queues it on the thread's list of dead nodes (through the
+// node's own link) instead of freeing it there, and the outermost drop frees the queue one
+// node after another. So freeing a structure of any depth or width takes constant stack and
+// allocates nothing.
+struct FixNodeBase {
+  explicit FixNodeBase(void (*destroy)(FixNodeBase*) noexcept) noexcept : destroy_(destroy) {}
+  mutable std::atomic<std::size_t> refs_{1};
+  FixNodeBase* nextDead_ = nullptr;
+  void (*destroy_)(FixNodeBase*) noexcept;
+};
+constinit inline thread_local FixNodeBase* deadFixNodes = nullptr;
+constinit inline thread_local bool freeingFixNodes = false;
+
+inline void retainFixNode(const FixNodeBase* n) noexcept {
+  if (n != nullptr) n->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+inline void dropFixNode(const FixNodeBase* n) noexcept {
+  if (n == nullptr || n->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  auto* dead = const_cast<FixNodeBase*>(n);  // nodes are created non-const
+  if (freeingFixNodes) {
+    dead->nextDead_ = deadFixNodes;
+    deadFixNodes = dead;
+    return;
+  }
+  freeingFixNodes = true;
+  dead->destroy_(dead);
+  while (deadFixNodes != nullptr) {
+    FixNodeBase* next = deadFixNodes;
+    deadFixNodes = next->nextDead_;
+    next->destroy_(next);
+  }
+  freeingFixNodes = false;
+}
+
+template <class Layer>
+struct FixNode final : FixNodeBase {
+  explicit FixNode(Layer l) : FixNodeBase(&destroy), layer(std::move(l)) {}
+  static void destroy(FixNodeBase* n) noexcept { delete static_cast<FixNode*>(n); }
+  const Layer layer;
+};
+}  // namespace detail
+
 // One layer of F whose positions hold further Fix<F> values. Copies share the layer.
 template <class F>
 class Fix {
  public:
   using Layer = platform::Apply<F, Fix>;
 
-  explicit Fix(Layer layer) : node_(std::make_shared<const Layer>(std::move(layer))) {}
-  Fix(const Fix&) = default;
-  Fix(Fix&&) noexcept = default;
-  Fix& operator=(const Fix& o) {
+  explicit Fix(Layer layer) : node_(new detail::FixNode<Layer>(std::move(layer))) {}
+  Fix(const Fix& o) noexcept : node_(o.node_) { detail::retainFixNode(node_); }
+  Fix(Fix&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
+  Fix& operator=(const Fix& o) noexcept {
     Fix(o).swap(*this);
     return *this;
   }
@@ -132,32 +177,15 @@ class Fix {
     Fix(std::move(o)).swap(*this);
     return *this;
   }
-  ~Fix() { release(std::move(node_)); }
-  void swap(Fix& o) noexcept { node_.swap(o.node_); }
+  ~Fix() { detail::dropFixNode(node_); }
+  void swap(Fix& o) noexcept { std::swap(node_, o.node_); }
 
-  const Layer& unFix() const noexcept { return *node_; }
+  const Layer& unFix() const noexcept { return node_->layer; }
   // Whether two values share one layer.
   bool sameLayer(const Fix& o) const noexcept { return node_ == o.node_; }
 
  private:
-  // Frees a chain of layers in a loop: a layer about to be freed hands its children's handles
-  // to a work list first, so freeing it never frees a child.
-  static void release(std::shared_ptr<const Layer> n) noexcept {
-    if (!n || n.use_count() != 1) return;
-    std::vector<std::shared_ptr<const Layer>> work;
-    work.push_back(std::move(n));
-    while (!work.empty()) {
-      std::shared_ptr<const Layer> cur = std::move(work.back());
-      work.pop_back();
-      if (cur.use_count() != 1) continue;
-      platform::fmap([&work](const Fix& c) {
-        if (c.node_) work.push_back(c.node_);
-        return platform::Unit{};
-      }, *cur);
-    }
-  }
-
-  std::shared_ptr<const Layer> node_;
+  const detail::FixNode<Layer>* node_;
 };
 
 template <class F>
