@@ -4,6 +4,8 @@
 //
 // The custom data type S is carried in every progress value and passed to labels and escape
 // functions. Texts are platform::Text; lengths count code points.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -217,16 +219,78 @@ Text renderDecimal(std::int64_t k);
 // out when zero except the seconds; rounded to whole seconds, an exact half to even.
 Text renderDuration(const NominalDiffTime& d);
 
+namespace detail {
+// The two labels of a concatenation, shared by every copy of it and counted intrusively.
+template <class S>
+struct LabelJoin {
+  Label<S> first;
+  Label<S> second;
+  mutable std::atomic<std::size_t> refs{1};
+  LabelJoin* nextDead = nullptr;
+};
+
+// The function of a concatenation. Copying it shares the join; running it walks the joins
+// beneath it on an explicit stack and joins the texts of the other labels once, in order; the
+// last reference to a join dropped while another join is being freed on this thread queues it
+// through its own link, and the outermost drop frees the queue. However the labels are
+// nested, concatenating costs constant time, running costs the labels' own work and one join
+// of their texts, and dropping takes constant stack and allocates nothing.
+template <class S>
+class JoinedLabel {
+ public:
+  explicit JoinedLabel(LabelJoin<S>* j) noexcept : join_(j) {}
+  JoinedLabel(const JoinedLabel& o) noexcept : join_(o.join_) { join_->refs.fetch_add(1, std::memory_order_relaxed); }
+  JoinedLabel& operator=(const JoinedLabel&) = delete;
+  ~JoinedLabel() { drop(join_); }
+
+  Text operator()(const Progress<S>& p, const Timing& t) const {
+    std::vector<Text> parts;
+    std::vector<const Label<S>*> todo{&join_->second, &join_->first};
+    while (!todo.empty()) {
+      const Label<S>* l = todo.back();
+      todo.pop_back();
+      if (const JoinedLabel* j = l->runLabel.template target<JoinedLabel>()) {
+        todo.push_back(&j->join_->second);
+        todo.push_back(&j->join_->first);
+        continue;
+      }
+      Text x = l->runLabel(p, t);
+      if (!x.empty()) parts.push_back(std::move(x));
+    }
+    if (parts.empty()) return Text();
+    if (parts.size() == 1) return std::move(parts.front());
+    return Text::concat(parts);
+  }
+
+ private:
+  static void drop(const LabelJoin<S>* j) noexcept {
+    if (j->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    auto* dead = const_cast<LabelJoin<S>*>(j);  // joins are created non-const
+    if (freeing) {
+      dead->nextDead = deadJoins;
+      deadJoins = dead;
+      return;
+    }
+    freeing = true;
+    delete dead;
+    while (deadJoins != nullptr) {
+      LabelJoin<S>* next = deadJoins;
+      deadJoins = next->nextDead;
+      delete next;
+    }
+    freeing = false;
+  }
+  static constinit inline thread_local LabelJoin<S>* deadJoins = nullptr;
+  static constinit inline thread_local bool freeing = false;
+
+  const LabelJoin<S>* join_;
+};
+}  // namespace detail
+
 // Concatenation of labels.
 template <class S>
 Label<S> operator+(Label<S> a, Label<S> b) {
-  return Label<S>([a = std::move(a), b = std::move(b)](const Progress<S>& p, const Timing& t) {
-    Text x = a.runLabel(p, t);
-    Text y = b.runLabel(p, t);
-    if (x.empty()) return y;
-    if (y.empty()) return x;
-    return Text::concat(std::vector<Text>{std::move(x), std::move(y)});
-  });
+  return Label<S>(detail::JoinedLabel<S>(new detail::LabelJoin<S>{std::move(a), std::move(b)}));
 }
 
 // ---------------------------------------------------------------------------------------------
