@@ -1,7 +1,8 @@
 #include "System/ProgressBar.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
+
+#include <FamilyTest/SmallStack.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -242,11 +243,7 @@ TEST(ProgressBarLabels, LongConcatenationsAreLinear) {
   EXPECT_LE(large, 2 * small);
 
   // A million pieces, nested both ways, built, run and dropped on a 256 KiB stack.
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-  pthread_t th;
-  ASSERT_EQ(pthread_create(&th, &attr, [](void*) -> void* {
+  family_test::onSmallStack([] {
     L left, right;
     for (int i = 0; i < 500'000; ++i) {
       left = std::move(left) + L(i % 2 == 0 ? "a" : "");
@@ -255,10 +252,7 @@ TEST(ProgressBarLabels, LongConcatenationsAreLinear) {
     const std::string text = label(left + right, prog(0, 1));
     EXPECT_EQ(text.size(), 750'000u);
     EXPECT_EQ(text.substr(249'998, 4), "aabb");
-    return nullptr;
-  }, nullptr), 0);
-  pthread_join(th, nullptr);
-  pthread_attr_destroy(&attr);
+  });
 }
 
 TEST(ProgressBarDuration, RenderDecimal) {

@@ -1,7 +1,7 @@
 // Fixed points: folds, unfolds, conversions, equality, order, text forms, hashing, scale.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
+#include <FamilyTest/SmallStack.hpp>
 
 #include <cstdlib>
 #include <new>
@@ -48,17 +48,6 @@ std::size_t allocationsOf(Fn f) {
   f();
   counting = false;
   return allocations;
-}
-// Runs f on a thread with a 256 KiB stack.
-void onSmallStack(void (*f)()) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-  pthread_t t;
-  ASSERT_EQ(pthread_create(&t, &attr, [](void* p) -> void* { reinterpret_cast<void (*)()>(p)(); return nullptr; },
-                           reinterpret_cast<void*>(f)), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
 }
 }  // namespace
 
@@ -371,7 +360,7 @@ TEST(Loopknot, DroppingAllocatesNothing) {
 }
 
 TEST(Loopknot, AMillionLevelsDropOnASmallStack) {
-  onSmallStack([] {
+  family_test::onSmallStack([] {
     N deep = nat(1'000'000);
     R spine = lk::unfoldFix<V>([](int d) { return d == 0 ? std::vector<int>() : std::vector<int>{0, d - 1}; }, 1'000'000);
     EXPECT_EQ(allocationsOf([&] {

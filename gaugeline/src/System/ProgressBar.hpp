@@ -4,7 +4,6 @@
 //
 // The custom data type S is carried in every progress value and passed to labels and escape
 // functions. Texts are platform::Text; lengths count code points.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "Platform/NFData.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/Semigroup.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Text.hpp"
 
 namespace system_::progressbar {
@@ -220,28 +220,28 @@ Text renderDecimal(std::int64_t k);
 Text renderDuration(const NominalDiffTime& d);
 
 namespace detail {
-// The two labels of a concatenation, shared by every copy of it and counted intrusively.
+// The two labels of a concatenation, shared by every copy of it and freed through
+// platform::dropNode.
 template <class S>
-struct LabelJoin {
+struct LabelJoin final : platform::SharedNode {
+  LabelJoin(Label<S> a, Label<S> b) : SharedNode(&destroy), first(std::move(a)), second(std::move(b)) {}
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<LabelJoin*>(n); }
   Label<S> first;
   Label<S> second;
-  mutable std::atomic<std::size_t> refs{1};
-  LabelJoin* nextDead = nullptr;
 };
 
 // The function of a concatenation. Copying it shares the join; running it walks the joins
-// beneath it on an explicit stack and joins the texts of the other labels once, in order; the
-// last reference to a join dropped while another join is being freed on this thread queues it
-// through its own link, and the outermost drop frees the queue. However the labels are
-// nested, concatenating costs constant time, running costs the labels' own work and one join
-// of their texts, and dropping takes constant stack and allocates nothing.
+// beneath it on an explicit stack and joins the texts of the other labels once, in order.
+// However the labels are nested, concatenating costs constant time, running costs the labels'
+// own work and one join of their texts, and dropping takes constant stack and allocates
+// nothing.
 template <class S>
 class JoinedLabel {
  public:
-  explicit JoinedLabel(LabelJoin<S>* j) noexcept : join_(j) {}
-  JoinedLabel(const JoinedLabel& o) noexcept : join_(o.join_) { join_->refs.fetch_add(1, std::memory_order_relaxed); }
+  explicit JoinedLabel(const LabelJoin<S>* j) noexcept : join_(j) {}
+  JoinedLabel(const JoinedLabel& o) noexcept : join_(o.join_) { platform::retainNode(join_); }
   JoinedLabel& operator=(const JoinedLabel&) = delete;
-  ~JoinedLabel() { drop(join_); }
+  ~JoinedLabel() { platform::dropNode(join_); }
 
   Text operator()(const Progress<S>& p, const Timing& t) const {
     std::vector<Text> parts;
@@ -263,26 +263,6 @@ class JoinedLabel {
   }
 
  private:
-  static void drop(const LabelJoin<S>* j) noexcept {
-    if (j->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    auto* dead = const_cast<LabelJoin<S>*>(j);  // joins are created non-const
-    if (freeing) {
-      dead->nextDead = deadJoins;
-      deadJoins = dead;
-      return;
-    }
-    freeing = true;
-    delete dead;
-    while (deadJoins != nullptr) {
-      LabelJoin<S>* next = deadJoins;
-      deadJoins = next->nextDead;
-      delete next;
-    }
-    freeing = false;
-  }
-  static constinit inline thread_local LabelJoin<S>* deadJoins = nullptr;
-  static constinit inline thread_local bool freeing = false;
-
   const LabelJoin<S>* join_;
 };
 }  // namespace detail
@@ -290,7 +270,7 @@ class JoinedLabel {
 // Concatenation of labels.
 template <class S>
 Label<S> operator+(Label<S> a, Label<S> b) {
-  return Label<S>(detail::JoinedLabel<S>(new detail::LabelJoin<S>{std::move(a), std::move(b)}));
+  return Label<S>(detail::JoinedLabel<S>(new detail::LabelJoin<S>(std::move(a), std::move(b))));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,7 +18,6 @@
 //   auto three = data::loopknot::unfoldFix<L>([](int k) { return k == 0 ? std::optional<int>() : std::optional<int>(k - 1); }, 3);
 //   int n = data::loopknot::foldFix([](std::optional<int> r) { return r ? *r + 1 : 0; }, three);  // 3
 //   platform::show(three);   // "Fix (Just (Fix (Just (Fix (Just (Fix Nothing))))))"
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,6 +41,7 @@
 #include "Platform/NFData.hpp"
 #include "Platform/Traversable.hpp"
 #include "Platform/Read.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Show.hpp"
 
 namespace data::loopknot {
@@ -117,45 +117,12 @@ using AlgResult = std::conditional_t<std::is_void_v<A>,
 // ---- Fix ------------------------------------------------------------------------------------
 
 namespace detail {
-// The storage of a layer, counted intrusively. Dropping the last reference to a node while
-// this thread is already freeing one queues it on the thread's list of dead nodes (through the
-// node's own link) instead of freeing it there, and the outermost drop frees the queue one
-// node after another. So freeing a structure of any depth or width takes constant stack and
-// allocates nothing.
-struct FixNodeBase {
-  explicit FixNodeBase(void (*destroy)(FixNodeBase*) noexcept) noexcept : destroy_(destroy) {}
-  mutable std::atomic<std::size_t> refs_{1};
-  FixNodeBase* nextDead_ = nullptr;
-  void (*destroy_)(FixNodeBase*) noexcept;
-};
-constinit inline thread_local FixNodeBase* deadFixNodes = nullptr;
-constinit inline thread_local bool freeingFixNodes = false;
-
-inline void retainFixNode(const FixNodeBase* n) noexcept {
-  if (n != nullptr) n->refs_.fetch_add(1, std::memory_order_relaxed);
-}
-inline void dropFixNode(const FixNodeBase* n) noexcept {
-  if (n == nullptr || n->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  auto* dead = const_cast<FixNodeBase*>(n);  // nodes are created non-const
-  if (freeingFixNodes) {
-    dead->nextDead_ = deadFixNodes;
-    deadFixNodes = dead;
-    return;
-  }
-  freeingFixNodes = true;
-  dead->destroy_(dead);
-  while (deadFixNodes != nullptr) {
-    FixNodeBase* next = deadFixNodes;
-    deadFixNodes = next->nextDead_;
-    next->destroy_(next);
-  }
-  freeingFixNodes = false;
-}
-
+// The storage of a layer, freed through platform::dropNode: dropping a structure of any depth
+// or width takes constant stack and allocates nothing.
 template <class Layer>
-struct FixNode final : FixNodeBase {
-  explicit FixNode(Layer l) : FixNodeBase(&destroy), layer(std::move(l)) {}
-  static void destroy(FixNodeBase* n) noexcept { delete static_cast<FixNode*>(n); }
+struct FixNode final : platform::SharedNode {
+  explicit FixNode(Layer l) : SharedNode(&destroy), layer(std::move(l)) {}
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<FixNode*>(n); }
   const Layer layer;
 };
 }  // namespace detail
@@ -167,7 +134,7 @@ class Fix {
   using Layer = platform::Apply<F, Fix>;
 
   explicit Fix(Layer layer) : node_(new detail::FixNode<Layer>(std::move(layer))) {}
-  Fix(const Fix& o) noexcept : node_(o.node_) { detail::retainFixNode(node_); }
+  Fix(const Fix& o) noexcept : node_(o.node_) { platform::retainNode(node_); }
   Fix(Fix&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
   Fix& operator=(const Fix& o) noexcept {
     Fix(o).swap(*this);
@@ -177,7 +144,7 @@ class Fix {
     Fix(std::move(o)).swap(*this);
     return *this;
   }
-  ~Fix() { detail::dropFixNode(node_); }
+  ~Fix() { platform::dropNode(node_); }
   void swap(Fix& o) noexcept { std::swap(node_, o.node_); }
 
   const Layer& unFix() const noexcept { return node_->layer; }
