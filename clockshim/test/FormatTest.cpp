@@ -1,7 +1,9 @@
 // Invertible formats: combinators, the two failure texts, and the sign and number formats.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Data/Format.hpp"
@@ -128,6 +130,35 @@ TEST(Format, RestrictingAndMapping) {
   const auto plusOne = isoMap([](Int x) { return x + 1; }, [](Int x) { return x - 1; }, integerFormat<Int>(NoSign, 2));
   EXPECT_EQ(formatShow(plusOne, Int(10)), "09");
   EXPECT_EQ(formatParseM(plusOne, "09").fromRight(), 10);
+}
+
+// Combining formats used to capture each part's writer by value, so a format combined onto a
+// combination copied every writer beneath it: n nested combinations made O(n^2) copies.
+TEST(Format, NestedCombinationsShareTheirPartsWriters) {
+  struct Mark {
+    std::size_t* copies;
+    explicit Mark(std::size_t* c) : copies(c) {}
+    Mark(const Mark& o) : copies(o.copies) { ++*copies; }
+    std::optional<std::string> operator()(const Unit&) const { return std::string("."); }
+  };
+  const auto copiesFor = [](int n) {
+    std::size_t copies = 0;
+    Format<Unit> left = pUnit<FormatBrand>(), right = left;
+    Format<std::pair<Unit, Unit>> both = productBoth(left, right);
+    for (int i = 0; i < n; ++i) {
+      const Format<Unit> mark = MkFormat<Unit>(Mark(&copies), literalFormat(".").formatReadP);
+      left = productLeft(left, mark);
+      right = mapMFormat([](Unit u) { return std::optional<Unit>(u); }, [](const Unit& u) { return std::optional<Unit>(u); },
+                         filterFormat([](const Unit&) { return true; }, productRight(mark, right)));
+      both = isoMap([](std::pair<Unit, Unit> p) { return p; }, [](const std::pair<Unit, Unit>& p) { return p; },
+                    productBoth(left, right));
+    }
+    EXPECT_EQ(formatShow(both, std::pair<Unit, Unit>()), std::string(2 * static_cast<std::size_t>(n), '.'));
+    EXPECT_TRUE(formatParseM(left, std::string(static_cast<std::size_t>(n), '.')).isRight());
+    return copies;
+  };
+  const std::size_t small = copiesFor(100), large = copiesFor(200);
+  EXPECT_LE(large, 2 * small + 8);
 }
 
 TEST(NumberFormat, Writing) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <FamilyTest/SmallStack.hpp>
+
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -214,6 +217,42 @@ TEST(ProgressBarLabels, ConcatenationAndConstants) {
   EXPECT_THROW(platform::stimes(0, L("ab")), std::exception);
   EXPECT_EQ(label(pb::msg(Text::fromUtf8("m")), prog(0, 1)), "m");
   EXPECT_EQ(label(L("\u00e9"), prog(0, 1)), "\u00e9");
+}
+
+// Concatenation used to capture both labels by value: a label built by folding copied every
+// piece beneath it at each step, and running or dropping a long one recursed once per piece.
+TEST(ProgressBarLabels, LongConcatenationsAreLinear) {
+  using L = pb::Label<std::monostate>;
+  struct Piece {
+    std::size_t* copies;
+    explicit Piece(std::size_t* c) : copies(c) {}
+    Piece(const Piece& o) : copies(o.copies) { ++*copies; }
+    Text operator()(const P&, const pb::Timing&) const { return Text::fromUtf8("x"); }
+  };
+  const auto copiesToBuild = [](std::size_t n) {
+    std::size_t copies = 0;
+    L left, right;
+    for (std::size_t i = 0; i < n; ++i) {
+      left = platform::sappend(left, L(Piece(&copies)));
+      right = platform::sappend(L(Piece(&copies)), right);
+    }
+    EXPECT_EQ(label(left + L() + right, prog(0, 1)), std::string(2 * n, 'x'));
+    return copies;
+  };
+  const std::size_t small = copiesToBuild(500), large = copiesToBuild(1000);
+  EXPECT_LE(large, 2 * small);
+
+  // A million pieces, nested both ways, built, run and dropped on a 256 KiB stack.
+  family_test::onSmallStack([] {
+    L left, right;
+    for (int i = 0; i < 500'000; ++i) {
+      left = std::move(left) + L(i % 2 == 0 ? "a" : "");
+      right = L("b") + std::move(right);
+    }
+    const std::string text = label(left + right, prog(0, 1));
+    EXPECT_EQ(text.size(), 750'000u);
+    EXPECT_EQ(text.substr(249'998, 4), "aabb");
+  });
 }
 
 TEST(ProgressBarDuration, RenderDecimal) {

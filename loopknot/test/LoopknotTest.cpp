@@ -1,12 +1,29 @@
 // Fixed points: folds, unfolds, conversions, equality, order, text forms, hashing, scale.
 #include <gtest/gtest.h>
 
+#include <FamilyTest/SmallStack.hpp>
+
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Data/Loopknot.hpp"
 #include "Platform/Lazy.hpp"
+
+// Allocations on this thread are counted while `counting` is set.
+namespace {
+thread_local bool counting = false;
+thread_local std::size_t allocations = 0;
+}  // namespace
+void* operator new(std::size_t n) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace lk = data::loopknot;
 using L = platform::OptionalBrand;  // nothing, or one child: the naturals
@@ -22,6 +39,15 @@ N nat(int k) { return lk::unfoldFix<L>(down, k); }
 R tree(int depth, int width) {
   return lk::unfoldFix<V>([width](int d) { return d == 0 ? std::vector<int>() : std::vector<int>(static_cast<std::size_t>(width), d - 1); },
                           depth);
+}
+// The allocations f makes on this thread.
+template <class Fn>
+std::size_t allocationsOf(Fn f) {
+  allocations = 0;
+  counting = true;
+  f();
+  counting = false;
+  return allocations;
 }
 }  // namespace
 
@@ -310,4 +336,36 @@ TEST(Loopknot, AMillionLevelsWithEffects) {
   const auto some = [](int k) { return std::optional<std::optional<int>>(down(k)); };
   EXPECT_EQ(lk::refoldM<L>([](std::optional<int> r) { return std::optional<int>(r ? *r + 1 : 0); }, some, n), std::optional<int>(n));
   EXPECT_EQ(lk::unfoldFixM<L>(some, n), std::optional<N>(nat(n)));
+}
+
+// Dropping a structure used to list each layer's children into a vector (and through fmap,
+// which builds a layer of results): a destructor that could throw bad_alloc, and so end the
+// process when memory ran short. Now it allocates nothing, at any depth or width, and layers
+// still shared elsewhere survive.
+TEST(Loopknot, DroppingAllocatesNothing) {
+  struct Case {
+    const char* name;
+    R value;
+  };
+  const R shared = tree(3, 3);
+  std::vector<Case> cases;
+  cases.push_back({"a leaf", tree(0, 0)});
+  cases.push_back({"wide and deep", tree(6, 6)});
+  cases.push_back({"a wide layer", R(std::vector<R>(100'000, tree(0, 0)))});
+  cases.push_back({"sharing a subtree", R(std::vector<R>{shared, tree(4, 2), shared})});
+  for (Case& c : cases) {
+    EXPECT_EQ(allocationsOf([&c] { R gone = std::move(c.value); }), 0u) << c.name;
+  }
+  EXPECT_EQ(lk::foldFix([](std::vector<int> r) { int s = 1; for (int x : r) s += x; return s; }, shared), 40);
+}
+
+TEST(Loopknot, AMillionLevelsDropOnASmallStack) {
+  family_test::onSmallStack([] {
+    N deep = nat(1'000'000);
+    R spine = lk::unfoldFix<V>([](int d) { return d == 0 ? std::vector<int>() : std::vector<int>{0, d - 1}; }, 1'000'000);
+    EXPECT_EQ(allocationsOf([&] {
+      N goneDeep = std::move(deep);
+      R goneSpine = std::move(spine);
+    }), 0u);
+  });
 }

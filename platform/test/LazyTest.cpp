@@ -254,6 +254,47 @@ TEST(LazyList, FromRangeCopiesAnLvalueContainer) {
   EXPECT_EQ(xs.toVector(), (std::vector<int>{1, 2, 3}));
 }
 
+// A range object that is not a view, has no size and counts the elements read from it.
+struct CountingNaturals {
+  std::int64_t limit;  // -1: endless
+  std::int64_t read = 0;
+  struct Sentinel {};
+  struct Iterator {
+    using difference_type = std::ptrdiff_t;
+    using value_type = int;
+    CountingNaturals* owner;
+    std::int64_t at = 0;
+    int operator*() const {
+      ++owner->read;
+      return static_cast<int>(at);
+    }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    void operator++(int) { ++at; }
+    friend bool operator==(const Iterator& i, Sentinel) { return i.owner->limit >= 0 && i.at == i.owner->limit; }
+  };
+  Iterator begin() { return {this}; }
+  Sentinel end() { return {}; }
+};
+static_assert(std::ranges::input_range<CountingNaturals> && !std::ranges::view<CountingNaturals> &&
+              !std::ranges::sized_range<CountingNaturals>);
+
+TEST(LazyList, FromRangeReadsAnLvalueOfUnknownSizeAsItIsForced) {
+  CountingNaturals endless{-1};
+  IntList xs = IntList::fromRange(endless);  // an endless lvalue: nothing read yet
+  EXPECT_EQ(endless.read, 0);
+  EXPECT_EQ(xs.take(3).toVector(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(endless.read, 3);
+  CountingNaturals counted{1'000'000};
+  IntList ys = IntList::fromRange(counted);
+  EXPECT_EQ(ys.drop(9).head(), 9);
+  EXPECT_EQ(counted.read, 10);
+  EXPECT_EQ(ys.toVector().size(), 1'000'000u);
+  EXPECT_EQ(counted.read, 1'000'000);
+}
+
 TEST(LazyList, Operations) {
   const IntList xs = IntList::fromRange(std::vector<int>{1, 2, 3, 4, 5});
   const IntList none;

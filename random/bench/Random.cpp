@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include <gmpxx.h>
+
 #include <System/Random.hpp>
 
 using namespace system_::random;
@@ -92,6 +94,23 @@ void StdGenBigRange200(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * batch);
 }
 
+// The peer: GMP's uniform draw below a bound into a fresh mpz_class, its default generator.
+void GmpBigRange200(benchmark::State& st) {
+  gmp_randstate_t rs;
+  gmp_randinit_default(rs);
+  gmp_randseed_ui(rs, 1);
+  const mpz_class bound = (mpz_class(1) << 200) - 12345 + 1;  // [0, hi] as above
+  for (auto _ : st) {
+    for (int i = 0; i < batch; ++i) {
+      mpz_class r;
+      mpz_urandomm(r.get_mpz_t(), rs, bound.get_mpz_t());
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  gmp_randclear(rs);
+  st.SetItemsProcessed(st.iterations() * batch);
+}
+
 constexpr std::uint64_t full = ~std::uint64_t(0);
 
 BENCHMARK(StdGenWords);
@@ -103,7 +122,8 @@ BENCHMARK_CAPTURE(DistributionRange, mt19937_0_999, std::mt19937_64(1), 999);
 BENCHMARK_CAPTURE(StdGenRange, full64, full);
 BENCHMARK_CAPTURE(DistributionRange, splitmix_full64, handFrom(mkStdGen(1)), full);
 BENCHMARK_CAPTURE(DistributionRange, mt19937_full64, std::mt19937_64(1), full);
-BENCHMARK(StdGenBigRange200);
+BENCHMARK(StdGenBigRange200);  // goal: at most 3x GmpBigRange200
+BENCHMARK(GmpBigRange200);
 
 }  // namespace
 

@@ -113,7 +113,7 @@ void BM_splitKeepDelims(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_memchrLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_splitOn)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_splitOn)->Unit(benchmark::kMillisecond)->MinTime(2);  // goal: at most 1.3x memchrLoop, 0.9x abslStrSplit
 BENCHMARK(BM_abslStrSplit)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_stdViewsSplit)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_splitKeepDelims)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -124,6 +124,11 @@ const std::vector<EngineRow> engineRows = {
     {'s', ":", Kp, KBF, DB, DB, ":", {":"}},
     {'s', ":", Dr, KBF, DB, KB, ":", {""}},
     {'s', ":", Dr, KBF, KB, DB, "a:", {"a"}},
+    {'s', ":", Dr, KBF, DB, KB, ":a::", {"a", "", ""}},
+    {'s', ":", Dr, KBF, DB, KB, "", {}},
+    {'s', ":", Dr, KBF, DB, KB, "a", {"a"}},
+    {'o', ",", Dr, KBF, DB, DB, ",a,,b,", {"a", "", "b"}},
+    {'o', ",", Dr, KBF, KB, KB, ",,", {"", "", ""}},
     {'o', ",;", Kp, KBF, KB, KB, "hi,there;folks", {"hi", ",", "there", ";", "folks"}},
     {'s', "xyz", Kp, KBF, KB, KB, "aazbxyzcxd", {"aazb", "xyz", "cxd"}},
     {'o', ":", Kp, Cd, DB, DB, "::b:::a::", {"::", "b", ":::", "a", "::"}},
@@ -455,6 +460,48 @@ TEST(LazySplit, UnboundedInputsGivePiecesOnDemand) {
   EXPECT_EQ(strs(sp::wordsBy([](char32_t c) { return c == U' '; }, lazyText("  to be  ").cycle()).take(4)),
             (Strings{"to", "be", "to", "be"}));
   EXPECT_EQ(strs(sp::endBy(";", lazyText("a;b;"))), (Strings{"a", "b"}));
+}
+
+// A range object that is neither a view nor sized, counting the elements read from it:
+// 1, 2, 3, ... up to a limit (0: endless).
+struct CountedNumbers {
+  int limit;
+  int read = 0;
+  struct Sentinel {};
+  struct Iterator {
+    using difference_type = std::ptrdiff_t;
+    using value_type = int;
+    CountedNumbers* owner;
+    int at = 1;
+    int operator*() const {
+      ++owner->read;
+      return at;
+    }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    void operator++(int) { ++at; }
+    friend bool operator==(const Iterator& i, Sentinel) { return i.owner->limit != 0 && i.at > i.owner->limit; }
+  };
+  Iterator begin() { return {this}; }
+  Sentinel end() { return {}; }
+};
+
+TEST(LazySplit, LvalueInputRangeOfUnknownLengthIsReadAsConsumed) {
+  using V = std::vector<std::vector<int>>;
+  const auto third = [](int x) { return x % 3 == 0; };
+  CountedNumbers endless{0};
+  V firsts;
+  for (const auto& p : sp::splitWhen(third, endless).take(3)) firsts.push_back(p.toVector());
+  EXPECT_EQ(firsts, (V{{1, 2}, {4, 5}, {7, 8}}));
+  EXPECT_LE(endless.read, 10);
+  CountedNumbers counted{1'000'000};
+  const auto pieces = sp::splitWhen(third, counted);
+  EXPECT_EQ(pieces.head().toVector(), (std::vector<int>{1, 2}));
+  EXPECT_LE(counted.read, 4);
+  EXPECT_EQ(pieces.drop(333'332).head().toVector(), (std::vector<int>{999'997, 999'998}));
+  EXPECT_EQ(counted.read, 999'999);
 }
 
 TEST(LazySplit, PredicatesRunOncePerPosition) {

@@ -414,6 +414,33 @@ TEST(Sequences, AlignZipIndexed) {
   EXPECT_EQ(b.head, 4);
 }
 
+// Zipping functions used to capture both by value, so zipping onto a zip of functions copied
+// every function and combiner beneath it: n nested zips made O(n^2) copies.
+TEST(Small, NestedZipsOfFunctionsShareWhatTheyCombine) {
+  struct Plus {
+    std::size_t* copies;
+    Plus(const Plus& o) : copies(o.copies) { ++*copies; }
+    explicit Plus(std::size_t* c) : copies(c) {}
+    I operator()(I a, I b) const { return a + b; }
+    I operator()(I x, I a, I b) const { return x + a + b; }
+  };
+  const auto copiesFor = [](int n) {
+    std::size_t copies = 0;
+    const Plus h(&copies);
+    std::function<I(I)> one = [](I) { return I{1}; };
+    std::function<I(I)> zipped = one, izipped = one;
+    for (int i = 0; i < n; ++i) {
+      zipped = zm::zipWith(h, zipped, one);
+      izipped = zm::izipWith(h, izipped, one);
+    }
+    EXPECT_EQ(zipped(5), n + 1);
+    EXPECT_EQ(izipped(0), n + 1);
+    return copies;
+  };
+  const std::size_t small = copiesFor(200), large = copiesFor(400);
+  EXPECT_LE(large, 2 * small + 8);
+}
+
 TEST(Small, FunctionsAndZipLists) {
   std::function<I(I)> succ = [](I x) { return x + 1; }, dbl = [](I x) { return x * 2; };
   EXPECT_EQ(zm::zip(succ, dbl)(3), (std::pair<I, I>{4, 6}));

@@ -129,6 +129,13 @@ struct SumEitherFn {
 inline constexpr SumEitherFn sumEither{};
 
 namespace detail {
+// A format's writer behind a shared handle: the combined formats hold their parts' writers
+// this way, so combining formats that are themselves combinations copies no writer beneath
+// them (n nested combinations are built in O(n)).
+template <class T>
+auto shareShow(const Format<T>& f) {
+  return std::make_shared<const std::function<std::optional<std::string>(const T&)>>(f.formatShowM);
+}
 std::optional<std::string> join(std::optional<std::string> a, const std::optional<std::string>& b);
 }  // namespace detail
 
@@ -136,7 +143,7 @@ template <> struct IsoVariantInstance<FormatBrand> {
   template <class F, class G, class A>
   static auto isoMap(F f, G g, const Format<A>& fa) {
     using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
-    return Format<B>{[sa = fa.formatShowM, g](const B& b) { return sa(g(b)); }, fa.formatReadP.fmap(std::move(f))};
+    return Format<B>{[sa = detail::shareShow(fa), g](const B& b) { return (*sa)(g(b)); }, fa.formatReadP.fmap(std::move(f))};
   }
 };
 template <> struct ProductishInstance<FormatBrand> {
@@ -146,28 +153,28 @@ template <> struct ProductishInstance<FormatBrand> {
   }
   template <class A, class B>
   static Format<std::pair<A, B>> productBoth(const Format<A>& fa, const Format<B>& fb) {
-    return Format<std::pair<A, B>>{[sa = fa.formatShowM, sb = fb.formatShowM](const std::pair<A, B>& p) {
-                                     auto a = sa(p.first);
+    return Format<std::pair<A, B>>{[sa = detail::shareShow(fa), sb = detail::shareShow(fb)](const std::pair<A, B>& p) {
+                                     auto a = (*sa)(p.first);
                                      if (!a) return a;
-                                     return detail::join(std::move(a), sb(p.second));
+                                     return detail::join(std::move(a), (*sb)(p.second));
                                    },
                                    fa.formatReadP.pairWith(fb.formatReadP)};
   }
   template <class A>
   static Format<A> productRight(const Format<platform::Unit>& fu, const Format<A>& fa) {
-    return Format<A>{[su = fu.formatShowM, sa = fa.formatShowM](const A& a) {
-                       auto u = su(platform::unit);
+    return Format<A>{[su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a) {
+                       auto u = (*su)(platform::unit);
                        if (!u) return u;
-                       return detail::join(std::move(u), sa(a));
+                       return detail::join(std::move(u), (*sa)(a));
                      },
                      fu.formatReadP.bind([ra = fa.formatReadP](platform::Unit) { return ra; })};
   }
   template <class A>
   static Format<A> productLeft(const Format<A>& fa, const Format<platform::Unit>& fu) {
-    return Format<A>{[su = fu.formatShowM, sa = fa.formatShowM](const A& a) {
-                       auto s = sa(a);
+    return Format<A>{[su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a) {
+                       auto s = (*sa)(a);
                        if (!s) return s;
-                       return detail::join(std::move(s), su(platform::unit));
+                       return detail::join(std::move(s), (*su)(platform::unit));
                      },
                      fa.formatReadP.bind([ru = fu.formatReadP](A a) { return ru.fmap([a](platform::Unit) { return a; }); })};
   }
@@ -180,9 +187,9 @@ template <> struct SummishInstance<FormatBrand> {
   template <class A, class B>
   static Format<platform::Either<A, B>> sumEither(const Format<A>& fa, const Format<B>& fb) {
     using E = platform::Either<A, B>;
-    return Format<E>{[sa = fa.formatShowM, sb = fb.formatShowM](const E& e) {
-                       if (const A* a = e.leftPtr()) return sa(*a);
-                       return sb(*e.rightPtr());
+    return Format<E>{[sa = detail::shareShow(fa), sb = detail::shareShow(fb)](const E& e) {
+                       if (const A* a = e.leftPtr()) return (*sa)(*a);
+                       return (*sb)(*e.rightPtr());
                      },
                      fa.formatReadP.fmap([](A a) { return E::left(std::move(a)); })
                          .alt(fb.formatReadP.fmap([](B b) { return E::right(std::move(b)); }))};
@@ -243,24 +250,24 @@ Format<platform::Unit> literalFormat(std::string t);
 
 // v written as t; reading unchanged.
 template <class T>
-Format<T> specialCaseShowFormat(std::pair<T, std::string> special, Format<T> f) {
-  return Format<T>{[special, s = std::move(f.formatShowM)](const T& x) -> std::optional<std::string> {
+Format<T> specialCaseShowFormat(std::pair<T, std::string> special, const Format<T>& f) {
+  return Format<T>{[special, s = detail::shareShow(f)](const T& x) -> std::optional<std::string> {
                      if (x == special.first) return special.second;
-                     return s(x);
+                     return (*s)(x);
                    },
-                   std::move(f.formatReadP)};
+                   f.formatReadP};
 }
 // v written as t, and t read as v besides what f reads.
 template <class T>
-Format<T> specialCaseFormat(std::pair<T, std::string> special, Format<T> f) {
+Format<T> specialCaseFormat(std::pair<T, std::string> special, const Format<T>& f) {
   auto r = platform::readPString(special.second).fmap([v = special.first](platform::Unit) { return v; }).alt(f.formatReadP);
-  auto shown = specialCaseShowFormat(std::move(special), std::move(f));
+  auto shown = specialCaseShowFormat(std::move(special), f);
   return Format<T>{std::move(shown.formatShowM), std::move(r)};
 }
 // v written as nothing at all, and the empty text read as v.
 template <class T>
-Format<T> optionalFormat(T v, Format<T> f) {
-  return specialCaseFormat(std::pair<T, std::string>(std::move(v), std::string()), std::move(f));
+Format<T> optionalFormat(T v, const Format<T>& f) {
+  return specialCaseFormat(std::pair<T, std::string>(std::move(v), std::string()), f);
 }
 // A table of values and texts: the first pair of the value is written; reading tries the
 // texts in order and keeps the first that matches.
@@ -289,19 +296,19 @@ Format<T> casesFormat(std::vector<std::pair<T, std::string>> pairs) {
 template <class F, class G, class A>
 auto mapMFormat(F f, G g, const Format<A>& fa) {
   using B = typename std::decay_t<std::invoke_result_t<F&, A&&>>::value_type;
-  return Format<B>{[sa = fa.formatShowM, g = std::move(g)](const B& b) -> std::optional<std::string> {
+  return Format<B>{[sa = detail::shareShow(fa), g = std::move(g)](const B& b) -> std::optional<std::string> {
                      auto a = g(b);
                      if (!a) return std::nullopt;
-                     return sa(*a);
+                     return (*sa)(*a);
                    },
                    fa.formatReadP.mapMaybe(std::move(f))};
 }
 // Only the values p accepts, both ways.
 template <class P, class A>
 Format<A> filterFormat(P p, const Format<A>& fa) {
-  return Format<A>{[p, sa = fa.formatShowM](const A& a) -> std::optional<std::string> {
+  return Format<A>{[p, sa = detail::shareShow(fa)](const A& a) -> std::optional<std::string> {
                      if (!p(a)) return std::nullopt;
-                     return sa(a);
+                     return (*sa)(a);
                    },
                    fa.formatReadP.filter(p)};
 }

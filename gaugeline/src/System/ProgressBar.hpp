@@ -4,6 +4,7 @@
 //
 // The custom data type S is carried in every progress value and passed to labels and escape
 // functions. Texts are platform::Text; lengths count code points.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "Platform/NFData.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/Semigroup.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Text.hpp"
 
 namespace system_::progressbar {
@@ -217,16 +219,58 @@ Text renderDecimal(std::int64_t k);
 // out when zero except the seconds; rounded to whole seconds, an exact half to even.
 Text renderDuration(const NominalDiffTime& d);
 
+namespace detail {
+// The two labels of a concatenation, shared by every copy of it and freed through
+// platform::dropNode.
+template <class S>
+struct LabelJoin final : platform::SharedNode {
+  LabelJoin(Label<S> a, Label<S> b) : SharedNode(&destroy), first(std::move(a)), second(std::move(b)) {}
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<LabelJoin*>(n); }
+  Label<S> first;
+  Label<S> second;
+};
+
+// The function of a concatenation. Copying it shares the join; running it walks the joins
+// beneath it on an explicit stack and joins the texts of the other labels once, in order.
+// However the labels are nested, concatenating costs constant time, running costs the labels'
+// own work and one join of their texts, and dropping takes constant stack and allocates
+// nothing.
+template <class S>
+class JoinedLabel {
+ public:
+  explicit JoinedLabel(const LabelJoin<S>* j) noexcept : join_(j) {}
+  JoinedLabel(const JoinedLabel& o) noexcept : join_(o.join_) { platform::retainNode(join_); }
+  JoinedLabel& operator=(const JoinedLabel&) = delete;
+  ~JoinedLabel() { platform::dropNode(join_); }
+
+  Text operator()(const Progress<S>& p, const Timing& t) const {
+    std::vector<Text> parts;
+    std::vector<const Label<S>*> todo{&join_->second, &join_->first};
+    while (!todo.empty()) {
+      const Label<S>* l = todo.back();
+      todo.pop_back();
+      if (const JoinedLabel* j = l->runLabel.template target<JoinedLabel>()) {
+        todo.push_back(&j->join_->second);
+        todo.push_back(&j->join_->first);
+        continue;
+      }
+      Text x = l->runLabel(p, t);
+      if (!x.empty()) parts.push_back(std::move(x));
+    }
+    if (parts.empty()) return Text();
+    if (parts.size() == 1) return std::move(parts.front());
+    return Text::concat(parts);
+  }
+
+ private:
+  const LabelJoin<S>* join_;
+};
+}  // namespace detail
+
 // Concatenation of labels.
 template <class S>
 Label<S> operator+(Label<S> a, Label<S> b) {
-  return Label<S>([a = std::move(a), b = std::move(b)](const Progress<S>& p, const Timing& t) {
-    Text x = a.runLabel(p, t);
-    Text y = b.runLabel(p, t);
-    if (x.empty()) return y;
-    if (y.empty()) return x;
-    return Text::concat(std::vector<Text>{std::move(x), std::move(y)});
-  });
+  return Label<S>(detail::JoinedLabel<S>(new detail::LabelJoin<S>(std::move(a), std::move(b))));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "Platform/NFData.hpp"
 #include "Platform/Traversable.hpp"
 #include "Platform/Read.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Show.hpp"
 
 namespace data::loopknot {
@@ -115,16 +116,27 @@ using AlgResult = std::conditional_t<std::is_void_v<A>,
 
 // ---- Fix ------------------------------------------------------------------------------------
 
+namespace detail {
+// The storage of a layer, freed through platform::dropNode: dropping a structure of any depth
+// or width takes constant stack and allocates nothing.
+template <class Layer>
+struct FixNode final : platform::SharedNode {
+  explicit FixNode(Layer l) : SharedNode(&destroy), layer(std::move(l)) {}
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<FixNode*>(n); }
+  const Layer layer;
+};
+}  // namespace detail
+
 // One layer of F whose positions hold further Fix<F> values. Copies share the layer.
 template <class F>
 class Fix {
  public:
   using Layer = platform::Apply<F, Fix>;
 
-  explicit Fix(Layer layer) : node_(std::make_shared<const Layer>(std::move(layer))) {}
-  Fix(const Fix&) = default;
-  Fix(Fix&&) noexcept = default;
-  Fix& operator=(const Fix& o) {
+  explicit Fix(Layer layer) : node_(new detail::FixNode<Layer>(std::move(layer))) {}
+  Fix(const Fix& o) noexcept : node_(o.node_) { platform::retainNode(node_); }
+  Fix(Fix&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
+  Fix& operator=(const Fix& o) noexcept {
     Fix(o).swap(*this);
     return *this;
   }
@@ -132,32 +144,15 @@ class Fix {
     Fix(std::move(o)).swap(*this);
     return *this;
   }
-  ~Fix() { release(std::move(node_)); }
-  void swap(Fix& o) noexcept { node_.swap(o.node_); }
+  ~Fix() { platform::dropNode(node_); }
+  void swap(Fix& o) noexcept { std::swap(node_, o.node_); }
 
-  const Layer& unFix() const noexcept { return *node_; }
+  const Layer& unFix() const noexcept { return node_->layer; }
   // Whether two values share one layer.
   bool sameLayer(const Fix& o) const noexcept { return node_ == o.node_; }
 
  private:
-  // Frees a chain of layers in a loop: a layer about to be freed hands its children's handles
-  // to a work list first, so freeing it never frees a child.
-  static void release(std::shared_ptr<const Layer> n) noexcept {
-    if (!n || n.use_count() != 1) return;
-    std::vector<std::shared_ptr<const Layer>> work;
-    work.push_back(std::move(n));
-    while (!work.empty()) {
-      std::shared_ptr<const Layer> cur = std::move(work.back());
-      work.pop_back();
-      if (cur.use_count() != 1) continue;
-      platform::fmap([&work](const Fix& c) {
-        if (c.node_) work.push_back(c.node_);
-        return platform::Unit{};
-      }, *cur);
-    }
-  }
-
-  std::shared_ptr<const Layer> node_;
+  const detail::FixNode<Layer>* node_;
 };
 
 template <class F>

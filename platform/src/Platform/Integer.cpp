@@ -1,5 +1,6 @@
 #include "Platform/Integer.hpp"
 
+#include <algorithm>
 #include <gmpxx.h>
 
 #include "Platform/Natural.hpp"
@@ -207,6 +208,24 @@ std::vector<std::uint64_t> Integer::magnitudeLimbs() const {
   const mp_limb_t* p = mpz_limbs_read(big_->z);
   out.assign(p, p + n);
   return out;
+}
+
+Integer Integer::fromMagnitudeLimbs(std::span<const std::uint64_t> limbs, bool negative) {
+  if (limbs.size() > maxBits / 64) throwOverflow();
+  std::size_t n = limbs.size();
+  while (n > 0 && limbs[n - 1] == 0) --n;
+  if (n == 0) return Integer();
+  if (n == 1 && limbs[0] <= static_cast<std::uint64_t>(INT64_MAX)) {
+    const auto v = static_cast<std::int64_t>(limbs[0]);
+    return Integer(negative ? -v : v);
+  }
+  if (n <= 2) return fromMagnitude128(n == 1 ? UInt128(limbs[0]) : (UInt128(limbs[1]) << 64) | limbs[0], negative);
+  return IntegerAccess::build([&](mpz_ptr z) {
+    mp_limb_t* p = mpz_limbs_write(z, static_cast<mp_size_t>(n));
+    std::copy_n(limbs.data(), n, p);
+    const auto size = static_cast<mp_size_t>(n);
+    mpz_limbs_finish(z, negative ? -size : size);
+  });
 }
 
 Integer Integer::fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative) {

@@ -196,6 +196,10 @@ class Integer {
   // The value with magnitude `bytes` (little-endian) and the given sign (ignored for 0).
   // More than maxBits / 8 bytes (high zero bytes included) throws ArithException Overflow.
   static Integer fromMagnitudeBytesLE(std::span<const std::uint8_t> bytes, bool negative);
+  // The value with magnitude `limbs` (little-endian 64-bit limbs) and the given sign (ignored
+  // for 0), built in one copy. More than maxBits / 64 limbs (high zero limbs included) throws
+  // ArithException Overflow.
+  static Integer fromMagnitudeLimbs(std::span<const std::uint64_t> limbs, bool negative);
 
   // The nearest double, ties to even; beyond the double range, an infinity.
   double toDouble() const noexcept;

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -312,14 +313,20 @@ class LazyList {
     return generateFrom(std::make_shared<F>(std::move(f)));
   }
   // The elements of a range, read as far as the list is forced. A view (copied) or an rvalue
-  // range (moved) is kept and read in place; the elements of an lvalue container are copied
-  // first, so the list never refers to the caller's container.
+  // range (moved) is kept and read in place. The elements of an lvalue range of known size (a
+  // container) are copied first, so the list never refers to the caller's container. An lvalue
+  // range of unknown size (possibly endless: a generator object, a counted reader) is read in
+  // place through a reference, element by element as the list is forced, as a view is: it must
+  // outlive the forcing of the list's cells, and the list reads it from where it stands.
   template <std::ranges::input_range R>
     requires std::convertible_to<std::ranges::range_reference_t<R>, T>
   static LazyList fromRange(R&& r) {
     if constexpr (std::ranges::view<std::remove_cvref_t<R>> || !std::is_lvalue_reference_v<R>) {
       using V = std::remove_cvref_t<R>;
       return pull(std::make_shared<RangeSource<V>>(V(std::forward<R>(r))));
+    } else if constexpr (!std::ranges::sized_range<R>) {
+      using V = std::ranges::ref_view<std::remove_reference_t<R>>;
+      return pull(std::make_shared<RangeSource<V>>(V(r)));
     } else {
       std::vector<T> copy;
       if constexpr (std::ranges::sized_range<R>) copy.reserve(std::ranges::size(r));

@@ -10,6 +10,7 @@
 //   auto r = readPToS(digits, "123");   // three successes
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,11 +19,13 @@
 
 #include "Platform/Core.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Utf8.hpp"
 
 namespace platform {
 
 template <class T> using ReadPResults = std::vector<std::pair<T, std::size_t>>;
+
 
 template <class T>
 class ReadP {
@@ -31,11 +34,40 @@ class ReadP {
   using Fn = std::function<ReadPResults<T>(std::string_view, std::size_t)>;
 
   // The parser that never succeeds.
-  ReadP() : fn_(std::make_shared<const Fn>([](std::string_view, std::size_t) { return ReadPResults<T>{}; })) {}
-  explicit ReadP(Fn f) : fn_(std::make_shared<const Fn>(std::move(f))) {}
+  ReadP() : ReadP(Fn([](std::string_view, std::size_t) { return ReadPResults<T>{}; })) {}
+  explicit ReadP(Fn f) : node_(new Node(std::move(f))) {}
+  ReadP(const ReadP& o) noexcept : node_(o.node_) { retainNode(node_); }
+  ReadP& operator=(const ReadP& o) noexcept {
+    ReadP(o).swap(*this);
+    return *this;
+  }
+  ~ReadP() { dropNode(node_); }
+  void swap(ReadP& o) noexcept { std::swap(node_, o.node_); }
 
-  // Every success on `input` from byte `pos`.
-  ReadPResults<T> run(std::string_view input, std::size_t pos) const { return (*fn_)(input, pos); }
+  // Every success on `input` from byte `pos`. The successes of a choice (alt) come from its
+  // sides in order, found on an explicit stack: a choice among any number of parsers, nested
+  // either way, runs in constant stack.
+  ReadPResults<T> run(std::string_view input, std::size_t pos) const {
+    if (!node_->alt) return node_->fn(input, pos);
+    ReadPResults<T> out;
+    std::vector<const Node*> todo{node_};
+    while (!todo.empty()) {
+      const Node* n = todo.back();
+      todo.pop_back();
+      if (n->alt) {
+        todo.push_back(n->alt->second.node_);
+        todo.push_back(n->alt->first.node_);
+        continue;
+      }
+      ReadPResults<T> some = n->fn(input, pos);
+      if (out.empty()) {
+        out = std::move(some);
+      } else {
+        for (auto& r : some) out.push_back(std::move(r));
+      }
+    }
+    return out;
+  }
 
   static ReadP pure(T x) {
     return ReadP([x = std::move(x)](std::string_view, std::size_t pos) { return ReadPResults<T>{{x, pos}}; });
@@ -93,13 +125,7 @@ class ReadP {
     });
   }
   // +++
-  ReadP alt(ReadP q) const {
-    return ReadP([p = *this, q = std::move(q)](std::string_view in, std::size_t pos) {
-      ReadPResults<T> out = p.run(in, pos);
-      for (auto& r : q.run(in, pos)) out.push_back(std::move(r));
-      return out;
-    });
-  }
+  ReadP alt(ReadP q) const { return ReadP(new Node(std::pair<ReadP, ReadP>(*this, std::move(q)))); }
   // <++
   ReadP orElse(ReadP q) const {
     return ReadP([p = *this, q = std::move(q)](std::string_view in, std::size_t pos) {
@@ -110,7 +136,19 @@ class ReadP {
   }
 
  private:
-  std::shared_ptr<const Fn> fn_;
+  // A parser: its run function, or the two sides of a choice.
+  // Freed through dropNode: a parser built from a chain of any length is dropped in constant
+  // stack, without allocating.
+  struct Node final : SharedNode {
+    explicit Node(Fn f) : SharedNode(&destroy), fn(std::move(f)) {}
+    explicit Node(std::pair<ReadP, ReadP> sides) : SharedNode(&destroy), alt(std::move(sides)) {}
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Node*>(n); }
+    Fn fn;
+    std::optional<std::pair<ReadP, ReadP>> alt;
+  };
+  explicit ReadP(Node* n) noexcept : node_(n) {}
+
+  const Node* node_;
 };
 
 // Exactly the text `s` (the empty text always matches, consuming nothing).

@@ -24,7 +24,9 @@ void checkTemplate(const std::string& templ);
 
 // mkdir with the mode (less the process umask); EEXIST when any entry has the name.
 void createDirectory(const std::string& path, mode_t mode);
-// The directory and everything below it; links are removed, never followed.
+// The directory and everything below it, at any depth, with a bounded number of descriptors
+// open; links are removed, never followed. What cannot be removed stays and the rest goes on;
+// then std::system_error reports the errno and path of the first entry that stayed.
 void removeDirectoryRecursive(const std::string& path);
 void removeFile(const std::string& path);
 bool isAlreadyExists(const std::system_error& e) noexcept;

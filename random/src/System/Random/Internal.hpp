@@ -24,6 +24,7 @@
 //
 // StateGenM<G> is the handle over a generator held in a variable of the caller (the state of
 // a state-passing computation); runStateGen runs such a computation from a given generator.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -31,10 +32,12 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Platform/ByteString.hpp"
 #include "Platform/Cell/Ref.hpp"
@@ -135,8 +138,49 @@ template <RandomGen G> std::pair<std::int64_t, G> next(const G& g);
 template <RandomGen G> std::pair<std::uint32_t, G> genWord32(const G& g);
 template <RandomGen G> std::pair<std::uint64_t, G> genWord64(const G& g);
 
+namespace detail {
+// log2(x) for x >= 1, to double precision.
+inline double log2Of(const Integer& x) {
+  const std::size_t bits = x.bitLength();
+  if (bits <= 1000) return std::log2(x.toDouble());
+  return std::log2((x >> static_cast<std::int64_t>(bits - 64)).toDouble()) + static_cast<double>(bits - 64);
+}
+// The least m with b^m >= target, b >= 2, target >= 1: from an estimate two below it, stepping
+// up by one multiplication by the (at most 65-bit) b a time.
+inline std::size_t digitCount(const Integer& b, const Integer& target) {
+  const double estimate = std::floor(log2Of(target) / log2Of(b)) - 2;
+  std::uint64_t m = estimate > 0 ? static_cast<std::uint64_t>(estimate) : 0;
+  Integer p = platform::pow(b, m);
+  while (m > 0 && p >= target) p = platform::pow(b, --m);  // an estimate too high: not seen in practice
+  while (p < target) p *= b, ++m;
+  return static_cast<std::size_t>(m);
+}
+// The number whose digits in base b (b >= 2) are ds, the first the most significant: pairs of
+// neighbours merged level by level, the base squared at each, so that every level costs one
+// pass over numbers of equal size.
+inline Integer fromDigits(std::vector<Integer> ds, Integer b) {
+  if (ds.empty()) return Integer();
+  if (b == Integer(1) << 64) {
+    std::vector<std::uint64_t> limbs(ds.size());
+    for (std::size_t i = 0; i < ds.size(); ++i) limbs[ds.size() - 1 - i] = ds[i].wrapTo<std::uint64_t>();
+    return Integer::fromMagnitudeLimbs(limbs, false);
+  }
+  while (ds.size() > 1) {
+    std::vector<Integer> next;
+    next.reserve((ds.size() + 1) / 2);
+    std::size_t i = 0;
+    if (ds.size() % 2 != 0) next.push_back(std::move(ds[i++]));  // the leading digit stands alone
+    for (; i < ds.size(); i += 2) next.push_back(ds[i] * b + ds[i + 1]);
+    ds = std::move(next);
+    if (ds.size() > 1) b = b * b;
+  }
+  return std::move(ds.front());
+}
+}  // namespace detail
+
 // l + (v mod k) from enough `next` draws that their span reaches 1000 times the k = h - l + 1
-// possible results; bounds in either order.
+// possible results; bounds in either order. The draws are the digits of v in the base of the
+// generator's span, the first the most significant.
 template <class A, RandomGen G>
 std::pair<A, G> randomIvalInteger(Integer l, Integer h, G g) {
   if (l > h) std::swap(l, h);
@@ -144,12 +188,27 @@ std::pair<A, G> randomIvalInteger(Integer l, Integer h, G g) {
   const Integer target = k * 1000;
   const auto [glo, ghi] = genRange(g);
   const Integer b = Integer(ghi) - Integer(glo) + 1;
-  Integer mu = 1, v = 0;
-  while (mu < target) {
-    auto [x, g2] = next(g);
-    v = v * b + (Integer(x) - Integer(glo));
-    mu = mu * b;
-    g = std::move(g2);
+  Integer v = 0;
+  if (b > 1) {
+    const std::size_t count = detail::digitCount(b, target);
+    std::vector<Integer> digits;
+    digits.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto [x, g2] = next(g);
+      digits.push_back(Integer(x) - Integer(glo));
+      g = std::move(g2);
+    }
+    v = detail::fromDigits(std::move(digits), b);
+  } else {
+    // A span of one value (or a reversed range) never reaches the target: drawn as long as
+    // the generator lasts, as the step-by-step form does.
+    Integer mu = 1;
+    while (mu < target) {
+      auto [x, g2] = next(g);
+      v = v * b + (Integer(x) - Integer(glo));
+      mu = mu * b;
+      g = std::move(g2);
+    }
   }
   Integer r = l + platform::modFloor(v, k);
   if constexpr (std::is_integral_v<A>) return {r.template wrapTo<A>(), std::move(g)};
@@ -817,22 +876,122 @@ struct UniformRangeInstance<double> {
 
 // ---- Big integers -------------------------------------------------------------------------------------
 
+namespace detail {
+// Limb storage for the big-integer draws: on the stack up to 4,096 bits, else on the heap.
+class LimbBuffer {
+ public:
+  explicit LimbBuffer(std::size_t n) : heap_(n > inlineLimbs ? n : 0), p_(n > inlineLimbs ? heap_.data() : inline_) {}
+  LimbBuffer(const LimbBuffer&) = delete;
+  LimbBuffer& operator=(const LimbBuffer&) = delete;
+  std::uint64_t* data() noexcept { return p_; }
+
+ private:
+  static constexpr std::size_t inlineLimbs = 64;
+  std::uint64_t inline_[inlineLimbs];
+  std::vector<std::uint64_t> heap_;
+  std::uint64_t* p_;
+};
+
+// The magnitude of x as limbs, least significant first, without copying a big one.
+struct Limbs {
+  explicit Limbs(const Integer& x) noexcept {
+    if (x.isSmall()) {
+      const std::int64_t v = x.smallValue();
+      one = v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+      view = x.isZero() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(&one, 1);
+    } else {
+      view = x.bigLimbs();
+    }
+  }
+  Limbs(const Limbs&) = delete;
+  Limbs& operator=(const Limbs&) = delete;
+  std::uint64_t one = 0;
+  std::span<const std::uint64_t> view;
+};
+
+inline mp_limb_t* mp(std::uint64_t* p) noexcept { return reinterpret_cast<mp_limb_t*>(p); }
+inline const mp_limb_t* mp(const std::uint64_t* p) noexcept { return reinterpret_cast<const mp_limb_t*>(p); }
+
+// n words into limbs, the first word drawn the most significant.
+template <class H>
+void drawLimbs(std::uint64_t* out, std::size_t n, H& g) {
+  for (std::size_t i = n; i-- > 0;) out[i] = uniformWord64(g);
+}
+}  // namespace detail
+
+namespace detail {
+// The limbs wideDrawLimbs works in: x (n), the product (2n), the threshold (n) and the
+// quotient of its division (1).
+constexpr std::size_t wideDrawSpace(std::size_t n) noexcept { return 4 * n + 1; }
+// The candidate in [0, s), s in n limbs with a non-zero top limb, drawn in `work`
+// (wideDrawSpace(n) limbs); its n limbs, inside work.
+template <class H>
+const std::uint64_t* wideDrawLimbs(const std::uint64_t* sp, std::size_t n, std::uint64_t* work, H& g) {
+  std::uint64_t* x = work;
+  std::uint64_t* m = x + n;
+  std::uint64_t* t = m + 2 * n;
+  bool haveThreshold = false;
+  const auto size = static_cast<mp_size_t>(n);
+  for (;;) {
+    drawLimbs(x, n, g);
+    if (n == 1) {
+      const platform::UInt128 p = platform::UInt128(x[0]) * sp[0];
+      m[0] = static_cast<std::uint64_t>(p);
+      m[1] = static_cast<std::uint64_t>(p >> 64);
+    } else {
+      mpn_mul_n(mp(m), mp(x), mp(sp), size);
+    }
+    if (mpn_cmp(mp(m), mp(sp), size) < 0) {
+      if (!haveThreshold) {
+        // 2^k - s in n limbs, then its remainder by s (s's top limb is not zero).
+        mpn_neg(mp(x), mp(sp), size);
+        mpn_tdiv_qr(mp(t + n), mp(t), 0, mp(x), size, mp(sp), size);
+        haveThreshold = true;
+      }
+      if (mpn_cmp(mp(m), mp(t), size) < 0) continue;
+    }
+    return m + n;
+  }
+}
+
+// The number of limbs without the high zero ones.
+inline std::size_t trimmed(const std::uint64_t* p, std::size_t n) noexcept {
+  while (n > 0 && p[n - 1] == 0) --n;
+  return n;
+}
+// a + b or a - b (a >= b) of limb magnitudes into out (max(na, nb) + 1 limbs); its length.
+inline std::size_t addLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b, std::uint64_t* out) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.empty()) return 0;
+  out[a.size()] = b.empty() ? (std::copy_n(a.data(), a.size(), out), 0)
+                            : mpn_add(mp(out), mp(a.data()), static_cast<mp_size_t>(a.size()), mp(b.data()),
+                                      static_cast<mp_size_t>(b.size()));
+  return trimmed(out, a.size() + 1);
+}
+inline std::size_t subLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b, std::uint64_t* out) {
+  if (a.empty()) return 0;
+  if (b.empty()) std::copy_n(a.data(), a.size(), out);
+  else mpn_sub(mp(out), mp(a.data()), static_cast<mp_size_t>(a.size()), mp(b.data()), static_cast<mp_size_t>(b.size()));
+  return trimmed(out, a.size());
+}
+inline int compareLimbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b) noexcept {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.empty() ? 0 : mpn_cmp(mp(a.data()), mp(b.data()), static_cast<mp_size_t>(a.size()));
+}
+}  // namespace detail
+
 // A value in [0, s), s >= 1, from n words per attempt (n the number of 64-bit words that hold
-// s, the first word drawn the most significant): multiply and reject.
+// s, the first word drawn the most significant): multiply and reject. With k = 64n, the
+// attempt x gives the product x * s, whose low n limbs are (x * s) mod 2^k and whose high n
+// limbs are the candidate (x * s) >> k; an attempt whose low part is below (2^k - s) mod s is
+// rejected. That threshold is below s, so it is computed only for an attempt whose low part is
+// below s, once per call.
 template <class H>
 Integer wideIntegerDraw(const Integer& s, H&& g) {
-  std::int64_t n = 0;
-  for (Integer v = s; !v.isZero(); v >>= 64) ++n;
-  const std::int64_t k = n * 64;
-  const Integer twoK = Integer(1) << k;
-  const Integer mask = twoK - 1;
-  const Integer t = platform::rem(twoK - s, s);
-  for (;;) {
-    Integer x = 0;
-    for (std::int64_t i = 0; i < n; ++i) x = (x << 64) | Integer(uniformWord64(g));
-    Integer m = x * s;
-    if (!((m & mask) < t)) return m >> k;
-  }
+  const detail::Limbs sl(s);
+  const std::size_t n = sl.view.size();
+  detail::LimbBuffer work(detail::wideDrawSpace(n));
+  return Integer::fromMagnitudeLimbs({detail::wideDrawLimbs(sl.view.data(), n, work.data(), g), n}, false);
 }
 
 namespace detail {
@@ -840,17 +999,37 @@ inline const Integer& word64Max() {
   static const Integer v(std::numeric_limits<std::uint64_t>::max());
   return v;
 }
+// The span s = h - l + 1 and the result l + r are computed on limbs, so that a draw makes one
+// big integer, its result.
 template <class H>
-Integer integralRange(Integer l, Integer h, H& g) {
+Integer integralRange(const Integer& lo, const Integer& hi, H& g) {
+  const bool reversed = lo > hi;
+  const Integer& l = reversed ? hi : lo;
+  const Integer& h = reversed ? lo : hi;
   if (l == h) return l;
-  if (l > h) std::swap(l, h);
-  Integer limit = h - l;
-  if (!(limit > word64Max())) {
-    const std::uint64_t r = limit.wrapTo<std::uint64_t>();
+  const Limbs ll(l), hl(h);
+  const bool lNeg = l.signum() < 0, hNeg = h.signum() < 0;
+  const std::size_t width = std::max(ll.view.size(), hl.view.size()) + 2;
+  // s, l + the candidate, and the draw's work space.
+  LimbBuffer buf(2 * width + wideDrawSpace(width));
+  std::uint64_t* sp = buf.data();
+  std::uint64_t* out = sp + width;
+  std::uint64_t* work = out + width;
+  std::size_t n = !lNeg ? subLimbs(hl.view, ll.view, sp) : hNeg ? subLimbs(ll.view, hl.view, sp) : addLimbs(hl.view, ll.view, sp);
+  // n >= 1: h > l.
+  sp[n] = mpn_add_1(mp(sp), mp(sp), static_cast<mp_size_t>(n), 1);
+  n = trimmed(sp, n + 1);
+  if (n == 1 || (n == 2 && sp[1] == 1 && sp[0] == 0)) {
+    const std::uint64_t r = n == 1 ? sp[0] - 1 : ~std::uint64_t(0);
     const std::uint64_t y = maskRejectDraw<std::uint64_t>(r, [&] { return uniformWord64(g); });
     return l + Integer(y);
   }
-  return l + wideIntegerDraw(limit + 1, g);
+  const std::uint64_t* rp = wideDrawLimbs(sp, n, work, g);
+  const std::span<const std::uint64_t> r(rp, trimmed(rp, n));
+  if (ll.view.empty()) return Integer::fromMagnitudeLimbs(r, false);
+  if (!lNeg) return Integer::fromMagnitudeLimbs({out, addLimbs(r, ll.view, out)}, false);
+  if (compareLimbs(r, ll.view) >= 0) return Integer::fromMagnitudeLimbs({out, subLimbs(r, ll.view, out)}, false);
+  return Integer::fromMagnitudeLimbs({out, subLimbs(ll.view, r, out)}, true);
 }
 }  // namespace detail
 
@@ -927,10 +1106,14 @@ Integer finiteIndexDraw(const Cardinality& c, H&& g) {
       const std::uint64_t r = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
       return Integer(maskRejectDraw<std::uint64_t>(r, [&] { return uniformWord64(g); }));
     }
-    const std::int64_t q = (n + 63) / 64;
-    Integer acc = 0;
-    for (std::int64_t i = 0; i < q; ++i) acc = (acc << 64) | Integer(uniformWord64(g));
-    return acc & ((Integer(1) << n) - 1);
+    // q words, the first drawn the most significant, keeping the low n bits.
+    if (static_cast<std::uint64_t>(n) > Integer::maxBits) platform::throwArith(platform::ArithErrorKind::Overflow);
+    const auto q = static_cast<std::size_t>((n + 63) / 64);
+    detail::LimbBuffer acc(q);
+    detail::drawLimbs(acc.data(), q, g);
+    if (const unsigned top = static_cast<unsigned>(n - 64 * static_cast<std::int64_t>(q - 1)); top < 64)
+      acc.data()[q - 1] &= (std::uint64_t(1) << top) - 1;
+    return Integer::fromMagnitudeLimbs({acc.data(), q}, false);
   }
   const Integer& s = c.card();
   if (!(s > detail::word64Max() + 1)) {

@@ -75,7 +75,7 @@ std::pair<std::string, platform::Handle> openNewBinaryFile(const std::string& di
 }
 
 namespace detail {
-void removeDirectoryQuietly(const std::string& path) noexcept {
+void removeDirectoryQuietly(const std::string& path) {
   try {
     platform::fs::removeDirectoryRecursive(path);
   } catch (const std::system_error&) {

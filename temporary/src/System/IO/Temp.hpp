@@ -13,7 +13,11 @@
 // std::system_error EINVAL, so nothing is created outside the directory given.
 //
 // Errors are std::system_error. The scoped forms remove what they made when the action returns
-// or throws; errors of that removal are ignored, and the action's exception propagates.
+// or throws; input and output errors of that removal (std::system_error) are ignored, and the
+// action's exception propagates. Any other failure of the removal (std::bad_alloc, say)
+// propagates from the call, in place of the action's exception when the action threw. The
+// removal runs in the function, not in a destructor, so that it can throw during the clean-up
+// of a failed action without ending the process.
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -38,7 +42,8 @@ std::string writeSystemTempFile(const std::string& templ, const std::string& con
 std::pair<std::string, platform::Handle> openNewBinaryFile(const std::string& dir, const std::string& templ);
 
 namespace detail {
-void removeDirectoryQuietly(const std::string& path) noexcept;
+// Removes the directory tree, ignoring std::system_error; any other exception propagates.
+void removeDirectoryQuietly(const std::string& path);
 // Closes the handle (an error of the close propagates and the file stays), then removes the
 // file, ignoring an error of the removal.
 void closeAndRemove(const std::string& path, const platform::Handle& h);

@@ -26,6 +26,7 @@
 //   padZip(LazyList<int>{1, 2}, LazyList<int>{10});               // [(1, 10), (2, nullopt)]
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -528,16 +529,20 @@ template <> struct RepeatWithIndexInstance<ProxyBrand> : ProxyZipmesh {};
 
 // ---- Functions from E: one position per argument (index: the argument) ----------------------
 
+// The combined function holds the two it combines through shared handles: combining functions
+// that are themselves combinations copies no function beneath them, so n nested zips are built
+// in O(n).
 template <class E> struct FunctionZipmesh {
+  template <class A> static auto share(const std::function<A(E)>& f) { return std::make_shared<const std::function<A(E)>>(f); }
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
-    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, These<A, B>(These_<A, B>{f(x), g(x)})); });
+    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, These<A, B>(These_<A, B>{(*f)(x), (*g)(x)})); });
   }
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, A, B>>;
-    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, f(x), g(x)); });
+    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, (*f)(x), (*g)(x)); });
   }
   template <class A> static std::function<A(E)> repeat(const A& v) {
     return [v](E) { return v; };
@@ -545,12 +550,12 @@ template <class E> struct FunctionZipmesh {
   template <class Fn, class A, class B>
   static auto ialignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, These<A, B>>>;
-    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, x, These<A, B>(These_<A, B>{f(x), g(x)})); });
+    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, x, These<A, B>(These_<A, B>{(*f)(x), (*g)(x)})); });
   }
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, A, B>>;
-    return std::function<C(E)>([h, f, g](E x) { return platform::invoke(h, x, f(x), g(x)); });
+    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, x, (*f)(x), (*g)(x)); });
   }
   // The function itself.
   template <class Fn> static auto irepeat(const Fn& f) {

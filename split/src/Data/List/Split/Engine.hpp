@@ -39,6 +39,9 @@ class Finder {
   }
 
   const Seq& seq() const noexcept { return s_; }
+  // Whether every match is the one byte `byte()` of UTF-8 text (a one-element delimiter).
+  bool singleByte() const noexcept { return bytes_ && needle_.size() == 1; }
+  char byte() const noexcept { return needle_[0]; }
 
   // The end of a match starting at i, if one does.
   std::optional<std::size_t> matchAt(std::size_t i) const {
@@ -421,6 +424,29 @@ auto splitSeq(const Splitter<typename Seq::value_type>& s, Seq seq, Out out) {
     Finder<Seq> f(d, seq);
     const bool inner = s.condensePolicy == CondensePolicy::KeepBlankFields;
     const bool dropFirst = s.initBlankPolicy == EndPolicy::DropBlank;
+    if constexpr (std::same_as<Seq, Utf8Seq>) {
+      if (inner && f.singleByte()) {
+        // One byte between every two pieces: the gaps between its occurrences, found by memchr.
+        const char c = f.byte();
+        const char* p = seq.p;
+        const std::size_t n = seq.n;
+        std::size_t start = 0;
+        if (dropFirst && (n == 0 || p[0] == c)) {  // no blank first piece
+          if (n == 0) return pieces;
+          start = 1;
+        }
+        for (;;) {
+          const void* hit = start < n ? std::memchr(p + start, c, n - start) : nullptr;
+          const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : n;
+          pieces.push_back(out(Span{start, end}));
+          if (!hit) break;
+          start = end + 1;
+        }
+        if (s.finalBlankPolicy == EndPolicy::DropBlank && !pieces.empty() && std::ranges::empty(pieces.back()))
+          pieces.pop_back();
+        return pieces;
+      }
+    }
     std::size_t start = 0;
     bool first = true;
     for (std::size_t pos = 0;;) {

@@ -20,7 +20,8 @@
 //   - a platform::LazyList, or an input range of unknown length (std::views::iota(0), an input
 //     stream view), gives a LazyList of LazyList pieces, computed on demand: pieces of an
 //     unbounded input arrive one by one, and a piece of an unbounded delimiter-free input
-//     yields its elements one by one.
+//     yields its elements one by one. Such a range passed as an lvalue is read in place as
+//     the pieces are read, never copied first: it must outlive the reading of the result.
 // The finite forms return std::vector; where the specified result would be endless
 // (`chunksOf` with a count of 0 or less on a non-empty input, `chop` whose step does not
 // shorten its input) they throw platform::FatalError instead of exhausting memory.
