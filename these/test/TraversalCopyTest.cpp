@@ -65,7 +65,7 @@ std::int64_t leftCopiesOf(int n) {
     EXPECT_EQ(log->size(), static_cast<std::size_t>(n));
     EXPECT_EQ(log->back().v, n - 1);
   }
-  EXPECT_EQ(r.therePtr()->size(), static_cast<std::size_t>(n));
+  EXPECT_TRUE(r.therePtr() != nullptr && r.therePtr()->size() == static_cast<std::size_t>(n));
   return copies;
 }
 
