@@ -50,4 +50,30 @@ TEST(TheseTraversalCopies, BoundedPerElement) {
   }
 }
 
+// The left values accumulate with <> as the traversal goes: the combined value so far must be
+// moved into each <>, not copied (a vector of counted elements makes a copy of it visible).
+std::int64_t leftCopiesOf(int n) {
+  using Log = std::vector<Counted>;
+  std::vector<int> xs(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+  Counted::copies = 0;
+  auto r = platform::traverse([](int x) { return These<Log, int>(These_<Log, int>{Log{Counted(x)}, x}); }, xs);
+  const std::int64_t copies = Counted::copies;
+  const Log* log = r.herePtr();
+  EXPECT_NE(log, nullptr);
+  if (log != nullptr) {
+    EXPECT_EQ(log->size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(log->back().v, n - 1);
+  }
+  EXPECT_TRUE(r.therePtr() != nullptr && r.therePtr()->size() == static_cast<std::size_t>(n));
+  return copies;
+}
+
+TEST(TheseTraversalCopies, AccumulatedLeftValueMovedAlong) {
+  const std::int64_t small = leftCopiesOf(2000);
+  const std::int64_t large = leftCopiesOf(4000);
+  EXPECT_LE(small, 8 * 2000);
+  EXPECT_LE(large, 2 * small + 8);
+}
+
 }  // namespace these_traversal_copies

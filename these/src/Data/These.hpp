@@ -591,18 +591,29 @@ template <Semigroup L> struct ApplicativeInstance<data::these::TheseLBrand<L>> {
   template <class X> static data::these::These<L, std::decay_t<X>> pure(X&& x) {
     return data::these::That<std::decay_t<X>>{std::forward<X>(x)};
   }
-  template <class Fn, class X>
-  static auto ap(const data::these::These<L, Fn>& ff, const data::these::These<L, X>& fx) {
-    using C = detail::ResultOf<Fn, X>;
+  // Both sides are taken by value and moved on, so that a left value being accumulated (and the
+  // right values, such as a traversal's list) is not copied at each step.
+  static constexpr bool liftA2Moves = true;
+  template <class Fn, class X, class Y>
+  static auto liftA2(Fn&& f, data::these::These<L, X> x, data::these::These<L, Y> y) {
+    using C = std::decay_t<std::invoke_result_t<Fn&, X&&, Y&&>>;
     using R = data::these::These<L, C>;
-    if (auto p = ff.thisPtr()) return R(*p);
-    const Fn& f = *ff.therePtr();
-    const L* a = ff.herePtr();
-    if (auto q = fx.thisPtr()) return R(data::these::This<L>{a ? platform::sappend(*a, q->here) : q->here});
-    C y = platform::invoke(f, *fx.therePtr());
-    const L* b = fx.herePtr();
-    if (!a && !b) return R(data::these::That<C>{std::move(y)});
-    return R(data::these::These_<L, C>{a && b ? platform::sappend(*a, *b) : (a ? *a : *b), std::move(y)});
+    auto& vx = static_cast<typename data::these::These<L, X>::Variant&>(x);
+    auto& vy = static_cast<typename data::these::These<L, Y>::Variant&>(y);
+    if (auto p = std::get_if<0>(&vx)) return R(std::move(*p));
+    L* a = nullptr;
+    X* xv = nullptr;
+    if (auto p = std::get_if<1>(&vx)) xv = &p->there;
+    if (auto p = std::get_if<2>(&vx)) a = &p->here, xv = &p->there;
+    if (auto q = std::get_if<0>(&vy))
+      return R(data::these::This<L>{a ? platform::sappend(std::move(*a), q->here) : std::move(q->here)});
+    L* b = nullptr;
+    Y* yv = nullptr;
+    if (auto q = std::get_if<1>(&vy)) yv = &q->there;
+    if (auto q = std::get_if<2>(&vy)) b = &q->here, yv = &q->there;
+    C z = platform::invoke(f, std::move(*xv), std::move(*yv));
+    if (!a && !b) return R(data::these::That<C>{std::move(z)});
+    return R(data::these::These_<L, C>{a && b ? platform::sappend(std::move(*a), *b) : std::move(a ? *a : *b), std::move(z)});
   }
   template <class X> static bool shortCircuits(const data::these::These<L, X>& x) { return x.thisPtr() != nullptr; }
 };

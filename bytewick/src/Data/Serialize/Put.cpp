@@ -8,26 +8,43 @@ struct Builder::Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   ~Node();
+  static void release(std::shared_ptr<const Node> n) noexcept;
   Kind kind;
   Step step;
   ByteString bytes;
   std::shared_ptr<const Node> left, right;
 };
 
-// Long append chains are freed in a loop: nodes held only by the chain are detached first.
+namespace {
+using NodeRef = std::shared_ptr<const Builder::Node>;
+Builder::Node* mut(const NodeRef& n) noexcept { return const_cast<Builder::Node*>(n.get()); }
+}  // namespace
+
+// Append trees are freed in a loop that allocates nothing: while the node in hand holds an
+// append node of its own on the left, that one is rotated above it; otherwise its left side
+// goes (a leaf, or shared) and its right side is taken in hand. Each rotation puts a node on a
+// right spine for good, so the loop is linear in the nodes freed.
+void Builder::Node::release(NodeRef cur) noexcept {
+  while (cur && cur.use_count() == 1 && cur->kind == Kind::Append) {
+    Node* c = mut(cur);
+    if (c->left && c->left.use_count() == 1 && c->left->kind == Kind::Append) {
+      NodeRef l = std::move(c->left);
+      Node* top = mut(l);
+      c->left = std::move(top->right);
+      top->right = std::move(cur);
+      cur = std::move(l);
+    } else {
+      c->left.reset();
+      NodeRef next = std::move(c->right);
+      cur = std::move(next);  // the node, without children, is destroyed here
+    }
+  }
+}
+
 Builder::Node::~Node() {
   if (kind != Kind::Append) return;
-  std::vector<std::shared_ptr<const Node>> work;
-  if (left && left.use_count() == 1) work.push_back(std::move(left));
-  if (right && right.use_count() == 1) work.push_back(std::move(right));
-  while (!work.empty()) {
-    std::shared_ptr<const Node> n = std::move(work.back());
-    work.pop_back();
-    if (n.use_count() != 1 || n->kind != Kind::Append) continue;
-    Node* raw = const_cast<Node*>(n.get());
-    if (raw->left && raw->left.use_count() == 1) work.push_back(std::move(raw->left));
-    if (raw->right && raw->right.use_count() == 1) work.push_back(std::move(raw->right));
-  }
+  release(std::move(left));
+  release(std::move(right));
 }
 
 Builder Builder::step(Step s) {

@@ -307,17 +307,11 @@ struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
     using Elems = typename detail::StreamElems<A>::type;
     auto elems = std::make_shared<Elems>();
     for (const sd::Elem& e : sd::StreamAccess::raw(s)) elems->push_back(e);
-    auto acc = Apply<G, Out>(pure<G>(Out{}));
+    detail::EffectList<G, B> acc;
     for (const sd::Elem& e : *elems) {
       if (e.kind != scrivana::internal::SimpleDocStreamKind::SAnnPush) continue;
-      if (detail::shortCircuits(acc)) break;
-      auto fb = platform::invoke(f, sd::annotationOf<A>(e.ann));
-      acc = liftA2(
-          [](Out v, B b) {
-            v.push_back(std::move(b));
-            return v;
-          },
-          std::move(acc), std::move(fb));
+      if (acc.stopped()) break;
+      acc.push(platform::invoke(f, sd::annotationOf<A>(e.ann)));
     }
     return fmap(
         [elems = std::shared_ptr<const Elems>(std::move(elems))](const Out& bs) {
@@ -330,7 +324,7 @@ struct TraversableInstance<scrivana::internal::SimpleDocStreamBrand> {
           }
           return sd::StreamAccess::wrap<B>(std::move(r));
         },
-        std::move(acc));
+        std::move(acc).finish());
   }
 };
 

@@ -25,6 +25,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Traversable.hpp"
 
 namespace data::hashmap::internal {
 
@@ -364,42 +365,30 @@ auto traverseGo(const F& f, const HashMap<K, V>& t) {
                                    f(p.key, p.value)));
     }
     case Kind::Collision: {
-      using Acc = std::vector<PairW>;
       const auto& ps = t.pairs();
-      Acc start;
-      start.reserve(static_cast<std::size_t>(ps.length()));
-      platform::Apply<G, Acc> acc = platform::pure<G>(std::move(start));
+      platform::detail::EffectList<G, PairW> acc(static_cast<std::size_t>(ps.length()));
       for (const auto& p : ps) {
-        if (platform::detail::shortCircuits(acc)) break;
-        acc = platform::liftA2([k = p.key, prepare](Acc xs, const W& w) {
-          xs.push_back(PairW{k, prepare(w)});
-          return xs;
-        }, std::move(acc), f(p.key, p.value));
+        if (acc.stopped()) break;
+        acc.push(platform::fmap([k = p.key, prepare](const W& w) { return PairW{k, prepare(w)}; }, f(p.key, p.value)));
       }
-      return Result(platform::fmap([h = t.hash()](const Acc& xs) {
+      return Result(platform::fmap([h = t.hash()](const std::vector<PairW>& xs) {
         return Out::Collision(h, Array<PairW>::fromView(ArrayView<PairW>(xs.data(), static_cast<std::int64_t>(xs.size()))));
-      }, acc));
+      }, std::move(acc).finish()));
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
-      using Acc = std::vector<Out>;
       const auto& cs = t.children();
-      Acc start;
-      start.reserve(static_cast<std::size_t>(cs.length()));
-      platform::Apply<G, Acc> acc = platform::pure<G>(std::move(start));
+      platform::detail::EffectList<G, Out> acc(static_cast<std::size_t>(cs.length()));
       for (const auto& c : cs) {
-        if (platform::detail::shortCircuits(acc)) break;
-        acc = platform::liftA2([](Acc xs, const Out& o) {
-          xs.push_back(o);
-          return xs;
-        }, std::move(acc), traverseGo<strict>(f, c));
+        if (acc.stopped()) break;
+        acc.push(traverseGo<strict>(f, c));
       }
       const bool isFull = t.kind() == Kind::Full;
       const Bitmap b = isFull ? fullBitmap : t.bitmap();
-      return Result(platform::fmap([b, isFull](const Acc& xs) {
+      return Result(platform::fmap([b, isFull](const std::vector<Out>& xs) {
         Array<Out> a = Array<Out>::fromView(ArrayView<Out>(xs.data(), static_cast<std::int64_t>(xs.size())));
         return isFull ? Out::Full(std::move(a)) : Out::BitmapIndexed(b, std::move(a));
-      }, acc));
+      }, std::move(acc).finish()));
     }
   }
   return Result(platform::pure<G>(Out()));

@@ -215,24 +215,11 @@ class SimpleDocTree {
 
 namespace tdetail {
 
-// Frees the nodes only `first` holds in a loop: children are moved out of a node before it
-// is destroyed, so no destructor recurses into a subtree.
+// Frees, in a loop and without allocating, the nodes that only `first` and the trees in `top`
+// (either may be absent) hold: children are moved out of a node before it is destroyed, so no
+// destructor recurses into a subtree.
 template <class A>
-void dismantle(std::vector<Ref<A>> stack);
-
-// Whether destroying t would destroy a node that holds other trees.
-template <class A>
-bool uniquelyHeld(const SimpleDocTree<A>& t) noexcept {
-  const Ref<A>& r = TreeAccess::ref(t);
-  return r && r.use_count() == 1 &&
-         (r->kind == NodeKind::STAnn || r->kind == NodeKind::STConcat || r->kind == NodeKind::Deferred);
-}
-template <class A>
-void dismantle(SimpleDocTree<A>& t) {
-  std::vector<Ref<A>> stack;
-  stack.push_back(std::move(TreeAccess::ref(t)));
-  dismantle(std::move(stack));
-}
+void dismantle(std::vector<SimpleDocTree<A>>* top, Ref<A> first) noexcept;
 
 template <class A>
 struct CharNode final : Node<A> {
@@ -255,7 +242,7 @@ template <class A>
 struct AnnNode final : Node<A> {
   AnnNode(platform::Lazy<A> a, SimpleDocTree<A> s) : Node<A>(NodeKind::STAnn), ann(std::move(a)), sub(std::move(s)) {}
   ~AnnNode() override {
-    if (uniquelyHeld(sub)) dismantle(sub);
+    dismantle<A>(nullptr, std::move(TreeAccess::ref(sub)));
   }
   platform::Lazy<A> ann;
   mutable SimpleDocTree<A> sub;  // mutable only for dismantling
@@ -264,10 +251,7 @@ template <class A>
 struct ConcatNode final : Node<A> {
   explicit ConcatNode(std::vector<SimpleDocTree<A>> cs) : Node<A>(NodeKind::STConcat), children(std::move(cs)) {}
   ~ConcatNode() override {
-    std::vector<Ref<A>> stack;
-    for (SimpleDocTree<A>& c : children)
-      if (uniquelyHeld(c)) stack.push_back(std::move(TreeAccess::ref(c)));
-    if (!stack.empty()) dismantle(std::move(stack));
+    dismantle<A>(&children, nullptr);
   }
   mutable std::vector<SimpleDocTree<A>> children;
 };
@@ -279,7 +263,7 @@ struct DeferredNode final : Node<A> {
   explicit DeferredNode(std::function<SimpleDocTree<A>()> f) : Node<A>(NodeKind::Deferred), thunk(std::move(f)) {}
   ~DeferredNode() override {
     destroyPending(thunk);
-    if (uniquelyHeld(value)) dismantle(value);
+    dismantle<A>(nullptr, std::move(TreeAccess::ref(value)));
   }
 
   enum class State : std::uint8_t { Pending, Running, Done, Failed };
@@ -340,34 +324,48 @@ struct DeferredNode final : Node<A> {
   mutable std::exception_ptr error;
 };
 
+// The concatenations being emptied form a path, linked through themselves: the last child slot
+// of each holds its parent (null for the outermost), and its children still to free come
+// before it. An annotation or deferred node is replaced by its subtree as soon as it is reached.
 template <class A>
-void dismantle(std::vector<Ref<A>> stack) {
-  while (!stack.empty()) {
-    Ref<A> r = std::move(stack.back());
-    stack.pop_back();
-    if (!r || r.use_count() != 1) continue;
-    switch (r->kind) {
-      case NodeKind::STAnn: {
-        auto* n = static_cast<const AnnNode<A>*>(r.get());
-        stack.push_back(std::move(TreeAccess::ref(n->sub)));
-        break;
+void dismantle(std::vector<SimpleDocTree<A>>* top, Ref<A> item) noexcept {
+  Ref<A> focus;  // the innermost concatenation on the path, or null
+  for (;;) {
+    while (item && item.use_count() == 1) {
+      if (item->kind == NodeKind::STAnn || item->kind == NodeKind::Deferred) {
+        Ref<A> sub = item->kind == NodeKind::STAnn
+                         ? std::move(TreeAccess::ref(static_cast<const AnnNode<A>*>(item.get())->sub))
+                         : std::move(TreeAccess::ref(static_cast<const DeferredNode<A>*>(item.get())->value));
+        item = std::move(sub);  // the node, without its subtree, is destroyed here
+        continue;
       }
-      case NodeKind::STConcat: {
-        auto* n = static_cast<const ConcatNode<A>*>(r.get());
-        for (SimpleDocTree<A>& c : n->children)
-          if (uniquelyHeld(c)) stack.push_back(std::move(TreeAccess::ref(c)));
-        n->children.clear();
-        break;
-      }
-      case NodeKind::Deferred: {
-        auto* n = static_cast<const DeferredNode<A>*>(r.get());
-        stack.push_back(std::move(TreeAccess::ref(n->value)));
-        break;
-      }
-      default:
-        break;
+      if (item->kind != NodeKind::STConcat) break;
+      auto& cs = static_cast<const ConcatNode<A>*>(item.get())->children;
+      if (cs.empty()) break;
+      Ref<A> last = std::move(TreeAccess::ref(cs.back()));
+      TreeAccess::ref(cs.back()) = std::move(focus);
+      focus = std::move(item);
+      item = std::move(last);
     }
-  }  // each node is destroyed here with its children already moved out
+    item.reset();  // a leaf, a shared node, or nothing: no subtree is destroyed with it
+    if (focus) {
+      auto& cs = static_cast<const ConcatNode<A>*>(focus.get())->children;
+      if (cs.size() == 1) {
+        Ref<A> up = std::move(TreeAccess::ref(cs.back()));
+        cs.clear();
+        focus = std::move(up);
+      } else {
+        item = std::move(TreeAccess::ref(cs[cs.size() - 2]));
+        cs[cs.size() - 2] = std::move(cs.back());
+        cs.pop_back();
+      }
+    } else if (top && !top->empty()) {
+      item = std::move(TreeAccess::ref(top->back()));
+      top->pop_back();
+    } else {
+      return;
+    }
+  }
 }
 
 }  // namespace tdetail
@@ -1515,17 +1513,11 @@ struct TraversableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeB
           vals.push_back(platform::liftA2([](const B& b, const T& s) { return T::STAnn(b, s); }, fa, sub));
         } else {
           std::size_t count = sd::tdetail::concatNode(n)->children.size();
-          Apply<Br, std::vector<T>> acc = platform::pure<Br>(std::vector<T>());
-          for (std::size_t i = vals.size() - count; i < vals.size(); ++i)
-            acc = platform::liftA2(
-                [](const std::vector<T>& v, const T& x) {
-                  std::vector<T> out = v;
-                  out.push_back(x);
-                  return out;
-                },
-                acc, vals[i]);
+          platform::detail::EffectList<Br, T> acc(count);
+          for (std::size_t i = vals.size() - count; i < vals.size(); ++i) acc.push(std::move(vals[i]));
           vals.resize(vals.size() - count);
-          vals.push_back(platform::fmap([](const std::vector<T>& cs) { return T::STConcat(cs); }, acc));
+          vals.push_back(
+              platform::fmap([](std::vector<T> cs) { return T::STConcat(std::move(cs)); }, std::move(acc).finish()));
         }
         continue;
       }

@@ -1,0 +1,78 @@
+#pragma once
+// Replaces the global allocation functions of the test executable that includes this header (in
+// exactly one of its files): they forward to malloc and free, count the bytes each thread asks
+// for, and refuse while a thread has asked them to. For tests that drop a structure with every
+// allocation refused (a destructor that needed memory would end the process) and tests that
+// prove a walk linear by counting the bytes it allocates at two sizes.
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace family_test {
+inline thread_local bool refuseAllocations = false;
+inline thread_local std::int64_t refusedAllocations = 0;
+inline thread_local std::int64_t allocatedBytes = 0;
+
+namespace allocator_detail {
+
+inline void* allocate(std::size_t n) noexcept {
+  if (refuseAllocations) {
+    ++refusedAllocations;
+    return nullptr;
+  }
+  allocatedBytes += static_cast<std::int64_t>(n);
+  return std::malloc(n == 0 ? 1 : n);
+}
+inline void* allocateAligned(std::size_t n, std::align_val_t a) noexcept {
+  if (refuseAllocations) {
+    ++refusedAllocations;
+    return nullptr;
+  }
+  allocatedBytes += static_cast<std::int64_t>(n);
+  const auto al = static_cast<std::size_t>(a);
+  return std::aligned_alloc(al, (n + al - 1) / al * al);
+}
+inline void* orThrow(void* p) {
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+inline void* allocateOrThrow(std::size_t n) { return orThrow(allocate(n)); }
+inline void* allocateAlignedOrThrow(std::size_t n, std::align_val_t a) { return orThrow(allocateAligned(n, a)); }
+}  // namespace allocator_detail
+
+// Runs f with every allocation of this thread refused; the number of refused requests.
+template <class F>
+std::int64_t refusedWhile(F&& f) {
+  refusedAllocations = 0;
+  refuseAllocations = true;
+  f();
+  refuseAllocations = false;
+  return refusedAllocations;
+}
+}  // namespace family_test
+
+void* operator new(std::size_t n) { return family_test::allocator_detail::allocateOrThrow(n); }
+void* operator new[](std::size_t n) { return family_test::allocator_detail::allocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return family_test::allocator_detail::allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return family_test::allocator_detail::allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return family_test::allocator_detail::allocateAlignedOrThrow(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return family_test::allocator_detail::allocateAlignedOrThrow(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return family_test::allocator_detail::allocateAligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return family_test::allocator_detail::allocateAligned(n, a);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
