@@ -2,8 +2,9 @@
 // thread refused, a deep rose tree and a deep free monad are still destroyed (a destructor that
 // needed memory would end the process), and a million-level tree drops on a 256 KiB stack.
 //
-// This file replaces the global allocation functions for the whole test executable: they
-// forward to malloc and free, and refuse while a thread has asked them to.
+// This file brings the replacement of the global allocation functions into the whole test
+// executable (FamilyTest/RefusingAllocator.hpp): they forward to malloc and free, and refuse
+// while a thread has asked them to.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,66 +18,12 @@
 
 #include "Platform/Containers.hpp"
 #include "Platform/Functor/Free.hpp"
+#include "FamilyTest/RefusingAllocator.hpp"
 #include "FamilyTest/SmallStack.hpp"
 
 namespace {
-thread_local bool refuseAllocations = false;
-thread_local std::int64_t refusedAllocations = 0;
-
-void* allocate(std::size_t n) noexcept {
-  if (refuseAllocations) {
-    ++refusedAllocations;
-    return nullptr;
-  }
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* allocateAligned(std::size_t n, std::align_val_t a) noexcept {
-  if (refuseAllocations) {
-    ++refusedAllocations;
-    return nullptr;
-  }
-  const auto al = static_cast<std::size_t>(a);
-  return std::aligned_alloc(al, (n + al - 1) / al * al);
-}
-void* orThrow(void* p) {
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return orThrow(allocate(n)); }
-void* operator new[](std::size_t n) { return orThrow(allocate(n)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return orThrow(allocateAligned(n, a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return orThrow(allocateAligned(n, a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
+using family_test::refusedWhile;
 using platform::Tree;
-
-// Runs f with every allocation of this thread refused; the number of refused requests.
-template <class F>
-std::int64_t refusedWhile(F&& f) {
-  refusedAllocations = 0;
-  refuseAllocations = true;
-  f();
-  refuseAllocations = false;
-  return refusedAllocations;
-}
 
 // A path `depth` nodes deep, each node with a leaf beside the next one.
 Tree<int> path(int depth) {
