@@ -25,7 +25,9 @@ std::int64_t copiesOf(int n, H hashOf) {
   auto r = hm::traverseWithKey([](const Key&, const Counted& v) { return std::vector<Counted>{v}; }, m);
   const std::int64_t copies = Counted::copies;
   EXPECT_EQ(r.size(), 1U);
-  if (!r.empty()) EXPECT_EQ(hm::size(r.front()), n);
+  if (!r.empty()) {
+    EXPECT_EQ(hm::size(r.front()), n);
+  }
   return copies;
 }
 
