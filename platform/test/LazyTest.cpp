@@ -1,6 +1,6 @@
 // Lazy<T> and LazyList<T> on one thread (the threaded tests are in LazyConcurrent.cpp).
 #include <gtest/gtest.h>
-#include <pthread.h>
+#include <FamilyTest/SmallStack.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -22,31 +22,7 @@ using platform::Lazy;
 using platform::LazyList;
 using IntList = LazyList<int>;
 
-// Runs f on a thread with a small stack (256 KiB), so that recursion per element over a
-// million cells fails loudly instead of passing on a large main-thread stack.
-void onSmallStack(const std::function<void()>& f) {
-  struct Arg {
-    const std::function<void()>* f;
-    std::exception_ptr error;
-  } arg{&f, nullptr};
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-  pthread_t t;
-  auto body = [](void* p) -> void* {
-    auto* a = static_cast<Arg*>(p);
-    try {
-      (*a->f)();
-    } catch (...) {
-      a->error = std::current_exception();
-    }
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&t, &attr, body, &arg), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
-  if (arg.error) std::rethrow_exception(arg.error);
-}
+using family_test::onSmallStack;
 
 // The message of the FatalError that f throws ("" when it throws none).
 template <class F>
