@@ -10,18 +10,30 @@ Ref leaf(Step s) { return Ref(new Node(std::move(s))); }
 Ref then(Ref first, Ref second) { return Ref(new Node(std::move(first), std::move(second))); }
 
 Value run(const Node& root, Value v) {
-  // The second halves still to run, innermost last.
-  std::vector<const Node*> rest;
+  // The second halves still to run, innermost last: the first few on this frame, the rest
+  // (only ever pushed while the frame's are all in use) in a vector.
+  constexpr std::size_t inlineCount = 32;
+  const Node* near[inlineCount];
+  std::size_t top = 0;
+  std::vector<const Node*> far;
   const Node* n = &root;
   for (;;) {
     while (n->first_) {
-      rest.push_back(n->second_.get());
+      if (top < inlineCount)
+        near[top++] = n->second_.get();
+      else
+        far.push_back(n->second_.get());
       n = n->first_.get();
     }
     v = n->step_(std::move(v));
-    if (rest.empty()) return v;
-    n = rest.back();
-    rest.pop_back();
+    if (!far.empty()) {
+      n = far.back();
+      far.pop_back();
+    } else if (top > 0) {
+      n = near[--top];
+    } else {
+      return v;
+    }
   }
 }
 
