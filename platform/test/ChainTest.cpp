@@ -102,6 +102,48 @@ TEST(Chain, AVersionKeptAndExtendedTwiceStaysApart) {
   EXPECT_EQ(arrow::dot(plusOne, twice)(1), 411);
 }
 
+TEST(Chain, ShortAndLongCompositionsRunTheirStepsInOrder) {
+  // A few layers nest as closures, more go into the shared tree; composing any two of them, in
+  // either order and either way round, runs every step once, in order.
+  struct Built {
+    IntFn f;
+    std::vector<int> steps;  // in the order they run
+  };
+  const auto stepOf = [](int k) { return [k](int x) { return (x * 3 + k) % 1000003; }; };
+  const auto expected = [](const std::vector<int>& steps, int x) {
+    for (int k : steps) x = (x * 3 + k) % 1000003;
+    return x;
+  };
+  // n layers added after (fmap) or before (dot) a first step.
+  const auto build = [&](int n, bool after, int first) {
+    Built b{IntFn(stepOf(first)), {first}};
+    for (int i = 1; i <= n; ++i) {
+      const int k = first + i;
+      if (after) {
+        b.f = fmap(stepOf(k), std::move(b.f));
+        b.steps.push_back(k);
+      } else {
+        b.f = arrow::dot(std::move(b.f), IntFn(stepOf(k)));
+        b.steps.insert(b.steps.begin(), k);
+      }
+    }
+    return b;
+  };
+  const int sizes[] = {0, 3, 15, 16, 17, 40};
+  for (int na : sizes)
+    for (int nb : sizes)
+      for (bool afterA : {true, false})
+        for (bool afterB : {true, false}) {
+          SCOPED_TRACE(testing::Message() << na << (afterA ? " after, " : " before, ") << nb << (afterB ? " after" : " before"));
+          const Built a = build(na, afterA, 100), b = build(nb, afterB, 200);
+          std::vector<int> ab = a.steps;
+          ab.insert(ab.end(), b.steps.begin(), b.steps.end());
+          EXPECT_EQ(arrow::andThen(a.f, b.f)(7), expected(ab, 7));
+          EXPECT_EQ(arrow::dot(b.f, a.f)(7), expected(ab, 7));
+          EXPECT_EQ(a.f(7), expected(a.steps, 7));  // still itself
+        }
+}
+
 TEST(Chain, KleisliCompositionAtAMillion) {
   using K = Kleisli<OptionalBrand, int, int>;
   const K step{[](int x) { return x < 0 ? std::optional<int>() : std::optional<int>(x + 1); }};

@@ -646,7 +646,7 @@ struct CategoryInstance<control::comonad::CokleisliBrand<W>> {
   template <class B, class C, class A>
   static control::comonad::Cokleisli<W, A, C> compose(const control::comonad::Cokleisli<W, B, C>& f, const control::comonad::Cokleisli<W, A, B>& g) {
     // A chain: g extended over the structure, then f's steps, shared.
-    return {platform::chain::before<Apply<W, A>>([g = g.runCokleisli](const Apply<W, A>& w) { return control::comonad::extend(g, w); }, f.runCokleisli)};
+    return {platform::chain::before<Apply<W, A>>([g = platform::chain::flat(g.runCokleisli)](const Apply<W, A>& w) { return control::comonad::extend(g, w); }, f.runCokleisli)};
   }
 };
 template <class W>

@@ -36,9 +36,9 @@ struct ElementOf<std::function<A(E)>> {
 template <class E>
 struct FunctorInstance<FunctionBrand<E>> {
   template <class Fn, class A>
-  static auto fmap(Fn&& f, const std::function<A(E)>& g) {
+  static auto fmap(Fn&& f, std::function<A(E)> g) {  // by value: a moved function is extended in place
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
-    return chain::then<B>(g, std::decay_t<Fn>(std::forward<Fn>(f)));
+    return chain::then<B>(std::move(g), std::decay_t<Fn>(std::forward<Fn>(f)));
   }
 };
 
