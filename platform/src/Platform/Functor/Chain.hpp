@@ -118,10 +118,20 @@ inline constexpr unsigned shallow = 16;
 // A function held once and shared by the layers above it: copying a composition copies none
 // of the layers beneath it.
 template <class A, class B>
-using Held = std::shared_ptr<const std::function<B(A)>>;
+struct Layer {
+  virtual ~Layer() = default;
+  virtual B operator()(A a) const = 0;
+};
 template <class A, class B>
-Held<A, B> hold(std::function<B(A)> f) {
-  return std::make_shared<const std::function<B(A)>>(std::move(f));
+using Held = std::shared_ptr<const Layer<A, B>>;
+template <class A, class B, class F>
+Held<A, B> hold(F f) {
+  struct Of final : Layer<A, B> {
+    explicit Of(F g) : f(std::move(g)) {}
+    B operator()(A a) const override { return f(std::forward<A>(a)); }
+    F f;
+  };
+  return std::make_shared<const Of>(std::move(f));
 }
 
 // A composition of `depth` layers (at most `shallow`) held as nested closures.
@@ -165,7 +175,7 @@ unsigned depth(const std::function<B(A)>& f) {
 template <class A, class B>
 Held<A, B> bare(std::function<B(A)> f) {
   if (auto* n = f.template target<Nested<A, B>>()) return n->f;
-  return chain::hold(std::move(f));
+  return chain::hold<A, B>(std::move(f));
 }
 // The nested layers h as a tail reading a boxed B.
 template <class B, class D>
