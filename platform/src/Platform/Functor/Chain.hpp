@@ -1,11 +1,13 @@
 #pragma once
-// Chains of functions: a function built by composing other functions any number of times, held
-// as a shared, immutable tree of steps over boxed values instead of a closure around a closure.
-// Composing two chains is one node that shares both (nothing beneath is copied), copying a
-// chain is one reference count, running it walks the tree in a loop, and dropping it frees the
-// nodes one after another, also when a step's own closure holds further chains (a store's
-// lookup that reads the store below it). So a million compositions are built in linear time,
-// and run and dropped in constant stack.
+// Chains of functions: a function built by composing other functions any number of times.
+// The first `shallow` layers nest as closures around closures, each held once behind a shared
+// pointer, so running a short composition boxes nothing and copying one copies no layer
+// beneath. Deeper layers go into a shared, immutable tree of steps over boxed values, up to
+// `shallow` layers per step: composing two chains is one node that shares both (nothing
+// beneath is copied), copying a chain is one reference count, running it walks the tree in a
+// loop, and dropping it frees the nodes one after another, also when a step's own closure
+// holds further chains (a store's lookup that reads the store below it). So a million
+// compositions are built in linear time, and run and dropped in constant stack.
 //
 // The function functor, the function arrows, Endo, the comonad transformers over functions and
 // the profunctor library's function-holding wrappers keep their composites here; a
