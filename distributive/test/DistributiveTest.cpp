@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "Data/Distributive.hpp"
+#include "Platform/LazyList.hpp"
 
 namespace ds = data::distributive;
 using Fn = std::function<int(int)>;
@@ -69,4 +71,41 @@ TEST(Distributive, ComposeProductAndComplex) {
   const auto z = ds::distribute(zs);
   EXPECT_EQ(z.realPart, (std::vector<double>{1, 3}));
   EXPECT_EQ(z.imagPart, (std::vector<double>{2, 4}));
+}
+
+TEST(Distributive, ComplexEvaluatesBothPartsBeforeReturning) {
+  using Z = platform::Complex<double>;
+  // Over a lazy list, each part's first cell is evaluated before the number is returned.
+  const auto zs = platform::LazyList<Z>::fromRange({Z{1, 2}, Z{3, 4}});
+  const auto z = ds::distribute(zs);
+  EXPECT_TRUE(z.realPart.isEvaluated());
+  EXPECT_TRUE(z.imagPart.isEvaluated());
+  EXPECT_EQ(z.realPart.toVector(), (std::vector<double>{1, 3}));
+  EXPECT_EQ(z.imagPart.toVector(), (std::vector<double>{2, 4}));
+  // A list whose first element fails makes distribute fail at once.
+  const auto failing = platform::LazyList<int>::fromRange({0}).map([](int) -> Z { throw std::runtime_error("no element"); });
+  EXPECT_THROW((void)ds::distribute(failing), std::runtime_error);
+}
+
+TEST(Distributive, CollectMOverFunctionsMapsOnce) {
+  // The mapped structure is formed once, shared by every application of the result.
+  int calls = 0;
+  const auto h = [&calls](int k) {
+    ++calls;
+    return Fn([k](int e) { return k * e; });
+  };
+  const auto g = ds::collectM(h, std::optional<int>(2));
+  EXPECT_EQ(g(5), std::optional<int>(10));
+  EXPECT_EQ(g(6), std::optional<int>(12));
+  EXPECT_EQ(calls, 1);
+  // Readers likewise.
+  using R = platform::ReaderT<int, platform::IdentityBrand, int>;
+  int readerCalls = 0;
+  const auto r = ds::collectM([&readerCalls](int k) {
+    ++readerCalls;
+    return R{[k](int e) { return Identity<int>{k + e}; }};
+  }, std::optional<int>(1));
+  EXPECT_EQ(r.runReaderT(2).runIdentity, std::optional<int>(3));
+  EXPECT_EQ(r.runReaderT(5).runIdentity, std::optional<int>(6));
+  EXPECT_EQ(readerCalls, 1);
 }

@@ -1,6 +1,6 @@
 // Lazy<T> and LazyList<T> on one thread (the threaded tests are in LazyConcurrent.cpp).
 #include <gtest/gtest.h>
-#include <pthread.h>
+#include <FamilyTest/SmallStack.hpp>
 
 #include <algorithm>
 #include <functional>

@@ -26,6 +26,8 @@ template <class A, class B>
 Mirror<A, B> mirror(std::function<B(A)> f) {
   return {std::move(f)};
 }
+// How often Mirror's dimap has been called.
+inline int mirrorDimaps = 0;
 // A value that fails when used.
 struct Boom : std::runtime_error {
   Boom() : std::runtime_error("boom") {}
@@ -37,6 +39,7 @@ template <>
 struct ProfunctorInstance<test::MirrorBrand> {
   template <class A, class F, class G, class B, class C>
   static auto dimap(F f, G g, test::Mirror<B, C> x) {
+    ++test::mirrorDimaps;
     auto h = unsafe::dimap<A>(std::move(f), std::move(g), std::move(x.run));
     return test::Mirror<A, platform::ProOut<decltype(h)>>{std::move(h)};
   }

@@ -38,6 +38,7 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arg.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/Sum.hpp"
@@ -595,7 +596,7 @@ struct FunctorInstance<control::comonad::CokleisliRBrand<W, A>> {
   template <class Fn, class B>
   static auto fmap(Fn h, const control::comonad::Cokleisli<W, A, B>& k) {
     using C = detail::ResultOf<Fn, B>;
-    return control::comonad::Cokleisli<W, A, C>{[h = std::move(h), k](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, C>{platform::chain::then<C>(k.runCokleisli, std::move(h))};
   }
 };
 template <class W, class A>
@@ -607,12 +608,12 @@ struct ApplicativeInstance<control::comonad::CokleisliRBrand<W, A>> {
   template <class G, class B>
   static auto ap(const control::comonad::Cokleisli<W, A, G>& k1, const control::comonad::Cokleisli<W, A, B>& k2) {
     using C = std::decay_t<std::invoke_result_t<const G&, const B&>>;
-    return control::comonad::Cokleisli<W, A, C>{[k1, k2](const Apply<W, A>& w) { return platform::invoke(k1.runCokleisli(w), k2.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, C>{chain::shared<Apply<W, A>, C>([k1, k2](const Apply<W, A>& w) { return platform::invoke(k1.runCokleisli(w), k2.runCokleisli(w)); })};
   }
   template <class Fn, class B, class C>
   static auto liftA2(Fn h, const control::comonad::Cokleisli<W, A, B>& k1, const control::comonad::Cokleisli<W, A, C>& k2) {
     using D = std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>;
-    return control::comonad::Cokleisli<W, A, D>{[h = std::move(h), k1, k2](const Apply<W, A>& w) { return platform::invoke(h, k1.runCokleisli(w), k2.runCokleisli(w)); }};
+    return control::comonad::Cokleisli<W, A, D>{chain::shared<Apply<W, A>, D>([h = std::move(h), k1, k2](const Apply<W, A>& w) { return platform::invoke(h, k1.runCokleisli(w), k2.runCokleisli(w)); })};
   }
   template <class B, class C>
   static control::comonad::Cokleisli<W, A, C> apRight(const control::comonad::Cokleisli<W, A, B>&, const control::comonad::Cokleisli<W, A, C>& k2) {
@@ -630,7 +631,7 @@ struct MonadInstance<control::comonad::CokleisliRBrand<W, A>> {
   static auto bind(const control::comonad::Cokleisli<W, A, B>& k, K h) {
     using R = std::decay_t<std::invoke_result_t<K&, const B&>>;
     using C = typename R::ArrowOut;
-    return control::comonad::Cokleisli<W, A, C>{[k, h = std::move(h)](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)).runCokleisli(w); }};
+    return control::comonad::Cokleisli<W, A, C>{chain::shared<Apply<W, A>, C>([k, h = std::move(h)](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)).runCokleisli(w); })};
   }
 };
 
@@ -644,7 +645,8 @@ struct CategoryInstance<control::comonad::CokleisliBrand<W>> {
   }
   template <class B, class C, class A>
   static control::comonad::Cokleisli<W, A, C> compose(const control::comonad::Cokleisli<W, B, C>& f, const control::comonad::Cokleisli<W, A, B>& g) {
-    return {[f, g](const Apply<W, A>& w) { return f.runCokleisli(control::comonad::extend(g.runCokleisli, w)); }};
+    // A chain: g extended over the structure, then f's steps, shared.
+    return {platform::chain::before<Apply<W, A>>([g = platform::chain::flat(g.runCokleisli)](const Apply<W, A>& w) { return control::comonad::extend(g, w); }, f.runCokleisli)};
   }
 };
 template <class W>

@@ -37,6 +37,7 @@
 #include "Platform/Functor/Generic1.hpp"
 #include "Platform/Functor/Reverse.hpp"
 #include "Platform/Functor/WrappedMonad.hpp"
+#include "Platform/LazyList.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 
@@ -107,9 +108,16 @@ template <class G = void, class M>
 auto distributeM(const M& m) {
   return distribute<G>(m);
 }
+// An instance whose collect would apply h again at every use of the result (functions,
+// readers) gives collectM, which maps h over m once and shares the result.
 template <class G = void, class H, class M>
 auto collectM(H h, const M& m) {
-  return collect<G>(std::move(h), m);
+  using R = std::decay_t<std::invoke_result_t<H&, const detail::ElementOf<M>&>>;
+  using I = DistributiveInstance<typename detail::BrandOr<G, R>::type>;
+  if constexpr (requires { I::collectM(h, m); })
+    return I::collectM(std::move(h), m);
+  else
+    return collect<G>(std::move(h), m);
 }
 // h mapped over distribute(w): f (g a) -> g b.
 template <class G = void, class H, class W>
@@ -166,6 +174,11 @@ struct DistributiveInstance<platform::FunctionBrand<E>> {
     return std::function<FB(E)>([h = std::move(h), w](E e) {
       return platform::fmap([h, e](const auto& a) { return platform::invoke(platform::invoke(h, a), e); }, w);
     });
+  }
+  // h mapped over m once, the mapped structure shared by every argument.
+  template <class H, class M>
+  static auto collectM(H h, const M& m) {
+    return data::distributive::distribute<platform::FunctionBrand<E>>(platform::fmap(std::move(h), m));
   }
 };
 
@@ -244,6 +257,10 @@ struct DistributiveInstance<platform::ReaderTBrand<E, G>> {
       return platform::Apply<G, FB>(data::distributive::collect<G>([h, e](const auto& a) { return platform::invoke(h, a).runReaderT(e); }, w));
     }};
   }
+  template <class H, class M>
+  static auto collectM(H h, const M& m) {
+    return data::distributive::distribute<platform::ReaderTBrand<E, G>>(platform::fmap(std::move(h), m));
+  }
 };
 template <class F>
   requires Distributive<F>
@@ -256,13 +273,26 @@ struct DistributiveInstance<platform::ReverseBrand<F>> : detail::InnerDistributi
 
 
 namespace data::distributive {
-// Complex: the real parts, then the imaginary parts.
+namespace detail {
+// Evaluates a lazily mapped structure to its outermost constructor (a lazy list's first cell);
+// other structures are evaluated already.
+template <class X>
+void evaluateOuter(const X&) {}
+template <class T>
+void evaluateOuter(const platform::LazyList<T>& x) {
+  (void)x.empty();
+}
+}  // namespace detail
+// Complex: the real parts, then the imaginary parts. Both parts are evaluated, the real part
+// first, before the number is returned: a structure whose elements fail fails here.
 template <>
 struct DistributiveInstance<platform::ComplexBrand> {
   template <class W>
   static auto distribute(const W& w) {
     auto re = platform::fmap([](const auto& z) { return z.realPart; }, w);
+    detail::evaluateOuter(re);
     auto im = platform::fmap([](const auto& z) { return z.imagPart; }, w);
+    detail::evaluateOuter(im);
     return platform::Complex<decltype(re)>{std::move(re), std::move(im)};
   }
 };

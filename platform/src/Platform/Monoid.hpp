@@ -18,6 +18,7 @@
 #include "Platform/Core.hpp"
 #include "Platform/Enum.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Semigroup.hpp"
 
 namespace platform {
@@ -336,9 +337,11 @@ template <> struct SemigroupInstance<All> {
 template <> struct MonoidInstance<All> {
   static constexpr All mempty() noexcept { return {true}; }
 };
+// Composition shares both sides as one chain (Functor/Chain.hpp): a fold through Endo builds,
+// runs and drops in linear time and constant stack.
 template <class A> struct SemigroupInstance<Endo<A>> {
   static Endo<A> sappend(Endo<A> f, Endo<A> g) {
-    return {[f = std::move(f.appEndo), g = std::move(g.appEndo)](A x) { return f(g(std::move(x))); }};
+    return {chain::compose(std::move(f.appEndo), std::move(g.appEndo))};
   }
 };
 template <class A> struct MonoidInstance<Endo<A>> {

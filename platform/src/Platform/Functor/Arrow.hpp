@@ -42,6 +42,7 @@
 #include "Platform/Error.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Lazy.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/MonadPlus.hpp"
@@ -314,9 +315,10 @@ struct CategoryInstance<FunctionArrowBrand> {
   static std::function<A(A)> id() {
     return [](A a) { return a; };
   }
+  // A chain sharing both sides' steps (Functor/Chain.hpp).
   template <class C, class B, class A>
   static std::function<C(A)> compose(std::function<C(B)> f, std::function<B(A)> g) {
-    return [f = std::move(f), g = std::move(g)](A a) { return f(g(std::move(a))); };
+    return chain::compose(std::move(f), std::move(g));
   }
 };
 template <>
@@ -390,6 +392,23 @@ struct ArrowLoopInstance<FunctionArrowBrand> {
 };
 
 // ---- Kleisli arrows -------------------------------------------------------------------------
+namespace detail {
+// A composed Kleisli arrow: a chain of steps over monadic values, run from pure of the input.
+template <class M, class A, class B>
+struct KleisliChain {
+  chain::Ref steps;
+  Apply<M, B> operator()(A a) const {
+    chain::Value r = chain::run(*steps.get(), chain::box(platform::pure<M>(std::move(a))));
+    return chain::take<Apply<M, B>>(r);
+  }
+};
+// The steps of f over monadic values: those it holds, or one that binds to f.
+template <class M, class A, class B>
+chain::Ref kleisliSteps(std::function<Apply<M, B>(A)> f) {
+  if (auto* c = f.template target<KleisliChain<M, A, B>>()) return c->steps;
+  return chain::leaf([f = std::move(f)](chain::Value v) -> chain::Value { return chain::box(platform::bind(chain::take<Apply<M, A>>(v), f)); });
+}
+}  // namespace detail
 template <class M>
   requires Monad<M>
 struct CategoryInstance<KleisliBrand<M>> {
@@ -397,9 +416,16 @@ struct CategoryInstance<KleisliBrand<M>> {
   static Kleisli<M, A, A> id() {
     return {[](A a) { return platform::pure<M>(std::move(a)); }};
   }
+  // A chain of binds from pure of the input (by the monad laws, g's result bound to f), sharing
+  // both sides' steps.
   template <class B, class C, class A>
   static Kleisli<M, A, C> compose(Kleisli<M, B, C> f, Kleisli<M, A, B> g) {
-    return {[f = std::move(f), g = std::move(g)](A a) { return bind(g.runKleisli(std::move(a)), f.runKleisli); }};
+    if constexpr (chain::boxable<A> && chain::boxable<Apply<M, A>> && chain::boxable<Apply<M, B>> && chain::boxable<Apply<M, C>>) {
+      return {detail::KleisliChain<M, A, C>{chain::then(detail::kleisliSteps<M, A, B>(std::move(g.runKleisli)),
+                                                        detail::kleisliSteps<M, B, C>(std::move(f.runKleisli)))}};
+    } else {
+      return {[f = std::move(f), g = std::move(g)](A a) { return bind(g.runKleisli(std::move(a)), f.runKleisli); }};
+    }
   }
 };
 template <class M>

@@ -2,12 +2,15 @@
 // Functions from a fixed argument type E as a functor: the brand FunctionBrand<E> of
 // std::function<A(E)>; fmap composes after the function. Functions into a semigroup are a
 // semigroup pointwise ((f <> g)(e) = f(e) <> g(e)), into a monoid a monoid (mempty ignores its
-// argument and gives the result type's mempty).
+// argument and gives the result type's mempty). A mapped function is a chain (Functor/Chain.hpp):
+// fmap adds a step and shares the steps beneath, so a million maps build, run and drop in
+// linear time and constant stack.
 #include <memory>
 #include <utility>
 
 #include "Platform/Brand.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Semigroup.hpp"
@@ -33,19 +36,20 @@ struct ElementOf<std::function<A(E)>> {
 template <class E>
 struct FunctorInstance<FunctionBrand<E>> {
   template <class Fn, class A>
-  static auto fmap(Fn&& f, const std::function<A(E)>& g) {
+  static auto fmap(Fn&& f, std::function<A(E)> g) {  // by value: a moved function is extended in place
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
-    return std::function<B(E)>([f = std::forward<Fn>(f), g](E e) { return platform::invoke(f, g(std::move(e))); });
+    return chain::then<B>(std::move(g), std::decay_t<Fn>(std::forward<Fn>(f)));
   }
 };
 
 template <Semigroup B, class E>
 struct SemigroupInstance<std::function<B(E)>> {
+  // One shared node: appending to a sum copies none of the functions already in it.
   static std::function<B(E)> sappend(std::function<B(E)> f, std::function<B(E)> g) {
-    return [f = std::move(f), g = std::move(g)](E e) {
+    return chain::shared<E, B>([f = std::move(f), g = std::move(g)](E e) {
       B x = f(e);
       return platform::sappend(std::move(x), g(std::move(e)));
-    };
+    });
   }
 };
 template <Monoid B, class E>

@@ -19,7 +19,6 @@
 //   auto c = data::profunctor::closed::close([](auto x) { return x; }, inc);
 //   data::profunctor::closed::runClosureAt<std::string>(c)([](std::string s) { return int(s.size()); })("ab");   // 3
 #include <any>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -90,32 +89,28 @@ auto after(F f) {
 }
 // An Environment's input map composed with any number of maps of the input: a flat chain of
 // one-argument steps from the outer input, then the two-argument core that reads the chain's
-// result and the environment. A map adds a step at the front (in place when nothing else
-// shares the chain), so no layer recurses when the map is built, run or dropped.
+// result and the environment. A map adds a step at the front and shares the steps beneath,
+// so no layer recurses when the map is built, run or dropped.
 template <class A, class X>
 struct FlatInput {
-  unsafe::detail::FlatSteps steps;
-  std::function<X(std::any, Hidden)> core;
+  platform::chain::Ref steps;
+  std::function<X(platform::chain::Value, Hidden)> core;
   X operator()(A a, Hidden z) const {
-    std::any v = unsafe::detail::runFlat(*steps, std::any(unsafe::detail::FlatBox<A>{std::move(a)}));
+    platform::chain::Value v = platform::chain::run(*steps.get(), platform::chain::box(std::move(a)));
     return core(std::move(v), std::move(z));
   }
 };
 // r after f on the input, f reading an A0.
 template <class A0, class F, class A, class X>
 std::function<X(A0, Hidden)> inputBefore(F f, std::function<X(A, Hidden)> r) {
-  namespace ud = unsafe::detail;
-  if constexpr (std::is_same_v<F, ud::Id<A>>) {
+  namespace ch = platform::chain;
+  if constexpr (std::is_same_v<F, unsafe::detail::Id<A>>) {
     return r;
-  } else if constexpr (ud::boxable<A0> && ud::boxable<A>) {
-    if (auto* fl = r.template target<FlatInput<A, X>>()) {
-      auto s = ud::ownFlat(fl->steps);
-      s->push_front(ud::flatStep<A0, A>(std::move(f)));
-      return FlatInput<A0, X>{std::move(s), std::move(fl->core)};
-    }
-    auto s = std::make_shared<std::deque<ud::FlatStep>>();
-    s->push_back(ud::flatStep<A0, A>(std::move(f)));
-    return FlatInput<A0, X>{std::move(s), [r = std::move(r)](std::any v, Hidden z) { return r(ud::unbox<A>(v), std::move(z)); }};
+  } else if constexpr (ch::boxable<A0> && ch::boxable<A>) {
+    if (auto* fl = r.template target<FlatInput<A, X>>())
+      return FlatInput<A0, X>{ch::then(ch::leaf(ch::step<A0, A>(std::move(f))), fl->steps), fl->core};
+    return FlatInput<A0, X>{ch::leaf(ch::step<A0, A>(std::move(f))),
+                            [r = std::move(r)](ch::Value v, Hidden z) { return r(ch::take<A>(v), std::move(z)); }};
   } else {
     return [f = std::move(f), r = std::move(r)](A0 a, Hidden z) { return r(platform::invoke(f, std::move(a)), std::move(z)); };
   }

@@ -27,6 +27,7 @@
 #include "Platform/Foldable.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Contravariant.hpp"
 #include "Platform/Monad.hpp"
@@ -167,23 +168,25 @@ auto collectAt(H h, const W& w) {
 // ---- Profunctor instances -------------------------------------------------------------------
 namespace data::profunctor::unsafe {
 
+// Star, Costar and Forget keep their functions as flat chains: a map adds a step and shares
+// the steps beneath.
 template <platform::Functor F>
 struct ProfunctorInstance<types::StarBrand<F>> {
   template <class A, class G, class H, class D, class C>
   static auto dimap(G g, H h, types::Star<F, D, C> s) {
-    using E = detail::Result<H, C>;
-    return types::Star<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runStar)](A a) {
-      return platform::fmap(h, k(platform::invoke(g, std::move(a))));
-    }};
+    return rmap(std::move(h), lmap<A>(std::move(g), std::move(s)));
   }
   template <class A, class G, class D, class C>
   static types::Star<F, A, C> lmap(G g, types::Star<F, D, C> s) {
-    return {[g = std::move(g), k = std::move(s.runStar)](A a) { return k(platform::invoke(g, std::move(a))); }};
+    return {detail::flatBefore<A>(std::move(g), std::move(s.runStar))};
   }
   template <class H, class D, class C>
   static auto rmap(H h, types::Star<F, D, C> s) {
     using E = detail::Result<H, C>;
-    return types::Star<F, D, E>{[h = std::move(h), k = std::move(s.runStar)](D d) { return platform::fmap(h, k(std::move(d))); }};
+    if constexpr (std::is_same_v<H, detail::Id<C>>)
+      return s;
+    else
+      return types::Star<F, D, E>{detail::flatThen<Apply<F, E>>(std::move(s.runStar), [h = std::move(h)](const Apply<F, C>& fc) { return platform::fmap(h, fc); })};
   }
 };
 
@@ -191,21 +194,19 @@ template <platform::Functor F>
 struct ProfunctorInstance<types::CostarBrand<F>> {
   template <class A, class G, class H, class D, class C>
   static auto dimap(G g, H h, types::Costar<F, D, C> s) {
-    using E = detail::Result<H, C>;
-    return types::Costar<F, A, E>{[g = std::move(g), h = std::move(h), k = std::move(s.runCostar)](const Apply<F, A>& fa) {
-      return platform::invoke(h, k(platform::fmap(g, fa)));
-    }};
+    return rmap(std::move(h), lmap<A>(std::move(g), std::move(s)));
   }
   template <class A, class G, class D, class C>
   static types::Costar<F, A, C> lmap(G g, types::Costar<F, D, C> s) {
-    return {[g = std::move(g), k = std::move(s.runCostar)](const Apply<F, A>& fa) { return k(platform::fmap(g, fa)); }};
+    if constexpr (std::is_same_v<G, detail::Id<D>>)
+      return s;
+    else
+      return {detail::flatBefore<Apply<F, A>>([g = std::move(g)](const Apply<F, A>& fa) { return platform::fmap(g, fa); }, std::move(s.runCostar))};
   }
   template <class H, class D, class C>
   static auto rmap(H h, types::Costar<F, D, C> s) {
     using E = detail::Result<H, C>;
-    return types::Costar<F, D, E>{[h = std::move(h), k = std::move(s.runCostar)](Apply<F, D> fd) {
-      return platform::invoke(h, k(std::move(fd)));
-    }};
+    return types::Costar<F, D, E>{detail::flatThen<E>(std::move(s.runCostar), std::move(h))};
   }
 };
 
@@ -218,7 +219,7 @@ struct ProfunctorInstance<types::ForgetBrand<R>> {
   }
   template <class A, class G, class A0, class B>
   static types::Forget<R, A, B> lmap(G g, types::Forget<R, A0, B> s) {
-    return {[g = std::move(g), k = std::move(s.runForget)](A a) { return k(platform::invoke(g, std::move(a))); }};
+    return {detail::flatBefore<A>(std::move(g), std::move(s.runForget))};
   }
   template <class H, class A, class B>
   static auto rmap(H, types::Forget<R, A, B> s) {
@@ -226,7 +227,8 @@ struct ProfunctorInstance<types::ForgetBrand<R>> {
   }
 };
 
-// WrappedArrow: arr of the functions, composed with the arrow's own composition.
+// WrappedArrow: arr of the functions, composed with the arrow's own composition (for functions
+// and Kleisli arrows a flat chain).
 template <platform::Arrow P>
 struct ProfunctorInstance<types::WrappedArrowBrand<P>> {
   template <class A, class G, class H, class B, class C>
@@ -247,6 +249,8 @@ struct ProfunctorInstance<types::WrappedArrowBrand<P>> {
 }  // namespace data::profunctor::unsafe
 
 // ---- Star: the functor classes --------------------------------------------------------------
+// The functions that combine two others are held in one shared node (Platform/Functor/Chain.hpp):
+// combining again copies neither side.
 namespace platform {
 
 template <Functor F, class D>
@@ -272,20 +276,20 @@ struct ApplicativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class G, class C>
   static auto ap(const S<G>& sf, const S<C>& sx) {
     using E = ElementType<decltype(platform::ap(sf.runStar(std::declval<D>()), sx.runStar(std::declval<D>())))>;
-    return S<E>{[f = sf.runStar, k = sx.runStar](D d) { return platform::ap(f(d), k(d)); }};
+    return S<E>{chain::shared<D, Apply<F, E>>([f = sf.runStar, k = sx.runStar](D d) { return platform::ap(f(d), k(d)); })};
   }
   template <class H, class A, class B>
   static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
     using E = std::decay_t<std::invoke_result_t<H&, const A&, const B&>>;
-    return S<E>{[h = std::move(h), f = sa.runStar, k = sb.runStar](D d) { return platform::liftA2(h, f(d), k(d)); }};
+    return S<E>{chain::shared<D, Apply<F, E>>([h = std::move(h), f = sa.runStar, k = sb.runStar](D d) { return platform::liftA2(h, f(d), k(d)); })};
   }
   template <class A, class B>
   static S<B> apRight(const S<A>& sa, const S<B>& sb) {
-    return {[f = sa.runStar, k = sb.runStar](D d) { return platform::apRight(f(d), k(d)); }};
+    return {chain::shared<D, Apply<F, B>>([f = sa.runStar, k = sb.runStar](D d) { return platform::apRight(f(d), k(d)); })};
   }
   template <class A, class B>
   static S<A> apLeft(const S<A>& sa, const S<B>& sb) {
-    return {[f = sa.runStar, k = sb.runStar](D d) { return platform::apLeft(f(d), k(d)); }};
+    return {chain::shared<D, Apply<F, A>>([f = sa.runStar, k = sb.runStar](D d) { return platform::apLeft(f(d), k(d)); })};
   }
 };
 
@@ -298,7 +302,7 @@ struct AlternativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class C>
   static data::profunctor::types::Star<F, D, C> alt(const data::profunctor::types::Star<F, D, C>& s,
                                                     const data::profunctor::types::Star<F, D, C>& t) {
-    return {[f = s.runStar, k = t.runStar](D d) { return platform::alt(f(d), k(d)); }};
+    return {chain::shared<D, Apply<F, C>>([f = s.runStar, k = t.runStar](D d) { return platform::alt(f(d), k(d)); })};
   }
 };
 
@@ -307,18 +311,18 @@ struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class C, class K>
   static auto bind(const data::profunctor::types::Star<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, const C&>>>;
-    return data::profunctor::types::Star<F, D, E>{[f = s.runStar, k = std::move(k)](D d) {
+    return data::profunctor::types::Star<F, D, E>{chain::shared<D, Apply<F, E>>([f = s.runStar, k = std::move(k)](D d) {
       return platform::bind(f(d), [k, d](const C& c) { return platform::invoke(k, c).runStar(d); });
-    }};
+    })};
   }
   // The right operand's result is computed once per input, however often the left one binds.
   template <class C, class E>
   static data::profunctor::types::Star<F, D, E> then(const data::profunctor::types::Star<F, D, C>& s,
                                                      const data::profunctor::types::Star<F, D, E>& t) {
-    return {[f = s.runStar, k = t.runStar](D d) {
+    return {chain::shared<D, Apply<F, E>>([f = s.runStar, k = t.runStar](D d) {
       auto td = k(d);
       return platform::bind(f(std::move(d)), [td](const C&) { return td; });
-    }};
+    })};
   }
 };
 
@@ -332,9 +336,10 @@ struct CategoryInstance<data::profunctor::types::StarBrand<F>> {
   static data::profunctor::types::Star<F, A, A> id() {
     return {[](A a) { return platform::pure<F>(std::move(a)); }};
   }
+  // Kleisli composition is a flat chain of binds (Platform/Functor/Arrow.hpp).
   template <class B, class C, class A>
   static data::profunctor::types::Star<F, A, C> compose(data::profunctor::types::Star<F, B, C> s, data::profunctor::types::Star<F, A, B> t) {
-    return {[s = std::move(s.runStar), t = std::move(t.runStar)](A x) { return platform::bind(t(std::move(x)), s); }};
+    return {CategoryInstance<KleisliBrand<F>>::compose(Kleisli<F, B, C>{std::move(s.runStar)}, Kleisli<F, A, B>{std::move(t.runStar)}).runKleisli};
   }
 };
 
@@ -426,7 +431,7 @@ struct FunctorInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class H, class C>
   static auto fmap(H h, const S<C>& s) {
     using E = std::decay_t<std::invoke_result_t<H&, C>>;
-    return S<E>{[h = std::move(h), k = s.runCostar](Apply<F, D> y) { return platform::invoke(h, k(std::move(y))); }};
+    return S<E>{data::profunctor::unsafe::detail::flatThen<E>(s.runCostar, std::move(h))};
   }
   template <class V, class C>
   static S<std::decay_t<V>> replaceAll(V&& v, const S<C>&) {
@@ -444,12 +449,12 @@ struct ApplicativeInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class G, class C>
   static auto ap(const S<G>& sf, const S<C>& sx) {
     using E = std::decay_t<std::invoke_result_t<G&, C>>;
-    return S<E>{[f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return platform::invoke(f(y), k(y)); }};
+    return S<E>{chain::shared<Apply<F, D>, E>([f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return platform::invoke(f(y), k(y)); })};
   }
   template <class H, class A, class B>
   static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
     using E = std::decay_t<std::invoke_result_t<H&, A, B>>;
-    return S<E>{[h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return platform::invoke(h, f(y), k(y)); }};
+    return S<E>{chain::shared<Apply<F, D>, E>([h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return platform::invoke(h, f(y), k(y)); })};
   }
   template <class A, class B>
   static S<B> apRight(const S<A>&, S<B> sb) {
@@ -466,7 +471,7 @@ struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   static auto bind(const data::profunctor::types::Costar<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, C>>>;
     return data::profunctor::types::Costar<F, D, E>{
-        [f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return platform::invoke(k, f(y)).runCostar(y); }};
+        chain::shared<Apply<F, D>, E>([f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return platform::invoke(k, f(y)).runCostar(y); })};
   }
   template <class C, class E>
   static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,
@@ -536,7 +541,7 @@ template <Semigroup R, class A, class B>
 struct SemigroupInstance<data::profunctor::types::Forget<R, A, B>> {
   static data::profunctor::types::Forget<R, A, B> sappend(const data::profunctor::types::Forget<R, A, B>& s,
                                                           const data::profunctor::types::Forget<R, A, B>& t) {
-    return {[f = s.runForget, k = t.runForget](const A& a) { return platform::sappend(f(a), k(a)); }};
+    return {chain::shared<A, R>([f = s.runForget, k = t.runForget](const A& a) { return platform::sappend(f(a), k(a)); })};
   }
 };
 template <Monoid R, class A, class B>

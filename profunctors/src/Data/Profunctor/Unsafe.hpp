@@ -18,9 +18,7 @@
 //   std::function<int(int)> inc = [](int x) { return x + 1; };
 //   auto shown = data::profunctor::unsafe::dimap([](std::string s) { return int(s.size()); },
 //                                                [](int n) { return n * 2; }, inc);   // "abc" -> 8
-#include <any>
 #include <concepts>
-#include <deque>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -32,6 +30,7 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Bifunctors.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Contravariant.hpp"
 #include "Platform/Monad.hpp"
 
@@ -87,71 +86,26 @@ struct Id {
 }  // namespace detail
 
 // ---- Flat chains of functions ---------------------------------------------------------------
-// A function composed with maps any number of times, held as one flat list of steps over
-// boxed values: mapping it adds a step (in place when nothing else shares the list), running it
-// walks the list in a loop and dropping it frees the list, so no layer of composition recurses.
+// A function composed with maps any number of times is one chain of steps (the platform's
+// Functor/Chain.hpp): mapping it adds a step and shares the steps beneath, running it walks the
+// steps in a loop and dropping it frees them in a loop, so no layer of composition recurses.
 // Values of a type that cannot be copied into a box make the composition nest as usual.
 namespace detail {
-using FlatStep = std::function<std::any(std::any)>;
-using FlatSteps = std::shared_ptr<std::deque<FlatStep>>;
-std::any runFlat(const std::deque<FlatStep>& steps, std::any v);
-// The steps to extend: these when nothing else holds them, else a copy.
-FlatSteps ownFlat(const FlatSteps& s);
-template <class T>
-struct FlatBox {
-  T v;
-};
-template <class T>
-T&& unbox(std::any& a) {
-  return std::move(std::any_cast<FlatBox<T>&>(a).v);
-}
-template <class A, class B>
-struct Flat {
-  FlatSteps steps;
-  B operator()(A a) const {
-    std::any r = runFlat(*steps, std::any(FlatBox<A>{std::move(a)}));
-    return unbox<B>(r);
-  }
-};
-template <class T>
-inline constexpr bool boxable = std::is_copy_constructible_v<T>;
-template <class A, class B, class H>
-FlatStep flatStep(H h) {
-  return [h = std::move(h)](std::any v) -> std::any { return FlatBox<B>{B(platform::invoke(h, unbox<A>(v)))}; };
-}
-// The steps of x, to extend. An identity map (the other side of an lmap or rmap) adds none.
-template <class A, class B>
-FlatSteps stepsOf(std::function<B(A)>& x) {
-  if (auto* fl = x.template target<Flat<A, B>>()) return ownFlat(fl->steps);
-  auto s = std::make_shared<std::deque<FlatStep>>();
-  s->push_back(flatStep<A, B>(std::move(x)));
-  return s;
-}
-// g after x.
+// g after x. An identity map (the other side of an lmap or rmap) adds no step.
 template <class D, class G, class A, class B>
 std::function<D(A)> flatThen(std::function<B(A)> x, G g) {
-  if constexpr (std::is_same_v<G, Id<B>>) {
+  if constexpr (std::is_same_v<G, Id<B>>)
     return x;
-  } else if constexpr (boxable<A> && boxable<B> && boxable<D>) {
-    auto s = stepsOf(x);
-    s->push_back(flatStep<B, D>(std::move(g)));
-    return Flat<A, D>{std::move(s)};
-  } else {
-    return [g = std::move(g), x = std::move(x)](A a) -> D { return platform::invoke(g, x(std::move(a))); };
-  }
+  else
+    return platform::chain::then<D>(std::move(x), std::move(g));
 }
 // x after f, f reading an A0.
 template <class A0, class F, class A, class B>
 std::function<B(A0)> flatBefore(F f, std::function<B(A)> x) {
-  if constexpr (std::is_same_v<F, Id<A>>) {
+  if constexpr (std::is_same_v<F, Id<A>>)
     return x;
-  } else if constexpr (boxable<A0> && boxable<A> && boxable<B>) {
-    auto s = stepsOf(x);
-    s->push_front(flatStep<A0, A>(std::move(f)));
-    return Flat<A0, B>{std::move(s)};
-  } else {
-    return [f = std::move(f), x = std::move(x)](A0 a) -> B { return x(platform::invoke(f, std::move(a))); };
-  }
+  else
+    return platform::chain::before<A0>(std::move(f), std::move(x));
 }
 }  // namespace detail
 

@@ -10,7 +10,8 @@
 //                         std::function<A(X)> and an output map std::function<Y(B)> and
 //                         returns a P X Y, for every X and Y.
 // Coyoneda's Profunctor and Functor instances call nothing of P; proextract makes one call of
-// P's dimap with the composed maps. Coyoneda has every refinement class P has (Strong, Choice,
+// P's dimap with the composed maps (a value with no maps yet is taken as stored; a mapped one
+// is taken at the hidden types, which cost one call of P's dimap when first needed). Coyoneda has every refinement class P has (Strong, Choice,
 // Costrong, Cochoice, Closed, Traversing, Mapping) (each extracts
 // the value, applies P's operation and stores the result again, on demand), Category where P
 // is, and is a profunctor monad and comonad (CoyonedaT). Yoneda's type names its function, so
@@ -24,6 +25,7 @@
 //   yo::extractCoyoneda(c)(3);   // 8
 #include <any>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Arrow.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Lazy.hpp"
 
 namespace data::profunctor::yoneda {
@@ -49,45 +52,44 @@ using platform::ProOut;
 using Hidden = std::any;
 
 namespace detail {
-using Step = std::shared_ptr<const std::function<Hidden(Hidden)>>;
-// A function from A to B as a flat list of steps over Hidden values, run in a loop. An A or B
-// that is Hidden itself is passed as it is.
+// An X as a Hidden and back (a Hidden as itself).
+template <class X>
+Hidden hide(X x) {
+  if constexpr (std::is_same_v<X, Hidden>)
+    return x;
+  else
+    return Hidden(std::move(x));
+}
+template <class X>
+X unhide(Hidden h) {
+  if constexpr (std::is_same_v<X, Hidden>)
+    return h;
+  else
+    return std::any_cast<X>(std::move(h));
+}
+// A function from A to B as a shared chain of steps over Hidden values (the platform's
+// Functor/Chain.hpp), run in a loop; no steps is the conversion to and from Hidden. An A or B
+// that is Hidden itself is passed as it is. Composing two chains shares both.
 template <class A, class B>
 struct Chain {
-  std::vector<Step> steps;
+  platform::chain::Ref steps;
   B operator()(A a) const {
-    Hidden h = [&] {
-      if constexpr (std::is_same_v<A, Hidden>)
-        return std::move(a);
-      else
-        return Hidden(std::move(a));
-    }();
-    for (const auto& s : steps) h = (*s)(std::move(h));
-    if constexpr (std::is_same_v<B, Hidden>)
-      return h;
-    else
-      return std::any_cast<B>(std::move(h));
+    Hidden h = detail::hide<A>(std::move(a));
+    if (steps) h = platform::chain::run(*steps.get(), std::move(h));
+    return detail::unhide<B>(std::move(h));
   }
 };
 template <class A, class F>
 auto chainOf(F f) {
   using B = std::decay_t<std::invoke_result_t<F&, A>>;
-  auto step = std::make_shared<const std::function<Hidden(Hidden)>>([f = std::move(f)](Hidden h) -> Hidden {
-    if constexpr (std::is_same_v<A, Hidden>)
-      return Hidden(f(std::move(h)));
-    else
-      return Hidden(f(std::any_cast<A>(std::move(h))));
-  });
-  return Chain<A, B>{{std::move(step)}};
+  return Chain<A, B>{platform::chain::leaf([f = std::move(f)](Hidden h) -> Hidden { return Hidden(f(detail::unhide<A>(std::move(h)))); })};
 }
 // g after f.
 template <class A, class B, class C>
 Chain<A, C> then(const Chain<A, B>& f, const Chain<B, C>& g) {
-  Chain<A, C> out;
-  out.steps.reserve(f.steps.size() + g.steps.size());
-  out.steps.insert(out.steps.end(), f.steps.begin(), f.steps.end());
-  out.steps.insert(out.steps.end(), g.steps.begin(), g.steps.end());
-  return out;
+  if (!f.steps) return {g.steps};
+  if (!g.steps) return {f.steps};
+  return {platform::chain::then(f.steps, g.steps)};
 }
 }  // namespace detail
 
@@ -100,6 +102,9 @@ struct Coyoneda {
   detail::Chain<A, Hidden> l;
   detail::Chain<Hidden, B> r;
   Lazy<Apply<P, Hidden, Hidden>> value;
+  // The stored value at A and B themselves, while no map has been added: extracting it then
+  // takes one call of P's dimap, without viewing it at the hidden types first.
+  std::optional<Lazy<Apply<P, A, B>>> direct{};
   using Brand1 = CoyonedaFunctorBrand<P, A>;
   using Brand2 = CoyonedaBrand<P>;
   using ArrowIn = A;
@@ -124,15 +129,17 @@ template <class X>
 Coyoneda<platform::Brand2<X>, ProIn<X>, ProOut<X>> returnCoyoneda(X x) {
   using A = ProIn<X>;
   using B = ProOut<X>;
-  auto view = Lazy<Apply<platform::Brand2<X>, Hidden, Hidden>>::defer([x = std::move(x)] {
-    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<A>(std::move(h)); }, [](B b) { return Hidden(std::move(b)); }, x);
+  Lazy<X> direct(std::move(x));
+  auto view = Lazy<Apply<platform::Brand2<X>, Hidden, Hidden>>::defer([direct] {
+    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<A>(std::move(h)); }, [](B b) { return Hidden(std::move(b)); }, direct.force());
   });
-  return {{}, {}, std::move(view)};
+  return {{}, {}, std::move(view), std::move(direct)};
 }
 // The stored value with both maps applied: one call of P's dimap.
 template <class P, class A, class B>
   requires unsafe::Profunctor<P>
 Apply<P, A, B> extractCoyoneda(const Coyoneda<P, A, B>& c) {
+  if (c.direct && !c.l.steps && !c.r.steps) return unsafe::dimap<A>([](A a) { return a; }, [](B b) { return b; }, c.direct->force());
   return unsafe::dimap<A>(c.l, c.r, c.value.force());
 }
 // The maps of the outer value around those of the inner one.
@@ -149,10 +156,11 @@ auto liftCo(Coyoneda<P, A, B> c, Op op) {
   using R = std::decay_t<std::invoke_result_t<Op&, Apply<P, A, B>>>;
   using RIn = ProIn<R>;
   using ROut = ProOut<R>;
-  auto view = Lazy<Apply<P, Hidden, Hidden>>::defer([c = std::move(c), op = std::move(op)] {
-    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<RIn>(std::move(h)); }, [](ROut b) { return Hidden(std::move(b)); }, op(extractCoyoneda(c)));
+  auto direct = Lazy<R>::defer([c = std::move(c), op = std::move(op)] { return op(extractCoyoneda(c)); });
+  auto view = Lazy<Apply<P, Hidden, Hidden>>::defer([direct] {
+    return unsafe::dimap<Hidden>([](Hidden h) { return std::any_cast<RIn>(std::move(h)); }, [](ROut b) { return Hidden(std::move(b)); }, direct.force());
   });
-  return Coyoneda<P, RIn, ROut>{{}, {}, std::move(view)};
+  return Coyoneda<P, RIn, ROut>{{}, {}, std::move(view), std::move(direct)};
 }
 }  // namespace detail
 
@@ -433,21 +441,6 @@ namespace data::profunctor::yoneda {
 template <class P>
 struct YonedaBrand;
 namespace detail {
-// An X as a Hidden and back (a Hidden as itself).
-template <class X>
-Hidden hide(X x) {
-  if constexpr (std::is_same_v<X, Hidden>)
-    return x;
-  else
-    return Hidden(std::move(x));
-}
-template <class X>
-X unhide(Hidden h) {
-  if constexpr (std::is_same_v<X, Hidden>)
-    return h;
-  else
-    return std::any_cast<X>(std::move(h));
-}
 // A Yoneda function run at the hidden types, used at any X and Y through one more dimap of P.
 template <class P, class A, class B>
 struct HiddenRun {

@@ -9,6 +9,10 @@
 // semigroup, W ComonadApply); two arguments combine their positions with the first argument's
 // on the left.
 //
+// The lookups that fmap and extend build are chains of functions (Platform/Functor/Chain.hpp):
+// fmap adds a step to each lookup, extend makes one shared step that reads the store beneath
+// without copying its lookups, and dropping a store of any depth frees it in a loop.
+//
 //   auto s = control::comonad::trans::store::store([](int p) { return p * p; }, 3);
 //   control::comonad::extract(s);                                      // 9
 //   control::comonad::trans::store::peeks([](int p) { return p + 1; }, s);  // 16
@@ -22,6 +26,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
 #include "Platform/Semigroup.hpp"
@@ -123,7 +128,7 @@ auto pointwise(std::function<G(S)> f) {
   return control::comonad::detail::share([f = std::move(f)](const auto& x) {
     using A = std::decay_t<decltype(x(std::declval<S>()))>;
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::function<B(S)>([f, x](S q) { return platform::invoke(f(q), x(q)); });
+    return platform::chain::shared<S, B>([f, x](S q) { return platform::invoke(f(q), x(q)); });
   });
 }
 }  // namespace detail
@@ -138,8 +143,7 @@ struct FunctorInstance<control::comonad::trans::store::StoreTBrand<S, W>> {
   static auto fmap(Fn f, const control::comonad::trans::store::StoreT<S, W, A>& s) {
     using B = detail::ResultOf<Fn, A>;
     return control::comonad::trans::store::StoreT<S, W, B>{
-        platform::fmap([f = std::move(f)](const std::function<A(S)>& h) { return std::function<B(S)>([f, h](S q) { return platform::invoke(f, h(std::move(q))); }); },
-                       s.lookup),
+        platform::fmap([f = std::move(f)](const std::function<A(S)>& h) { return chain::then<B>(h, f); }, s.lookup),
         s.position};
   }
 };
@@ -178,8 +182,9 @@ struct ComonadInstance<trans::store::StoreTBrand<S, W>> {
     using L = std::function<A(S)>;
     using B = std::decay_t<std::invoke_result_t<F&, const T&>>;
     return trans::store::StoreT<S, W, B>{
-        control::comonad::extend([f = std::move(f)](const Apply<W, L>& v) { return std::function<B(S)>([f, v](S q) { return platform::invoke(f, T{v, std::move(q)}); }); },
-                                 s.lookup),
+        control::comonad::extend([f = std::move(f)](const Apply<W, L>& v) {
+          return platform::chain::shared<S, B>([f, v](S q) { return platform::invoke(f, T{v, std::move(q)}); });
+        }, s.lookup),
         s.position};
   }
 };

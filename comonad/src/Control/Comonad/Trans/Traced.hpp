@@ -4,6 +4,10 @@
 // appending monoid values to the argument. One field, `runTracedT` (a W of functions from M),
 // and nothing else: wrapping and unwrapping cost nothing.
 //
+// The functions that the instances build are chains (Platform/Functor/Chain.hpp): fmap and
+// censor add a step, extend makes one shared step over the functions beneath without copying
+// them, and dropping a traced value of any depth frees it in a loop.
+//
 // Instances: Functor (the keyed-container libraries build on it), the index-passing functor
 // (FunctorWithIndex, index the pair of the monoid argument and W's index, in that order),
 // Distributive (W distributive), Comonad and ComonadApply (M a monoid), ComonadTrans, ComonadHoist and
@@ -23,6 +27,7 @@
 #include "Platform/Applicative.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/WithIndex.hpp"
 #include "Platform/Functors.hpp"
 #include "Platform/Monoid.hpp"
@@ -76,7 +81,7 @@ inline constexpr TraceFn trace{};
 template <class M, class W, class A>
 auto listen(const TracedT<M, W, A>& t) {
   using P = std::pair<A, M>;
-  return TracedT<M, W, P>{platform::fmap([](const std::function<A(M)>& k) { return std::function<P(M)>([k](M x) { return P{k(x), x}; }); },
+  return TracedT<M, W, P>{platform::fmap([](const std::function<A(M)>& k) { return platform::chain::shared<M, P>([k](M x) { return P{k(x), x}; }); },
                                          t.runTracedT)};
 }
 // listens(h, t): x -> (k x, h x).
@@ -85,14 +90,14 @@ auto listens(H h, const TracedT<M, W, A>& t) {
   using B = std::decay_t<std::invoke_result_t<H&, const M&>>;
   using P = std::pair<A, B>;
   return TracedT<M, W, P>{platform::fmap([h = std::move(h)](const std::function<A(M)>& k) {
-    return std::function<P(M)>([h, k](M x) { return P{k(x), platform::invoke(h, x)}; });
+    return platform::chain::shared<M, P>([h, k](M x) { return P{k(x), platform::invoke(h, x)}; });
   }, t.runTracedT)};
 }
 // censor(h, t): x -> k (h x).
 template <class H, class M, class W, class A>
 auto censor(H h, const TracedT<M, W, A>& t) {
   return TracedT<M, W, A>{platform::fmap([h = std::move(h)](const std::function<A(M)>& k) {
-    return std::function<A(M)>([h, k](M x) { return k(platform::invoke(h, std::move(x))); });
+    return platform::chain::before<M>(h, k);
   }, t.runTracedT)};
 }
 
@@ -103,7 +108,7 @@ auto pointwise(std::function<G(M)> f) {
   return control::comonad::detail::share([f = std::move(f)](const auto& k) {
     using A = std::decay_t<decltype(k(std::declval<M>()))>;
     using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
-    return std::function<B(M)>([f, k](M x) { return platform::invoke(f(x), k(x)); });
+    return platform::chain::shared<M, B>([f, k](M x) { return platform::invoke(f(x), k(x)); });
   });
 }
 }  // namespace detail
@@ -118,7 +123,7 @@ struct FunctorInstance<control::comonad::trans::traced::TracedTBrand<M, W>> {
   static auto fmap(Fn g, const control::comonad::trans::traced::TracedT<M, W, A>& t) {
     using B = detail::ResultOf<Fn, A>;
     return control::comonad::trans::traced::TracedT<M, W, B>{platform::fmap(
-        [g = std::move(g)](const std::function<A(M)>& k) { return std::function<B(M)>([g, k](M x) { return platform::invoke(g, k(std::move(x))); }); },
+        [g = std::move(g)](const std::function<A(M)>& k) { return chain::then<B>(k, g); },
         t.runTracedT)};
   }
   template <class Y, class A>
@@ -138,7 +143,7 @@ struct FunctorWithIndexInstance<control::comonad::trans::traced::TracedTBrand<M,
     using B = std::decay_t<std::invoke_result_t<Fn&, const Index&, const A&>>;
     return control::comonad::trans::traced::TracedT<M, W, B>{platform::imap(
         [g = std::move(g)](const IndexOf<W>& i, const std::function<A(M)>& k) {
-          return std::function<B(M)>([g, i, k](M x) {
+          return chain::shared<M, B>([g, i, k](M x) {
             A a = k(x);
             return platform::invoke(g, Index{std::move(x), i}, a);
           });
@@ -201,8 +206,10 @@ struct ComonadInstance<trans::traced::TracedTBrand<M, W>> {
     using K = std::function<A(M)>;
     using B = std::decay_t<std::invoke_result_t<F&, const T&>>;
     return trans::traced::TracedT<M, W, B>{control::comonad::extend([g = std::move(g)](const Apply<W, K>& v) {
-      return std::function<B(M)>([g, v](M x) {
-        return platform::invoke(g, T{platform::fmap([x](const K& k) { return K([k, x](M x2) { return k(platform::mappend(x, std::move(x2))); }); }, v)});
+      return platform::chain::shared<M, B>([g, v](M x) {
+        return platform::invoke(g, T{platform::fmap([x](const K& k) {
+          return platform::chain::before<M>([x](M x2) { return platform::mappend(x, std::move(x2)); }, k);
+        }, v)});
       });
     }, t.runTracedT)};
   }

@@ -1,0 +1,277 @@
+#pragma once
+// Chains of functions: a function built by composing other functions any number of times.
+// The first `shallow` layers nest as closures around closures, each held once behind a shared
+// pointer, so running a short composition boxes nothing and copying one copies no layer
+// beneath. Deeper layers go into a shared, immutable tree of steps over boxed values, up to
+// `shallow` layers per step: composing two chains is one node that shares both (nothing
+// beneath is copied), copying a chain is one reference count, running it walks the tree in a
+// loop, and dropping it frees the nodes one after another, also when a step's own closure
+// holds further chains (a store's lookup that reads the store below it). So a million
+// compositions are built in linear time, and run and dropped in constant stack.
+//
+// The function functor, the function arrows, Endo, the comonad transformers over functions and
+// the profunctor library's function-holding wrappers keep their composites here; a
+// std::function<B(A)> that holds a chain::Fn<A, B> gives its chain back to the next
+// composition (`chain::of`).
+//
+//   std::function<int(int)> f = [](int x) { return x + 1; };
+//   for (int i = 0; i < 1000000; ++i) f = platform::chain::then<int>(f, [](int x) { return x + 1; });
+//   f(0);  // 1000001, no recursion
+//
+// Values whose type cannot be copied into a box compose as plain nested closures.
+#include <any>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Functional.hpp"
+
+namespace platform::chain {
+
+// ---- Boxed values between steps -------------------------------------------------------------
+using Value = std::any;
+template <class T>
+struct Box {
+  T v;
+};
+template <class T>
+inline constexpr bool boxable = std::is_copy_constructible_v<std::remove_cvref_t<T>> && std::is_move_constructible_v<std::remove_cvref_t<T>>;
+template <class T>
+Value box(T&& v) {
+  return Value(Box<std::remove_cvref_t<T>>{std::forward<T>(v)});
+}
+template <class T>
+std::remove_cvref_t<T> take(Value& v) {
+  return std::move(std::any_cast<Box<std::remove_cvref_t<T>>&>(v).v);
+}
+
+using Step = std::function<Value(Value)>;
+
+// ---- The shared tree --------------------------------------------------------------------------
+class Node;
+// A counted reference to a node (null only after a move).
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(const Ref& o) noexcept;
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Ref& operator=(Ref o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~Ref();
+  const Node* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+ private:
+  friend Ref leaf(Step s);
+  friend Ref then(Ref first, Ref second);
+  explicit Ref(Node* p) noexcept : p_(p) {}
+  Node* p_ = nullptr;
+};
+
+// One step, or the composition of two chains (first, then second).
+class Node {
+ public:
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+ private:
+  friend class Ref;
+  friend Ref leaf(Step s);
+  friend Ref then(Ref first, Ref second);
+  friend Value run(const Node& root, Value v);
+  friend void release(Node* n) noexcept;
+  explicit Node(Step s) : step_(std::move(s)) {}
+  Node(Ref first, Ref second) noexcept : first_(std::move(first)), second_(std::move(second)) {}
+  ~Node() = default;
+
+  std::atomic<std::size_t> refs_{1};
+  Step step_;
+  Ref first_, second_;
+  Node* next_ = nullptr;  // the thread's list of nodes waiting to be freed
+};
+
+// A chain of one step.
+Ref leaf(Step s);
+// first, then second.
+Ref then(Ref first, Ref second);
+// The chain applied to v.
+Value run(const Node& root, Value v);
+
+inline Ref::Ref(const Ref& o) noexcept : p_(o.p_) {
+  if (p_) p_->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+// Freeing a node queues it on the thread's list when a free is already under way further up
+// the stack, so nested chains are freed in a loop.
+void release(Node* n) noexcept;
+inline Ref::~Ref() {
+  if (p_) release(p_);
+}
+
+// ---- Typed chains -----------------------------------------------------------------------------
+// A composition of a few layers is a plain closure around a closure: running it boxes nothing,
+// and copying it copies at most `shallow` layers. Past that depth the layers go into the shared
+// tree, shallow runs of them at a time, so a boxed value is passed once per run of layers.
+inline constexpr unsigned shallow = 16;
+
+// A function held once and shared by the layers above it: copying a composition copies none
+// of the layers beneath it.
+template <class A, class B>
+struct Layer {
+  virtual ~Layer() = default;
+  virtual B operator()(A a) const = 0;
+};
+template <class A, class B>
+using Held = std::shared_ptr<const Layer<A, B>>;
+template <class A, class B, class F>
+Held<A, B> hold(F f) {
+  struct Of final : Layer<A, B> {
+    explicit Of(F g) : f(std::move(g)) {}
+    B operator()(A a) const override { return f(std::forward<A>(a)); }
+    F f;
+  };
+  return std::make_shared<const Of>(std::move(f));
+}
+
+// A composition of `depth` layers (at most `shallow`) held as nested closures.
+template <class A, class B>
+struct Nested {
+  Held<A, B> f;
+  unsigned depth;
+  B operator()(A a) const { return (*f)(std::forward<A>(a)); }
+};
+
+// A function from A to B held as a chain: the tree's steps, then the last few layers nested in
+// `tail` (which unboxes the tree's result), or the tree alone when there is no tail.
+template <class A, class B>
+struct Fn {
+  Ref chain;
+  Held<Value&, B> tail;
+  unsigned depth = 0;  // layers in tail
+  B operator()(A a) const {
+    Value r = run(*chain.get(), chain::box(std::forward<A>(a)));
+    if (tail) return (*tail)(r);
+    return chain::take<B>(r);
+  }
+};
+
+// The step that applies h to an A and boxes its B.
+template <class A, class B, class H>
+Step step(H h) {
+  return [h = std::move(h)](Value v) -> Value { return chain::box(B(platform::invoke(h, chain::take<A>(v)))); };
+}
+
+namespace detail {
+inline constexpr unsigned deep = ~0u;
+// The layers f holds nested: deep for a chain, one for a function of the user's own.
+template <class A, class B>
+unsigned depth(const std::function<B(A)>& f) {
+  if (f.template target<Fn<A, B>>()) return deep;
+  if (auto* n = f.template target<Nested<A, B>>()) return n->depth;
+  return 1;
+}
+// f, held to be shared by the layer above it.
+template <class A, class B>
+Held<A, B> bare(std::function<B(A)> f) {
+  if (auto* n = f.template target<Nested<A, B>>()) return n->f;
+  return chain::hold<A, B>(std::move(f));
+}
+// The nested layers h as a tail reading a boxed B.
+template <class B, class D>
+Held<Value&, D> unboxing(Held<B, D> h) {
+  return chain::hold<Value&, D>([h = std::move(h)](Value& v) -> D { return (*h)(chain::take<B>(v)); });
+}
+// g after a tail (no tail: after unboxing).
+template <class B, class D, class G>
+Held<Value&, D> after(Held<Value&, B> t, G g) {
+  if (!t) return chain::hold<Value&, D>([g = std::move(g)](Value& v) -> D { return D(platform::invoke(g, chain::take<B>(v))); });
+  return chain::hold<Value&, D>([g = std::move(g), t = std::move(t)](Value& v) -> D { return D(platform::invoke(g, (*t)(v))); });
+}
+}  // namespace detail
+
+// The whole of f as a tree: the one it holds (with its tail as one more step), or else one step
+// that calls f.
+template <class A, class B>
+Ref of(std::function<B(A)> f) {
+  if (auto* c = f.template target<Fn<A, B>>()) {
+    if (!c->tail) return std::move(c->chain);
+    return then(std::move(c->chain), leaf([t = std::move(c->tail)](Value v) -> Value { return chain::box((*t)(v)); }));
+  }
+  return leaf(step<A, B>(std::move(f)));
+}
+template <class A, class B>
+std::function<B(A)> function(Ref c) {
+  return Fn<A, B>{std::move(c), {}, 0};
+}
+
+// g after x.
+template <class D, class G, class A, class B>
+std::function<D(A)> then(std::function<B(A)> x, G g) {
+  if constexpr (boxable<A> && boxable<B> && boxable<D>) {
+    if (auto* c = x.template target<Fn<A, B>>()) {
+      if (c->depth < shallow) return Fn<A, D>{std::move(c->chain), detail::after<B, D>(std::move(c->tail), std::move(g)), c->depth + 1};
+      return Fn<A, D>{chain::of(std::move(x)), detail::after<B, D>(Held<Value&, B>(), std::move(g)), 1};
+    }
+    const unsigned d = detail::depth(x);
+    if (d < shallow)
+      return Nested<A, D>{chain::hold<A, D>([g = std::move(g), x = detail::bare(std::move(x))](A a) -> D { return D(platform::invoke(g, (*x)(std::forward<A>(a)))); }), d + 1};
+    return Fn<A, D>{chain::of(std::move(x)), detail::after<B, D>(Held<Value&, B>(), std::move(g)), 1};
+  } else {
+    return [g = std::move(g), x = std::move(x)](A a) -> D { return platform::invoke(g, x(std::forward<A>(a))); };
+  }
+}
+// x after f, f reading an A0.
+template <class A0, class F, class A, class B>
+std::function<B(A0)> before(F f, std::function<B(A)> x) {
+  if constexpr (boxable<A0> && boxable<A> && boxable<B>) {
+    if (auto* c = x.template target<Fn<A, B>>())
+      return Fn<A0, B>{chain::then(leaf(step<A0, A>(std::move(f))), std::move(c->chain)), std::move(c->tail), c->depth};
+    const unsigned d = detail::depth(x);
+    if (d < shallow)
+      return Nested<A0, B>{chain::hold<A0, B>([f = std::move(f), x = detail::bare(std::move(x))](A0 a) -> B { return (*x)(platform::invoke(f, std::forward<A0>(a))); }), d + 1};
+    return Fn<A0, B>{leaf(step<A0, A>(std::move(f))), detail::unboxing<A, B>(detail::bare(std::move(x))), d};
+  } else {
+    return [f = std::move(f), x = std::move(x)](A0 a) -> B { return x(platform::invoke(f, std::forward<A0>(a))); };
+  }
+}
+// f after g; a chain on either side is shared, not copied.
+template <class C, class B, class A>
+std::function<C(A)> compose(std::function<C(B)> f, std::function<B(A)> g) {
+  if constexpr (boxable<A> && boxable<B> && boxable<C>) {
+    const unsigned df = detail::depth(f), dg = detail::depth(g);
+    if (df != detail::deep && dg != detail::deep && df + dg <= shallow)
+      return Nested<A, C>{chain::hold<A, C>([f = detail::bare(std::move(f)), g = detail::bare(std::move(g))](A a) -> C { return (*f)((*g)(std::forward<A>(a))); }), df + dg};
+    if (auto* c = f.template target<Fn<B, C>>())
+      return Fn<A, C>{chain::then(chain::of(std::move(g)), std::move(c->chain)), std::move(c->tail), c->depth};
+    if (auto* c = g.template target<Fn<A, B>>(); c && c->depth + df <= shallow)
+      return Fn<A, C>{std::move(c->chain), detail::after<B, C>(std::move(c->tail), [h = detail::bare(std::move(f))](B b) -> C { return (*h)(std::forward<B>(b)); }), c->depth + df};
+    return Fn<A, C>{chain::of(std::move(g)), detail::unboxing<B, C>(detail::bare(std::move(f))), df};
+  } else {
+    return [f = std::move(f), g = std::move(g)](A a) -> C { return f(g(std::forward<A>(a))); };
+  }
+}
+// h as a function held in one shared node: copies of it cost a reference count, and dropping
+// the last one does not recurse into chains that h holds.
+template <class A, class B, class H>
+std::function<B(A)> shared(H h) {
+  if constexpr (boxable<A> && boxable<B>)
+    return chain::function<A, B>(leaf(step<A, B>(std::move(h))));
+  else
+    return std::function<B(A)>(std::move(h));
+}
+// f held as a chain, for a closure to capture: copying it costs a reference count, and dropping
+// it does not recurse into the layers it holds.
+template <class A, class B>
+std::function<B(A)> flat(std::function<B(A)> f) {
+  if constexpr (boxable<A> && boxable<B>) {
+    if (f.template target<Fn<A, B>>()) return f;
+    return chain::function<A, B>(chain::of(std::move(f)));
+  } else {
+    return f;
+  }
+}
+
+}  // namespace platform::chain
