@@ -6,8 +6,10 @@
 // value. Shared by the Read targets of the family's libraries.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,22 @@
 #include "Platform/Show.hpp"
 
 namespace fuzzcheck {
+
+// A check of one reader over a text at a precedence, and the one an input picks: its first byte
+// gives the precedence (its value mod 12) and the check (its value / 12, modulo the number of
+// checks); the rest is the text. No pick for an empty input.
+using Check = void (*)(std::string_view, int);
+struct Picked {
+  Check check;
+  int precedence;
+  std::string_view text;
+};
+template <std::size_t N>
+std::optional<Picked> pick(const Check (&checks)[N], const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return std::nullopt;
+  return Picked{checks[data[0] / 12 % N], data[0] % 12,
+                std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
+}
 
 [[noreturn]] inline void failure(const char* what, std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(text.size()), text.data());

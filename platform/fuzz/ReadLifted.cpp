@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,8 +105,7 @@ void naturalNumbers(std::string_view s, int) {
 }
 
 // One reader (or lifted reader and its direct twin) per entry, picked by the first byte.
-using Check = void (*)(std::string_view, int);
-constexpr Check checks[] = {
+constexpr fuzzcheck::Check checks[] = {
     word128<Int128>,
     word128<UInt128>,
     roundTrip<platform::LazyByteString>,
@@ -134,14 +132,12 @@ constexpr Check checks[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const int d = data[0] % 12;
-  const Check check = checks[data[0] / 12 % std::size(checks)];
-  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  try {
-    check(input, d);
-  } catch (const platform::UnicodeException&) {
-    // Not text: every reader rejects it the same way.
+  if (auto p = fuzzcheck::pick(checks, data, size)) {
+    try {
+      p->check(p->text, p->precedence);
+    } catch (const platform::UnicodeException&) {
+      // Not text: every reader rejects it the same way.
+    }
   }
   return 0;
 }

@@ -6,7 +6,6 @@
 // rest is the text.
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +37,7 @@ void lifted2(std::string_view s, int d) {
   sameReadings(platform::readPrec2<tg::TaggedBrand2, bool, A>(), platform::readPrec<tg::Tagged<bool, A>>(), d, s);
 }
 
-using Check = void (*)(std::string_view, int);
-constexpr Check checks[] = {
+constexpr fuzzcheck::Check checks[] = {
     lifted1<int>,
     lifted1<std::string>,
     lifted1<tg::Tagged<Tag, std::vector<int>>>,
@@ -50,11 +48,8 @@ constexpr Check checks[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const int d = data[0] % 12;
-  const Check check = checks[data[0] / 12 % std::size(checks)];
-  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (!platform::isValidUtf8(input)) return 0;
-  check(input, d);
+  if (auto p = fuzzcheck::pick(checks, data, size); p && platform::isValidUtf8(p->text)) {
+    p->check(p->text, p->precedence);
+  }
   return 0;
 }
