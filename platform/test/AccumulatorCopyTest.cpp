@@ -1,7 +1,7 @@
 // Traversals and the default liftA2 must not copy the list they are building at every element:
 // a traversal of n elements makes O(n) element copies under every applicative, including one
 // that gives only `ap` and calls what it holds through a const reference, and the monad view of
-// WrappedMonad. Counted at two sizes.
+// WrappedMonad; a chain of writer binds moves its log along. Counted at two sizes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -219,6 +219,26 @@ TEST(Maximum, WhichOfEqualElements) {
   EXPECT_EQ(platform::detail::maximumKeepingFirst(xs).id, 1);
   EXPECT_EQ(platform::minimum(xs).id, 3);
   EXPECT_THROW((void)platform::detail::maximumKeepingFirst(std::vector<Keyed>{}), platform::FatalError);
+}
+
+// The writer monad (a pair whose first value is the log) moves an rvalue's log into the <>: a
+// chain of n binds, each adding one entry, copies no entry of the log so far (copying it at
+// every bind made the chain quadratic).
+TEST(AccumulatorCopies, WriterBindMovesTheLogAlong) {
+  using Log = std::vector<Counted>;
+  auto copiesOf = [](int n) {
+    Counted::copies = 0;
+    std::pair<Log, int> m{Log{}, 0};
+    for (int i = 0; i < n; ++i)
+      m = platform::bind(std::move(m), [i](int acc) { return std::pair<Log, int>{Log{Counted(i)}, acc + 1}; });
+    EXPECT_EQ(m.first.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(m.second, n);
+    return Counted::copies;
+  };
+  const std::int64_t small = copiesOf(2000);
+  const std::int64_t large = copiesOf(4000);
+  EXPECT_LE(small, 4 * 2000);
+  EXPECT_LE(large, 2 * small + 8);
 }
 
 }  // namespace

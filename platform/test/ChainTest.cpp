@@ -1,11 +1,14 @@
 // Composition of functions that shares what it extends: fmap over functions, function arrows,
-// Kleisli arrows, Endo and the pointwise semigroup of functions. A million layers are built,
+// Kleisli arrows, Endo, the pointwise semigroup of functions and the reader's fmap. A million layers are built,
 // run and dropped on a small stack, and the copies of the composed functions are counted at
 // two sizes.
 #include <gtest/gtest.h>
 
+#include <FamilyTest/Counted.hpp>
 #include <FamilyTest/SmallStack.hpp>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "Platform/Functor/Arrow.hpp"
 #include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Function.hpp"
+#include "Platform/Functor/ReaderT.hpp"
 #include "Platform/Monoid.hpp"
 
 namespace platform {
@@ -20,14 +24,7 @@ namespace chain_test {
 using IntFn = std::function<int(int)>;
 constexpr int million = 1000000;
 
-// Adds one; counts how often a value of it is copied.
-struct CountedInc {
-  static inline long copies = 0;
-  CountedInc() = default;
-  CountedInc(const CountedInc&) { ++copies; }
-  CountedInc(CountedInc&&) noexcept = default;
-  int operator()(int x) const { return x + 1; }
-};
+using family_test::CountedInc;
 
 // Each way of stacking n layers over a function that adds one; every layer adds one.
 struct Layering {
@@ -163,21 +160,104 @@ TEST(Chain, KleisliCompositionAtAMillion) {
   EXPECT_EQ(arrow::andThen(arrow::andThen(step, dbl), arrow::andThen(dbl, step))(1), std::optional<int>(9));
 }
 
-TEST(Chain, PointwiseAppendCopiesNoFunctionBeneath) {
-  // (f <> g)(e) = f(e) <> g(e); appending to a sum shares it.
+// A run of consecutive numbers, and whether the parts it was appended from were in order.
+struct Span {
+  int first, last;
+  bool inOrder;
+};
+}  // namespace chain_test
+template <>
+struct SemigroupInstance<chain_test::Span> {
+  static chain_test::Span sappend(chain_test::Span a, chain_test::Span b) { return {a.first, b.last, a.inOrder && b.inOrder && a.last + 1 == b.first}; }
+};
+namespace chain_test {
+
+TEST(PointwiseSum, AMillionBuildRunAndDropOnASmallStack) {
+  // (f <> g)(e) = f(e) <> g(e): sums nested to the left, to the right and through mconcat run in
+  // the chain's loop, each function once, in order.
+  using RFn = std::function<Span(int)>;
+  const auto term = [](int k) { return RFn([k](int x) { return Span{x + k, x + k, true}; }); };
+  family_test::onSmallStack([&] {
+    RFn left = term(0);
+    for (int i = 1; i < million; ++i) left = mappend(std::move(left), term(i));
+    const Span l = left(1);
+    EXPECT_TRUE(l.inOrder && l.first == 1 && l.last == million);
+  });
+  family_test::onSmallStack([&] {
+    RFn right = term(0);
+    for (int i = 1; i < million; ++i) right = mappend(term(-i), std::move(right));
+    const Span r = right(1);
+    EXPECT_TRUE(r.inOrder && r.first == 2 - million && r.last == 1);
+  });
+  family_test::onSmallStack([&] {
+    using SFn = std::function<Sum<std::int64_t>(int)>;
+    EXPECT_EQ(mconcat(std::vector<SFn>(million, SFn([](int x) { return Sum<std::int64_t>{x}; })))(3).getSum, 3 * std::int64_t(million));
+  });
+  // Sums of sums, joined either way round.
+  using LFn = std::function<std::vector<int>(int)>;
+  const auto list = [](int k) { return LFn([k](int x) { return std::vector<int>{x + k}; }); };
+  const LFn ab = mappend(list(1), list(2)), cd = mappend(list(3), list(4));
+  EXPECT_EQ(mappend(ab, cd)(0), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(mappend(cd, ab)(0), (std::vector<int>{3, 4, 1, 2}));
+  EXPECT_EQ(mappend(list(0), mappend(ab, cd))(0), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(PointwiseSum, AppendCopiesNoFunctionBeneath) {
+  // Appending to a sum shares it: the copies of the terms grow with the terms, whichever side
+  // the new term goes, and running copies none of them.
   using SFn = std::function<Sum<int>(int)>;
-  struct CountedSum {
-    Sum<int> operator()(int x) const { return {x}; }
-  };
+  const auto termOf = [] { return SFn([c = CountedInc{}](int x) { return Sum<int>{c(x)}; }); };
+  for (bool newFirst : {false, true}) {
+    SCOPED_TRACE(newFirst ? "new terms first" : "new terms last");
+    const auto copiesFor = [&](int n) {
+      CountedInc::copies = 0;
+      SFn f = termOf();
+      for (int i = 0; i < n; ++i) f = newFirst ? mappend(termOf(), f) : mappend(f, termOf());
+      EXPECT_EQ(f(1).getSum, 2 * (n + 1));
+      return CountedInc::copies;
+    };
+    const long small = copiesFor(1000);
+    const long large = copiesFor(4000);
+    EXPECT_LE(large, 4 * small + 4);
+  }
+}
+
+TEST(MoveOnlyChain, ValuesThatCanOnlyMoveAreBoxedToo) {
+  // A function into a unique_ptr mapped a million times is a chain like any other: built, run
+  // and dropped in a loop.
+  using PFn = std::function<std::unique_ptr<int>(int)>;
+  family_test::onSmallStack([&] {
+    PFn f = [](int x) { return std::make_unique<int>(x); };
+    for (int i = 0; i < million; ++i)
+      f = fmap([](std::unique_ptr<int> p) {
+        ++*p;
+        return p;
+      }, std::move(f));
+    EXPECT_EQ(*f(1), million + 1);
+    // and as the argument too
+    std::function<int(std::unique_ptr<int>)> g = [](std::unique_ptr<int> p) { return *p; };
+    for (int i = 0; i < million; ++i) g = fmap([](int x) { return x + 1; }, std::move(g));
+    EXPECT_EQ(g(std::make_unique<int>(2)), million + 2);
+  });
+}
+
+TEST(ReaderTChain, FmapAtAMillionCopiesNothingBeneath) {
+  using R = ReaderT<int, OptionalBrand, int>;
+  family_test::onSmallStack([&] {
+    R r{[](int e) { return std::optional<int>(e); }};
+    for (int i = 0; i < million; ++i) r = fmap([](int x) { return x + 1; }, r);
+    EXPECT_EQ(r(5), std::optional<int>(million + 5));
+  });
   const auto copiesFor = [](int n) {
     CountedInc::copies = 0;
-    SFn f = [c = CountedInc{}](int x) { return Sum<int>{c(x)}; };
-    for (int i = 0; i < n; ++i) f = mappend(f, SFn(CountedSum{}));
-    EXPECT_EQ(f(1).getSum, 2 + n);
+    R r{[](int e) { return std::optional<int>(e); }};
+    for (int i = 0; i < n; ++i) r = fmap(CountedInc{}, r);
+    EXPECT_EQ(r(0), std::optional<int>(n));
     return CountedInc::copies;
   };
-  // Running the sum calls each function from the one above it, so the sizes stay small.
-  EXPECT_LE(copiesFor(1000), copiesFor(250) + 4);
+  const long small = copiesFor(1000);
+  const long large = copiesFor(4000);
+  EXPECT_LE(large, 4 * small + 4);
 }
 
 }  // namespace chain_test

@@ -210,8 +210,8 @@ TEST(FreeCofree, MapsFoldsAndEquality) {
 }
 
 // Effects run in pre-order; a failure that absorbs the rest ends the traversal of the layers
-// it is in, so f is called on nothing after it (in a cofree comonad, a failing node's own
-// subtrees are still traversed).
+// it is in, so f is called on nothing after it (in a cofree comonad, not on a failing node's
+// own subtrees either).
 TEST(FreeCofree, TraversalsRunEffectsInOrder) {
   std::vector<int> seen;
   auto failOn = [&seen](int bad) {
@@ -227,7 +227,10 @@ TEST(FreeCofree, TraversalsRunEffectsInOrder) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
   seen.clear();
   EXPECT_EQ(traverse(failOn(2), c), std::nullopt);
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  seen.clear();
+  EXPECT_EQ(traverse(failOn(1), c), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<int>{1}));
 
   auto both = [](int x) { return std::vector<int>{x, -x}; };  // the results in the applicative's order
   EXPECT_EQ(traverse(both, FreeV::Free_({leaf(1), leaf(2)})),

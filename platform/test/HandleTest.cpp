@@ -186,6 +186,92 @@ TEST(Handle, FlushErrorsThrow) {
   }
 }
 
+// A stream whose n-th write fails with EIO and whose other writes succeed, recording what
+// arrives. A failed write is reported once, as system_error, and nothing is sent twice: what
+// arrives is a prefix of what was written. The C library, handed a text larger than its buffer,
+// used to send the failed block again (one byte of it twice) and report success.
+struct FailingOnce {
+  std::string out;
+  int calls = 0;
+  int failAt = 0;
+  static ssize_t write(void* cookie, const char* bytes, size_t n) {
+    auto* self = static_cast<FailingOnce*>(cookie);
+    if (++self->calls == self->failAt) {
+      errno = EIO;
+      return -1;
+    }
+    self->out.append(bytes, n);
+    return static_cast<ssize_t>(n);
+  }
+};
+
+TEST(Handle, AWriteThatFailsOnceIsReportedAndNotRepeated) {
+  std::string text(1000003, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('!' + i * 7 % 89);
+  const struct {
+    const char* name;
+    std::size_t piece;  // the text is written in pieces of this size
+    int failAt;
+  } cases[] = {
+      {"one text, the first write fails", text.size(), 1},
+      {"one text, a later write fails", text.size(), 3},
+      {"large pieces", 65536, 2},
+      {"small pieces", 10, 5},
+      {"the flush fails", text.size(), 1000},
+      {"no failure", 4096, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingOnce sink;
+    sink.failAt = c.failAt == 1000 ? 0 : c.failAt;
+    cookie_io_functions_t io{};
+    io.write = &FailingOnce::write;
+    std::FILE* fp = ::fopencookie(&sink, "w", io);
+    ASSERT_NE(fp, nullptr);
+    Handle h = Handle::fromFile(fp, true, "cookie");
+    int errors = 0;
+    auto attempt = [&](auto&& f) {
+      try {
+        f();
+      } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EIO);
+        ++errors;
+      }
+    };
+    for (std::size_t off = 0; off < text.size() && errors == 0; off += c.piece)
+      attempt([&] { h.putStr(std::string_view(text).substr(off, c.piece)); });
+    if (c.failAt == 1000) sink.failAt = sink.calls + 1;  // the first write after the pieces
+    if (errors == 0) attempt([&] { h.flush(); });
+    EXPECT_EQ(errors, c.failAt == 0 ? 0 : 1);
+    // Reported where it happened: nothing is left over for the close.
+    EXPECT_NO_THROW(h.close());
+    ASSERT_LE(sink.out.size(), text.size());
+    EXPECT_EQ(sink.out, text.substr(0, sink.out.size()));
+    if (c.failAt == 0) {
+      EXPECT_EQ(sink.out.size(), text.size());
+    }
+  }
+}
+
+// Streams over a descriptor are written past the C library's buffer when unbuffered or
+// line-buffered, or given more than a buffer, after what the buffer holds: the order with the
+// stream's own output is kept.
+TEST(Handle, WritesPastTheBufferKeepTheOrder) {
+  for (int mode : {_IONBF, _IOLBF, _IOFBF}) {
+    SCOPED_TRACE(mode);
+    Pipe p;
+    std::FILE* fp = p.take(1, "w");
+    ASSERT_EQ(std::setvbuf(fp, nullptr, mode, mode == _IONBF ? 0 : 4096), 0);
+    const Handle h = Handle::fromFile(fp, true, "pipe");
+    std::fputs("c:", fp);
+    h.putStr("one\ntwo ");
+    std::fputs("c", fp);
+    h.putStr(std::string(5000, 'x'));
+    h.close();
+    EXPECT_EQ(readAll(p.fds[0]), "c:one\ntwo c" + std::string(5000, 'x'));
+  }
+}
+
 TEST(Handle, Writability) {
   Pipe p;
   const Handle readEnd = Handle::fromFile(p.take(0, "r"), true);

@@ -600,7 +600,7 @@ TEST(LazyList, MillionNestedOperationsForceInConstantStack) {
       {"takeWhile", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.takeWhile([](int x) { return x < 3; }); }); }, 5, {0, 1, 2}},
       {"dropWhile", [&] { return nest(naturals, [](const IntList& xs, int) { return xs.dropWhile([](int x) { return x < 2; }); }); }, 2, {2, 3}},
       {"zipWith", [&] { return nest(naturals, [&](const IntList& xs, int) { return xs.zipWith(std::plus<>(), naturals); }); }, 3, {0, m + 1, 2 * (m + 1)}},
-      {"cycle", [&] { return nest(oneTwo, [](const IntList& xs, int) { return xs.cycle(); }); }, 5, {1, 2, 1, 2, 1}},
+      {"cycle", [&] { return nest(oneTwo, [](const IntList& xs, int) { return xs.cycle(); }); }, 3, {1, 2, 1}},  // every level keeps the cells read: three show the wrap
       {"append on the right", [&] { return nest(oneTwo, [](const IntList& xs, int) { return xs.take(2).append(xs); }); }, 4, {1, 2, 1, 2}},
       {"mixed", [&] {
          return nest(naturals, [](const IntList& xs, int i) {

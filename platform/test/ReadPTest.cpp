@@ -18,6 +18,8 @@ ReadP<int> digit(char c, int v) {
     return platform::ReadPResults<int>{};
   });
 }
+// The parser that binds again, up to a million and one: a million nested binds made as it runs.
+ReadP<int> countUp(int v) { return v == 1'000'001 ? ReadP<int>::pure(v) : ReadP<int>::pure(v + 1).bind(countUp); }
 std::vector<std::pair<int, std::string>> parses(const ReadP<int>& p, std::string_view in) { return platform::readPToS(p, in); }
 
 }  // namespace
@@ -56,13 +58,62 @@ TEST(ReadP, AMillionAlternativesOnASmallStack) {
   });
 }
 
-// Dropping a parser built by a million maps or binds used to free it one call deeper per map.
-TEST(ReadP, DroppingAMillionMapsOnASmallStack) {
+// Dropping a parser built by a million maps or binds used to free it one call deeper per map,
+// and running one went a call deeper per layer. One test per way, so that each is measured
+// alone.
+struct MillionLayers {
+  const char* name;
+  ReadP<int> (*build)();
+};
+class ReadPDepth : public testing::TestWithParam<MillionLayers> {};
+TEST_P(ReadPDepth, RunAndDropOnASmallStack) {
   family_test::onSmallStack([] {
-    ReadP<int> mapped = digit('1', 1), bound = mapped;
-    for (int i = 0; i < 1'000'000; ++i) {
-      mapped = mapped.fmap([](int v) { return v + 1; });
-      bound = bound.bind([](int v) { return ReadP<int>::pure(v); }).filter([](int) { return true; });
-    }
+    const ReadP<int> p = GetParam().build();
+    EXPECT_EQ(parses(p, "1"), (std::vector<std::pair<int, std::string>>{{1'000'001, ""}}));
   });
 }
+constexpr int million = 1'000'000;
+INSTANTIATE_TEST_SUITE_P(
+    ReadP, ReadPDepth,
+    testing::Values(
+        MillionLayers{"fmap",
+                      [] {
+                        ReadP<int> p = digit('1', 1);
+                        for (int i = 0; i < million; ++i) p = p.fmap([](int v) { return v + 1; });
+                        return p;
+                      }},
+        MillionLayers{"bindAndFilter",
+                      [] {
+                        ReadP<int> p = digit('1', 1);
+                        for (int i = 0; i < million / 2; ++i)
+                          p = p.bind([](int v) { return ReadP<int>::pure(v + 2); }).filter([](int) { return true; });
+                        return p;
+                      }},
+        MillionLayers{"pairWith",
+                      [] {
+                        ReadP<int> p = digit('1', 1);
+                        for (int i = 0; i < million / 2; ++i)
+                          p = p.pairWith(ReadP<int>::pure(2)).fmap([](std::pair<int, int> q) { return q.first + q.second; });
+                        return p;
+                      }},
+        MillionLayers{"orElse",
+                      [] {
+                        ReadP<int> p = digit('1', million + 1);
+                        for (int i = 0; i < million; ++i) p = ReadP<int>().orElse(p);
+                        return p;
+                      }},
+        MillionLayers{"bindsThatGiveBinds", [] { return digit('1', 1).bind(countUp); }},
+        MillionLayers{"fmapOfAlt",
+                      [] {
+                        ReadP<int> p = digit('1', 1);
+                        for (int i = 0; i < million / 2; ++i) p = ReadP<int>().alt(p).fmap([](int v) { return v + 2; });
+                        return p;
+                      }},
+        MillionLayers{"bindOfOrElse",
+                      [] {
+                        ReadP<int> p = digit('1', 1);
+                        for (int i = 0; i < million / 2; ++i)
+                          p = ReadP<int>().orElse(p).bind([](int v) { return ReadP<int>::pure(v + 2); });
+                        return p;
+                      }}),
+    [](const testing::TestParamInfo<MillionLayers>& i) { return std::string(i.param.name); });

@@ -97,3 +97,37 @@ TEST(Binary, IntegerFormsAndShortInput) {
   EXPECT_EQ(std::get<2>(shortInput.fromLeft()), "not enough bytes");
   EXPECT_EQ(std::get<0>(shortInput.fromLeft()).toStrict(), platform::ByteString({1, 2, 3}));
 }
+
+// Counts that no writer gives fail with their message: a count of 2^63 or more read as a
+// negative count used to read no bytes, so the Integer decoded as 0 and the list as empty.
+TEST(Binary, CountsNoWriterGivesFail) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto decode = [](const Bytes& in, bool asList) -> std::string {
+    const auto input = platform::LazyByteString::fromStrict(platform::ByteString(in));
+    if (asList) {
+      platform::BinaryGet g(input);
+      try {
+        (void)platform::getBinaryList<std::uint16_t>(g);
+        return "decoded";
+      } catch (const platform::BinaryGetFailure& f) {
+        return f.message;
+      }
+    }
+    auto r = platform::decodeOrFail<Integer>(input);
+    return r.isLeft() ? std::get<2>(r.fromLeft()) : "decoded " + std::get<2>(r.fromRight()).toString();
+  };
+  const struct {
+    const char* name;
+    Bytes in;
+    bool asList;
+    std::string result;
+  } cases[] = {
+      {"Integer, count 2^63", {1, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 7}, false, "negative count"},
+      {"Integer, count 2^64 - 1", {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false, "negative count"},
+      {"Integer, count beyond the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 3, 7, 7}, false, "not enough bytes"},
+      {"Integer, count within the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 2, 1, 1}, false, "decoded 257"},
+      {"list, count 2^63", {0x80, 0, 0, 0, 0, 0, 0, 0}, true, "negative count"},
+      {"list, count beyond the input", {0, 0, 0, 0, 0, 0, 0, 2, 0, 1}, true, "not enough bytes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode(c.in, c.asList), c.result) << c.name;
+}

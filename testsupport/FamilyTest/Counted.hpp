@@ -21,4 +21,14 @@ struct Counted {
   ~Counted() = default;
 };
 
+// A step that adds one and counts how often it is copied, for tests that count the copies a
+// composition of functions makes at two sizes.
+struct CountedInc {
+  static inline long copies = 0;
+  CountedInc() = default;
+  CountedInc(const CountedInc&) { ++copies; }
+  CountedInc(CountedInc&&) noexcept = default;
+  int operator()(int x) const { return x + 1; }
+};
+
 }  // namespace family_test

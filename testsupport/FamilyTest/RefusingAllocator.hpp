@@ -1,9 +1,10 @@
 #pragma once
 // Replaces the global allocation functions of the test executable that includes this header (in
 // exactly one of its files): they forward to malloc and free, count the bytes each thread asks
-// for, and refuse while a thread has asked them to. For tests that drop a structure with every
-// allocation refused (a destructor that needed memory would end the process) and tests that
-// prove a walk linear by counting the bytes it allocates at two sizes.
+// for, and refuse while a thread has asked them to (every request, or those past a number of
+// bytes). For tests that drop a structure with every allocation refused (a destructor that
+// needed memory would end the process), tests that run out of memory part way through a build,
+// and tests that prove a walk linear by counting the bytes it allocates at two sizes.
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -12,22 +13,26 @@ namespace family_test {
 inline thread_local bool refuseAllocations = false;
 inline thread_local std::int64_t refusedAllocations = 0;
 inline thread_local std::int64_t allocatedBytes = 0;
+// The bytes this thread may still ask for before it is refused, or -1 for no limit.
+inline thread_local std::int64_t allocationBudget = -1;
 
 namespace allocator_detail {
 
 inline void* allocate(std::size_t n) noexcept {
-  if (refuseAllocations) {
+  if (refuseAllocations || (allocationBudget >= 0 && static_cast<std::int64_t>(n) > allocationBudget)) {
     ++refusedAllocations;
     return nullptr;
   }
+  if (allocationBudget >= 0) allocationBudget -= static_cast<std::int64_t>(n);
   allocatedBytes += static_cast<std::int64_t>(n);
   return std::malloc(n == 0 ? 1 : n);
 }
 inline void* allocateAligned(std::size_t n, std::align_val_t a) noexcept {
-  if (refuseAllocations) {
+  if (refuseAllocations || (allocationBudget >= 0 && static_cast<std::int64_t>(n) > allocationBudget)) {
     ++refusedAllocations;
     return nullptr;
   }
+  if (allocationBudget >= 0) allocationBudget -= static_cast<std::int64_t>(n);
   allocatedBytes += static_cast<std::int64_t>(n);
   const auto al = static_cast<std::size_t>(a);
   return std::aligned_alloc(al, (n + al - 1) / al * al);
@@ -47,6 +52,21 @@ std::int64_t refusedWhile(F&& f) {
   refuseAllocations = true;
   f();
   refuseAllocations = false;
+  return refusedAllocations;
+}
+// Runs f with this thread's allocations refused once they pass `bytes` in all (freeing gives
+// none back); the number of refused requests.
+template <class F>
+std::int64_t refusedBeyond(std::int64_t bytes, F&& f) {
+  refusedAllocations = 0;
+  allocationBudget = bytes;
+  try {
+    f();
+  } catch (...) {
+    allocationBudget = -1;
+    throw;
+  }
+  allocationBudget = -1;
   return refusedAllocations;
 }
 }  // namespace family_test

@@ -105,7 +105,10 @@ Integer getBinaryInteger(BinaryGet& g) {
   if (tag == 0) return Integer(static_cast<std::int32_t>(g.getWord32be()));
   const std::uint8_t sign = g.getWord8();
   const auto n = static_cast<std::int64_t>(g.getWord64be());
-  if (n <= 0) return Integer(0);  // a list of no bytes
+  // No writer gives a negative count (2^63 or more as read): it fails rather than reading as a
+  // list of no bytes, which made the value 0 out of plainly corrupt input.
+  if (n < 0) g.fail("negative count");
+  if (n == 0) return Integer(0);  // a list of no bytes
   // The bytes are read before anything is built from them, so a count beyond the input
   // fails with "not enough bytes" having held only the input present; a count within the
   // input but beyond Integer's size limit fails with "Integer too large", before any byte

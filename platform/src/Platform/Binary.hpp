@@ -14,7 +14,8 @@
 // Encodings defined here: fixed-width integers big-endian at their width; Integer as byte 0
 // and a 32-bit big-endian value within 32 bits, otherwise byte 1, a sign byte (1 positive,
 // 0xFF negative), an 8-byte big-endian byte count and the magnitude least significant byte
-// first (a count above Integer's limit of 2^29 bytes fails with "Integer too large"); lists (putList) as an 8-byte big-endian count and the elements.
+// first (a count above Integer's limit of 2^29 bytes fails with "Integer too large", a negative
+// one with "negative count"); lists (putList) as an 8-byte big-endian count and the elements.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -93,10 +94,12 @@ void putBinaryList(ByteBuilder& b, R&& xs) {
     for (const T* x : all) BinaryInstance<T>::put(b, *x);
   }
 }
-// The list form: a count, then that many elements (none for a count of zero or less). No
-// room is reserved ahead of the elements, so a huge count costs only the input there is.
+// The list form: a count, then that many elements. A negative count (2^63 or more as read), which
+// no writer gives, fails with "negative count". No room is reserved ahead of the elements, so a
+// huge count costs only the input there is.
 template <Binary T> std::vector<T> getBinaryList(BinaryGet& g) {
   const auto n = static_cast<std::int64_t>(g.getWord64be());
+  if (n < 0) g.fail("negative count");
   std::vector<T> out;
   for (std::int64_t i = 0; i < n; ++i) out.push_back(BinaryInstance<T>::get(g));
   return out;
@@ -115,15 +118,17 @@ using DecodeResult = Either<std::tuple<LazyByteString, std::int64_t, std::string
 
 template <Binary T> DecodeResult<T> decodeOrFail(LazyByteString input) {
   BinaryGet g(std::move(input));
+  std::string message;  // the failure is built after its handler
   try {
     T x = BinaryInstance<T>::get(g);
     return DecodeResult<T>::right({g.remaining(), g.bytesRead(), std::move(x)});
   } catch (BinaryGetFailure& f) {
-    return DecodeResult<T>::left({g.remaining(), g.bytesRead(), std::move(f.message)});
+    message = std::move(f.message);
   } catch (const ArithException& e) {
     // A decoder that builds a value its arithmetic refuses (a zero denominator, an overflow).
-    return DecodeResult<T>::left({g.remaining(), g.bytesRead(), e.what()});
+    message = e.what();
   }
+  return DecodeResult<T>::left({g.remaining(), g.bytesRead(), std::move(message)});
 }
 
 // ---- instances ----

@@ -1,6 +1,8 @@
 #pragma once
 // Complex<T>: a complex number with a real and an imaginary part of any type (the documented
 // `:+`). Only what the unboxed element types need: construction, the two parts and equality.
+#include "Platform/Cxx20.hpp"
+
 #include <compare>
 
 namespace platform {

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -222,34 +223,6 @@ class Seq {
   std::deque<T> d_;
 };
 
-namespace detail {
-// A stack of pointers whose push never throws: a block inside the object, then blocks from the
-// non-throwing allocator; push returns false when a block is refused. For destructors, which
-// must not fail.
-class PathStack {
- public:
-  PathStack() noexcept = default;
-  PathStack(const PathStack&) = delete;
-  PathStack& operator=(const PathStack&) = delete;
-  ~PathStack();
-  bool push(void* p) noexcept {
-    if (size_ == cap_ && !grow()) return false;
-    data_[size_++] = p;
-    return true;
-  }
-  void* top() const noexcept { return data_[size_ - 1]; }
-  void* pop() noexcept { return data_[--size_]; }
-  bool empty() const noexcept { return size_ == 0; }
-
- private:
-  bool grow() noexcept;
-  static constexpr std::size_t inlineSize = 32;
-  void* inline_[inlineSize];
-  void** data_ = inline_;
-  std::size_t size_ = 0;
-  std::size_t cap_ = inlineSize;
-};
-}  // namespace detail
 
 // A rose tree: `Node` of a label and the list of child trees.
 template <class T>
@@ -275,31 +248,39 @@ struct Tree {
     }
     return *this;
   }
-  // Destroys the nodes bottom-up in a loop, always taking the last child: the path down is kept
-  // on a stack that never throws; where it cannot grow, the parent of a node is found again from
-  // the deepest node it holds, so dropping a tree works even when memory is exhausted.
+  // Destroys the nodes in a loop with no allocation, so dropping a tree of any depth takes
+  // constant stack and works when memory is exhausted. The walk takes the last child of the
+  // list it is in: a leaf is removed; a node with children has its list moved out and is
+  // removed, and the list it leaves is parked in the slot it freed (within the list's own
+  // capacity) with a link to the list parked before, to be resumed once the children are gone.
+  // Each node is visited once; a node's label goes before its children's.
   ~Tree() {
     if (subForest.empty()) return;
-    detail::PathStack path;
-    std::size_t unrecorded = 0;  // ancestors of `cur` below path.top() that the stack lacks
-    Tree* cur = this;
+    struct Parked {
+      std::vector<Tree> list;
+      Parked* up;
+    };
+    static_assert(sizeof(Parked) <= sizeof(Tree) && alignof(Parked) <= alignof(Tree));
+    std::vector<Tree> cur = std::move(subForest);
+    Parked* up = nullptr;
     for (;;) {
-      if (!cur->subForest.empty()) {
-        if (unrecorded > 0 || !path.push(cur)) ++unrecorded;
-        cur = &cur->subForest.back();
-        continue;
+      while (!cur.empty()) {
+        Tree& last = cur.back();
+        if (last.subForest.empty()) {
+          cur.pop_back();
+          continue;
+        }
+        std::vector<Tree> kids = std::move(last.subForest);
+        cur.pop_back();
+        Tree* const slot = cur.data() + cur.size();
+        up = ::new (static_cast<void*>(slot)) Parked{std::move(cur), up};
+        cur = std::move(kids);
       }
-      if (cur == this) return;
-      Tree* parent;
-      if (unrecorded == 0) {
-        parent = static_cast<Tree*>(path.pop());
-      } else {
-        parent = static_cast<Tree*>(path.top());
-        for (std::size_t i = 0; i < unrecorded; ++i) parent = &parent->subForest.back();
-        --unrecorded;
-      }
-      parent->subForest.pop_back();  // `cur`, a leaf now
-      cur = parent;
+      if (!up) return;
+      cur = std::move(up->list);
+      Parked* const next = up->up;
+      up->~Parked();
+      up = next;
     }
   }
 

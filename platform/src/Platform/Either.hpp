@@ -7,6 +7,8 @@
 // reader, parser and decoder of the family, and a std::variant<L, R> costs each pair of types
 // some forty functions to instantiate and compile (docs/build.md). Copying, moving and
 // destroying are trivial when they are for both sides.
+#include "Platform/Cxx20.hpp"
+
 #include <compare>
 #include <memory>
 #include <type_traits>

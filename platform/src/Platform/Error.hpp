@@ -1,6 +1,8 @@
 #pragma once
 // Failures shared by the whole family: fatal errors with an optional call stack, the
 // arithmetic exceptions and the UTF-8 decoding exception.
+#include "Platform/Cxx20.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <string>

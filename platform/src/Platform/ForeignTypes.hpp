@@ -5,6 +5,8 @@
 // `CBool` holds its value as an unsigned byte, so any stored byte reads back as a value.
 // The terminal, resource-limit and file-system types are spelled out rather than taken from
 // their headers, whose macros (ECHO, B0, ...) would leak into every user.
+#include "Platform/Cxx20.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <csignal>

@@ -4,6 +4,8 @@
 // <unordered_map>, <array> and the algorithms, about a quarter of a small program's parse.
 // `platform::invoke` is std::invoke (which only <functional> declares): a callable is called
 // directly, a pointer to member through the standard library's own dispatch.
+#include "Platform/Cxx20.hpp"
+
 #include <type_traits>
 #include <utility>
 

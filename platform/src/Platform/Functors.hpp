@@ -1,5 +1,7 @@
 #pragma once
 // The small wrappers over type constructors: Identity, Const and Proxy.
+#include "Platform/Cxx20.hpp"
+
 #include <compare>
 #include <utility>
 

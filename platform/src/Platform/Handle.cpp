@@ -61,6 +61,85 @@ std::size_t bufferedInput(std::FILE* fp) noexcept {
 }
 #endif
 
+// After a failed write or flush: what the stream still holds of the failed output is dropped
+// (the C library would otherwise send it again with the next write), and the error is cleared.
+void dropFailedOutput(std::FILE* fp) noexcept {
+#if defined(__GLIBC__)
+  __fpurge(fp);
+#endif
+  clearerr_unlocked(fp);
+}
+
+#if defined(__GLIBC__)
+constexpr int kStreamUnbuffered = 0x0002;
+constexpr int kStreamLineBuffered = 0x0200;
+#endif
+
+#if defined(__GLIBC__)
+// Copies bytes into a fully buffered stream's buffer, never handing it more than the room it has
+// (nor a whole buffer, so that a stream switching from reading copies it too), and flushes a full
+// buffer, checked: a write that fails loses that block, is reported, and is never sent again.
+bool putThroughBuffer(std::FILE* fp, std::string_view bytes) noexcept {
+  std::size_t off = 0;
+  while (off < bytes.size()) {
+    const std::size_t cap = __fbufsize(fp);
+    std::size_t k = 1;  // no buffer yet: one byte makes it
+    if (cap >= 2) {
+      const std::size_t pending = __fpending(fp);
+      if (pending >= cap) {
+        if (fflush_unlocked(fp) != 0) return false;
+        continue;
+      }
+      k = std::min({bytes.size() - off, cap - pending, cap - 1});
+    }
+    if (fwrite_unlocked(bytes.data() + off, 1, k, fp) != k || ferror_unlocked(fp)) return false;
+    off += k;
+  }
+  return true;
+}
+
+// Flushes what the stream holds, then writes bytes to its descriptor directly.
+bool putPastBuffer(std::FILE* fp, int fd, std::string_view bytes) noexcept {
+  if (fflush_unlocked(fp) != 0) return false;
+  fp->_offset = -1;  // the stream's cached position is stale now: it asks the descriptor again
+  std::size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t k = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      if (k == 0) errno = EIO;
+      return false;
+    }
+    off += static_cast<std::size_t>(k);
+  }
+  return true;
+}
+#endif
+
+// Writes bytes to a stream whose lock the caller holds; false (errno set) when the stream
+// reports a failure. The C library is never given a write larger than its buffer has room for:
+// it then writes directly and, when that write fails, sends the failed block again through its
+// buffer (one byte of it twice) and reports success; its unbuffered and line-buffered paths
+// repeat a failed block too. So a stream over a file descriptor gets a write of a buffer or more,
+// and every write when it is unbuffered or line-buffered, past its buffer (what it holds flushed
+// first); a fully buffered stream gets the rest through its buffer; a stream without a
+// descriptor that is not fully buffered gets one call, checked by its count and error flag.
+bool putBytes(std::FILE* fp, std::string_view bytes) noexcept {
+#if defined(__GLIBC__)
+  const int fd = fileno_unlocked(fp);
+  const bool fullyBuffered = (fp->_flags & (kStreamUnbuffered | kStreamLineBuffered)) == 0;
+  std::size_t cap = __fbufsize(fp);  // 0 while the stream has no buffer yet: one byte makes it
+  if (fd >= 0 && fullyBuffered && cap < 2 && bytes.size() > 1) {
+    if (!putThroughBuffer(fp, bytes.substr(0, 1))) return false;
+    bytes.remove_prefix(1);
+    cap = __fbufsize(fp);
+  }
+  if (fd >= 0 && (!fullyBuffered || (cap >= 2 && bytes.size() >= cap))) return putPastBuffer(fp, fd, bytes);
+  if (fullyBuffered) return putThroughBuffer(fp, bytes);
+#endif
+  return fwrite_unlocked(bytes.data(), 1, bytes.size(), fp) == bytes.size() && !ferror_unlocked(fp);
+}
+
 // Holds a stream's lock for one operation.
 class StreamLock {
  public:
@@ -104,11 +183,12 @@ void Handle::write(std::string_view bytes, const char* operation) const {
     return;
   }
   if (bytes.empty()) return;
-  // One fwrite: the stream's lock makes it atomic against other writers.
+  // Under the stream's lock, so the write is atomic against other writers.
+  StreamLock lock(s.fp);
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), s.fp) != bytes.size()) {
+  if (!putBytes(s.fp, bytes)) {
     const int e = errno;
-    std::clearerr(s.fp);  // report this failure once; later calls report their own
+    dropFailedOutput(s.fp);  // report this failure once; later calls report their own
     errno = e;
     throwIoError(s.name, operation);
   }
@@ -178,10 +258,11 @@ void Handle::flush() const {
     ++s.flushes;
     return;
   }
+  StreamLock lock(s.fp);
   errno = 0;
-  if (std::fflush(s.fp) != 0) {
+  if (fflush_unlocked(s.fp) != 0) {
     const int e = errno;
-    std::clearerr(s.fp);
+    dropFailedOutput(s.fp);
     errno = e;
     throwIoError(s.name, "flush");
   }

@@ -13,6 +13,8 @@
 // own buffering sends it or `flush()` is called. I/O errors throw std::system_error with the
 // errno. Each write call is atomic with respect to the others on the same handle, from any
 // thread.
+#include "Platform/Cxx20.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -56,13 +55,12 @@ void LazyCellBase::publish(State outcome) noexcept {
 }
 
 void LazyCellBase::runChain(LazyCellBase* top) noexcept {
-  // Claimed sources below `top`, innermost last; the first few need no allocation.
-  constexpr std::size_t inlineCount = 16;
-  LazyCellBase* inlineCells[inlineCount];
-  std::vector<LazyCellBase*> more;
-  std::size_t count = 0;
-  auto at = [&](std::size_t i) -> LazyCellBase*& { return i < inlineCount ? inlineCells[i] : more[i - inlineCount]; };
-  for (LazyCellBase* cur = top;;) {
+  // Down the chain: each claimed cell's link to its source is borrowed to hold the cell above
+  // it, so the way back needs no memory of its own (the chain's length is unbounded, and
+  // nothing here may fail for want of memory).
+  LazyCellBase* parent = nullptr;
+  LazyCellBase* cur = top;
+  for (;;) {
     LazyCellBase* src = cur->mapSource();
     if (!src || src->state() != Pending) break;
     // A pending source is not under evaluation on this thread (those are Running), so claim()
@@ -73,28 +71,19 @@ void LazyCellBase::runChain(LazyCellBase* top) noexcept {
     } catch (...) {
     }
     if (!mine) break;
-    src->retain();
-    if (count >= inlineCount) {
-      try {
-        more.push_back(src);
-      } catch (...) {
-        // No room to go deeper: evaluate this source here (its own chain recurses into runChain).
-        src->runClaimed();
-        src->release();
-        break;
-      }
-    } else {
-      inlineCells[count] = src;
-    }
-    ++count;
+    cur->borrowMapSource(parent);
+    parent = cur;
     cur = src;
   }
-  while (count > 0) {
-    LazyCellBase* c = at(--count);
-    c->runClaimed();
-    c->release();
+  // Back up: each cell runs with its source evaluated. A cell stays alive while it runs through
+  // the reference its parent's link counts (the top through its caller's).
+  for (;;) {
+    cur->runClaimed();
+    if (!parent) break;
+    LazyCellBase* const above = parent->returnMapSource(cur);
+    cur = parent;
+    parent = above;
   }
-  top->runClaimed();
 }
 
 namespace {

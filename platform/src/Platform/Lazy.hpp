@@ -74,12 +74,20 @@ class LazyCellBase {
   // Evaluates `top`, which the calling thread has claimed. While the cell being evaluated is a
   // map of a pending source (lazyMap), the source is claimed too, and so on down the chain;
   // then the chain is evaluated from its innermost cell outwards, each cell finding its source
-  // evaluated. A chain of maps of any length is forced in constant stack.
+  // evaluated. A chain of maps of any length is forced in constant stack and with no
+  // allocation: the way back up is kept in the claimed cells' own links to their sources,
+  // reversed on the way down and restored on the way up.
   static void runChain(LazyCellBase* top) noexcept;
 
  protected:
   // For a claimed map cell: the cell of its source. Null for other cells.
   virtual LazyCellBase* mapSource() const noexcept { return nullptr; }
+  // For a claimed map cell, while runChain walks below it: the link to its source is borrowed to
+  // hold `parent`, the cell runChain came from (null for the top), and handed back with
+  // returnMapSource(source), which returns the parent held. The reference the link counts stays
+  // counted meanwhile. Only called on cells whose mapSource() was non-null.
+  virtual void borrowMapSource(LazyCellBase* parent) noexcept { (void)parent; }
+  virtual LazyCellBase* returnMapSource(LazyCellBase* source) noexcept { return source; }
   // Runs the computation of a claimed cell and publishes its value or failure.
   virtual void runClaimed() noexcept {}
 
@@ -150,10 +158,14 @@ class LazyCell : public LazyCellBase {
   virtual void dropThunk() noexcept {}
 
   void runClaimed() noexcept final {
+    std::exception_ptr error;  // the handler only keeps it: the thunk is dropped after it
     try {
       ::new (static_cast<void*>(std::addressof(value_))) T(evaluate());
     } catch (...) {
-      ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::current_exception());
+      error = std::current_exception();
+    }
+    if (error) {
+      ::new (static_cast<void*>(std::addressof(error_))) std::exception_ptr(std::move(error));
       dropThunk();
       publish(Failed);
       return;
@@ -327,6 +339,16 @@ class MapCell final : public LazyCell<B> {
 
  private:
   LazyCellBase* mapSource() const noexcept override { return source_.cell_; }
+  // The borrowed link holds a cell of another type: stored and read back by a round trip of
+  // pointer conversions, never used as a LazyCell<A>.
+  void borrowMapSource(LazyCellBase* parent) noexcept override {
+    source_.cell_ = reinterpret_cast<LazyCell<A>*>(parent);
+  }
+  LazyCellBase* returnMapSource(LazyCellBase* source) noexcept override {
+    LazyCellBase* parent = reinterpret_cast<LazyCellBase*>(source_.cell_);
+    source_.cell_ = static_cast<LazyCell<A>*>(source);
+    return parent;
+  }
   B evaluate() override { return platform::invoke(f_, source_.force()); }
   void dropThunk() noexcept override { destroyParts(); }
   void destroyParts() noexcept {

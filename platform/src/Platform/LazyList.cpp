@@ -20,12 +20,16 @@ class ListCellBase::Evaluation {
     for (;;) {
       ListCellBase* cur = top();
       ListCellBase* other = nullptr;
-      Outcome outcome;
+      Outcome outcome = Outcome::End;
+      std::exception_ptr error;  // handled after the handler, which only keeps it
       try {
         outcome = cur->runStep(other);
       } catch (...) {
+        error = std::current_exception();
+      }
+      if (error) {
         cur->dropThunk();
-        if (fail(std::current_exception())) return;
+        if (fail(std::move(error))) return;
         continue;
       }
       switch (outcome) {
@@ -121,12 +125,16 @@ class ListCellBase::Evaluation {
   // The top cell forwards to `next` (whose reference it now holds).
   bool forward(ListCellBase* next) {
     bool mine = false;
+    std::exception_ptr error;
     try {
       reserve();
       mine = next->claim();
     } catch (...) {
+      error = std::current_exception();
+    }
+    if (error) {
       next->release();
-      return fail(std::current_exception());
+      return fail(std::move(error));
     }
     if (mine) {
       push(next, false);
@@ -146,13 +154,17 @@ class ListCellBase::Evaluation {
   // The computation of `cur` waits for the pending cell `cell`.
   bool demand(ListCellBase* cur, ListCellBase* cell) {
     bool mine = false;
+    std::exception_ptr error;
     try {
       reserve();
       mine = cell->claim();
     } catch (...) {
+      error = std::current_exception();
+    }
+    if (error) {
       // A cell under evaluation on this thread: the computation needs its own outcome.
       cur->dropThunk();
-      return fail(std::current_exception());
+      return fail(std::move(error));
     }
     if (mine) {
       cell->retain();

@@ -109,7 +109,13 @@ template <Monoid X> struct MonadInstance<PairFirstBrand<X>> {
   template <class A, class K>
   static auto bind(const std::pair<X, A>& p, K&& k) {
     auto r = platform::invoke(k, p.second);
-    return detail::ResultOf<K, A>{mappend(p.first, r.first), std::move(r.second)};
+    return detail::ResultOf<K, A>{mappend(p.first, std::move(r.first)), std::move(r.second)};
+  }
+  // An rvalue's log is moved into the <>, so a chain of binds extends one log in place.
+  template <class A, class K>
+  static auto bind(std::pair<X, A>&& p, K&& k) {
+    auto r = platform::invoke(k, std::move(p.second));
+    return detail::ResultOf<K, A>{mappend(std::move(p.first), std::move(r.first)), std::move(r.second)};
   }
 };
 template <> struct MonadInstance<IdentityBrand> {

@@ -464,8 +464,9 @@ constexpr std::uintptr_t stackBudgetCap = 64 * 1024 * 1024;
 
 std::uintptr_t currentFrame() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
-// The lowest frame address the parse may reach: the thread's stack bottom plus a margin,
-// and no more than a fixed budget below the current frame.
+// The lowest frame address the parse may reach: the thread's stack bottom plus a margin (256
+// KiB, or half the stack left if that is less), and no more than a fixed budget below the
+// current frame.
 std::uintptr_t stackLimitHere() {
   const std::uintptr_t here = currentFrame();
   // The thread's stack bottom, looked up once per thread (for the main thread the lookup
@@ -483,7 +484,9 @@ std::uintptr_t stackLimitHere() {
   }();
   std::uintptr_t low = threadStackLow;
   if (low == 0 || low >= here) low = here > (1u << 20) ? here - (1u << 20) : 0;  // unknown: assume 1 MiB
-  std::uintptr_t limit = low + stackMargin;
+  // The margin is at most half of the stack left, so that a thread with a small stack still
+  // parses (to a depth its stack allows).
+  std::uintptr_t limit = low + std::min(stackMargin, (here - low) / 2);
   if (here > stackBudgetCap && limit < here - stackBudgetCap) limit = here - stackBudgetCap;
   return std::min(limit, here);
 }
@@ -500,29 +503,30 @@ ReadState::ReadState(std::string_view input) : input_(input) {
 
 bool ReadState::stackExhausted() const noexcept { return currentFrame() < stackLimit_; }
 
-bool ReadState::extend() {
-  if (finished_) return false;
-  const std::size_t offset = ends_.empty() ? 0 : ends_.back();
+bool ReadState::extend(std::size_t run) {
+  Run& r0 = runs_[run];
+  if (r0.finished) return false;
+  const std::size_t offset = r0.ends.empty() ? r0.start : r0.ends.back();
   auto r = lexAt(input_, offset);
   if (!r) {
-    finished_ = true;
+    r0.finished = true;
     return false;
   }
   Lexeme& l = r->first;
   if (l.kind == Lexeme::Kind::Punc && l.text.size() == 1) {
     const char c = l.text[0];
     if (c == '(' || c == '[' || c == '{') {
-      if (++depth_ > maxReadDepth) {
-        finished_ = true;
+      if (++r0.depth > maxReadDepth) {
+        r0.finished = true;
         return false;
       }
-    } else if ((c == ')' || c == ']' || c == '}') && depth_ > 0) {
-      --depth_;
+    } else if ((c == ')' || c == ']' || c == '}') && r0.depth > 0) {
+      --r0.depth;
     }
   }
-  if (l.kind == Lexeme::Kind::EndOfInput) finished_ = endOfInput_ = true;
-  const std::size_t pos = ends_.size();
-  ends_.push_back(r->second);
+  if (l.kind == Lexeme::Kind::EndOfInput) r0.finished = r0.endOfInput = true;
+  const std::size_t pos = (run << runShift) | r0.ends.size();
+  r0.ends.push_back(r->second);
   Cached& c = cache_[pos % cacheSize];
   c.pos = pos;
   c.lexeme = std::move(l);
@@ -530,15 +534,19 @@ bool ReadState::extend() {
 }
 
 const Lexeme* ReadState::lexemeAt(std::size_t pos) {
-  while (ends_.size() <= pos && extend()) {
+  const std::size_t run = pos >> runShift;
+  std::size_t i = pos & indexMask;
+  while (runs_[run].ends.size() <= i && extend(run)) {
   }
-  if (pos >= ends_.size()) {
-    if (!endOfInput_) return nullptr;
-    pos = ends_.size() - 1;
+  const Run& r0 = runs_[run];
+  if (i >= r0.ends.size()) {
+    if (!r0.endOfInput) return nullptr;
+    i = r0.ends.size() - 1;
+    pos = (run << runShift) | i;
   }
   Cached& c = cache_[pos % cacheSize];
   if (c.pos != pos) {
-    auto r = lexAt(input_, pos == 0 ? 0 : ends_[pos - 1]);
+    auto r = lexAt(input_, i == 0 ? r0.start : r0.ends[i - 1]);
     if (!r) return nullptr;  // cannot happen: this lexeme was lexed before
     c.pos = pos;
     c.lexeme = std::move(r->first);
@@ -547,10 +555,23 @@ const Lexeme* ReadState::lexemeAt(std::size_t pos) {
 }
 
 std::size_t ReadState::restOffset(std::size_t pos) {
-  if (pos == 0) return 0;
+  const std::size_t run = pos >> runShift;
+  const std::size_t i = pos & indexMask;
+  if (i == 0) return runs_[run].start;
   lexemeAt(pos - 1);
-  if (ends_.empty()) return 0;
-  return ends_[std::min(pos, ends_.size()) - 1];
+  const Run& r0 = runs_[run];
+  if (r0.ends.empty()) return r0.start;
+  return r0.ends[std::min(i, r0.ends.size()) - 1];
+}
+
+std::size_t ReadState::positionAt(std::size_t offset) {
+  if (offset == 0) return 0;
+  const auto& ends = runs_[0].ends;
+  if (auto it = std::lower_bound(ends.begin(), ends.end(), offset); it != ends.end() && *it == offset)
+    return static_cast<std::size_t>(it - ends.begin()) + 1;
+  auto [it, added] = runAt_.try_emplace(offset, runs_.size());
+  if (added) runs_.push_back(Run{offset, {}, false, false, 0});
+  return it->second << runShift;
 }
 
 std::string_view ReadState::rest(std::size_t pos) { return input_.substr(restOffset(pos)); }
@@ -573,6 +594,11 @@ class Results {
   Results(Results&& o) noexcept : ops_(o.ops_), p_(std::exchange(o.p_, nullptr)) {}
   Results(const Results&) = delete;
   Results& operator=(const Results&) = delete;
+  Results& operator=(Results&& o) noexcept {
+    std::swap(ops_, o.ops_);
+    std::swap(p_, o.p_);
+    return *this;
+  }
   ~Results() {
     if (p_ != nullptr) ops_->destroy(p_);
   }
@@ -590,80 +616,90 @@ class FailNode final : public ReadNodeBase {
   void runInto(ReadState&, int, std::size_t, void*) const override {}
 };
 
+// Runs n at (d, pos) into out on one explicit stack of tasks over every node that only
+// arranges other parsers: choices (alt, orElse, choice), precedence changes and the steps of
+// sequences (maps, binds, then). Those shapes nested into each other to any depth, either way,
+// run as one loop; the other nodes (lexemes, parentheses, lists, the user's run functions) are
+// called as they are.
+void runArranged(const ReadNodeBase* n, ReadState& s, int d, std::size_t pos, void* out);
+
+// A choice: the parses of every side of a tree of choices, in order, walked on an explicit
+// stack.
 class AltNode final : public ReadNodeBase {
  public:
   AltNode(ReadHandle p, ReadHandle q) : p_(std::move(p)), q_(std::move(q)) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    p_.get()->runInto(s, d, pos, out);
-    q_.get()->runInto(s, d, pos, out);
-  }
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override { runArranged(this, s, d, pos, out); }
 
- private:
   ReadHandle p_, q_;
 };
 
+// A left-biased choice: the parses of the first side of a tree of such choices that has any
+// (the choice is associative), walked on an explicit stack.
 class OrElseNode final : public ReadNodeBase {
  public:
   OrElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops) : p_(std::move(p)), q_(std::move(q)), ops_(ops) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    // The parses of q only when p has none.
-    const std::size_t before = ops_->size(out);
-    p_.get()->runInto(s, d, pos, out);
-    if (ops_->size(out) == before) q_.get()->runInto(s, d, pos, out);
-  }
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override { runArranged(this, s, d, pos, out); }
 
- private:
   ReadHandle p_, q_;
   const ResultOps* ops_;
 };
 
-class ThenNode final : public ReadNodeBase {
+// p, then q from where each parse of p stopped.
+class ThenNode final : public ReadSpineNode {
  public:
-  ThenNode(ReadHandle p, const ResultOps* ops, ReadHandle q) : p_(std::move(p)), ops_(ops), q_(std::move(q)) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    Results r(ops_);
-    p_.get()->runInto(s, d, pos, r.get());
-    const std::size_t n = r.size();
-    for (std::size_t i = 0; i < n; ++i) q_.get()->runInto(s, d, r.position(i), out);
+  ThenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q, const ResultOps* qOps)
+      : ReadSpineNode(std::move(p), pOps, qOps), q_(std::move(q)) {}
+  void follow(ReadState& s, int d, void* from, void* out) const override {
+    const std::size_t n = firstOps_->size(from);
+    for (std::size_t i = 0; i < n; ++i) q_.get()->runInto(s, d, firstOps_->position(from, i), out);
   }
 
- private:
-  ReadHandle p_;
-  const ResultOps* ops_;
   ReadHandle q_;
 };
 
-class PrecNode final : public ReadNodeBase {
+// A run of precedence changes (prec, step, reset) applied in a loop.
+class PrecAdjustNode : public ReadNodeBase {
  public:
-  PrecNode(int n, ReadHandle p) : n_(n), p_(std::move(p)) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    if (d > n_) return;
-    p_.get()->runInto(s, n_, pos, out);
-  }
+  explicit PrecAdjustNode(ReadHandle p) : p_(std::move(p)) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const final { runArranged(this, s, d, pos, out); }
+  // The precedence to run p at, or false for no parse.
+  virtual bool adjust(int& d) const noexcept = 0;
+  ReadHandle p_;
+};
+
+class PrecNode final : public PrecAdjustNode {
+ public:
+  PrecNode(int n, ReadHandle p) : PrecAdjustNode(std::move(p)), n_(n) {}
 
  private:
+  bool adjust(int& d) const noexcept override {
+    if (d > n_) return false;
+    d = n_;
+    return true;
+  }
   int n_;
-  ReadHandle p_;
 };
 
-class StepNode final : public ReadNodeBase {
+class StepNode final : public PrecAdjustNode {
  public:
-  explicit StepNode(ReadHandle p) : p_(std::move(p)) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    p_.get()->runInto(s, d < std::numeric_limits<int>::max() ? d + 1 : d, pos, out);
+  using PrecAdjustNode::PrecAdjustNode;
+
+ private:
+  bool adjust(int& d) const noexcept override {
+    if (d < std::numeric_limits<int>::max()) ++d;
+    return true;
   }
-
- private:
-  ReadHandle p_;
 };
 
-class ResetNode final : public ReadNodeBase {
+class ResetNode final : public PrecAdjustNode {
  public:
-  explicit ResetNode(ReadHandle p) : p_(std::move(p)) {}
-  void runInto(ReadState& s, int, std::size_t pos, void* out) const override { p_.get()->runInto(s, 0, pos, out); }
+  using PrecAdjustNode::PrecAdjustNode;
 
  private:
-  ReadHandle p_;
+  bool adjust(int& d) const noexcept override {
+    d = 0;
+    return true;
+  }
 };
 
 class ParenNode final : public ReadNodeBase {
@@ -756,11 +792,8 @@ class ParensNode final : public ReadNodeBase {
 class ChoiceNode final : public ReadNodeBase {
  public:
   explicit ChoiceNode(std::vector<ReadHandle> ps) : ps_(std::move(ps)) {}
-  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override {
-    for (const auto& p : ps_) p.get()->runInto(s, d, pos, out);
-  }
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const override { runArranged(this, s, d, pos, out); }
 
- private:
   std::vector<ReadHandle> ps_;
 };
 
@@ -840,15 +873,80 @@ class LazyNode final : public ReadNodeBase {
   const ReadHandle& (*target_)();
 };
 
+void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos, void* out) {
+  // Run: run n at (d, pos) into out. Follow: n's first has put its parses into `from`; make
+  // n's parses of them into out. OrElse: run n's second side unless out has grown past `size`.
+  enum class Task : std::uint8_t { Run, Follow, OrElse };
+  struct Work {
+    Task task;
+    const ReadNodeBase* n;
+    int d;
+    std::size_t pos;  // Run, OrElse: where; Follow: unused
+    void* out;
+    std::optional<Results> from;  // Follow: the parses of the step's first
+    std::size_t before = 0;       // OrElse: how many parses out held before the first side ran
+  };
+  std::vector<Work> todo;
+  todo.push_back(Work{Task::Run, root, d, pos, out, std::nullopt});
+  while (!todo.empty()) {
+    Work w = std::move(todo.back());
+    todo.pop_back();
+    if (w.task == Task::OrElse) {
+      const auto* o = static_cast<const OrElseNode*>(w.n);
+      if (o->ops_->size(w.out) != w.before) continue;
+      todo.push_back(Work{Task::Run, o->q_.get(), w.d, w.pos, w.out, std::nullopt});
+      continue;
+    }
+    if (w.task == Task::Follow) {
+      const auto* step = static_cast<const ReadSpineNode*>(w.n);
+      Results& from = *w.from;
+      const std::size_t n = from.size();
+      if (n == 0) continue;
+      if (const auto* t = dynamic_cast<const ThenNode*>(step)) {
+        // q from where each parse stopped, in order.
+        for (std::size_t i = n; i-- > 0;) todo.push_back(Work{Task::Run, t->q_.get(), w.d, from.position(i), w.out, std::nullopt});
+      } else {
+        step->follow(s, w.d, from.get(), w.out);
+      }
+      continue;
+    }
+    const ReadNodeBase* n = w.n;
+    if (const ReadSpineNode* step = n->asSpine()) {
+      Results from(step->firstOps_);
+      void* into = from.get();
+      todo.push_back(Work{Task::Follow, step, w.d, 0, w.out, std::move(from)});
+      todo.push_back(Work{Task::Run, step->first_.get(), w.d, w.pos, into, std::nullopt});
+    } else if (const auto* a = dynamic_cast<const AltNode*>(n)) {
+      todo.push_back(Work{Task::Run, a->q_.get(), w.d, w.pos, w.out, std::nullopt});
+      todo.push_back(Work{Task::Run, a->p_.get(), w.d, w.pos, w.out, std::nullopt});
+    } else if (const auto* o = dynamic_cast<const OrElseNode*>(n)) {
+      // orElse is associative: the first side of a tree of them that has parses.
+      todo.push_back(Work{Task::OrElse, o, w.d, w.pos, w.out, std::nullopt, o->ops_->size(w.out)});
+      todo.push_back(Work{Task::Run, o->p_.get(), w.d, w.pos, w.out, std::nullopt});
+    } else if (const auto* c = dynamic_cast<const ChoiceNode*>(n)) {
+      for (std::size_t i = c->ps_.size(); i-- > 0;) todo.push_back(Work{Task::Run, c->ps_[i].get(), w.d, w.pos, w.out, std::nullopt});
+    } else if (const auto* p = dynamic_cast<const PrecAdjustNode*>(n)) {
+      int e = w.d;
+      if (p->adjust(e)) todo.push_back(Work{Task::Run, p->p_.get(), e, w.pos, w.out, std::nullopt});
+    } else {
+      n->runInto(s, w.d, w.pos, w.out);
+    }
+  }
+}
+
 }  // namespace
+
+// The steps beneath this one, down to the parser that is not a step, run from the bottom up:
+// each step's parses made from all of the parses before it.
+void ReadSpineNode::runInto(ReadState& s, int d, std::size_t pos, void* out) const { runArranged(this, s, d, pos, out); }
 
 const ReadNodeBase* failNode() { return new FailNode(); }
 const ReadNodeBase* altNode(ReadHandle p, ReadHandle q) { return new AltNode(std::move(p), std::move(q)); }
 const ReadNodeBase* orElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops) {
   return new OrElseNode(std::move(p), std::move(q), ops);
 }
-const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q) {
-  return new ThenNode(std::move(p), pOps, std::move(q));
+const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q, const ResultOps* qOps) {
+  return new ThenNode(std::move(p), pOps, std::move(q), qOps);
 }
 const ReadNodeBase* precNode(int n, ReadHandle p) { return new PrecNode(n, std::move(p)); }
 const ReadNodeBase* stepNode(ReadHandle p) { return new StepNode(std::move(p)); }

@@ -44,6 +44,7 @@
 #include "Platform/NonEmpty.hpp"
 #include "Platform/Ratio.hpp"
 #include "Platform/ReadLex.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/ShortByteString.hpp"
 #include "Platform/Text.hpp"
 
@@ -56,39 +57,24 @@ namespace detail {
 // at (precedence d, position pos) to *out, a ReadResults<T> of the parser's value type T, so
 // that the combinators that only pass parses along (precedence, parentheses, choice, lists)
 // are compiled once, in the platform library, over the value-type operations of ResultOps.
-class ReadNodeBase {
+// Nodes are freed through dropNode: a parser built from a chain of any length is dropped in
+// constant stack, without allocating.
+class ReadSpineNode;
+class ReadNodeBase : public SharedNode {
  public:
-  ReadNodeBase() noexcept = default;
+  ReadNodeBase() noexcept : SharedNode(&destroy) {}
   ReadNodeBase(const ReadNodeBase&) = delete;
   ReadNodeBase& operator=(const ReadNodeBase&) = delete;
   virtual ~ReadNodeBase();
   virtual void runInto(ReadState& s, int d, std::size_t pos, void* out) const = 0;
+  // This node as a step of a sequence (a map, a bind, `then`), or null.
+  virtual const ReadSpineNode* asSpine() const noexcept { return nullptr; }
 
  private:
-  friend class ReadHandle;
-  mutable std::atomic<std::size_t> refs_{1};
+  static void destroy(SharedNode* n) noexcept { delete static_cast<ReadNodeBase*>(n); }
 };
 // A counted reference to a node (copies share it).
-class ReadHandle {
- public:
-  ReadHandle() noexcept = default;
-  explicit ReadHandle(const ReadNodeBase* adopt) noexcept : p_(adopt) {}
-  ReadHandle(const ReadHandle& o) noexcept : p_(o.p_) {
-    if (p_ != nullptr) p_->refs_.fetch_add(1, std::memory_order_relaxed);
-  }
-  ReadHandle(ReadHandle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  ReadHandle& operator=(ReadHandle o) noexcept {
-    std::swap(p_, o.p_);
-    return *this;
-  }
-  ~ReadHandle() {
-    if (p_ != nullptr && p_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete p_;
-  }
-  const ReadNodeBase* get() const noexcept { return p_; }
-
- private:
-  const ReadNodeBase* p_ = nullptr;
-};
+using ReadHandle = NodeRef<ReadNodeBase>;
 
 // The operations on ReadResults<T> that the compiled combinators use (one table per T).
 struct ResultOps {
@@ -172,11 +158,67 @@ class ReadFnNode final : public ReadNodeBase {
   F f_;
 };
 
+// A step of a sequence: runs `first`, then works on each of its parses (a map, a bind, the
+// parser after `then`). Steps, choices and precedence changes nested into each other to any
+// depth run on one explicit stack of tasks (compiled once, in Read.cpp), one list of parses
+// per step, not a call deeper per step or per change of kind.
+class ReadSpineNode : public ReadNodeBase {
+ public:
+  ReadSpineNode(ReadHandle first, const ResultOps* firstOps, const ResultOps* ops) noexcept
+      : first_(std::move(first)), firstOps_(firstOps), ops_(ops) {}
+  void runInto(ReadState& s, int d, std::size_t pos, void* out) const final;
+  const ReadSpineNode* asSpine() const noexcept final { return this; }
+  // Appends this step's parses made from each parse of `from` (a ReadResults of first's value
+  // type, owned by the run, so its values may be moved) to out.
+  virtual void follow(ReadState& s, int d, void* from, void* out) const = 0;
+
+  ReadHandle first_;
+  const ResultOps* firstOps_;  // first's value type
+  const ResultOps* ops_;       // this node's value type
+};
+// F(S&&) gives a T (or, when Maybe, an optional T).
+template <class S, class T, class F, bool Maybe>
+class ReadMapNode final : public ReadSpineNode {
+ public:
+  ReadMapNode(ReadHandle p, F f) : ReadSpineNode(std::move(p), &resultOps<S>, &resultOps<T>), f_(std::move(f)) {}
+  void follow(ReadState&, int, void* from, void* out) const override {
+    auto& o = *static_cast<ReadResults<T>*>(out);
+    for (auto& [x, q] : *static_cast<ReadResults<S>*>(from)) {
+      if constexpr (Maybe) {
+        if (auto y = f_(std::move(x))) o.emplace_back(std::move(*y), q);
+      } else {
+        o.emplace_back(f_(std::move(x)), q);
+      }
+    }
+  }
+
+ private:
+  F f_;
+};
+// F(S&&) gives the parser to run where the parse stopped.
+template <class S, class T, class F>
+class ReadBindNode final : public ReadSpineNode {
+ public:
+  ReadBindNode(ReadHandle p, F f) : ReadSpineNode(std::move(p), &resultOps<S>, &resultOps<T>), f_(std::move(f)) {}
+  void follow(ReadState& s, int d, void* from, void* out) const override {
+    for (auto& [x, q] : *static_cast<ReadResults<S>*>(from)) {
+      // A parser that gives parsers that bind further nests a call per bind: no parse when the
+      // stack budget is used up.
+      if (s.stackExhausted()) return;
+      const auto next = f_(std::move(x));
+      next.impl().get()->runInto(s, d, q, out);
+    }
+  }
+
+ private:
+  F f_;
+};
+
 // The compiled combinators (Read.cpp): each returns a new node.
 const ReadNodeBase* failNode();
 const ReadNodeBase* altNode(ReadHandle p, ReadHandle q);
 const ReadNodeBase* orElseNode(ReadHandle p, ReadHandle q, const ResultOps* ops);
-const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q);
+const ReadNodeBase* thenNode(ReadHandle p, const ResultOps* pOps, ReadHandle q, const ResultOps* qOps);
 const ReadNodeBase* precNode(int n, ReadHandle p);
 const ReadNodeBase* stepNode(ReadHandle p);
 const ReadNodeBase* resetNode(ReadHandle p);
@@ -224,24 +266,14 @@ class ReadPrec {
   template <class F>
   auto fmap(F f) const {
     using U = std::decay_t<std::invoke_result_t<F&, T&&>>;
-    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<U> out;
-      for (auto& [x, q] : p.run(s, d, pos)) out.emplace_back(f(std::move(x)), q);
-      return out;
-    });
+    return ReadPrec<U>(detail::AdoptNode{}, new detail::ReadMapNode<T, U, F, false>(node_, std::move(f)));
   }
 
   // mapMaybe: f(x) -> std::optional<U>; the parses where f gives a value.
   template <class F>
   auto mapMaybe(F f) const {
     using U = typename std::decay_t<std::invoke_result_t<F&, T&&>>::value_type;
-    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<U> out;
-      for (auto& [x, q] : p.run(s, d, pos)) {
-        if (auto y = f(std::move(x))) out.emplace_back(std::move(*y), q);
-      }
-      return out;
-    });
+    return ReadPrec<U>(detail::AdoptNode{}, new detail::ReadMapNode<T, U, F, true>(node_, std::move(f)));
   }
 
   // bind: f(x) -> ReadPrec<U>, run where this parser stopped, at the same precedence.
@@ -249,17 +281,13 @@ class ReadPrec {
   auto bind(F f) const {
     using Q = std::decay_t<std::invoke_result_t<F&, T&&>>;
     using U = typename Q::value_type;
-    return ReadPrec<U>([p = *this, f = std::move(f)](ReadState& s, int d, std::size_t pos) {
-      ReadResults<U> out;
-      for (auto& [x, q] : p.run(s, d, pos)) f(std::move(x)).impl().get()->runInto(s, d, q, &out);
-      return out;
-    });
+    return ReadPrec<U>(detail::AdoptNode{}, new detail::ReadBindNode<T, U, F>(node_, std::move(f)));
   }
 
   // then: this parser, then q; q's results.
   template <class U>
   ReadPrec<U> then(ReadPrec<U> q) const {
-    return ReadPrec<U>(detail::AdoptNode{}, detail::thenNode(node_, &detail::resultOps<T>, std::move(q).impl()));
+    return ReadPrec<U>(detail::AdoptNode{}, detail::thenNode(node_, &detail::resultOps<T>, std::move(q).impl(), &detail::resultOps<U>));
   }
 
   // alt (+++): the parses of both.

@@ -90,6 +90,10 @@ class ReadState {
   // The unconsumed input at a position: from the end of the previous lexeme.
   std::string_view rest(std::size_t pos);
   std::size_t restOffset(std::size_t pos);
+  // The position whose unconsumed input starts at byte `offset`, for a parse that ends inside
+  // a lexeme (a number of which only a prefix is read): the text after it is lexed as a run of
+  // lexemes of its own. An offset where a lexeme of the input ends is that lexeme's position.
+  std::size_t positionAt(std::size_t offset);
 
   // True when the parse has used up its stack budget; parsers give no parse then.
   bool stackExhausted() const noexcept;
@@ -113,16 +117,25 @@ class ReadState {
     Lexeme lexeme;
   };
   static constexpr std::size_t cacheSize = 64;
-  bool extend();  // lexes one more lexeme; false at the end or at a lexing error
+  // A run of lexemes from a start offset: the input's own from 0, and one from each offset
+  // inside a lexeme that positionAt was asked for. ends[i] is the offset after lexeme i.
+  // Lexing is deterministic, so a lexeme that has left the cache is lexed again from the end of
+  // the one before it; memory stays one offset per lexeme however long the input.
+  struct Run {
+    std::size_t start = 0;
+    std::vector<std::size_t> ends;
+    bool finished = false;    // no more lexemes: the end of input, or a lexing error
+    bool endOfInput = false;  // the last lexeme is EndOfInput
+    std::size_t depth = 0;
+  };
+  // A position is a run's number above runShift bits and the lexeme's index in the run below.
+  static constexpr unsigned runShift = 40;
+  static constexpr std::size_t indexMask = (std::size_t{1} << runShift) - 1;
+  bool extend(std::size_t run);  // lexes one more lexeme of a run; false at its end or an error
 
   std::string_view input_;
-  // ends_[i] is the offset after lexeme i. Lexing is deterministic, so a lexeme that has left
-  // the cache is lexed again from the end of the one before it; memory stays one offset per
-  // lexeme however long the input.
-  std::vector<std::size_t> ends_;
-  bool finished_ = false;    // no more lexemes: the end of input, or a lexing error
-  bool endOfInput_ = false;  // the last lexeme is EndOfInput
-  std::size_t depth_ = 0;
+  std::vector<Run> runs_{Run{}};
+  std::unordered_map<std::size_t, std::size_t> runAt_;  // the runs after the first, by start
   std::array<Cached, cacheSize> cache_;  // by position modulo cacheSize
   std::uintptr_t stackLimit_ = 0;
   std::unordered_map<Key, std::shared_ptr<void>, KeyHash> memo_;

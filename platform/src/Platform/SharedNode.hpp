@@ -9,8 +9,12 @@
 //     static void destroy(platform::SharedNode* n) noexcept { delete static_cast<Cell*>(n); }
 //   };
 //   platform::retainNode(c);  platform::dropNode(c);
+//   platform::NodeRef<Cell> r(new Cell());   // a counted handle: copies retain, drops release
+#include "Platform/Cxx20.hpp"
+
 #include <atomic>
 #include <cstddef>
+#include <utility>
 
 namespace platform {
 
@@ -49,5 +53,32 @@ inline void dropNode(const SharedNode* n) noexcept {
   }
   detail::freeingSharedNodes = false;
 }
+
+// A counted handle to a node of type N (a SharedNode): copying retains, dropping releases.
+template <class N>
+class NodeRef {
+ public:
+  NodeRef() noexcept = default;
+  // Takes over the reference of a new node.
+  explicit NodeRef(const N* adopt) noexcept : p_(adopt) {}
+  NodeRef(const NodeRef& o) noexcept : p_(o.p_) { retainNode(p_); }
+  NodeRef(NodeRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  NodeRef& operator=(NodeRef o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~NodeRef() { dropNode(p_); }
+  // A new reference to n.
+  static NodeRef share(const N* n) noexcept {
+    retainNode(n);
+    return NodeRef(n);
+  }
+  const N* get() const noexcept { return p_; }
+  const N* operator->() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+ private:
+  const N* p_ = nullptr;
+};
 
 }  // namespace platform

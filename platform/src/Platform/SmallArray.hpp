@@ -15,6 +15,8 @@
 //
 // Reference counts are thread-safe (relaxed increments, acquire-release decrements); the
 // slots of a mutable array are not synchronised, like any other C++ object.
+#include "Platform/Cxx20.hpp"
+
 #include <atomic>
 #include <cassert>
 #include <cstddef>

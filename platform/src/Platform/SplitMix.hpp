@@ -8,6 +8,8 @@
 //
 //   auto g = platform::splitmix::mkSMGen(42);
 //   auto [w, g2] = platform::splitmix::nextWord64(g);
+#include "Platform/Cxx20.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <string>

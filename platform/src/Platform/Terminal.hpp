@@ -2,6 +2,8 @@
 // What terminal control needs of the process and its terminal: the environment, raw
 // (non-canonical, no-echo) standard input for the span of a query, discarding waiting input,
 // reading one byte with a deadline, and the window size.
+#include "Platform/Cxx20.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

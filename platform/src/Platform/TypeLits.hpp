@@ -2,6 +2,8 @@
 // Singleton witnesses of type-level characters, naturals and symbols: SChar<'x'>, SNat<3>,
 // SSymbol<"name">, each a type with exactly one value, which carries its index as `value`.
 // Their equality and order are provided by strayset (Data/Orphans.hpp).
+#include "Platform/Cxx20.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

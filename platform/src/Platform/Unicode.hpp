@@ -1,6 +1,8 @@
 #pragma once
 // Unicode character properties. Categories and case mappings come from ICU; values above
 // U+10FFFF are unassigned and map to themselves.
+#include "Platform/Cxx20.hpp"
+
 #include <cstdint>
 
 namespace platform {

@@ -10,6 +10,8 @@
 //                 installed. A step that throws leaves the content as it was.
 //
 // Both are cheap handles over shared storage: copies denote one cell.
+#include "Platform/Cxx20.hpp"
+
 #include <memory>
 #include <mutex>
 #include <utility>

@@ -17,6 +17,8 @@
 // TVar::read and TVar::write outside a transaction throw FatalError; readTVarIO reads the
 // committed content from anywhere. Commits are serialised by one process-wide lock, which
 // suits the small transactions the family needs (a generator step, a counter).
+#include "Platform/Cxx20.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -1,38 +1,84 @@
 // The nodes of function chains: building, the run loop and the queued free.
 #include "Platform/Functor/Chain.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::chain {
 
-Ref leaf(Step s) { return Ref(new Node(std::move(s))); }
+Ref then(Ref first, Ref second) { return Ref(new Node(std::move(first), std::move(second), Node::Kind::then)); }
 
-Ref then(Ref first, Ref second) { return Ref(new Node(std::move(first), std::move(second))); }
+Ref fork(Ref first, Ref second, Join join) { return Ref(new Fork(std::move(first), std::move(second), std::move(join), Node::Kind::fork)); }
+
+Ref fork(Split split, Ref first, Join join) { return Ref(new SplitFork(std::move(split), std::move(first), std::move(join))); }
+
+namespace {
+// What is left to do, innermost last: run a chain (tag 0), or go on with a fork whose first
+// branch (tag 1) or second branch (tag 2) has just given its result. Nodes are aligned to at
+// least 8, so the tag fits in the pointer's low bits.
+enum Tag : std::uintptr_t { runChain = 0, afterFirst = 1, afterSecond = 2 };
+constexpr std::uintptr_t tagMask = 3;
+}  // namespace
 
 Value run(const Node& root, Value v) {
-  // The second halves still to run, innermost last: the first few on this frame, the rest
-  // (only ever pushed while the frame's are all in use) in a vector.
+  // The work still to do: the first few entries on this frame, the rest (only ever pushed while
+  // the frame's are all in use) in a vector. Forks keep their argument, and then their first
+  // branch's result, in `held`.
   constexpr std::size_t inlineCount = 32;
-  const Node* near[inlineCount];
+  std::uintptr_t near[inlineCount];
   std::size_t top = 0;
-  std::vector<const Node*> far;
+  std::vector<std::uintptr_t> far;
+  std::vector<Value> held;
+  const auto push = [&](const Node* n, Tag t) {
+    const std::uintptr_t e = reinterpret_cast<std::uintptr_t>(n) | t;
+    if (top < inlineCount)
+      near[top++] = e;
+    else
+      far.push_back(e);
+  };
   const Node* n = &root;
   for (;;) {
     while (n->first_) {
-      if (top < inlineCount)
-        near[top++] = n->second_.get();
-      else
-        far.push_back(n->second_.get());
+      if (n->kind_ == Node::Kind::fork) {
+        held.push_back(v);  // the argument, kept for the second branch or the join
+        push(n, afterFirst);
+      } else if (n->kind_ == Node::Kind::split) {
+        std::pair<Value, Value> parts = static_cast<const SplitFork&>(*n).split_(std::move(v));
+        held.push_back(std::move(parts.second));  // kept for the join
+        v = std::move(parts.first);
+        push(n, afterFirst);
+      } else {
+        push(n->second_.get(), runChain);
+      }
       n = n->first_.get();
     }
-    v = n->step_(std::move(v));
-    if (!far.empty()) {
-      n = far.back();
-      far.pop_back();
-    } else if (top > 0) {
-      n = near[--top];
-    } else {
-      return v;
+    v = static_cast<const Leaf&>(*n).call(std::move(v));
+    for (;;) {
+      std::uintptr_t e;
+      if (!far.empty()) {
+        e = far.back();
+        far.pop_back();
+      } else if (top > 0) {
+        e = near[--top];
+      } else {
+        return v;
+      }
+      const Node* m = reinterpret_cast<const Node*>(e & ~tagMask);
+      const auto t = static_cast<Tag>(e & tagMask);
+      if (t == runChain) {
+        n = m;
+        break;
+      }
+      const Fork& f = static_cast<const Fork&>(*m);
+      if (t == afterFirst && f.second_) {
+        std::swap(v, held.back());  // keep the first result, run the second branch on the argument
+        push(m, afterSecond);
+        n = f.second_.get();
+        break;
+      }
+      Value other = std::move(held.back());
+      held.pop_back();
+      v = t == afterFirst ? f.join_(std::move(v), std::move(other)) : f.join_(std::move(other), std::move(v));
     }
   }
 }
@@ -53,7 +99,13 @@ void release(Node* n) noexcept {
   while (waiting) {
     Node* m = waiting;
     waiting = m->next_;
-    delete m;  // releases its halves and whatever its step holds: they queue up behind
+    // releases its halves and whatever its step or join holds: they queue up behind
+    switch (m->kind_) {
+      case Node::Kind::leaf: delete static_cast<Leaf*>(m); break;
+      case Node::Kind::then: delete m; break;
+      case Node::Kind::fork: delete static_cast<Fork*>(m); break;
+      case Node::Kind::split: delete static_cast<SplitFork*>(m); break;
+    }
   }
   freeing = false;
 }

@@ -18,11 +18,15 @@
 //   for (int i = 0; i < 1000000; ++i) f = platform::chain::then<int>(f, [](int x) { return x + 1; });
 //   f(0);  // 1000001, no recursion
 //
-// Values whose type cannot be copied into a box compose as plain nested closures.
+// Forks (`both`, `withArgument`, `splitting`) join two chains that read one argument, so
+// pointwise sums, applications and binds of function wrappers run in the same loop. A value
+// that can only be moved is boxed too; values that can be neither moved nor copied compose
+// as plain nested closures.
 #include <any>
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -36,18 +40,48 @@ template <class T>
 struct Box {
   T v;
 };
+// A value that can only be moved. A box is moved from step to step and never copied (only a
+// fork copies its argument, and forks take copyable arguments only); std::any still asks for a
+// copy constructor, which refuses.
 template <class T>
-inline constexpr bool boxable = std::is_copy_constructible_v<std::remove_cvref_t<T>> && std::is_move_constructible_v<std::remove_cvref_t<T>>;
+struct MoveBox {
+  T v;
+  explicit MoveBox(T&& x) noexcept(std::is_nothrow_move_constructible_v<T>) : v(std::move(x)) {}
+  MoveBox(MoveBox&&) noexcept(std::is_nothrow_move_constructible_v<T>) = default;
+  MoveBox(const MoveBox&) : v(refuse()) {}
+  MoveBox& operator=(MoveBox&&) = default;
+  MoveBox& operator=(const MoveBox&) = delete;
+
+ private:
+  [[noreturn]] static T&& refuse() { throw std::logic_error("platform::chain: a value that cannot be copied was copied"); }
+};
+template <class T>
+using BoxOf = std::conditional_t<std::is_copy_constructible_v<T>, Box<T>, MoveBox<T>>;
+// A T can be boxed: moved into a box, or copied where it is passed by reference.
+template <class T>
+inline constexpr bool boxable =
+    std::is_move_constructible_v<std::remove_cvref_t<T>> && (std::is_copy_constructible_v<std::remove_cvref_t<T>> || !std::is_lvalue_reference_v<T>);
+template <class T>
+inline constexpr bool copyable = boxable<T> && std::is_copy_constructible_v<std::remove_cvref_t<T>>;
 template <class T>
 Value box(T&& v) {
-  return Value(Box<std::remove_cvref_t<T>>{std::forward<T>(v)});
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_copy_constructible_v<U>)
+    return Value(Box<U>{std::forward<T>(v)});
+  else
+    return Value(MoveBox<U>(std::forward<T>(v)));
 }
 template <class T>
 std::remove_cvref_t<T> take(Value& v) {
-  return std::move(std::any_cast<Box<std::remove_cvref_t<T>>&>(v).v);
+  using U = std::remove_cvref_t<T>;
+  return std::move(std::any_cast<BoxOf<U>&>(v).v);
 }
 
 using Step = std::function<Value(Value)>;
+// Joins the results of a fork's two branches (or its first branch and its argument).
+using Join = std::function<Value(Value, Value)>;
+// Divides a fork's argument into what its first branch reads and what waits for the join.
+using Split = std::function<std::pair<Value, Value>(Value)>;
 
 // ---- The shared tree --------------------------------------------------------------------------
 class Node;
@@ -66,39 +100,95 @@ class Ref {
   explicit operator bool() const noexcept { return p_ != nullptr; }
 
  private:
-  friend Ref leaf(Step s);
+  template <class S>
+  friend Ref leaf(S s);
   friend Ref then(Ref first, Ref second);
+  friend Ref fork(Ref first, Ref second, Join join);
+  friend Ref fork(Split split, Ref first, Join join);
   explicit Ref(Node* p) noexcept : p_(p) {}
   Node* p_ = nullptr;
 };
 
-// One step, or the composition of two chains (first, then second).
+// One step (a Leaf); the composition of two chains (first, then second); or a Fork, which runs
+// both chains on copies of one argument (first, then second) and joins their results. A fork
+// with no second chain joins its first chain's result with the argument itself.
 class Node {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
- private:
-  friend class Ref;
-  friend Ref leaf(Step s);
-  friend Ref then(Ref first, Ref second);
-  friend Value run(const Node& root, Value v);
-  friend void release(Node* n) noexcept;
-  explicit Node(Step s) : step_(std::move(s)) {}
-  Node(Ref first, Ref second) noexcept : first_(std::move(first)), second_(std::move(second)) {}
+ protected:
+  enum class Kind : unsigned char { leaf, then, fork, split };
+  Node(Ref first, Ref second, Kind kind) noexcept : first_(std::move(first)), second_(std::move(second)), kind_(kind) {}
   ~Node() = default;
 
+ private:
+  friend class Ref;
+  friend Ref then(Ref first, Ref second);
+  friend Ref fork(Ref first, Ref second, Join join);
+  friend Ref fork(Split split, Ref first, Join join);
+  friend Value run(const Node& root, Value v);
+  friend void release(Node* n) noexcept;
+
   std::atomic<std::size_t> refs_{1};
-  Step step_;
   Ref first_, second_;
   Node* next_ = nullptr;  // the thread's list of nodes waiting to be freed
+  Kind kind_;
+};
+class Leaf : public Node {
+ public:
+  virtual Value call(Value v) const = 0;
+
+ protected:
+  Leaf() noexcept : Node(Ref(), Ref(), Kind::leaf) {}
+  virtual ~Leaf() = default;
+
+ private:
+  friend void release(Node* n) noexcept;
+};
+// A leaf holding its step s (a callable from Value to Value) in place.
+template <class S>
+class StepOf final : public Leaf {
+  template <class T>
+  friend Ref leaf(T s);
+  explicit StepOf(S s) : s_(std::move(s)) {}
+  Value call(Value v) const override { return s_(std::move(v)); }
+  S s_;
+};
+class Fork : public Node {
+  friend Ref fork(Ref first, Ref second, Join join);
+  friend Value run(const Node& root, Value v);
+  friend void release(Node* n) noexcept;
+
+ protected:
+  Fork(Ref first, Ref second, Join join, Kind kind) noexcept : Node(std::move(first), std::move(second), kind), join_(std::move(join)) {}
+  ~Fork() = default;
+
+ private:
+  Join join_;
+};
+// A fork whose first branch reads part of the argument, the rest kept for the join.
+class SplitFork final : public Fork {
+  friend Ref fork(Split split, Ref first, Join join);
+  friend Value run(const Node& root, Value v);
+  friend void release(Node* n) noexcept;
+  SplitFork(Split split, Ref first, Join join) noexcept : Fork(std::move(first), Ref(), std::move(join), Kind::split), split_(std::move(split)) {}
+  ~SplitFork() = default;
+  Split split_;
 };
 
-// A chain of one step.
-Ref leaf(Step s);
+// A chain of one step, s a callable from Value to Value.
+template <class S>
+Ref leaf(S s) {
+  return Ref(new StepOf<S>(std::move(s)));
+}
 // first, then second.
 Ref then(Ref first, Ref second);
-// The chain applied to v.
+// join(first(a), second(a)), or join(first(a), a) when second is null.
+Ref fork(Ref first, Ref second, Join join);
+// join(first(x), rest) where (x, rest) = split(a).
+Ref fork(Split split, Ref first, Join join);
+// The chain applied to v, in a loop: no call nests for the chain's layers.
 Value run(const Node& root, Value v);
 
 inline Ref::Ref(const Ref& o) noexcept : p_(o.p_) {
@@ -160,7 +250,7 @@ struct Fn {
 
 // The step that applies h to an A and boxes its B.
 template <class A, class B, class H>
-Step step(H h) {
+auto step(H h) {
   return [h = std::move(h)](Value v) -> Value { return chain::box(B(platform::invoke(h, chain::take<A>(v)))); };
 }
 
@@ -271,6 +361,59 @@ std::function<B(A)> flat(std::function<B(A)> f) {
     return chain::function<A, B>(chain::of(std::move(f)));
   } else {
     return f;
+  }
+}
+
+// join(f(a), g(a)), f and g each run on a copy of a, f first. Running a tree of forks is the run
+// loop's too, so a million pointwise sums or applications nested either way run in constant
+// stack.
+template <class R, class A, class B, class C, class J>
+std::function<R(A)> both(std::function<B(A)> f, std::function<C(A)> g, J join) {
+  if constexpr (copyable<A> && boxable<B> && boxable<C> && boxable<R>) {
+    return chain::function<A, R>(chain::fork(chain::of(std::move(f)), chain::of(std::move(g)), [j = std::move(join)](Value x, Value y) -> Value {
+      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<C>(y))));
+    }));
+  } else {
+    return [f = std::move(f), g = std::move(g), j = std::move(join)](A a) -> R {
+      B x = f(a);
+      return R(platform::invoke(j, std::move(x), g(std::forward<A>(a))));
+    };
+  }
+}
+// join(f(a), a), f run on a copy of a: a bind that reads the argument again after the chain
+// beneath it.
+template <class R, class A, class B, class J>
+std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
+  using A0 = std::remove_cvref_t<A>;
+  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+    return chain::function<A, R>(chain::fork(chain::of(std::move(f)), Ref(), [j = std::move(join)](Value x, Value a) -> Value {
+      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<A0>(a))));
+    }));
+  } else {
+    return [f = std::move(f), j = std::move(join)](A a) -> R {
+      B x = f(a);
+      return R(platform::invoke(j, std::move(x), std::forward<A>(a)));
+    };
+  }
+}
+
+// join(f(x), rest) where (x, rest) = split(a): f runs on one part of the argument while the
+// rest waits, nothing copied (a state passed from one action to the next beside a result).
+template <class R, class A, class X, class Rest, class B, class S, class J>
+std::function<R(A)> splitting(S split, std::function<B(X)> f, J join) {
+  if constexpr (boxable<A> && boxable<X> && boxable<Rest> && boxable<B> && boxable<R>) {
+    return chain::function<A, R>(chain::fork(
+        [s = std::move(split)](Value a) -> std::pair<Value, Value> {
+          std::pair<X, Rest> p = platform::invoke(s, chain::take<A>(a));
+          return {chain::box(std::move(p.first)), chain::box(std::move(p.second))};
+        },
+        chain::of(std::move(f)), [j = std::move(join)](Value x, Value rest) -> Value { return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<Rest>(rest)))); }));
+  } else {
+    return [s = std::move(split), f = std::move(f), j = std::move(join)](A a) -> R {
+      std::pair<X, Rest> p = platform::invoke(s, std::forward<A>(a));
+      B x = f(std::move(p.first));
+      return R(platform::invoke(j, std::move(x), std::move(p.second)));
+    };
   }
 }
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -207,7 +208,8 @@ void listLayer(const Apply<F, N>& layer, Push&& push) {
 // listed at that place (an F that applies its function later, or visits its subterms in
 // another order) gets nothing from `take`, and its caller computes it afresh from `h`. Once a
 // subterm's result makes `stops` true (a failure that absorbs every later effect), the walk
-// enters none of its later siblings: F's operation asks for none of them.
+// enters none of its later siblings: F's operation asks for none of them. A node whose own
+// value makes `stops` true is entered without its subterms.
 template <class N, class V, class R, class H>
 struct LayerWalk {
   explicit LayerWalk(const H& fn) : h(fn) {}
@@ -216,11 +218,11 @@ struct LayerWalk {
   template <class Visit, class List, class Build, class Stops>
   R run(const N& root, Visit&& visit, List&& list, Build&& build, Stops&& stops) {
     kids.push_back(root);
-    enter(0, visit, list);
+    enter(0, visit, list, stops);
     for (;;) {
       Frame& fr = frames.back();
       if (fr.next < fr.end) {
-        enter(fr.next++, visit, list);
+        enter(fr.next++, visit, list, stops);
         continue;
       }
       const N& node = kids[fr.self];
@@ -266,11 +268,12 @@ struct LayerWalk {
     std::optional<R> result;
     const void* id;
   };
-  template <class Visit, class List>
-  void enter(std::size_t self, Visit& visit, List& list) {
+  // A node whose own value makes `stops` true lists no subterms: nothing after it is entered.
+  template <class Visit, class List, class Stops>
+  void enter(std::size_t self, Visit& visit, List& list, Stops& stops) {
     std::optional<V> own = visit(kids[self]);
     const std::size_t first = kids.size();
-    list(kids[self], [this](const N& c) { kids.push_back(c); });
+    if (!(own && stops(*own))) list(kids[self], [this](const N& c) { kids.push_back(c); });
     frames.push_back(Frame{std::move(own), self, first, first, kids.size()});
   }
   // A walk as deep as the structure grows by blocks, never moving what it holds.
@@ -472,6 +475,11 @@ auto traverseCofree(const Fn& f, const Cofree<F, A>& t) -> Apply<TraverseBrand<F
   return w->run(t, [&w](const T& n) { return std::optional<V>(platform::invoke(w->h, n.extract())); },
                 [](const T& n, auto push) { listLayer<F>(n.unwrap(), push); },
                 [&w](const T& n, std::optional<V> own, std::size_t token) -> Out {
+                  // A failing value absorbs its subtrees' effects, which are never asked for; it
+                  // holds no value, so the node is never built.
+                  if (shortCircuits(*own))
+                    return Out(platform::fmap([](const B&) -> R { throw std::logic_error("traverse: a failure holding a value"); },
+                                              std::move(*own)));
                   auto child = [w, token](const T& c) -> Out {
                     if (auto r = w->take(token, c)) return std::move(*r);
                     return traverseCofree<NonEmpty>(w->h, c);

@@ -2,9 +2,10 @@
 // Functions from a fixed argument type E as a functor: the brand FunctionBrand<E> of
 // std::function<A(E)>; fmap composes after the function. Functions into a semigroup are a
 // semigroup pointwise ((f <> g)(e) = f(e) <> g(e)), into a monoid a monoid (mempty ignores its
-// argument and gives the result type's mempty). A mapped function is a chain (Functor/Chain.hpp):
-// fmap adds a step and shares the steps beneath, so a million maps build, run and drop in
-// linear time and constant stack.
+// argument and gives the result type's mempty). A mapped function, and a pointwise sum, is a
+// chain (Functor/Chain.hpp): fmap adds a step, and <> a fork, sharing what is beneath, so a
+// million maps or sums (mconcat of a million functions) build, run and drop in linear time
+// and constant stack.
 #include <memory>
 #include <utility>
 
@@ -44,12 +45,10 @@ struct FunctorInstance<FunctionBrand<E>> {
 
 template <Semigroup B, class E>
 struct SemigroupInstance<std::function<B(E)>> {
-  // One shared node: appending to a sum copies none of the functions already in it.
+  // A fork of the chain (Functor/Chain.hpp): appending to a sum copies none of the functions
+  // already in it, and running a sum of any depth is the chain's loop (f runs first).
   static std::function<B(E)> sappend(std::function<B(E)> f, std::function<B(E)> g) {
-    return chain::shared<E, B>([f = std::move(f), g = std::move(g)](E e) {
-      B x = f(e);
-      return platform::sappend(std::move(x), g(std::move(e)));
-    });
+    return chain::both<B>(std::move(f), std::move(g), [](B x, B y) { return platform::sappend(std::move(x), std::move(y)); });
   }
 };
 template <Monoid B, class E>

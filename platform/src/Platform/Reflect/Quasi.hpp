@@ -35,13 +35,15 @@ class Quasi {
 };
 
 // qRecover(handler, action): the action's result, or the handler's when the action fails.
+// The handler runs after the failure's exception is gone, so nested recoveries keep no
+// exception alive per level.
 template <class H, class A>
 auto qRecover(H&& handler, A&& action) -> decltype(action()) {
   try {
     return action();
   } catch (const QFailure&) {
-    return handler();
   }
+  return handler();
 }
 
 class DeclEnv : public Quasi {

@@ -281,6 +281,7 @@ void pushBinderItems(const std::vector<TyVarBndr<Flag>>& bs, std::vector<Item>& 
 }
 
 void runShow(std::vector<Item>& items, std::string& out) {
+  std::vector<Item> parts;  // one node's parts in output order, reused from node to node
   while (!items.empty()) {
     Item it = std::move(items.back());
     items.pop_back();
@@ -291,7 +292,7 @@ void runShow(std::vector<Item>& items, std::string& out) {
     const Type& t = *it.type;
     const TypeNode& n = t.node();
     bool fields = true;
-    std::vector<Item> parts;  // in output order
+    parts.clear();
     switch (n.tag) {
       case TypeTag::ArrowT: case TypeTag::EqualityT: case TypeTag::ListT: case TypeTag::StarT:
       case TypeTag::ConstraintT: case TypeTag::WildCardT: case TypeTag::PromotedConsT: case TypeTag::PromotedNilT:
@@ -338,8 +339,8 @@ void runShow(std::vector<Item>& items, std::string& out) {
       case TypeTag::ForallT: case TypeTag::ForallVisT: {
         parts.push_back({nullptr, 0, " "});
         std::vector<Item> bs;
-        if (n.tag == TypeTag::ForallT) pushBinderItems(n.specBinders, bs);
-        else pushBinderItems(n.unitBinders, bs);
+        if (n.tag == TypeTag::ForallT) pushBinderItems(n.specBinders.get(), bs);
+        else pushBinderItems(n.unitBinders.get(), bs);
         parts.insert(parts.end(), bs.rbegin(), bs.rend());
         parts.push_back({nullptr, 0, " "});
         if (n.tag == TypeTag::ForallT) {
@@ -399,6 +400,7 @@ void showsPrec(int d, const TyVarBndr<Specificity>& b, std::string& out) {
 std::string pprint(const Type& t) {
   std::string out;
   std::vector<Item> items{{&t, 0, ""}};
+  std::vector<Item> parts;  // one node's parts in output order, reused from node to node
   while (!items.empty()) {
     Item it = std::move(items.back());
     items.pop_back();
@@ -407,7 +409,7 @@ std::string pprint(const Type& t) {
       continue;
     }
     const TypeNode& n = it.type->node();
-    std::vector<Item> parts;
+    parts.clear();
     int level = 3;  // the level at which this form needs no parentheses
     auto isArrowApp = [&](const TypeNode& x) {
       return x.tag == TypeTag::AppT && x.kids[0].tag() == TypeTag::AppT &&
@@ -475,7 +477,7 @@ std::string pprint(const Type& t) {
         break;
       case TypeTag::ImplicitParamT:
         level = 0;
-        parts.push_back({nullptr, 0, "?" + n.text + " :: "});
+        parts.push_back({nullptr, 0, "?" + n.text.get() + " :: "});
         parts.push_back({&n.kids[0], 0, ""});
         break;
       case TypeTag::ForallT: case TypeTag::ForallVisT: {
@@ -492,8 +494,8 @@ std::string pprint(const Type& t) {
             }
           }
         };
-        if (n.tag == TypeTag::ForallT) addBinders(n.specBinders);
-        else addBinders(n.unitBinders);
+        if (n.tag == TypeTag::ForallT) addBinders(n.specBinders.get());
+        else addBinders(n.unitBinders.get());
         parts.push_back({nullptr, 0, n.tag == TypeTag::ForallT ? " . " : " -> "});
         if (n.tag == TypeTag::ForallT && n.kids.size() > 1) {
           parts.push_back({nullptr, 0, "("});

@@ -99,14 +99,59 @@ class Type {
 using Pred = Type;
 using Kind = Type;
 
+// A field that most nodes leave empty (the binders of the two foralls, the text of a string
+// literal or an implicit parameter), held behind one pointer that stays null while it is
+// empty, so that the nodes of the common kinds (applications, variables, constructors) carry
+// one word for it. Reads see the value as a const T&; writes go through assignment or mut().
+template <class T>
+class RareField {
+ public:
+  RareField() noexcept = default;
+  RareField(const RareField& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  RareField(RareField&&) noexcept = default;
+  RareField& operator=(const RareField& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  RareField& operator=(RareField&&) noexcept = default;
+  RareField& operator=(T v) {
+    if (v.empty()) p_.reset();
+    else p_ = std::make_unique<T>(std::move(v));
+    return *this;
+  }
+  const T& get() const noexcept { return p_ ? *p_ : none(); }
+  operator const T&() const noexcept { return get(); }
+  T& mut() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  auto begin() const noexcept { return get().begin(); }
+  auto end() const noexcept { return get().end(); }
+  std::size_t size() const noexcept { return get().size(); }
+  bool empty() const noexcept { return get().empty(); }
+  decltype(auto) operator[](std::size_t i) const { return get()[i]; }
+  template <class X>
+  void push_back(X&& x) {
+    mut().push_back(std::forward<X>(x));
+  }
+  friend bool operator==(const RareField& a, const RareField& b) { return a.get() == b.get(); }
+
+ private:
+  static const T& none() noexcept {
+    static const T empty;
+    return empty;
+  }
+  std::unique_ptr<T> p_;
+};
+
 struct TypeNode {
   TypeTag tag;
   Name name;
   std::vector<Type> kids;  // components in order; ForallT: context..., body
-  std::vector<TyVarBndr<Specificity>> specBinders;
-  std::vector<TyVarBndr<Unit>> unitBinders;
+  RareField<std::vector<TyVarBndr<Specificity>>> specBinders;
+  RareField<std::vector<TyVarBndr<Unit>>> unitBinders;
   std::int64_t number = 0;
-  std::string text;
+  RareField<std::string> text;
   // Links the children held only here in front of `pending` (through their nextReleased), so
   // that a destructor can free a deep tree from a loop without allocating.
   void releaseInto(std::shared_ptr<TypeNode>& pending);
