@@ -5,8 +5,8 @@
 // A map is a handle to an immutable node (or null for the empty map). Nodes are reference
 // counted with atomic counts; copies of a map share the node, untouched subtrees are shared
 // between versions, and an update rebuilds only the path from the root to the changed node.
-// Nodes are written in place only when the writer holds the only reference to them and to
-// their child array (the bulk builders, and the point writers given a map by rvalue), so
+// Nodes are written in place only when the writer holds the only reference to them (the bulk
+// builders, and the point writers given a map by rvalue), so
 // maps may be read and copied from any number of threads at once.
 //
 // The node layout is an interface: other libraries build and match nodes through the
@@ -17,9 +17,11 @@
 #include <atomic>
 #include <bit>
 #include <cassert>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <iterator>
@@ -135,6 +137,7 @@ template <class A>
 }
 
 template <class K, class V> class HashMap;
+template <class K, class V> class ChildrenView;
 template <class K, class V> struct Ops;
 
 // Brands of the map over its values (key fixed) and over both arguments.
@@ -174,9 +177,9 @@ struct CompactLeafNode : NodeHeader {
   Leaf<K, V> pair;
 };
 // A pair kept in its parent's block. A BitmapIndexed or Full node's block holds, after its
-// child slots, the records of those children that are Leaf nodes; the child's slot is then a
-// tagged handle to its record instead of a pointer to a node of its own, so such a pair costs
-// no allocation and no reference count, and a lookup reaches it without leaving the block.
+// subtree handles, the records of those children that are Leaf nodes, addressed by their rank
+// in the records' bitmap, so such a pair costs no allocation, no reference count and no slot,
+// and a lookup reaches it without leaving the block.
 // The record of an integer key leaves the hash word out (it is the key's own hash; a Leaf
 // with another word stays a node of its own).
 template <class K, class V, bool = hashIsKey<K>>
@@ -188,10 +191,10 @@ template <class K, class V>
 struct alignas(8) InlineLeaf<K, V, true> {
   Leaf<K, V> pair;
 };
-// The handle of a record: its address with bit 0 set, and the distance from its block's
-// start, in 8-byte units, in bits 48-63 (the platforms' user addresses fit in 48 bits). A copy
-// of the handle outside the block is a counted reference to the block; the slot in the block
-// itself is not counted.
+// The handle of a record, as the children views hand it out: its address with bit 0 set, and
+// the distance from its block's start, in 8-byte units, in bits 48-63 (the platforms' user
+// addresses fit in 48 bits). A copy of the handle is a counted reference to the block; inside
+// a view it is not counted.
 inline constexpr std::uintptr_t inlineBit = 1;
 inline constexpr std::uintptr_t inlineAddressMask = (std::uintptr_t{1} << 48) - 2;
 inline bool isInline(const NodeHeader* p) noexcept { return (reinterpret_cast<std::uintptr_t>(p) & inlineBit) != 0; }
@@ -221,17 +224,36 @@ struct LeafView {
   Hash hash;
   const Leaf<K, V>& pair;
 };
-// The fields of the other node kinds. Such a node is an array allocation (array::detail::Block)
-// whose spare word holds the bitmap (BitmapIndexed) or the hash (Collision); these views read
-// them without touching the reference count.
+// The children of a BitmapIndexed or Full node in bitmap order, as the trie's walks read them:
+// uncounted handles (a subtree's pointer, a record's tagged handle) written into the view
+// itself, so the view is valid while the node lives and touches no reference count. Copying
+// one of its handles (a `HashMap` made from `view[i]`) is a counted reference as usual.
+template <class K, class V>
+class BranchView : public ArrayView<HashMap<K, V>> {
+ public:
+  explicit BranchView(const HashMap<K, V>& t) noexcept;
+  BranchView(const BranchView& o) noexcept : ArrayView<HashMap<K, V>>(o) {
+    std::memcpy(buf_, o.buf_, sizeof buf_);
+    if (o.data_ == o.own()) this->data_ = own();
+  }
+  BranchView& operator=(const BranchView&) = delete;
+
+ private:
+  const HashMap<K, V>* own() const noexcept { return reinterpret_cast<const HashMap<K, V>*>(buf_); }
+  alignas(8) unsigned char buf_[32 * sizeof(void*)];
+};
+// The fields of the other node kinds, read without touching a reference count. A
+// BitmapIndexed or Full node's block holds a bitmap of the positions that are pairs (records)
+// and one of those that are subtrees, then the records, then the subtrees; a Collision's block
+// keeps its hash word in the header and its pairs after it.
 template <class K, class V>
 struct BitmapNode {
   Bitmap bitmap;
-  ArrayView<HashMap<K, V>> children;
+  BranchView<K, V> children;
 };
 template <class K, class V>
 struct FullNode {
-  ArrayView<HashMap<K, V>> children;
+  BranchView<K, V> children;
 };
 template <class K, class V>
 struct CollisionNode {
@@ -408,10 +430,14 @@ class HashMapIterator {
   friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.cur_ == b.cur_; }
 
  private:
+  // A branch being walked: the positions still to visit (or, for a raw node, the slot count
+  // and the next slot).
   struct Frame {
-    const Map* slots;
+    const detail::Block* b;
+    std::uint32_t rest;
     std::uint32_t next;
-    std::uint32_t count;
+    bool raw;
+    bool done() const noexcept { return raw ? next == rest : rest == 0; }
   };
   static constexpr int maxDepth = 16;
   // The first pair at or after node n (null: after the current frames' last visited child).
@@ -488,12 +514,12 @@ class HashMap {
   // BitmapIndexed: the bitmap.
   Bitmap bitmap() const {
     if (kind() != Kind::BitmapIndexed) nodeKindError("BitmapIndexed");
-    return block()->word;
+    return branchBitmap();
   }
-  // BitmapIndexed or Full: the child array (a reference to the node's own allocation).
-  Children children() const {
+  // BitmapIndexed or Full: the children in bitmap order (a view that holds the node).
+  ChildrenView<K, V> children() const {
     if (kind() != Kind::BitmapIndexed && kind() != Kind::Full) nodeKindError("BitmapIndexed or Full");
-    return Children(array::detail::Adopt{}, block());
+    return ChildrenView<K, V>(*this);
   }
   // Leaf or Collision: the stored hash word.
   Hash hash() const {
@@ -530,8 +556,70 @@ class HashMap {
 
  private:
   friend struct Ops<K, V>;
+  friend class detail::BranchView<K, V>;
+  friend class HashMapIterator<K, V>;
   explicit HashMap(detail::NodeHeader* p) noexcept : p_(p) {}
 
+  // ---- Branch blocks ----
+  // A BitmapIndexed or Full node is one allocation: the 16-byte header (reference count; tag,
+  // record capacity and subtree capacity; the word holding the subtrees' bitmap in its low half
+  // and the records' in its high half), then room for subCap subtree handles, then room for
+  // recCap records. Subtrees and records are addressed by their rank in their own bitmap, so a
+  // lookup's step into a subtree reads the header word and the handle and nothing else. A node
+  // that the unchecked factories give a shape this layout cannot hold (a bitmap that does not
+  // count its children, or Empty children) keeps the given bitmap and its children as one slot
+  // array instead (the raw flag); only `valid`, the node API and destruction ever see such a
+  // node, so a subtree handle of any other node is never null.
+ public:
+  using Rec = detail::InlineLeaf<K, V>;
+  static constexpr bool inlinePairs = detail::inlinePairs<K, V>;
+  static constexpr std::uint8_t rawFlag = 0x10;
+  static constexpr std::size_t subtreesBase = sizeof(detail::Block);
+  static std::uint32_t recBits(const detail::Block* b) noexcept { return static_cast<std::uint32_t>(b->word >> 32); }
+  static std::uint32_t subBits(const detail::Block* b) noexcept { return static_cast<std::uint32_t>(b->word); }
+  static std::uint32_t recCap(const detail::Block* b) noexcept { return (b->meta >> 8) & 0xFFU; }
+  static std::uint32_t subCap(const detail::Block* b) noexcept { return (b->meta >> 16) & 0xFFU; }
+  static bool isRaw(const detail::Block* b) noexcept { return (b->tag() & rawFlag) != 0; }
+  static constexpr std::size_t recordsAt(std::size_t ns) noexcept {
+    return (subtreesBase + ns * sizeof(HashMap) + alignof(Rec) - 1) / alignof(Rec) * alignof(Rec);
+  }
+  static HashMap* subs(const detail::Block* b) noexcept {
+    return reinterpret_cast<HashMap*>(reinterpret_cast<std::byte*>(const_cast<detail::Block*>(b)) + subtreesBase);
+  }
+  static Rec* recs(const detail::Block* b) noexcept {
+    return reinterpret_cast<Rec*>(reinterpret_cast<std::byte*>(const_cast<detail::Block*>(b)) + recordsAt(subCap(b)));
+  }
+  static std::uint32_t rank(std::uint32_t bits, std::uint32_t bit) noexcept { return static_cast<std::uint32_t>(std::popcount(bits & (bit - 1))); }
+  // The handle of record r of block b (uncounted inside a view; counted once copied).
+  static detail::NodeHeader* recordHandle(const detail::Block* b, const Rec* r) noexcept { return detail::inlineHandle(b, r); }
+  Bitmap branchBitmap() const noexcept {
+    const detail::Block* b = block();
+    if (isRaw(b)) return b->word;
+    return static_cast<Bitmap>(recBits(b) | subBits(b));
+  }
+  // A fresh branch block with room for nr records and ns subtrees, nothing constructed.
+  static detail::Block* allocateBranch(std::size_t nr, std::size_t ns) {
+    const std::size_t bytes = recordsAt(ns) + nr * sizeof(Rec);
+    void* raw = ::operator new(bytes);
+    if (nr > 0 && ((reinterpret_cast<std::uintptr_t>(raw) + bytes) >> 48) != 0) detail::addressOutOfReach();
+    auto* b = ::new (raw) detail::Block(0);
+    b->meta = static_cast<std::uint32_t>(array::detail::plainTag) | static_cast<std::uint32_t>(nr << 8) | static_cast<std::uint32_t>(ns << 16);
+    b->word = 0;
+    return b;
+  }
+  static void setBranch(detail::Block* b, std::uint32_t rb, std::uint32_t sb) noexcept {
+    b->word = static_cast<std::uint64_t>(sb) | (static_cast<std::uint64_t>(rb) << 32);
+    b->setTag(static_cast<std::uint8_t>((rb | sb) == 0xFFFFFFFFU ? Kind::Full : Kind::BitmapIndexed));
+  }
+  // Frees a branch block whose records and subtrees were moved out (nothing is destroyed).
+  static void freeHollow(detail::Block* b) noexcept {
+    b->~Block();
+    ::operator delete(static_cast<void*>(b));
+  }
+  // Records are copied as one block where that cannot throw.
+  static constexpr bool blockCopy = std::is_trivially_copyable_v<Rec>;
+
+ private:
   template <class E>
   static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {
     if constexpr (std::is_same_v<E, Pair>) {
@@ -545,38 +633,51 @@ class HashMap {
         }
         return HashMap(detail::newIndexed<K, V>(word, const_cast<Pair*>(&a[0]), n, false));
       }
-    }
-    if constexpr (std::is_same_v<E, HashMap> && inlinePairs) {
-      // Leaf children become records in the node's block, unless the array is already the
-      // block of a node (a node's own child array, given back).
-      const bool ownNode = a.unique() && a.block()->tag() != array::detail::plainTag;
-      if (!ownNode && k != Kind::Collision && a.length() <= maxChildren) {
-        std::size_t records = 0;
-        for (const HashMap& c : a) records += recordable(c) ? 1 : 0;
-        if (records > 0) {
-          const bool own = a.unique();
-          NodeFill f(static_cast<std::size_t>(a.length()), records);
-          HashMap* src = const_cast<HashMap*>(a.data());
-          for (std::int64_t i = 0; i < a.length(); ++i) {
-            if (own) f.append(std::move(src[i]));
-            else f.append(static_cast<const HashMap&>(src[i]));
-          }
-          return HashMap(f.finish(k, word));
-        }
+      detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
+      b->setTag(static_cast<std::uint8_t>(k));
+      b->word = word;
+      return HashMap(b);
+    } else {
+      const std::int64_t n = a.length();
+      bool fits = k == Kind::Full ? n == maxChildren : (word >> 32) == 0 && std::popcount(word) == n;
+      for (std::int64_t i = 0; fits && i < n; ++i) fits = !a[i].isEmpty();
+      if (!fits) {
+        // The raw layout (a bitmap that does not count the children, or an Empty child: a
+        // broken trie, for `valid` to report): the children as given, one slot each.
+        detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
+        b->setTag(static_cast<std::uint8_t>(static_cast<std::uint8_t>(k) | rawFlag));
+        b->word = word;
+        return HashMap(b);
       }
+      const auto positions = static_cast<std::uint32_t>(word);
+      std::uint32_t rb = 0, sb = 0;
+      {
+        std::int64_t i = 0;
+        for (std::uint32_t rest = positions; rest != 0; rest &= rest - 1, ++i)
+          (recordable(a[i]) ? rb : sb) |= rest & (~rest + 1);
+      }
+      static_assert(array::detail::slotOffset<HashMap> == subtreesBase);
+      if (rb == 0 && a.unique()) {
+        // Subtrees only: the array's own block becomes the node (its slots are the subtrees).
+        detail::Block* b = a.takeBlock();
+        b->meta = static_cast<std::uint32_t>(array::detail::plainTag) | (static_cast<std::uint32_t>(n) << 16);
+        setBranch(b, 0, sb);
+        if (k == Kind::BitmapIndexed) b->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
+        return HashMap(b);
+      }
+      const bool own = a.unique();
+      NodeFill f(static_cast<std::size_t>(std::popcount(rb)), static_cast<std::size_t>(std::popcount(sb)));
+      HashMap* src = const_cast<HashMap*>(a.data());
+      for (std::int64_t i = 0; i < n; ++i) {
+        if (own) f.append(std::move(src[i]));
+        else f.append(static_cast<const HashMap&>(src[i]));
+      }
+      detail::Block* b = f.finish(rb, sb);
+      if (k == Kind::BitmapIndexed) b->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
+      return HashMap(b);
     }
-    detail::Block* b = a.unique() ? a.takeBlock() : Array<E>::fromView(a).takeBlock();
-    b->setTag(static_cast<std::uint8_t>(k));
-    b->word = word;
-    return HashMap(b);
   }
 
-  // ---- Pairs kept in their parent's block ----
-  using Rec = detail::InlineLeaf<K, V>;
-  static constexpr bool inlinePairs = detail::inlinePairs<K, V>;
-  static constexpr std::size_t recordsOffset(std::size_t n) noexcept {
-    return (array::detail::slotOffset<HashMap> + n * sizeof(HashMap) + alignof(Rec) - 1) / alignof(Rec) * alignof(Rec);
-  }
   static Rec* recordOf(const detail::NodeHeader* p) noexcept { return reinterpret_cast<Rec*>(detail::inlineRecord(p)); }
   // A child whose pair its parent's block can keep: a Leaf (a node of its own, or a record in
   // another block) whose hash word the record keeps.
@@ -592,45 +693,67 @@ class HashMap {
       else return true;
     }
   }
-  // A node block of n slots and room for that many records, filled front to back; a throw
-  // frees what was built.
+
+ public:
+  // A branch block being filled: records and subtrees each appended in their order (or
+  // children appended in bitmap order through append), then finished with the two bitmaps.
+  // A throw frees what was built.
   struct NodeFill {
     detail::Block* b;
-    Rec* next;
-    NodeFill(std::size_t n, std::size_t records) {
-      const std::size_t bytes = recordsOffset(n) + records * sizeof(Rec);
-      void* raw = ::operator new(bytes);
-      if (records > 0 && ((reinterpret_cast<std::uintptr_t>(raw) + bytes) >> 48) != 0) detail::addressOutOfReach();
-      b = ::new (raw) detail::Block(static_cast<std::uint32_t>(n));
-      next = reinterpret_cast<Rec*>(reinterpret_cast<std::byte*>(b) + recordsOffset(n));
-    }
+    std::uint32_t nrec = 0, nsub = 0;
+    NodeFill(std::size_t records, std::size_t subtrees) : b(allocateBranch(records, subtrees)) {}
     NodeFill(const NodeFill&) = delete;
     NodeFill& operator=(const NodeFill&) = delete;
     ~NodeFill() {
-      if (b) array::detail::destroy<HashMap>(b);
+      if (!b) return;
+      for (std::uint32_t i = nrec; i > 0; --i) recs(b)[i - 1].~Rec();
+      for (std::uint32_t i = nsub; i > 0; --i) subs(b)[i - 1].~HashMap();
+      freeHollow(b);
     }
     template <class P>
     void record(Hash h, P&& pair) {
-      Rec* r = next;
+      Rec* r = recs(b) + nrec;
       if constexpr (detail::hashIsKey<K>) {
         (void)h;
         ::new (static_cast<void*>(r)) Rec{Pair(std::forward<P>(pair))};
       } else {
         ::new (static_cast<void*>(r)) Rec{h, Pair(std::forward<P>(pair))};
       }
-      ++next;
-      array::detail::constructNext<HashMap>(b, HashMap(detail::inlineHandle(b, r)));
+      ++nrec;
     }
-    void handle(HashMap&& c) { array::detail::constructNext<HashMap>(b, std::move(c)); }
+    void recordCopy(const Rec& r) {
+      ::new (static_cast<void*>(recs(b) + nrec)) Rec(r);
+      ++nrec;
+    }
+    // Records [from, to) of block o, copied (as one block where that cannot throw).
+    void recordsFrom(const detail::Block* o, std::uint32_t from, std::uint32_t to) {
+      if (from >= to) return;
+      if constexpr (blockCopy) {
+        std::memcpy(static_cast<void*>(recs(b) + nrec), static_cast<const void*>(recs(o) + from), (to - from) * sizeof(Rec));
+        nrec += to - from;
+      } else {
+        for (std::uint32_t i = from; i < to; ++i) recordCopy(recs(o)[i]);
+      }
+    }
+    void handle(HashMap&& c) {
+      ::new (static_cast<void*>(subs(b) + nsub)) HashMap(std::move(c));
+      ++nsub;
+    }
+    // Subtrees [from, to) of block o, shared: the handles copied as one block, then their
+    // counts raised (all fetched first; a subtree's handle is a node's pointer, never a
+    // record's).
+    void subtreesFrom(const detail::Block* o, std::uint32_t from, std::uint32_t to) noexcept {
+      if (from >= to) return;
+      detail::NodeHeader* const* s = reinterpret_cast<detail::NodeHeader* const*>(subs(o)) + from;
+      const std::uint32_t n = to - from;
+      for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(s[i], 1, 3);
+      std::memcpy(static_cast<void*>(subs(b) + nsub), static_cast<const void*>(s), n * sizeof(HashMap));
+      for (std::uint32_t i = 0; i < n; ++i) array::detail::retain(s[i]);
+      nsub += n;
+    }
     // A child copied: a Leaf's pair becomes a record, any other node is shared.
     void append(const HashMap& c) {
       if (recordable(c)) record(hashOf(c.p_), pairOf(c.p_));
-      else handle(HashMap(c));
-    }
-    // A sibling copied from another node: its record is copied, any other child shared
-    // as it is (not looked into, so the copy reads no child's header).
-    void appendSibling(const HashMap& c) {
-      if (c.p_ != nullptr && detail::isInline(c.p_)) record(hashOf(c.p_), pairOf(c.p_));
       else handle(HashMap(c));
     }
     // A child handed over: a Leaf node nobody else holds gives its pair up.
@@ -640,54 +763,18 @@ class HashMap {
       else record(hashOf(c.p_), pairOf(c.p_));
       c = HashMap();
     }
-    // The slot `from` of a block that is being emptied (only the caller holds it): its record
-    // moves over, any other handle moves as it is.
-    void takeFrom(detail::Block* old, HashMap& from) {
-      if (inBlock(from, old)) {
-        Rec* r = recordOf(from.p_);
-        record(hashOf(from.p_), std::move(r->pair));
-        r->~Rec();
-        from.p_ = nullptr;
-      } else {
-        handle(std::move(from));
-      }
-    }
-    detail::Block* finish(Kind k, std::uint64_t word) noexcept {
-      b->setTag(static_cast<std::uint8_t>(k));
-      b->word = word;
+    detail::Block* finish(std::uint32_t rb, std::uint32_t sb) noexcept {
+      setBranch(b, rb, sb);
       return std::exchange(b, nullptr);
     }
   };
-  // The records a node block needs for these children.
-  template <class R>
-  static std::size_t recordsFor(const R& children) noexcept {
-    std::size_t n = 0;
-    for (const HashMap& c : children) n += recordable(c) ? 1 : 0;
-    return n;
-  }
-  // Slot e lives in block b and refers to its own record there (an uncounted handle).
-  static bool inBlock(const HashMap& e, const detail::Block* b) noexcept {
-    return e.p_ != nullptr && detail::isInline(e.p_) && detail::inlineOwner(e.p_) == b;
-  }
-
- public:
-  // Destroys slot e of block b: a record of b is destroyed in place, any other handle released.
-  static void destroyIn(HashMap& e, detail::Block* b) noexcept {
-    if (inBlock(e, b)) {
-      recordOf(e.p_)->~Rec();
-      e.p_ = nullptr;
-    } else {
-      e.~HashMap();
-    }
-  }
 
  private:
-
   void release() noexcept {
     detail::NodeHeader* p = detail::countedHeader(std::exchange(p_, nullptr));
     if (p && array::detail::dropRef(p)) destroy(p);
   }
-  // Children are released by their slots: recursion by trie level only.
+  // Children are released by their handles: recursion by trie level only.
   static void destroy(detail::NodeHeader* p) noexcept {
     switch (static_cast<Kind>(p->tag() & 7U)) {
       case Kind::Leaf:
@@ -695,17 +782,36 @@ class HashMap {
         else delete static_cast<detail::LeafNode<K, V>*>(p);
         break;
       case Kind::BitmapIndexed:
-      case Kind::Full: array::detail::destroy<HashMap>(static_cast<detail::Block*>(p)); break;
+      case Kind::Full: destroyBranch(static_cast<detail::Block*>(p)); break;
       case Kind::Collision: array::detail::destroy<Pair>(static_cast<detail::Block*>(p)); break;
       case Kind::Empty: break;
     }
+  }
+  static void destroyBranch(detail::Block* b) noexcept {
+    if (isRaw(b)) {
+      array::detail::destroy<HashMap>(b);
+      return;
+    }
+    if constexpr (!std::is_trivially_destructible_v<Rec>) {
+      Rec* r = recs(b);
+      for (int i = std::popcount(recBits(b)); i > 0; --i) r[i - 1].~Rec();
+    }
+    // The subtrees' handles are nodes' pointers (never records'): their counts are fetched
+    // first, then dropped.
+    detail::NodeHeader* const* s = reinterpret_cast<detail::NodeHeader* const*>(subs(b));
+    const auto n = static_cast<std::uint32_t>(std::popcount(subBits(b)));
+    for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(s[i], 1, 3);
+    for (std::uint32_t i = n; i > 0; --i) {
+      detail::NodeHeader* c = s[i - 1];
+      if (c != nullptr && array::detail::dropRef(c)) destroy(c);
+    }
+    freeHollow(b);
   }
 
  public:
   // Unchecked field access for the trie's own walks (the kind is known). No reference count
   // is touched; the views are valid while this node lives.
   detail::Block* block() const noexcept { return static_cast<detail::Block*>(p_); }
-  const HashMap* slots() const noexcept { return array::detail::slots<HashMap>(block()); }
   const Pair* pairSlots() const noexcept { return array::detail::slots<Pair>(block()); }
   std::int64_t slotCount() const noexcept { return block()->size(); }
   // A Leaf node of its own (not a record) without a hash word.
@@ -720,26 +826,101 @@ class HashMap {
     if (isCompact(p)) return static_cast<detail::CompactLeafNode<K, V>*>(p)->pair;
     return static_cast<detail::LeafNode<K, V>*>(p)->pair;
   }
+  static Hash recHash(const Rec& r) noexcept {
+    if constexpr (detail::hashIsKey<K>) return internal::hash(r.pair.key);
+    else return r.hash;
+  }
   static Hash hashOf(const detail::NodeHeader* p) noexcept {
-    if (detail::isInline(p)) {
-      if constexpr (detail::hashIsKey<K>) return internal::hash(recordOf(p)->pair.key);
-      else return recordOf(p)->hash;
-    }
+    if (detail::isInline(p)) return recHash(*recordOf(p));
     if constexpr (detail::hashIsKey<K>)
       if (isCompact(p)) return internal::hash(static_cast<const detail::CompactLeafNode<K, V>*>(p)->pair.key);
     return static_cast<const detail::LeafNode<K, V>*>(p)->hash;
   }
   const Pair& leafPair() const noexcept { return pairOf(p_); }
   Hash leafHash() const noexcept { return hashOf(p_); }
-  detail::BitmapNode<K, V> asBitmap() const noexcept { return {block()->word, childArray()}; }
+  detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::BranchView<K, V>(*this)}; }
   detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
-  detail::FullNode<K, V> asFull() const noexcept { return {childArray()}; }
+  detail::FullNode<K, V> asFull() const noexcept { return {detail::BranchView<K, V>(*this)}; }
   detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
-  // The child slots of a BitmapIndexed or Full node.
-  ArrayView<HashMap> childArray() const noexcept { return ArrayView<HashMap>(slots(), slotCount()); }
+  // The children of a BitmapIndexed or Full node in bitmap order.
+  detail::BranchView<K, V> childArray() const noexcept { return detail::BranchView<K, V>(*this); }
 
  private:
   detail::NodeHeader* p_ = nullptr;
+};
+
+namespace detail {
+template <class K, class V>
+BranchView<K, V>::BranchView(const HashMap<K, V>& t) noexcept {
+  using Map = HashMap<K, V>;
+  const Block* b = t.block();
+  if (Map::isRaw(b)) {
+    this->data_ = array::detail::slots<Map>(b);
+    this->size_ = b->size();
+    return;
+  }
+  const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+  const typename Map::Rec* r = Map::recs(b);
+  const Map* s = Map::subs(b);
+  auto* out = reinterpret_cast<Map*>(buf_);
+  std::int64_t n = 0;
+  for (std::uint32_t rest = rb | sb; rest != 0; rest &= rest - 1, ++n) {
+    const std::uint32_t bit = rest & (~rest + 1);
+    ::new (static_cast<void*>(out + n)) Map((rb & bit) != 0 ? Map::recordHandle(b, r++) : (s++)->p_);
+  }
+  this->data_ = out;
+  this->size_ = n;
+}
+}  // namespace detail
+
+// The children of a BitmapIndexed or Full node in bitmap order, as the node API hands them
+// out: a view that holds a counted reference to the node (so it stays valid after the map is
+// dropped). Its elements are the children's handles, records among them; a copy of one is a
+// counted reference. It converts to an `Array` of the children (a copy) where one is wanted.
+template <class K, class V>
+struct ChildrenHolder {
+  HashMap<K, V> node;
+};
+template <class K, class V>
+class ChildrenView : private ChildrenHolder<K, V>, public detail::BranchView<K, V> {
+ public:
+  explicit ChildrenView(const HashMap<K, V>& t) : ChildrenHolder<K, V>{t}, detail::BranchView<K, V>(this->node) {}
+  ChildrenView(const ChildrenView& o) : ChildrenHolder<K, V>{o.node}, detail::BranchView<K, V>(o) {}
+  ChildrenView& operator=(const ChildrenView&) = delete;
+  // The children as counted handles: view[i] and the elements of a walk over the view are
+  // maps of their own (a record's handle holds the node), so they outlive the view.
+  class iterator {
+   public:
+    using value_type = HashMap<K, V>;
+    using reference = HashMap<K, V>;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::random_access_iterator_tag;
+    iterator() noexcept = default;
+    explicit iterator(const HashMap<K, V>* p) noexcept : p_(p) {}
+    HashMap<K, V> operator*() const { return *p_; }
+    HashMap<K, V> operator[](difference_type n) const { return p_[n]; }
+    iterator& operator++() noexcept { return ++p_, *this; }
+    iterator operator++(int) noexcept { return iterator(p_++); }
+    iterator& operator--() noexcept { return --p_, *this; }
+    iterator operator--(int) noexcept { return iterator(p_--); }
+    iterator& operator+=(difference_type n) noexcept { return p_ += n, *this; }
+    iterator& operator-=(difference_type n) noexcept { return p_ -= n, *this; }
+    friend iterator operator+(iterator i, difference_type n) noexcept { return i += n; }
+    friend iterator operator+(difference_type n, iterator i) noexcept { return i += n; }
+    friend iterator operator-(iterator i, difference_type n) noexcept { return i -= n; }
+    friend difference_type operator-(iterator a, iterator b) noexcept { return a.p_ - b.p_; }
+    friend bool operator==(iterator a, iterator b) noexcept { return a.p_ == b.p_; }
+    friend auto operator<=>(iterator a, iterator b) noexcept { return a.p_ <=> b.p_; }
+
+   private:
+    const HashMap<K, V>* p_ = nullptr;
+  };
+  HashMap<K, V> operator[](std::int64_t i) const { return detail::BranchView<K, V>::operator[](i); }
+  iterator begin() const noexcept { return iterator(this->data_); }
+  iterator end() const noexcept { return iterator(this->data_ + this->size_); }
+  // The node's identity: every view of one node has it.
+  const void* identity() const noexcept { return this->node.identity(); }
+  operator Array<HashMap<K, V>>() const { return Array<HashMap<K, V>>::fromView(*this); }
 };
 
 }  // namespace data::hashmap::internal
@@ -780,8 +961,6 @@ struct Ops {
   static bool sameNode(const Map& a, const Map& b) noexcept { return a.p_ == b.p_; }
   // Nobody else holds t (a node and its children are one allocation).
   static bool uniqueWithArray(const Map& t) noexcept { return t.unique(); }
-  // The child slots of a BitmapIndexed or Full node that the caller holds the only reference to.
-  static Map* mutableSlots(Map& t) noexcept { return array::detail::slots<Map>(t.block()); }
 
   static Map bitmapIndexedOrFull(Bitmap b, Children ary) {
     if (b == fullBitmap) return Map::fromArray(Kind::Full, fullBitmap, std::move(ary));
@@ -800,81 +979,94 @@ struct Ops {
   }
   static Map collisionNode(Hash h, Pairs ps) { return Map::fromArray(Kind::Collision, h, std::move(ps)); }
 
-  // A unique BitmapIndexed or Full node t rebuilt into a new block of bitmap nb: child i gets
-  // a new child before it (Insert), is replaced (Replace) or dropped (Remove); the new child,
-  // if any, is what put(fill) appends (newRecords: the records it takes). The other children
-  // and their records move (not copied) into the new block; the old block, ours alone, is
-  // freed without a count.
+  // ---- Branch nodes: positions, records and subtrees ----
+  using Fill = typename Map::NodeFill;
+  using Rec = typename Map::Rec;
+  // An uncounted handle seen as a map for the length of a call (a record's handle, or a
+  // subtree's), never released.
+  class Borrowed {
+   public:
+    explicit Borrowed(detail::NodeHeader* p) noexcept { ::new (static_cast<void*>(buf_)) Map(p); }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    const Map& get() const noexcept { return *reinterpret_cast<const Map*>(buf_); }
+
+   private:
+    alignas(Map) unsigned char buf_[sizeof(Map)];
+  };
+  static std::uint32_t bitOf(Hash h, Shift s) noexcept { return std::uint32_t{1} << ((h >> s) & subkeyMask); }
+  static std::uint32_t positions(const Map& t) noexcept { return Map::recBits(t.block()) | Map::subBits(t.block()); }
+  // The child of branch t at position bit (which is set), uncounted.
+  static detail::NodeHeader* childHandle(const Map& t, std::uint32_t bit) noexcept {
+    const detail::Block* b = t.block();
+    const std::uint32_t sb = Map::subBits(b);
+    if ((sb & bit) != 0) return Map::subs(b)[Map::rank(sb, bit)].p_;
+    return Map::recordHandle(b, Map::recs(b) + Map::rank(Map::recBits(b), bit));
+  }
+
+  // The branch t rebuilt with position bit changed: a new child there (Insert, bit free),
+  // the child there replaced (Replace) or dropped (Remove). The new child is a record when
+  // newRec (put appends it with Fill::record) or a subtree (put appends it with Fill::handle).
+  // Copying (move false): the other records are copied as one block, the other subtrees
+  // shared. Moving (t unique, move true): they move into the new block, the replaced or
+  // dropped child is released and the old block freed; t becomes the new node. Records are
+  // built first, so a throw (a record's copy) leaves t as it was.
   enum class Edit { Insert, Replace, Remove };
+  // The record capacity of a node that a moved-in insert grows to n records: spare rooms for
+  // the next inserts into a node only the caller holds (a copy is always exact).
+  static constexpr std::size_t capacityClass(std::size_t n) noexcept {
+    return n <= 2 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
+  }
+  template <bool move, class Put>
+  static detail::Block* rebuild(const Map& t, std::uint32_t bit, Edit e, bool newRec, const Put& put) {
+    detail::Block* o = t.block();
+    const std::uint32_t rb = Map::recBits(o), sb = Map::subBits(o);
+    std::uint32_t rb2 = rb & ~bit, sb2 = sb & ~bit;
+    if (e != Edit::Remove) (newRec ? rb2 : sb2) |= bit;
+    const auto nr = static_cast<std::uint32_t>(std::popcount(rb)), ns = static_cast<std::uint32_t>(std::popcount(sb));
+    const std::uint32_t ir = Map::rank(rb, bit), is = Map::rank(sb, bit);
+    const std::uint32_t skipR = (rb & bit) != 0 ? 1 : 0, skipS = (sb & bit) != 0 ? 1 : 0;
+    const auto records = static_cast<std::size_t>(std::popcount(rb2));
+    Fill f(move && e == Edit::Insert && newRec ? capacityClass(records) : records, static_cast<std::size_t>(std::popcount(sb2)));
+    f.recordsFrom(o, 0, ir);
+    if (e != Edit::Remove && newRec) put(f);
+    f.recordsFrom(o, ir + skipR, nr);
+    Map* os = Map::subs(o);
+    if constexpr (move) {
+      Map* d = Map::subs(f.b);
+      for (std::uint32_t j = 0; j < is; ++j) ::new (static_cast<void*>(d + j)) Map(std::exchange(os[j].p_, nullptr));
+      f.nsub = is;
+      if (e != Edit::Remove && !newRec) put(f);
+      for (std::uint32_t j = is + skipS; j < ns; ++j) ::new (static_cast<void*>(d + f.nsub++)) Map(std::exchange(os[j].p_, nullptr));
+      if (skipS != 0) os[is].~Map();
+      if constexpr (!std::is_trivially_destructible_v<Rec>)
+        for (std::uint32_t j = nr; j > 0; --j) Map::recs(o)[j - 1].~Rec();
+      Map::freeHollow(o);
+    } else {
+      f.subtreesFrom(o, 0, is);
+      if (e != Edit::Remove && !newRec) put(f);
+      f.subtreesFrom(o, is + skipS, ns);
+    }
+    return f.finish(rb2, sb2);
+  }
   template <class Put>
-  static void moveRebuild(Map& t, Bitmap nb, std::int64_t i, Edit e, std::size_t newRecords, const Put& put) {
-    detail::Block* old = t.block();
-    Map* cs = mutableSlots(t);
-    const std::int64_t n = t.slotCount();
-    const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
-    std::size_t records = newRecords;
-    // Room for each record handle (one of another block's, which a slot seldom holds, leaves
-    // its room unused when the records are copied without a throw).
-    constexpr bool noThrow = std::is_trivially_copyable_v<typename Map::Rec>;
-    for (std::int64_t j = 0; j < n; ++j)
-      if (j != i || e == Edit::Insert) records += (noThrow ? detail::isInline(cs[j].p_) : Map::inBlock(cs[j], old)) ? 1 : 0;
-    typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
-    if constexpr (noThrow) {
-      // Nothing below can throw: slots move over as they are and records are copied in slot
-      // order (the rooms left unused are dropped); the block is counted full once.
-      using Rec = typename Map::Rec;
-      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
-      std::uint32_t o = 0;
-      const auto moveSlot = [&](Map& c) {
-        detail::NodeHeader* p = c.p_;
-        if (Map::inBlock(c, old)) {
-          Rec* r = f.next++;
-          ::new (static_cast<void*>(r)) Rec(*Map::recordOf(p));
-          p = detail::inlineHandle(f.b, r);
-        }
-        ::new (static_cast<void*>(d + o++)) Map(p);
-        c.p_ = nullptr;
-      };
-      const auto putNew = [&] {
-        f.b->setConstructed(o);
-        put(f);
-        o = f.b->constructed();
-      };
-      for (std::int64_t j = 0; j < n; ++j) {
-        if (j != i) {
-          moveSlot(cs[j]);
-          continue;
-        }
-        if (e != Edit::Remove) putNew();
-        if (e == Edit::Insert) {
-          moveSlot(cs[j]);
-        } else {
-          Map::destroyIn(cs[j], old);
-          ::new (static_cast<void*>(&cs[j])) Map();
-        }
-      }
-      if (e == Edit::Insert && i == n) putNew();
-      f.b->setConstructed(o);
-      t.p_ = f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb);
-      array::detail::freeEmptied<Map>(old);
-      return;
+  static void moveRebuild(Map& t, std::uint32_t bit, Edit e, bool newRec, const Put& put) {
+    detail::Block* b = rebuild<true>(t, bit, e, newRec, put);
+    t.p_ = b;
+  }
+  template <class Put>
+  static Map copyRebuild(const Map& t, std::uint32_t bit, Edit e, bool newRec, const Put& put) {
+    return Map(rebuild<false>(t, bit, e, newRec, put));
+  }
+  // Appends child r to a fill: its pair as a record (moved out of a Leaf nobody else holds),
+  // any other node as a subtree.
+  static void putChild(Fill& f, Map& r) {
+    if (Map::recordable(r)) {
+      if (!detail::isInline(r.p_) && r.unique()) f.record(Map::hashOf(r.p_), std::move(Map::pairOf(r.p_)));
+      else f.record(Map::hashOf(r.p_), Map::pairOf(r.p_));
+    } else {
+      f.handle(std::move(r));
     }
-    for (std::int64_t j = 0; j < n; ++j) {
-      if (j == i) {
-        if (e != Edit::Remove) put(f);
-        if (e == Edit::Insert) {
-          f.takeFrom(old, cs[j]);
-        } else {
-          Map::destroyIn(cs[j], old);
-          ::new (static_cast<void*>(&cs[j])) Map();
-        }
-        continue;
-      }
-      f.takeFrom(old, cs[j]);
-    }
-    if (e == Edit::Insert && i == n) put(f);
-    t.p_ = f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb);
-    array::detail::freeEmptied<Map>(old);
   }
   // Whether a new pair of hash h can be a record.
   static bool recordableNew(Hash h, const K& k) {
@@ -882,155 +1074,98 @@ struct Ops {
     else if constexpr (detail::hashIsKey<K>) return h == internal::hash(k);
     else return true;
   }
-  // A unique BitmapIndexed node t gains a Leaf (h, k, v) at position i (bit m).
-  static void insertLeafMoving(Map& t, Bitmap m, std::int64_t i, Hash h, const K& k, const V& v) {
-    const Bitmap nb = t.block()->word | m;
+  // A unique branch t gains a Leaf (h, k, v) at the free position bit.
+  static void insertLeafMoving(Map& t, std::uint32_t bit, Hash h, const K& k, const V& v) {
     if (recordableNew(h, k)) {
-      Pair p{k, v};
-      moveRebuild(t, nb, i, Edit::Insert, 1, [&](typename Map::NodeFill& f) { f.record(h, std::move(p)); });
+      if constexpr (Map::blockCopy) {
+        // A spare room: the records after the new one move up by one, in the block.
+        detail::Block* b = t.block();
+        const std::uint32_t rb = Map::recBits(b), nr = static_cast<std::uint32_t>(std::popcount(rb));
+        if (nr < Map::recCap(b)) {
+          Rec* r = Map::recs(b) + Map::rank(rb, bit);
+          std::memmove(static_cast<void*>(r + 1), static_cast<const void*>(r), (nr - Map::rank(rb, bit)) * sizeof(Rec));
+          if constexpr (detail::hashIsKey<K>) ::new (static_cast<void*>(r)) Rec{Pair{k, v}};
+          else ::new (static_cast<void*>(r)) Rec{h, Pair{k, v}};
+          Map::setBranch(b, rb | bit, Map::subBits(b));
+          return;
+        }
+      }
+      moveRebuild(t, bit, Edit::Insert, true, [&](Fill& f) { f.record(h, Pair{k, v}); });
     } else {
       Map x = leaf(h, k, v);
-      moveRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
+      moveRebuild(t, bit, Edit::Insert, false, [&](Fill& f) { f.handle(std::move(x)); });
     }
   }
-  // Slot i of the unique branch t becomes r (a record of t's is rewritten in place when r is
-  // a Leaf; t is rebuilt when a record gives way to a subtree).
-  static void setChild(Map& t, std::int64_t i, Map r) {
-    Map& c = mutableSlots(t)[i];
-    if (sameNode(c, r)) return;
-    if (!Map::inBlock(c, t.block())) {
-      c = std::move(r);
-      return;
-    }
-    if (Map::recordable(r)) {
-      auto* rec = Map::recordOf(c.p_);
-      if constexpr (!detail::hashIsKey<K>) rec->hash = Map::hashOf(r.p_);
-      rec->pair = Map::pairOf(r.p_);
-      return;
-    }
-    const std::size_t extra = 0;
-    Map x = std::move(r);
-    moveRebuild(t, t.block()->word, i, Edit::Replace, extra, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
-  }
-  // A standalone handle for child c of a node that is going away: a record's pair moves into a
-  // Leaf node of its own (c is the unique t's slot), any other handle moves as it is.
-  static Map takeChild(Map& t, Map& c) {
-    if (!Map::inBlock(c, t.block())) return std::move(c);
-    Map l = Map::Leaf(c.leafHash(), std::move(Map::pairOf(c.p_)));
-    Map::destroyIn(c, t.block());
-    ::new (static_cast<void*>(&c)) Map();
-    return l;
-  }
-  // A copy of the branch t under bitmap nb: child i gets a new child before it (Insert), is
-  // replaced (Replace) or dropped (Remove), the new child being what put(fill) appends
-  // (newRecords: the records it takes). The other records are copied, subtrees shared.
-  template <class Put>
-  static Map copyRebuild(const Map& t, Bitmap nb, std::int64_t i, Edit e, std::size_t newRecords, const Put& put) {
-    const Map* cs = t.slots();
-    const std::int64_t n = t.slotCount();
-    const std::int64_t n2 = e == Edit::Insert ? n + 1 : e == Edit::Remove ? n - 1 : n;
-    array::detail::prefetchSlots(cs, static_cast<std::size_t>(n));
-    std::size_t records = newRecords;
-    for (std::int64_t j = 0; j < n; ++j)
-      if (j != i || e == Edit::Insert) records += cs[j].p_ != nullptr && detail::isInline(cs[j].p_) ? 1 : 0;
-    typename Map::NodeFill f(static_cast<std::size_t>(n2), records);
-    for (std::int64_t j = 0; j < n; ++j) {
-      if (j == i) {
-        if (e != Edit::Remove) put(f);
-        if (e == Edit::Insert) f.appendSibling(cs[j]);
-        continue;
+  // The record at position bit of the unique branch t gives way to the subtree r. Where the
+  // records are copied as one block this happens inside the block: the handles take the room
+  // the record leaves (the records move up by one handle's width when the subtree array has
+  // no spare room), so no allocation is made.
+  static void recordToSubtree(Map& t, std::uint32_t bit, Map&& r) {
+    if constexpr (Map::blockCopy && alignof(Rec) == 8) {
+      detail::Block* b = t.block();
+      const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+      const auto nr = static_cast<std::uint32_t>(std::popcount(rb)), ns = static_cast<std::uint32_t>(std::popcount(sb));
+      const std::uint32_t ir = Map::rank(rb, bit), is = Map::rank(sb, bit);
+      auto* base = reinterpret_cast<std::byte*>(Map::recs(b));
+      std::uint32_t rc = Map::recCap(b), sc = Map::subCap(b);
+      std::byte* to = base;
+      if (ns == sc) {
+        // The records' rooms shift by one handle: one room fewer, one handle more.
+        to = base + sizeof(Map);
+        rc = static_cast<std::uint32_t>((rc * sizeof(Rec) - sizeof(Map)) / sizeof(Rec));
+        ++sc;
       }
-      f.appendSibling(cs[j]);
+      std::memmove(to + ir * sizeof(Rec), base + (ir + 1) * sizeof(Rec), (nr - ir - 1) * sizeof(Rec));
+      std::memmove(to, base, ir * sizeof(Rec));
+      Map* hs = Map::subs(b);
+      std::memmove(static_cast<void*>(hs + is + 1), static_cast<const void*>(hs + is), (ns - is) * sizeof(Map));
+      ::new (static_cast<void*>(hs + is)) Map(std::exchange(r.p_, nullptr));
+      b->meta = (b->meta & 0xFF0000FFU) | (rc << 8) | (sc << 16);
+      Map::setBranch(b, rb & ~bit, sb | bit);
+    } else {
+      moveRebuild(t, bit, Edit::Replace, false, [&](Fill& f) { f.handle(std::move(r)); });
     }
-    if (e == Edit::Insert && i == n) put(f);
-    return Map(f.finish(nb == fullBitmap ? Kind::Full : Kind::BitmapIndexed, nb));
   }
-  static Map copyInsertLeaf(const Map& t, Bitmap nb, std::int64_t i, Hash h, const K& k, const V& v) {
-    if (recordableNew(h, k)) return copyRebuild(t, nb, i, Edit::Insert, 1, [&](typename Map::NodeFill& f) { f.record(h, Pair{k, v}); });
+  // The child at position bit of the unique branch t becomes r (a record is rewritten in place
+  // when r is a Leaf, a subtree's handle replaced when r is not; t is rebuilt when the kind
+  // changes).
+  static void setChild(Map& t, std::uint32_t bit, Map r) {
+    detail::Block* b = t.block();
+    const bool rRec = Map::recordable(r);
+    if ((Map::subBits(b) & bit) != 0) {
+      Map& c = Map::subs(b)[Map::rank(Map::subBits(b), bit)];
+      if (sameNode(c, r)) return;
+      if (!rRec) {
+        c = std::move(r);
+        return;
+      }
+    } else if (rRec) {
+      Rec& rec = Map::recs(b)[Map::rank(Map::recBits(b), bit)];
+      if (detail::isInline(r.p_) && Map::recordOf(r.p_) == &rec) return;
+      if constexpr (!detail::hashIsKey<K>) rec.hash = Map::hashOf(r.p_);
+      rec.pair = Map::pairOf(r.p_);
+      return;
+    }
+    moveRebuild(t, bit, Edit::Replace, rRec, [&](Fill& f) { putChild(f, r); });
+  }
+  // The child at position bit of the unique branch t as a map of its own, taken out of t (a
+  // record's pair moves into a Leaf node); t is left to be dropped.
+  static Map takeChild(Map& t, std::uint32_t bit) {
+    detail::Block* b = t.block();
+    if ((Map::subBits(b) & bit) != 0) return std::move(Map::subs(b)[Map::rank(Map::subBits(b), bit)]);
+    Rec& rec = Map::recs(b)[Map::rank(Map::recBits(b), bit)];
+    return Map::Leaf(Map::recHash(rec), std::move(rec.pair));
+  }
+  static Map copyInsertLeaf(const Map& t, std::uint32_t bit, Hash h, const K& k, const V& v) {
+    if (recordableNew(h, k)) return copyRebuild(t, bit, Edit::Insert, true, [&](Fill& f) { f.record(h, Pair{k, v}); });
     Map x = leaf(h, k, v);
-    return copyRebuild(t, nb, i, Edit::Insert, 0, [&](typename Map::NodeFill& f) { f.handle(std::move(x)); });
+    return copyRebuild(t, bit, Edit::Insert, false, [&](Fill& f) { f.handle(std::move(x)); });
   }
-  // The copy keeps the node's layout: each record at its place in the new block (a room left
-  // unused stays so), shared children counted; a new record takes the replaced one's room, or
-  // one at the end.
-  static Map copyReplace(const Map& t, std::int64_t i, Map r) {
-    using Rec = typename Map::Rec;
-    const Map* cs = t.slots();
-    const std::int64_t n = t.slotCount();
-    array::detail::prefetchSlots(cs, static_cast<std::size_t>(n));
-    const std::size_t base = Map::recordsOffset(static_cast<std::size_t>(n));
-    // The end of the last record room in use (a subtree's pointer, or null, has bit 0 clear).
-    std::size_t end = base;
-    for (std::int64_t j = 0; j < n; ++j) {
-      const detail::NodeHeader* p = cs[j].p_;
-      if (detail::isInline(p) && recordAt(p) + sizeof(Rec) > end) end = recordAt(p) + sizeof(Rec);
-    }
-    const bool rRecord = Map::recordable(r);
-    std::size_t at = 0;
-    if (rRecord) {
-      if (cs[i].p_ != nullptr && detail::isInline(cs[i].p_)) {
-        at = recordAt(cs[i].p_);
-      } else {
-        at = end;
-        end += sizeof(Rec);
-      }
-    }
-    typename Map::NodeFill f(static_cast<std::size_t>(n), (end - base) / sizeof(Rec));
-    std::byte* nb = reinterpret_cast<std::byte*>(f.b);
-    if constexpr (std::is_nothrow_copy_constructible_v<Rec> && std::is_nothrow_move_constructible_v<Rec>) {
-      // Nothing below can throw: the slots are written in one pass, a record's handle moving
-      // with it (the same offset in the new block), and the block counted full at the end.
-      Map* d = const_cast<Map*>(array::detail::slots<Map>(f.b));
-      const std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(nb) - reinterpret_cast<std::uintptr_t>(t.block());
-      for (std::int64_t j = 0; j < n; ++j) {
-        detail::NodeHeader* p = cs[j].p_;
-        if (p != nullptr && detail::isInline(p)) {
-          if (j != i) ::new (static_cast<void*>(nb + recordAt(p))) Rec(*Map::recordOf(p));
-          p = reinterpret_cast<detail::NodeHeader*>(reinterpret_cast<std::uintptr_t>(p) + shift);
-        } else if (j != i) {
-          array::detail::retain(p);
-        }
-        ::new (static_cast<void*>(d + j)) Map(p);
-      }
-      if (rRecord) {
-        Rec* rec = reinterpret_cast<Rec*>(nb + at);
-        if constexpr (detail::hashIsKey<K>) {
-          ::new (static_cast<void*>(rec)) Rec{Map::pairOf(r.p_)};
-        } else {
-          ::new (static_cast<void*>(rec)) Rec{Map::hashOf(r.p_), Map::pairOf(r.p_)};
-        }
-        d[i].p_ = detail::inlineHandle(f.b, rec);
-      } else {
-        d[i].p_ = std::exchange(r.p_, nullptr);
-      }
-      f.b->setConstructed(static_cast<std::uint32_t>(n));
-      return Map(f.finish(t.kind(), t.block()->word));
-    }
-    for (std::int64_t j = 0; j < n; ++j) {
-      const detail::NodeHeader* p = cs[j].p_;
-      if (j == i) {
-        if (!rRecord) {
-          f.handle(std::move(r));
-          continue;
-        }
-        f.next = reinterpret_cast<Rec*>(nb + at);
-        if (!detail::isInline(r.p_) && r.unique()) f.record(Map::hashOf(r.p_), std::move(Map::pairOf(r.p_)));
-        else f.record(Map::hashOf(r.p_), Map::pairOf(r.p_));
-      } else if (p != nullptr && detail::isInline(p)) {
-        f.next = reinterpret_cast<Rec*>(nb + recordAt(p));
-        f.record(Map::hashOf(p), Map::pairOf(p));
-      } else {
-        f.handle(Map(cs[j]));
-      }
-    }
-    return Map(f.finish(t.kind(), t.block()->word));
+  static Map copyReplace(const Map& t, std::uint32_t bit, Map r) {
+    return copyRebuild(t, bit, Edit::Replace, Map::recordable(r), [&](Fill& f) { putChild(f, r); });
   }
-  // The byte offset of a record from its block's start.
-  static std::size_t recordAt(const detail::NodeHeader* p) noexcept {
-    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(p) >> 48) << 3;
-  }
-  static Map copyRemove(const Map& t, Bitmap nb, std::int64_t i) {
-    return copyRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
+  static Map copyRemove(const Map& t, std::uint32_t bit) {
+    return copyRebuild(t, bit, Edit::Remove, false, [](Fill&) {});
   }
   // A copy of child c to stand on its own (a record is copied into a Leaf node of its own, so
   // the result does not hold the old node's block).
@@ -1043,31 +1178,33 @@ struct Ops {
   static Map two(Shift s, Hash h1, const K& k1, const V& x1, Hash h2, const Map& t2) {
     if (recordableNew(h1, k1)) {
       Pair p{k1, x1};
-      return twoWith(s, h1, 1, [&](typename Map::NodeFill& f) { f.record(h1, std::move(p)); }, h2, t2);
+      return twoWith(s, h1, true, [&](Fill& f) { f.record(h1, std::move(p)); }, h2, t2);
     }
     return two(s, h1, leaf(h1, k1, x1), h2, t2);
   }
   static Map two(Shift s, Hash h1, Map l1, Hash h2, const Map& t2) {
-    const std::size_t r1 = Map::recordable(l1) ? 1 : 0;
-    return twoWith(s, h1, r1, [&](typename Map::NodeFill& f) { f.append(std::move(l1)); }, h2, t2);
+    const bool r1 = Map::recordable(l1);
+    return twoWith(s, h1, r1, [&](Fill& f) { f.append(std::move(l1)); }, h2, t2);
   }
-  // The subtree of the new child that put1(fill) appends (hash h1, r1 records) beside t2.
+  // The subtree of the new child that put1(fill) appends (hash h1, a record when r1) beside t2.
   template <class Put>
-  static Map twoWith(Shift s, Hash h1, std::size_t r1, const Put& put1, Hash h2, const Map& t2) {
+  static Map twoWith(Shift s, Hash h1, bool r1, const Put& put1, Hash h2, const Map& t2) {
     // The levels where both hashes share their index form a chain of one-child nodes; it is
     // built bottom-up, so the loop below has no recursion.
     Shift top = s;
     while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
-    const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
-    typename Map::NodeFill f(2, r1 + (Map::recordable(t2) ? 1 : 0));
-    if (index(h1, s) < index(h2, s)) {
+    const std::uint32_t b1 = bitOf(h1, s), b2 = bitOf(h2, s);
+    const bool r2 = Map::recordable(t2);
+    const std::size_t records = (r1 ? 1U : 0U) + (r2 ? 1U : 0U);
+    Fill f(records, 2 - records);
+    if (b1 < b2) {
       put1(f);
       f.append(t2);
     } else {
       f.append(t2);
       put1(f);
     }
-    Map node(f.finish(Kind::BitmapIndexed, b1 | b2));
+    Map node(f.finish((r1 ? b1 : 0U) | (r2 ? b2 : 0U), (r1 ? 0U : b1) | (r2 ? 0U : b2)));
     while (s > top) {
       s -= static_cast<Shift>(bitsPerSubkey);
       node = bitmapIndexed(mask(h1, s), array::singleton(std::move(node)));
@@ -1081,39 +1218,32 @@ struct Ops {
     const Pair* pair;
     std::int64_t position;
   };
-  static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) {
+  static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) { return lookupFrom(h, k, m, 0); }
+  // The same search in a node at shift s.
+  static Found lookupFrom(Hash h, const K& k, const Map& m, Shift s) {
     // One pointer per level, no reference count traffic and no jump table: the branch kinds
-    // (BitmapIndexed and Full, the odd tags) share one loop, a Full node's word being the
-    // full bitmap, so its sparse index is its plain index.
+    // (BitmapIndexed and Full, the odd tags) share one loop. A position in the subtrees'
+    // bitmap is followed at once; one in the records' bitmap ends the walk.
     static_assert((static_cast<int>(Kind::BitmapIndexed) & 1) == 1 && (static_cast<int>(Kind::Full) & 1) == 1 &&
                   (static_cast<int>(Kind::Leaf) & 1) == 0 && (static_cast<int>(Kind::Collision) & 1) == 0);
     const detail::NodeHeader* p = m.p_;
     if (p == nullptr) return {nullptr, 0};
+    if (detail::isInline(p)) return inRecord(h, k, *Map::recordOf(p));
     // The hash's unread bits, five consumed per level: the index is their low five bits.
-    Hash rest = h;
-    while (!detail::isInline(p) && (p->meta & 1U) != 0) {
+    Hash rest = s < 64 ? h >> s : 0;
+    while ((p->meta & 1U) != 0) {
       const detail::Block* b = static_cast<const detail::Block*>(p);
-      const Map* slots = array::detail::slots<Map>(b);
-      const unsigned i = static_cast<unsigned>(rest) & subkeyMask;
-      // The wanted slot lies at most i slots in (exactly there in a Full node): fetch that
-      // line while the header's line arrives.
-      __builtin_prefetch(slots + i);
-      const Bitmap bm = b->word, bit = Bitmap{1} << i;
-      if ((bm & bit) == 0) return {nullptr, 0};
-      p = slots[std::popcount(bm & (bit - 1))].p_;
-      if (p == nullptr) return {nullptr, 0};
-      rest >>= bitsPerSubkey;
-    }
-    if (detail::isInline(p)) {
-      // A record: an integer key is its own hash, so its stored hash equals h exactly when
-      // the keys are equal and h is k's hash (known at once when the caller hashed k).
-      const auto* r = Map::recordOf(p);
-      if constexpr (detail::hashIsKey<K>) {
-        if (internal::hash(k) == h && k == r->pair.key) return {&r->pair, -1};
-      } else {
-        if (r->hash == h && k == r->pair.key) return {&r->pair, -1};
+      const std::uint64_t w = b->word;
+      const std::uint32_t bit = std::uint32_t{1} << (static_cast<unsigned>(rest) & subkeyMask);
+      const auto sb = static_cast<std::uint32_t>(w);
+      if ((sb & bit) == 0) {
+        const auto rb = static_cast<std::uint32_t>(w >> 32);
+        if ((rb & bit) == 0) return {nullptr, 0};
+        return inRecord(h, k, Map::recs(b)[std::popcount(rb & (bit - 1))]);
       }
-      return {nullptr, 0};
+      // A subtree handle is never null (a node given Empty children is raw, never walked).
+      p = Map::subs(b)[std::popcount(sb & (bit - 1))].p_;
+      rest >>= bitsPerSubkey;
     }
     if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(p);
@@ -1130,6 +1260,16 @@ struct Ops {
     }
     for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
       if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
+    return {nullptr, 0};
+  }
+  // A record: an integer key is its own hash, so its stored hash equals h exactly when the
+  // keys are equal and h is k's hash (known at once when the caller hashed k).
+  static Found inRecord(Hash h, const K& k, const Rec& r) {
+    if constexpr (detail::hashIsKey<K>) {
+      if (internal::hash(k) == h && k == r.pair.key) return {&r.pair, -1};
+    } else {
+      if (r.hash == h && k == r.pair.key) return {&r.pair, -1};
+    }
     return {nullptr, 0};
   }
 
@@ -1151,23 +1291,14 @@ struct Ops {
         }
         return two(s, h, k, v, n.hash, t);
       }
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
-        const Map& c = n.children[i];
-        Map r = insertGo(h, k, v, c, nextShift(s));
-        if (sameNode(r, c)) return t;
-        return copyReplace(t, i, std::move(r));
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const auto& n = t.asFull();
-        const std::int64_t i = index(h, s);
-        const Map& c = n.children[i];
-        Map r = insertGo(h, k, v, c, nextShift(s));
-        if (sameNode(r, c)) return t;
-        return copyReplace(t, i, std::move(r));
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
+        const Borrowed c(childHandle(t, bit));
+        Map r = insertGo(h, k, v, c.get(), nextShift(s));
+        if (sameNode(r, c.get())) return t;
+        return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1188,15 +1319,14 @@ struct Ops {
     return bitmapIndexed(bt, array::singleton(insertGo(h, k, v, t, nextShift(s))));
   }
 
-  // The in-place variant: `t` is a slot that only the caller can reach; nodes and arrays with
-  // a reference count of one are updated in place, anything shared is copied as by insertGo.
+  // The in-place variant: `t` is a slot that only the caller can reach; nodes with a reference
+  // count of one are updated in place, anything shared is copied as by insertGo.
   template <class Combine>
   static void insertInPlace(Hash h, const K& k, const V& v, Map& t, Shift s, const Combine& combine) {
     // Down the unique part of the path in place; the first shared node is copied as by
-    // insertWithGo (its copy is then ours alone).
-    // A record of the parent is never shared on its own: it is unique with its parent.
+    // insertWithGo (its copy is then ours alone). A record is never shared on its own: it is
+    // unique with its node.
     Map* slot = &t;
-    Map* parent = nullptr;
     for (;;) {
       Map& u = *slot;
       if (!u.unique()) {
@@ -1204,45 +1334,41 @@ struct Ops {
         return;
       }
       switch (u.kind()) {
-        case Kind::BitmapIndexed: {
-          const Bitmap bm = u.block()->word;
-          const Bitmap m = mask(h, s);
-          const std::int64_t i = sparseIndex(bm, m);
-          if ((bm & m) == 0) {
-            insertLeafMoving(u, m, i, h, k, v);
+        case Kind::BitmapIndexed:
+        case Kind::Full: {
+          detail::Block* b = u.block();
+          const std::uint32_t bit = bitOf(h, s), sb = Map::subBits(b);
+          if ((sb & bit) != 0) {
+            slot = &Map::subs(b)[Map::rank(sb, bit)];
+            s = nextShift(s);
+            break;
+          }
+          const std::uint32_t rb = Map::recBits(b);
+          if ((rb & bit) == 0) {
+            insertLeafMoving(u, bit, h, k, v);
             return;
           }
-          parent = &u;
-          slot = &mutableSlots(u)[i];
-          s = nextShift(s);
-          break;
+          Rec& rec = Map::recs(b)[Map::rank(rb, bit)];
+          if (Map::recHash(rec) == h && rec.pair.key == k) {
+            storeInPlace(rec.pair, k, v, combine);
+            return;
+          }
+          // The record gives way to the subtree of it and the new pair.
+          Map r;
+          {
+            const Borrowed c(Map::recordHandle(b, &rec));
+            r = insertWithGo(h, k, v, c.get(), nextShift(s), combine);
+          }
+          recordToSubtree(u, bit, std::move(r));
+          return;
         }
-        case Kind::Full:
-          parent = &u;
-          slot = &mutableSlots(u)[index(h, s)];
-          s = nextShift(s);
-          break;
         case Kind::Leaf: {
           Pair& pr = Map::pairOf(u.p_);
           if (Map::hashOf(u.p_) == h && pr.key == k) {
-            if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-              if (detail::sameValue(v, pr.value)) return;
-              pr.value = v;
-            } else {
-              pr.value = V(combine(k, v, pr.value));
-            }
-            pr.key = k;
+            storeInPlace(pr, k, v, combine);
             return;
           }
-          if (parent != nullptr && Map::inBlock(u, parent->block())) {
-            Map r = insertWithGo(h, k, v, u, s, combine);
-            // The record gives way to the subtree: its room in the parent's block stays unused
-            // until the parent is next rebuilt (when it gains or loses a child).
-            Map::destroyIn(u, parent->block());
-            ::new (static_cast<void*>(&u)) Map(std::move(r));
-          } else {
-            u = insertWithGo(h, k, v, u, s, combine);
-          }
+          u = insertWithGo(h, k, v, u, s, combine);
           return;
         }
         case Kind::Collision:
@@ -1251,6 +1377,18 @@ struct Ops {
         case Kind::Empty: u = insertWithGo(h, k, v, u, s, combine); return;
       }
     }
+  }
+  // The pair of a present key rewritten in place (a Leaf's or a record's): an identical value
+  // keeps the stored key.
+  template <class Combine>
+  static void storeInPlace(Pair& pr, const K& k, const V& v, const Combine& combine) {
+    if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
+      if (detail::sameValue(v, pr.value)) return;
+      pr.value = v;
+    } else {
+      pr.value = V(combine(k, v, pr.value));
+    }
+    pr.key = k;
   }
 
   // A Collision u of hash h that only the caller holds takes (k, v) in place: a present key's
@@ -1315,17 +1453,12 @@ struct Ops {
           }
           return two(s, h, k, v, n.hash, t);
         }
-        case Kind::BitmapIndexed: {
-          const auto& n = t.asBitmap();
-          const Bitmap m = mask(h, s);
-          const std::int64_t i = sparseIndex(n.bitmap, m);
-          if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
-          return copyReplace(t, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine));
-        }
+        case Kind::BitmapIndexed:
         case Kind::Full: {
-          const auto& n = t.asFull();
-          const std::int64_t i = index(h, s);
-          return copyReplace(t, i, insertWithGo(h, k, v, n.children[i], nextShift(s), combine));
+          const std::uint32_t bit = bitOf(h, s);
+          if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
+          const Borrowed c(childHandle(t, bit));
+          return copyReplace(t, bit, insertWithGo(h, k, v, c.get(), nextShift(s), combine));
         }
         case Kind::Collision: {
           const auto& n = t.asCollision();
@@ -1349,17 +1482,12 @@ struct Ops {
         if (n.hash == h) return collision(h, n.pair, Pair{k, v});
         return two(s, h, k, v, n.hash, t);
       }
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, v);
-        return copyReplace(t, i, insertNewKey(h, k, v, n.children[i], nextShift(s)));
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const auto& n = t.asFull();
-        const std::int64_t i = index(h, s);
-        return copyReplace(t, i, insertNewKey(h, k, v, n.children[i], nextShift(s)));
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
+        const Borrowed c(childHandle(t, bit));
+        return copyReplace(t, bit, insertNewKey(h, k, v, c.get(), nextShift(s)));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1377,15 +1505,12 @@ struct Ops {
   static Map insertKeyExists(std::int64_t p, Hash h, const K& k, const V& v, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Leaf: return leaf(t.asLeaf().hash, k, v);
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const std::int64_t i = sparseIndex(n.bitmap, mask(h, s));
-        return copyReplace(t, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s)));
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const auto& n = t.asFull();
-        const std::int64_t i = index(h, s);
-        return copyReplace(t, i, insertKeyExists(p, h, k, v, n.children[i], nextShift(s)));
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) break;
+        const Borrowed c(childHandle(t, bit));
+        return copyReplace(t, bit, insertKeyExists(p, h, k, v, c.get(), nextShift(s)));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1405,27 +1530,27 @@ struct Ops {
 
   // ---- Deletion ----
   // The collapse rules of a BitmapIndexed parent t whose child i (bit m) became r.
-  static Map collapseBitmap(const Map& t, std::int64_t i, Bitmap m, Map r, bool checkSame) {
-    const auto& n = t.asBitmap();
-    const std::int64_t len = n.children.length();
-    if (checkSame && sameNode(r, n.children[i])) return t;
+  // The collapse rules of a branch t whose child old at position bit became r.
+  static Map collapse(const Map& t, std::uint32_t bit, const Map& old, Map r, bool checkSame) {
+    if (checkSame && sameNode(r, old)) return t;
+    if (t.kind() == Kind::Full) {
+      if (r.isEmpty()) return copyRemove(t, bit);
+      return copyReplace(t, bit, std::move(r));
+    }
+    const std::uint32_t ps = positions(t);
+    const int len = std::popcount(ps);
     if (r.isEmpty()) {
       if (len == 1) return Map();
       if (len == 2) {
-        const Map& o = n.children[i == 0 ? 1 : 0];
-        if (isLeafOrCollision(o)) return liftChild(o);
-        return bitmapIndexed(n.bitmap & ~m, array::singleton(Map(o)));
+        const std::uint32_t ob = ps & ~bit;
+        const Borrowed o(childHandle(t, ob));
+        if (isLeafOrCollision(o.get())) return liftChild(o.get());
+        return bitmapIndexed(ob, array::singleton(Map(o.get())));
       }
-      return copyRemove(t, n.bitmap & ~m, i);
+      return copyRemove(t, bit);
     }
     if (isLeafOrCollision(r) && len == 1) return r;
-    return copyReplace(t, i, std::move(r));
-  }
-  static Map collapseFull(const Map& t, std::int64_t i, Map r, bool checkSame) {
-    const auto& n = t.asFull();
-    if (checkSame && sameNode(r, n.children[i])) return t;
-    if (r.isEmpty()) return copyRemove(t, fullBitmap & ~(Bitmap{1} << i), i);
-    return copyReplace(t, i, std::move(r));
+    return copyReplace(t, bit, std::move(r));
   }
   static Map collisionWithout(const detail::CollisionNode<K, V>& n, std::int64_t i) {
     if (n.pairs.length() == 2) return leaf(n.hash, n.pairs[i == 0 ? 1 : 0]);
@@ -1447,16 +1572,12 @@ struct Ops {
         if (!i) return t;
         return collisionWithout(n, *i);
       }
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        if ((n.bitmap & m) == 0) return t;
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        return collapseBitmap(t, i, m, deleteGo(h, k, n.children[i], nextShift(s)), true);
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return collapseFull(t, i, deleteGo(h, k, t.asFull().children[i], nextShift(s)), true);
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) return t;
+        const Borrowed c(childHandle(t, bit));
+        return collapse(t, bit, c.get(), deleteGo(h, k, c.get(), nextShift(s)), true);
       }
     }
     return t;
@@ -1466,15 +1587,12 @@ struct Ops {
     switch (t.kind()) {
       case Kind::Leaf: return Map();
       case Kind::Collision: return collisionWithout(t.asCollision(), p);
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        return collapseBitmap(t, i, m, deleteKeyExists(p, h, n.children[i], nextShift(s)), false);
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return collapseFull(t, i, deleteKeyExists(p, h, t.asFull().children[i], nextShift(s)), false);
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) break;
+        const Borrowed c(childHandle(t, bit));
+        return collapse(t, bit, c.get(), deleteKeyExists(p, h, c.get(), nextShift(s)), false);
       }
       case Kind::Empty: break;
     }
@@ -1496,21 +1614,14 @@ struct Ops {
         }
         return t;
       }
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        if ((n.bitmap & m) == 0) return t;
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
-        if (sameNode(r, n.children[i])) return t;
-        return copyReplace(t, i, std::move(r));
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const auto& n = t.asFull();
-        const std::int64_t i = index(h, s);
-        Map r = adjustGo(h, k, g, n.children[i], nextShift(s));
-        if (sameNode(r, n.children[i])) return t;
-        return copyReplace(t, i, std::move(r));
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) return t;
+        const Borrowed c(childHandle(t, bit));
+        Map r = adjustGo(h, k, g, c.get(), nextShift(s));
+        if (sameNode(r, c.get())) return t;
+        return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1545,21 +1656,14 @@ struct Ops {
         }
         return two(s, h, k, x, n.hash, t);
       }
-      case Kind::BitmapIndexed: {
-        const auto& n = t.asBitmap();
-        const Bitmap m = mask(h, s);
-        const std::int64_t i = sparseIndex(n.bitmap, m);
-        if ((n.bitmap & m) == 0) return copyInsertLeaf(t, n.bitmap | m, i, h, k, x);
-        Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
-        if (sameNode(r, n.children[i])) return t;
-        return copyReplace(t, i, std::move(r));
-      }
+      case Kind::BitmapIndexed:
       case Kind::Full: {
-        const auto& n = t.asFull();
-        const std::int64_t i = index(h, s);
-        Map r = insertModifying(h, k, x, g, n.children[i], nextShift(s));
-        if (sameNode(r, n.children[i])) return t;
-        return copyReplace(t, i, std::move(r));
+        const std::uint32_t bit = bitOf(h, s);
+        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, x);
+        const Borrowed c(childHandle(t, bit));
+        Map r = insertModifying(h, k, x, g, c.get(), nextShift(s));
+        if (sameNode(r, c.get())) return t;
+        return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
@@ -1589,36 +1693,31 @@ struct Ops {
   // the copying writer from the first shared node on; the result is the trie the copying
   // writer builds.
 
-  // A unique BitmapIndexed or Full node t loses its child i (bit m), which is empty: a node of
-  // one slot less, the other children moved (not copied) into it.
-  static void removeEmptyChildMoving(Map& t, Bitmap m, std::int64_t i) {
-    const Bitmap nb = t.block()->word & ~m;  // a Full node's word is the full bitmap
-    moveRebuild(t, nb, i, Edit::Remove, 0, [](typename Map::NodeFill&) {});
-  }
-  // The collapse rules for a unique BitmapIndexed or Full node t whose child i (bit m) was just
-  // rewritten in place.
-  static void collapseInPlace(Map& t, std::int64_t i, Bitmap m) {
-    Map* cs = mutableSlots(t);
-    const std::int64_t len = t.slotCount();
-    if (t.kind() == Kind::Full) {
-      if (cs[i].isEmpty()) removeEmptyChildMoving(t, m, i);
-      return;
-    }
-    if (cs[i].isEmpty()) {
+  // The child at position bit of the unique branch t goes (a subtree that became empty, or a
+  // record whose key is deleted): the collapse rules, in place.
+  static void childGone(Map& t, std::uint32_t bit) {
+    if (t.kind() != Kind::Full) {
+      const std::uint32_t ps = positions(t);
+      const int len = std::popcount(ps);
       if (len == 1) {
         t = Map();
-      } else if (len == 2 && isLeafOrCollision(cs[i == 0 ? 1 : 0])) {
-        Map o = takeChild(t, cs[i == 0 ? 1 : 0]);
-        t = std::move(o);
-      } else {
-        removeEmptyChildMoving(t, m, i);
+        return;
       }
-      return;
+      if (len == 2) {
+        const std::uint32_t ob = ps & ~bit;
+        bool lift;
+        {
+          const Borrowed o(childHandle(t, ob));
+          lift = isLeafOrCollision(o.get());
+        }
+        if (lift) {
+          Map r = takeChild(t, ob);
+          t = std::move(r);
+          return;
+        }
+      }
     }
-    if (len == 1 && isLeafOrCollision(cs[i])) {
-      Map r = takeChild(t, cs[i]);
-      t = std::move(r);
-    }
+    moveRebuild(t, bit, Edit::Remove, false, [](Fill&) {});
   }
   static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
     if (!t.unique()) {
@@ -1638,18 +1737,23 @@ struct Ops {
       }
       case Kind::BitmapIndexed:
       case Kind::Full: {
-        const Bitmap bm = t.block()->word, m = mask(h, s);
-        if ((bm & m) == 0) return;
-        const std::int64_t i = sparseIndex(bm, m);
-        Map& c = mutableSlots(t)[i];
-        if (Map::inBlock(c, t.block())) {
-          // A record of this node: dropped here when it holds the key.
-          if (c.leafHash() != h || !(c.leafPair().key == k)) return;
-          Map::destroyIn(c, t.block());
-        } else {
+        detail::Block* b = t.block();
+        const std::uint32_t bit = bitOf(h, s), sb = Map::subBits(b), rb = Map::recBits(b);
+        if ((sb & bit) != 0) {
+          Map& c = Map::subs(b)[Map::rank(sb, bit)];
           deleteInPlace(h, k, c, nextShift(s));
+          if (c.isEmpty()) {
+            childGone(t, bit);
+          } else if (t.kind() == Kind::BitmapIndexed && std::popcount(rb | sb) == 1 && isLeafOrCollision(c)) {
+            Map r = std::move(c);
+            t = std::move(r);
+          }
+          return;
         }
-        collapseInPlace(t, i, m);
+        if ((rb & bit) == 0) return;
+        const Rec& rec = Map::recs(b)[Map::rank(rb, bit)];
+        if (Map::recHash(rec) != h || !(rec.pair.key == k)) return;
+        childGone(t, bit);
         return;
       }
     }
@@ -1675,13 +1779,23 @@ struct Ops {
           }
           return;
         }
-        case Kind::BitmapIndexed: {
-          const Bitmap bm = u.block()->word, m = mask(h, s);
-          if ((bm & m) == 0) return;
-          slot = &mutableSlots(u)[sparseIndex(bm, m)];
-          break;
+        case Kind::BitmapIndexed:
+        case Kind::Full: {
+          detail::Block* b = u.block();
+          const std::uint32_t bit = bitOf(h, s), sb = Map::subBits(b), rb = Map::recBits(b);
+          if ((sb & bit) != 0) {
+            slot = &Map::subs(b)[Map::rank(sb, bit)];
+            break;
+          }
+          if ((rb & bit) != 0) {
+            Pair& pr = Map::recs(b)[Map::rank(rb, bit)].pair;
+            if (Map::recHash(Map::recs(b)[Map::rank(rb, bit)]) == h && pr.key == k) {
+              pr.value = V(g(pr.value));
+              pr.key = k;
+            }
+          }
+          return;
         }
-        case Kind::Full: slot = &mutableSlots(u)[index(h, s)]; break;
         case Kind::Collision: return;
       }
       s = nextShift(s);
@@ -1702,46 +1816,57 @@ struct Ops {
       if (!sameNode(r, t1)) t1 = std::move(r);
       return;
     }
-    const Bitmap b1 = t1.block()->word, b2 = t2.block()->word, b = b1 | b2;
-    const Map* c2 = t2.slots();
-    if (b != b1) {
-      // The children of t1 moved, those of t2 alone shared (their pairs copied), into a node of
-      // popcount(b) slots.
+    const std::uint32_t p1 = positions(t1), p2 = positions(t2);
+    if ((p2 & ~p1) != 0) {
+      // The children of t1 moved, those of t2 alone shared (their pairs copied), into a new
+      // node.
       detail::Block* old = t1.block();
-      Map* c1 = mutableSlots(t1);
-      std::size_t records = 0;
-      {
-        std::int64_t i1 = 0, i2 = 0;
-        for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
-          const Bitmap bit = rest & (~rest + 1);
-          if ((b1 & bit) != 0) records += Map::inBlock(c1[i1++], old) ? 1 : 0;
-          else records += Map::recordable(c2[i2]) ? 1 : 0;
-          if ((b2 & bit) != 0) ++i2;
+      const std::uint32_t rb1 = Map::recBits(old), sb1 = Map::subBits(old);
+      std::uint32_t rb = rb1, sb = sb1;
+      for (std::uint32_t rest = p2 & ~p1; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = rest & (~rest + 1);
+        const Borrowed c(childHandle(t2, bit));
+        (Map::recordable(c.get()) ? rb : sb) |= bit;
+      }
+      Fill f(static_cast<std::size_t>(std::popcount(rb)), static_cast<std::size_t>(std::popcount(sb)));
+      for (std::uint32_t rest = rb; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = rest & (~rest + 1);
+        if ((rb1 & bit) != 0) {
+          f.recordCopy(Map::recs(old)[Map::rank(rb1, bit)]);
+        } else {
+          const Borrowed c(childHandle(t2, bit));
+          f.record(c.get().leafHash(), c.get().leafPair());
         }
       }
-      typename Map::NodeFill f(static_cast<std::size_t>(std::popcount(b)), records);
-      std::int64_t i1 = 0, i2 = 0;
-      for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
-        const Bitmap bit = rest & (~rest + 1);
-        if ((b1 & bit) != 0) f.takeFrom(old, c1[i1++]);
-        else f.append(c2[i2]);
-        if ((b2 & bit) != 0) ++i2;
+      Map* os = Map::subs(old);
+      for (std::uint32_t rest = sb; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = rest & (~rest + 1);
+        if ((sb1 & bit) != 0) {
+          ::new (static_cast<void*>(Map::subs(f.b) + f.nsub++)) Map(std::exchange(os[Map::rank(sb1, bit)].p_, nullptr));
+        } else {
+          const Borrowed c(childHandle(t2, bit));
+          f.handle(Map(c.get()));
+        }
       }
-      t1.p_ = f.finish(b == fullBitmap ? Kind::Full : Kind::BitmapIndexed, b);
-      array::detail::freeEmptied<Map>(old);
+      t1.p_ = f.finish(rb, sb);
+      if constexpr (!std::is_trivially_destructible_v<Rec>)
+        for (int j = std::popcount(rb1); j > 0; --j) Map::recs(old)[j - 1].~Rec();
+      Map::freeHollow(old);
     }
-    std::int64_t i2 = 0;
-    for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++i2) {
-      const Bitmap bit = rest & (~rest + 1);
-      if ((b1 & bit) == 0) continue;
-      const std::int64_t i = sparseIndex(b, bit);
-      Map& c = mutableSlots(t1)[i];
-      if (Map::inBlock(c, t1.block())) {
-        // A record of t1: the copying union of the pair with t2's child, set into t1.
-        Map r = go(nextShift(s), c, c2[i2]);
-        setChild(t1, i, std::move(r));
+    for (std::uint32_t rest = p2 & p1; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = rest & (~rest + 1);
+      const Borrowed c2(childHandle(t2, bit));
+      detail::Block* b = t1.block();
+      if ((Map::subBits(b) & bit) != 0) {
+        unionInPlace(go, nextShift(s), Map::subs(b)[Map::rank(Map::subBits(b), bit)], c2.get());
       } else {
-        unionInPlace(go, nextShift(s), c, c2[i2]);
+        // A record of t1: the copying union of the pair with t2's child, set into t1.
+        Map r;
+        {
+          const Borrowed c1(childHandle(t1, bit));
+          r = go(nextShift(s), c1.get(), c2.get());
+        }
+        setChild(t1, bit, std::move(r));
       }
     }
   }
@@ -1753,8 +1878,15 @@ struct Ops {
       case Kind::Leaf: return 1;
       case Kind::Collision: return t.asCollision().pairs.length();
       default: {
+        const detail::Block* b = t.block();
         std::int64_t total = 0;
-        for (const Map& c : t.childArray()) total += size(c);
+        if (Map::isRaw(b)) {
+          for (const Map& c : t.childArray()) total += size(c);
+          return total;
+        }
+        total = std::popcount(Map::recBits(b));
+        const Map* s = Map::subs(b);
+        for (int i = 0, n = std::popcount(Map::subBits(b)); i < n; ++i) total += size(s[i]);
         return total;
       }
     }
@@ -1769,10 +1901,25 @@ struct Ops {
         for (const Pair& p : t.asCollision().pairs)
           if (!f(p)) return false;
         return true;
-      default:
-        for (const Map& c : t.childArray())
-          if (!forEachPair(c, f)) return false;
+      default: {
+        const detail::Block* b = t.block();
+        if (Map::isRaw(b)) {
+          for (const Map& c : t.childArray())
+            if (!forEachPair(c, f)) return false;
+          return true;
+        }
+        const std::uint32_t rb = Map::recBits(b);
+        const Rec* r = Map::recs(b);
+        const Map* s = Map::subs(b);
+        for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+          if ((rb & rest & (~rest + 1)) != 0) {
+            if (!f((r++)->pair)) return false;
+          } else if (!forEachPair(*s++, f)) {
+            return false;
+          }
+        }
         return true;
+      }
     }
   }
 };
@@ -1795,19 +1942,33 @@ void HashMapIterator<K, V>::settle(const Map* n) {
           break;
         case Kind::Empty: break;
         case Kind::BitmapIndexed:
-        case Kind::Full:
+        case Kind::Full: {
           if (depth_ == maxDepth) nodeShapeError("iterator: the trie is deeper than its hash allows");
-          frames_[static_cast<std::size_t>(depth_++)] = Frame{n->slots(), 0, static_cast<std::uint32_t>(n->slotCount())};
+          const detail::Block* b = n->block();
+          const bool raw = Map::isRaw(b);
+          frames_[static_cast<std::size_t>(depth_++)] = Frame{b, raw ? b->size() : Map::recBits(b) | Map::subBits(b), 0, raw};
           break;
+        }
       }
     }
-    while (depth_ > 0 && frames_[static_cast<std::size_t>(depth_ - 1)].next == frames_[static_cast<std::size_t>(depth_ - 1)].count) --depth_;
+    while (depth_ > 0 && frames_[static_cast<std::size_t>(depth_ - 1)].done()) --depth_;
     if (depth_ == 0) {
       cur_ = end_ = nullptr;
       return;
     }
     Frame& f = frames_[static_cast<std::size_t>(depth_ - 1)];
-    n = &f.slots[f.next++];
+    if (f.raw) {
+      n = &array::detail::slots<Map>(f.b)[f.next++];
+      continue;
+    }
+    const std::uint32_t bit = f.rest & (~f.rest + 1), rb = Map::recBits(f.b);
+    f.rest &= f.rest - 1;
+    if ((rb & bit) != 0) {
+      cur_ = &Map::recs(f.b)[Map::rank(rb, bit)].pair;
+      end_ = cur_ + 1;
+      return;
+    }
+    n = &Map::subs(f.b)[Map::rank(Map::subBits(f.b), bit)];
   }
 }
 
@@ -2841,18 +3002,18 @@ inline constexpr struct ElemFn {
 // depends only on the key hashes).
 template <class K, class V>
 std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vector<HashMap<K, V>> acc = {}) {
-  std::vector<const HashMap<K, V>*> stack{&t};
+  std::vector<HashMap<K, V>> stack{t};
   std::vector<HashMap<K, V>> out;
   while (!stack.empty()) {
-    const HashMap<K, V>* n = stack.back();
+    HashMap<K, V> n = std::move(stack.back());
     stack.pop_back();
-    if (n->isEmpty()) continue;
-    if (isLeafOrCollision(*n)) {
-      out.push_back(*n);
+    if (n.isEmpty()) continue;
+    if (isLeafOrCollision(n)) {
+      out.push_back(std::move(n));
       continue;
     }
-    const auto& cs = n->childArray();
-    for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(&cs[i - 1]);
+    const auto cs = n.childArray();
+    for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(cs[i - 1]);
   }
   out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
   return out;

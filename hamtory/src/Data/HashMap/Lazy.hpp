@@ -8,6 +8,7 @@
 namespace data::hashmap::lazy {
 
 using data::hashmap::internal::HashMap;
+using data::hashmap::internal::HashMapBrand;
 using data::hashmap::internal::HashMapIterator;
 using data::hashmap::internal::HashableKey;
 using data::hashmap::internal::Leaf;

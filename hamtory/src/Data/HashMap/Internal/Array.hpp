@@ -3,11 +3,12 @@
 //
 // An array is one allocation: a 16-byte header (an atomic reference count; a tag and the slot
 // count in one 32-bit word; one spare word, which counts the slots constructed so far while
-// the array is being filled) followed by the slots. The trie's
-// branch and collision nodes are such allocations themselves: a node takes over the
-// allocation of the array it is built from (when nobody else holds it) and keeps its bitmap
-// or hash in the spare word, so a node and its children are one allocation and a lookup
-// follows one pointer per level. An `Array` handle of a node's children is a counted
+// the array is being filled) followed by the slots. The trie's nodes share the header: a
+// Collision takes over the allocation of the pair array it is built from (when nobody else
+// holds it) and keeps its hash in the spare word, and a branch built from an array of
+// subtrees nobody else holds takes over that allocation (its slots are the subtree handles,
+// the spare word its bitmaps), so a node and its children are one allocation and a lookup
+// follows one pointer per level. The `Array` handle of a Collision's pairs is a counted
 // reference to the node's own allocation.
 //
 // Slots of a fresh array are constructed front to back (the constructed slots are always a

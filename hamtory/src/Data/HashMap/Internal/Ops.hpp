@@ -44,36 +44,9 @@ bool isBranch(const HashMap<K, V>& t) noexcept {
 // The pair of key k (hash h) in t, searched from shift s; null when absent. The searched key
 // is the left operand of ==, and == runs only where the stored hash is h.
 template <class K, class V>
-const internal::Leaf<K, V>* searchFrom(Hash h, const K& k, const HashMap<K, V>& t0, Shift s) {
-  const HashMap<K, V>* t = &t0;
-  for (;;) {
-    switch (t->kind()) {
-      case Kind::Empty: return nullptr;
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t->bitmap(), m = mask(h, s);
-        if ((b & m) == 0) return nullptr;
-        t = &t->children()[sparseIndex(b, m)];
-        s = nextShift(s);
-        break;
-      }
-      case Kind::Full:
-        t = &t->children()[index(h, s)];
-        s = nextShift(s);
-        break;
-      case Kind::Leaf: {
-        const auto& p = t->leaf();
-        return t->hash() == h && k == p.key ? &p : nullptr;
-      }
-      case Kind::Collision: {
-        if (t->hash() != h) return nullptr;
-        for (const auto& p : t->pairs())
-          if (k == p.key) return &p;
-        return nullptr;
-      }
-    }
-  }
+const internal::Leaf<K, V>* searchFrom(Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
+  return Ops<K, V>::lookupFrom(h, k, t, s).pair;
 }
-
 // A fresh working array of n slots, none constructed: the block that becomes the rebuilt node.
 template <class E>
 array::MArray<E> workArray(std::size_t n) {
@@ -118,7 +91,7 @@ bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2
 // `submapBitmapIndexed`: false when b1 has a bit b2 lacks; else the children at the common
 // bits, in bit order, until the first false.
 template <class E1, class E2, class R>
-bool submapBitmapIndexed(const R& childTest, Bitmap b1, const Array<E1>& a1, Bitmap b2, const Array<E2>& a2) {
+bool submapBitmapIndexed(const R& childTest, Bitmap b1, const ArrayView<E1>& a1, Bitmap b2, const ArrayView<E2>& a2) {
   if ((b1 | b2) != b2) return false;
   std::int64_t i1 = 0, i2 = 0;
   for (Bitmap m = b2 & (~b2 + 1); m != 0 && m <= b2; m <<= 1) {
@@ -139,6 +112,7 @@ template <class K, class V1, class V2, class R>
 bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
   const HashMap<K, V1>* a = &t1;
   const HashMap<K, V2>* b = &t2;
+  HashMap<K, V2> below;  // the second map's node reached so far, held
   for (;;) {  // the descent of a Collision of the first map is a loop
     if (a->isEmpty()) return true;
     if (b->isEmpty()) return false;
@@ -163,12 +137,14 @@ bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2
           case Kind::BitmapIndexed: {
             const Bitmap m = mask(h1, s);
             if ((b->bitmap() & m) == 0) return false;
-            b = &b->children()[sparseIndex(b->bitmap(), m)];
+            below = b->children()[sparseIndex(b->bitmap(), m)];
+            b = &below;
             s = nextShift(s);
             continue;
           }
           case Kind::Full:
-            b = &b->children()[index(h1, s)];
+            below = b->children()[index(h1, s)];
+            b = &below;
             s = nextShift(s);
             continue;
           default: return false;

@@ -333,7 +333,7 @@ namespace detail {
 
 // A fresh array of f(x) for every x of a, in index order.
 template <class E, class F>
-auto mapArray(const F& f, const Array<E>& a) {
+auto mapArray(const F& f, const ArrayView<E>& a) {
   using B = std::decay_t<std::invoke_result_t<const F&, const E&>>;
   auto m = array::new_<B>(a.length());
   for (const E& x : a) m.construct(f(x));
