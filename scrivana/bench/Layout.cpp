@@ -7,6 +7,7 @@
 // Run each case in its own process (scrivana/bench/run-separately.sh does, and prints the
 // ratios): the document and the data are built before timing, outside the measured loop.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -89,8 +90,21 @@ const nlohmann::json& data() {
   static const nlohmann::json d = makeData();
   return d;
 }
+// The allocator's bytes in use (chunks in use and mapped chunks, as mallinfo2 counts them).
+std::size_t heapBytesInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+// What building the document left in use: its nodes and texts, temporaries freed.
+std::size_t docBytes = 0;
 const D& doc() {
-  static const D d = toDoc(data());
+  static const D d = [] {
+    const nlohmann::json& j = data();
+    const std::size_t before = heapBytesInUse();
+    D r = toDoc(j);
+    docBytes = heapBytesInUse() - before;
+    return r;
+  }();
   return d;
 }
 // The rendered text; it must be exactly dump(4)'s.
@@ -142,6 +156,7 @@ struct AllocationCount {
     st.counters["allocs_per_elem"] = per;
     st.counters["elements"] = static_cast<double>(outputElements());
     st.counters["lines"] = static_cast<double>(renderedLines().size());
+    st.counters["doc_bytes_per_line"] = static_cast<double>(docBytes) / static_cast<double>(renderedLines().size());
   }
 };
 
@@ -159,8 +174,8 @@ BENCHMARK(BM_ScrivanaLayoutRender)->Unit(benchmark::kMillisecond);
 // A document laid out for the first time: built outside the timed part, so that nothing the
 // layout of an earlier run left in the document (flat forms computed on demand, what fitting
 // checks learnt of its groups) is reused. BM_ScrivanaFreshDoc frees it outside the timed part
-// too; BM_ScrivanaFreshDocDropped inside, as a user who builds, prints and drops a document
-// pays it.
+// too; BM_ScrivanaFreshDocDropped inside, with its output, as a user who builds, prints and
+// drops a document pays it.
 void freshDoc(benchmark::State& st, bool dropTimed) {
   (void)rendered();
   for (auto _ : st) {
@@ -169,10 +184,15 @@ void freshDoc(benchmark::State& st, bool dropTimed) {
     st.ResumeTiming();
     std::string out = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, d));
     benchmark::DoNotOptimize(out.data());
-    if (dropTimed) d = D();
+    if (dropTimed) {  // the document and its output, as dump(4)'s output is dropped in its loop
+      d = D();
+      std::string().swap(out);
+    }
     st.PauseTiming();
     d = D();
-    out = std::string();
+    // Moving an empty string in would keep the buffer, and its free, with the C library's
+    // deferred sorting of the dropped document's chunks, would land in the timed part.
+    std::string().swap(out);
     st.ResumeTiming();
   }
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
@@ -267,7 +287,7 @@ void BM_SmartShapes(benchmark::State& st) {
     benchmark::DoNotOptimize(out.data());
     st.PauseTiming();
     d = D();
-    out = std::string();
+    std::string().swap(out);
     st.ResumeTiming();
   }
 }

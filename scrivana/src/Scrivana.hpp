@@ -20,6 +20,11 @@ using internal::line;
 using internal::line_;
 using internal::softline;
 using internal::softline_;
+// What the combinators take for a document (Doc<A>, or what converts to Doc<>).
+using internal::AnnotationsAgree;
+using internal::DocArgument;
+using internal::DocOf;
+using internal::DocRange;
 // Text documents and shown values.
 using internal::fromString;
 using internal::textDoc;

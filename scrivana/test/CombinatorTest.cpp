@@ -113,6 +113,21 @@ TEST(Concat, SeparatorChains) {
   EXPECT_TRUE(hsep(two).second().first().sameNode(softline.first()));
 }
 
+// A vector's chain is built at once; its elements are still computed only when walked.
+TEST(Concat, JoiningAVectorComputesNoElement) {
+  int calls = 0;
+  const D later = D::defer([&] {
+    ++calls;
+    return D::Char('z');
+  });
+  const std::vector<D> v{a, later, b};
+  const D joins[] = {hcat(v), hsep(v), vsep(v)};
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(platform::show(joins[1]), "a z b");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(platform::show(joins[0]) + "|" + platform::show(joins[2]), "azb|a\nz\nb");
+}
+
 TEST(Concat, ConcatWithNestsToTheRight) {
   auto f = [](const D& x, const D& y) { return D::Nest(1, x + y); };
   int calls = 0;

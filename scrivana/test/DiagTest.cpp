@@ -74,6 +74,42 @@ TEST(Diag, ConversionCallsNothingUntilForced) {
   EXPECT_EQ(calls, 1);
 }
 
+// Printing reads what is not forced from the document and keeps nothing: the mirror stays
+// unforced, a forced part prints from its value (its function is not called again), and a
+// node built by hand prints its fields by forcing them.
+TEST(Diag, PrintingForcesNothingAndReadsForcedParts) {
+  using V = platform::Void;
+  int calls = 0;
+  D col = D::Column([&](std::int64_t c) {
+    ++calls;
+    return D::Nest(c, D::Char('y'));
+  });
+  const D doc = D::Cat(D::Char('a'), D::FlatAlt(D::Nest(2, col), D::Union(line_, D::Text(1, Text("z")))));
+  const std::string text =
+      "Cat (Char 'a') (FlatAlt (Nest 2 (Column [(10,Nest 10 (Char 'y'))])) (Union (FlatAlt Line Empty) (Text 1 \"z\")))";
+  dbg::Diag<V> d = dbg::diag(doc);
+  const auto& cat = std::get<dbg::Cat<V>>(d.variant());
+  EXPECT_EQ(platform::show(d), text);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(cat.first.isEvaluated());
+  EXPECT_FALSE(cat.second.isEvaluated());
+
+  const auto& alt = std::get<dbg::FlatAlt<V>>(cat.second.force().variant());
+  const auto& nest = std::get<dbg::Nest<V>>(alt.defaultForm.force().variant());
+  const auto& samples = std::get<dbg::Column<V>>(nest.document.force().variant()).samples;
+  EXPECT_EQ(samples.head().second.force().index(), 7u);  // Nest
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(platform::show(d), text);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(alt.flattenedForm.isEvaluated());
+
+  const auto byHand = dbg::Diag<V>(dbg::Cat<V>{platform::Lazy<dbg::Diag<V>>::defer([&] { return dbg::diag(doc); }),
+                                               dbg::Diag<V>(dbg::Empty{})});
+  EXPECT_EQ(platform::show(byHand), "Cat (" + text + ") Empty");
+  EXPECT_TRUE(std::get<dbg::Cat<V>>(byHand.variant()).first.isEvaluated());
+  EXPECT_EQ(calls, 3);
+}
+
 TEST(Diag, PageWidthAndOptionsTextForms) {
   EXPECT_EQ(platform::show(defaultPageWidth), "AvailablePerLine 80 1.0");
   std::string s;

@@ -40,8 +40,7 @@ TEST(DocConcurrent, DeferredAndConstantsAreComputedOnce) {
   }
 }
 // Nodes made on threads that have ended, shared between threads and dropped anywhere (the
-// threads' node blocks outlive them while their nodes do; the sanitizer build catches a block
-// freed too early or never).
+// sanitizer build catches a node freed too early or never).
 TEST(DocConcurrent, NodesOutliveTheThreadsThatMadeThem) {
   std::vector<D> made(8);
   std::vector<std::thread> ts;

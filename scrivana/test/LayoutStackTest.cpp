@@ -1,5 +1,6 @@
 // Documents and streams of a million elements: built, laid out, rendered and freed without
-// stack growth.
+// stack growth. The cases that hold the most are suites of their own, each a process of its own
+// under ctest, so that what one leaves in the heap does not add to the next one's peak.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ TEST(LayoutStack, MillionHardlines) {
   EXPECT_EQ(s.substr(s.size() - 6), "\n    x");
 }
 
-TEST(LayoutStack, MillionElementSequences) {
+TEST(LayoutStackSequences, MillionElements) {
   const std::vector<D> xs(kMillion, D::Char('x'));
   std::string lines;
   lines.reserve(2 * kMillion);
@@ -57,7 +58,7 @@ TEST(LayoutStack, MillionLineText) {
   EXPECT_EQ(renderString(layoutPretty(defaultLayoutOptions, group(D(t)))), t);
 }
 
-TEST(LayoutStack, DeepChains) {
+TEST(LayoutStackChains, MillionDeep) {
   // Right-nested concatenation.
   D right = emptyDoc;
   for (int i = 0; i < kMillion; ++i) right = D::Cat(D::Char('r'), right);
@@ -110,13 +111,16 @@ TEST(LayoutStack, MillionChoices) {
   });
 }
 
-TEST(LayoutStack, MillionNestedGroups) {
+TEST(LayoutStackGroups, MillionNested) {
   scrivana_test::onSmallStack([] {
-    // The innermost 79 levels fit on the first line, the enclosing softlines break.
-    const D groups = Shapes::nestedGroups(kMillion);
-    const std::string nested = renderString(layoutPretty(defaultLayoutOptions, groups));
-    EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
-    EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, groups)), nested);
+    // The innermost 79 levels fit on the first line, the enclosing softlines break. (Each
+    // million-level document is dropped before the next is built.)
+    {
+      const D groups = Shapes::nestedGroups(kMillion);
+      const std::string nested = renderString(layoutPretty(defaultLayoutOptions, groups));
+      EXPECT_EQ(nested.substr(0, 81), "d" + std::string(79, ' ') + "\n");
+      EXPECT_EQ(renderString(layoutSmart(defaultLayoutOptions, groups)), nested);
+    }
     // Depths where the softlines after the fitting level run exactly to the edge of the page.
     for (int n : {120, 140, 200})
       EXPECT_EQ(smart(80, Shapes::nestedGroups(n)), prettyAt(80, Shapes::nestedGroups(n))) << n;
@@ -133,7 +137,7 @@ TEST(LayoutStack, MillionNestedGroups) {
 }
 
 // Each aligned group breaks back to column 2 until the innermost 38 fit on the last line.
-TEST(LayoutStack, MillionNestedAlignedGroups) {
+TEST(LayoutStackAlignedGroups, MillionNested) {
   scrivana_test::onSmallStack([] {
     std::string want = "ab";
     for (int i = 0; i < kMillion; ++i) want += i < kMillion - 38 ? "y\n  " : "y ";

@@ -9,6 +9,32 @@
 #include "Scrivana.hpp"
 
 namespace {
+struct Point {
+  int x, y;
+};
+template <class T>
+struct Boxed {
+  T value;
+};
+}  // namespace
+
+// A user's instances, through the public name of the trait (an explicit and a partial
+// specialisation).
+template <>
+struct scrivana::PrettyInstance<Point> {
+  static scrivana::Doc<> pretty(const Point& p) { return scrivana::tupled({scrivana::pretty(p.x), scrivana::pretty(p.y)}); }
+};
+template <class T>
+struct scrivana::PrettyInstance<Boxed<T>> {
+  static scrivana::Doc<> pretty(const Boxed<T>& b) { return scrivana::symbols::ascii::brackets(scrivana::pretty(b.value)); }
+};
+
+namespace {
+TEST(PublicModule, InstancesThroughThePublicName) {
+  static_assert(scrivana::Pretty<Point> && scrivana::Pretty<Boxed<Point>>);
+  EXPECT_EQ(platform::show(scrivana::pretty(std::vector<Boxed<Point>>{{{1, 2}}})), "[[(1, 2)]]");
+}
+
 // Users build documents naturally: string literals, operator+, pretty of values.
 TEST(PublicModule, NaturalBuilding) {
   using scrivana::Doc;

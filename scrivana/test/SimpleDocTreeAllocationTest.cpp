@@ -3,6 +3,7 @@
 // destructor that needed memory would end the process), and traversing a concatenation of n
 // children, or a stream of n annotations, allocates memory in proportion to n (copying the list
 // of results built so far at each element made it quadratic).
+// Laying out a document that runs out of memory at any point throws bad_alloc to the caller.
 // (This file holds the test executable's replacement allocation functions.)
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "FamilyTest/RefusingAllocator.hpp"
+#include "LayoutSupport.hpp"
 #include "Platform/Foldable.hpp"
 #include "Scrivana/Internal/Classes.hpp"
 #include "Scrivana/Render/Util/SimpleDocTree.hpp"
@@ -119,6 +121,34 @@ TEST(SimpleDocStreamTraversalWork, AnnotationsAllocateLinearlyUnderTheListApplic
   const std::int64_t small = streamTraversalBytes(2000);
   const std::int64_t large = streamTraversalBytes(4000);
   EXPECT_LE(large, 2 * small + small / 4);
+}
+
+// Nested groups, laid out with the memory allowed cut off at every point in turn: each run gives
+// the text or throws bad_alloc.
+TEST(LayoutOutOfMemory, BadAllocReachesTheCaller) {
+  using D = scrivana::internal::Doc<>;
+  D d = D("end");
+  for (int i = 0; i < 40; ++i) d = scrivana::internal::group(D("word") + scrivana::internal::line + d);
+  const std::string expected = scrivana_layout_test::prettyAt(20, d) + scrivana_layout_test::smart(20, d);
+  int outOfMemory = 0;
+  for (std::int64_t budget = 0;; budget += 8) {
+    std::string got;
+    bool threw = false;
+    family_test::refusedBeyond(budget, [&] {
+      try {
+        got = scrivana_layout_test::prettyAt(20, d) + scrivana_layout_test::smart(20, d);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (threw) {
+      ++outOfMemory;
+      continue;
+    }
+    EXPECT_EQ(got, expected) << "with " << budget << " bytes";
+    break;
+  }
+  EXPECT_GT(outOfMemory, 0);
 }
 
 }  // namespace simpledoctree_allocation

@@ -12,6 +12,7 @@
 #include "Scrivana/Render/Util/SimpleDocTree.hpp"
 #include "Scrivana/Render/Util/StackMachine.hpp"
 #include "StreamSupport.hpp"
+#include "FamilyTest/SmallStack.hpp"
 
 namespace {
 namespace sd = scrivana::render::util::simpledoctree;
@@ -229,12 +230,28 @@ TEST(SimpleDocTreeStackSafety, MillionDeepTreesCompareTraverseAndFree) {
     for (int i = 0; i < million; ++i) t = T::STAnn(i == 0 ? U'b' : U'a', std::move(t));
     return t;
   };
+  // Each tree is dropped once its checks are done, so that at most two million-deep trees are
+  // alive at a time.
   T t = deep();
-  T u = deep();
-  EXPECT_TRUE(t == u);
-  auto r = platform::traverse([](char32_t a) { return std::optional<char32_t>(a); }, t);
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(platform::length(*r), static_cast<std::size_t>(million));
+  EXPECT_TRUE(t == deep());
+  family_test::onSmallStack([&] {
+    {
+      auto r = platform::traverse([](char32_t a) { return std::optional<char32_t>(a); }, t);
+      ASSERT_TRUE(r.has_value());
+      EXPECT_EQ(platform::length(*r), static_cast<std::size_t>(million));
+    }
+    // The innermost annotation fails: every annotation is visited once, then nothing is built.
+    std::size_t calls = 0;
+    auto none = platform::traverse(
+        [&calls](char32_t a) {
+          ++calls;
+          return a == U'b' ? std::nullopt : std::optional<char32_t>(a);
+        },
+        t);
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(calls, static_cast<std::size_t>(million));
+  });
+  t = T();
   // Deferred trees computing deferred trees: followed in a loop when inspected, and freed in a
   // loop whether they were computed or not.
   {

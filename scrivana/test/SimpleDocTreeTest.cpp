@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Data/Text/Quillset/Doc/Render/Util/SimpleDocTree.hpp"
+#include "Data/These.hpp"
+#include "Platform/Either.hpp"
 #include "Platform/Classes.hpp"
 #include "Platform/Generic.hpp"
 #include "Platform/Show.hpp"
@@ -357,6 +359,53 @@ TEST(SimpleDocTree, Traverse) {
       t);
   EXPECT_EQ(logged.first, "123");
   EXPECT_EQ(sh(logged.second), "STConcat [STAnn \"b\" (STChar 'x'),STLine 2,STAnn \"c\" (STAnn \"d\" STEmpty)]");
+}
+
+// The annotation's effect, then the subtree's: a failure leaves every later annotation
+// unvisited, under each applicative whose failure absorbs what follows.
+TEST(SimpleDocTree, TraverseStopsAtTheFirstFailure) {
+  // Annotations 1..4 in document order, nested and side by side.
+  TI t = TI::STConcat({TI::STAnn(1, TI::STAnn(2, TI::STChar('x'))), TI::STAnn(3, TI::STLine(0)), TI::STAnn(4, TI())});
+  std::vector<std::int64_t> seen;
+  auto r = platform::traverse(
+      [&seen](std::int64_t a) -> std::optional<std::int64_t> {
+        seen.push_back(a);
+        if (a == 3) return std::nullopt;
+        return a;
+      },
+      t);
+  EXPECT_FALSE(r.has_value());
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+
+  seen.clear();
+  using E = platform::Either<std::string, std::int64_t>;
+  auto e = platform::traverse(
+      [&seen](std::int64_t a) {
+        seen.push_back(a);
+        return a == 1 ? E::left("first") : E::right(a);
+      },
+      t);
+  ASSERT_TRUE(e.isLeft());
+  EXPECT_EQ(e.fromLeft(), "first");
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1}));
+
+  // These: the left values met before the failure are kept with it.
+  using data::these::These;
+  seen.clear();
+  auto th = platform::traverse(
+      [&seen](std::int64_t a) -> These<std::string, std::int64_t> {
+        seen.push_back(a);
+        if (a == 3) return data::these::This<std::string>{"3"};
+        return data::these::These_<std::string, std::int64_t>{std::to_string(a), a * 10};
+      },
+      t);
+  ASSERT_NE(th.thisPtr(), nullptr);
+  EXPECT_EQ(th.thisPtr()->here, "123");
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+  auto ok = platform::traverse(
+      [](std::int64_t a) -> These<std::string, std::int64_t> { return data::these::That<std::int64_t>{a * 10}; }, t);
+  ASSERT_NE(ok.thatPtr(), nullptr);
+  EXPECT_EQ(sh(ok.thatPtr()->there), "STConcat [STAnn 10 (STAnn 20 (STChar 'x')),STAnn 30 (STLine 0),STAnn 40 STEmpty]");
 }
 
 TEST(SimpleDocTree, GenericRepresentation) {

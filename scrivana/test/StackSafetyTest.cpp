@@ -41,19 +41,21 @@ TEST(StackSafety, MillionElementJoins) {
     std::vector<D> v;
     v.reserve(N);
     for (int i = 0; i < N; ++i) v.push_back(D::Char(static_cast<char32_t>('a' + i % 26)));
-    D s = sep(v);
-    ASSERT_EQ(s.kind(), DocKind::Union);
-    EXPECT_EQ(countSpine(s.second(), DocKind::Char), static_cast<std::size_t>(N));
-    EXPECT_EQ(countSpine(s.first(), DocKind::Char), static_cast<std::size_t>(2 * N - 1));  // spaces too
-    D l = list(v);
-    EXPECT_EQ(l.kind(), DocKind::Union);
-    D vs = vsep(v);
-    EXPECT_EQ(countSpine(vs, DocKind::Char), static_cast<std::size_t>(N));
-    // Printing the mirror and removing annotations walk without recursion.
-    std::string text = platform::show(debug::diag(vs));
-    EXPECT_GT(text.size(), static_cast<std::size_t>(N));
-    D u = unAnnotate(vs);
-    EXPECT_EQ(countSpine(u, DocKind::Char), static_cast<std::size_t>(N));
+    // Each join is dropped before the next is built.
+    {
+      D vs = vsep(v);
+      EXPECT_EQ(countSpine(vs, DocKind::Char), static_cast<std::size_t>(N));
+      // Printing the mirror and removing annotations walk without recursion.
+      EXPECT_GT(platform::show(debug::diag(vs)).size(), static_cast<std::size_t>(N));
+      EXPECT_EQ(countSpine(unAnnotate(vs), DocKind::Char), static_cast<std::size_t>(N));
+    }
+    {
+      D s = sep(v);
+      ASSERT_EQ(s.kind(), DocKind::Union);
+      EXPECT_EQ(countSpine(s.second(), DocKind::Char), static_cast<std::size_t>(N));
+      EXPECT_EQ(countSpine(s.first(), DocKind::Char), static_cast<std::size_t>(2 * N - 1));  // spaces too
+    }
+    EXPECT_EQ(list(v).kind(), DocKind::Union);
   });
 }
 

@@ -9,13 +9,6 @@
 
 #include "Platform/Utf8.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#else
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
-
 namespace scrivana::internal {
 
 bool operator==(const PageWidth& a, const PageWidth& b) {
@@ -129,92 +122,6 @@ __attribute__((tls_model("initial-exec"))) thread_local DeadQueue deadQueue;
 
 constinit const Doc<> oneSpace = DocAccess::shared<platform::Void>(&spaceStorage.value);
 constinit const Doc<> failDoc = DocAccess::shared<platform::Void>(&failStorage.value);
-
-// ---- Node storage ----
-//
-// Nodes come from blocks of kNodeBlock bytes, aligned to their size, that each thread fills
-// in turn (a bump of a pointer per node). A block counts its nodes: it starts at kBias, every
-// freed node takes one off (from any thread), and the thread that fills it takes off kBias less
-// the nodes it made when it moves on to a new block; the release that reaches zero frees the
-// block. So building a document is a pointer bump per node, dropping it a count per node and a
-// free per block, and nothing is left in the allocator's small-chunk lists to be sorted out by
-// a later large request. A node that outlives the others of its block keeps the block.
-namespace {
-constexpr std::size_t kNodeBlock = 64 * 1024;
-constexpr std::size_t kNodeMax = 512;  // larger nodes (large captured functions) are allocated alone
-constexpr std::size_t kNodeAlign = 16;
-constexpr std::int64_t kBias = std::int64_t{1} << 40;
-
-struct alignas(kNodeAlign) NodeBlock {
-  std::atomic<std::int64_t> live{kBias};
-};
-struct Bump {
-  char* block = nullptr;
-  std::size_t used = 0;
-  std::int64_t made = 0;
-  bool retiring = false;  // the thread's retirement is registered
-};
-__attribute__((tls_model("initial-exec"))) constinit thread_local Bump bump;
-
-std::size_t roundedNode(std::size_t n) noexcept { return (n + kNodeAlign - 1) & ~(kNodeAlign - 1); }
-void releaseBlock(NodeBlock* b, std::int64_t n) noexcept {
-  if (b->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
-    b->~NodeBlock();
-    ASAN_UNPOISON_MEMORY_REGION(b, kNodeBlock);
-    std::free(b);
-  }
-}
-void retire(Bump& t) noexcept {
-  if (!t.block) return;
-  releaseBlock(reinterpret_cast<NodeBlock*>(t.block), kBias - t.made);
-  t.block = nullptr;
-}
-// Lets go of the thread's block when the thread ends.
-struct Retire {
-  bool armed = false;
-  ~Retire() {
-    if (armed) retire(bump);
-  }
-};
-thread_local Retire retireAtExit;
-
-void takeBlock(Bump& t) {
-  void* m = std::aligned_alloc(kNodeBlock, kNodeBlock);
-  if (!m) throw std::bad_alloc();
-  if (!t.retiring) {
-    t.retiring = true;
-    retireAtExit.armed = true;  // the first use registers its destructor for this thread
-  }
-  retire(t);
-  new (m) NodeBlock();
-  t.block = static_cast<char*>(m);
-  t.used = sizeof(NodeBlock);
-  t.made = 0;
-  ASAN_POISON_MEMORY_REGION(t.block + t.used, kNodeBlock - t.used);
-}
-}  // namespace
-
-void* Node::operator new(std::size_t n) {
-  n = roundedNode(n);
-  if (n > kNodeMax) return ::operator new(n);
-  Bump& t = bump;
-  if (!t.block || t.used + n > kNodeBlock) takeBlock(t);
-  char* p = t.block + t.used;
-  t.used += n;
-  ++t.made;
-  ASAN_UNPOISON_MEMORY_REGION(p, n);
-  return p;
-}
-
-void Node::operator delete(void* p, std::size_t n) noexcept {
-  n = roundedNode(n);
-  if (n > kNodeMax) {
-    ::operator delete(p);
-    return;
-  }
-  ASAN_POISON_MEMORY_REGION(p, n);  // a block's memory is never handed out twice
-  releaseBlock(reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kNodeBlock} - 1)), 1);
-}
 
 void Node::destroy(const Node* n) noexcept {
   DeadQueue& q = deadQueue;
@@ -355,14 +262,20 @@ bool isLeaf(DocKind k) {
 }
 
 // The flat form of a field, computed when first inspected (at once for evaluated leaves).
+// A computed FlatAlt or Union flattens as its flattened or first form does: that form is taken
+// at once, so that `line` (FlatAlt Line (Char ' ')) flattens to its space with no deferred node.
 NodeRef flatLater(const NodeRef& d) {
   const Node* n = d.get();
+  while (n && !n->isDeferred() && (n->kind() == DocKind::FlatAlt || n->kind() == DocKind::Union)) {
+    auto* p = static_cast<const PairNode*>(n);
+    n = (n->kind() == DocKind::FlatAlt ? p->b : p->a).get();
+  }
   if (!n) return NodeRef();
   if (!n->isDeferred()) {
-    if (isLeaf(n->kind())) return d;
+    if (isLeaf(n->kind())) return NodeRef(n);
     if (n->kind() == DocKind::Line) return ref(failDoc);
   }
-  auto later = [d] { return flatForm(d); };
+  auto later = [f = NodeRef(n)] { return flatForm(f); };
   return make<DeferredNodeOf<decltype(later)>>(std::move(later));
 }
 

@@ -100,6 +100,9 @@ template <class T>
 struct IsDoc : std::false_type {};
 template <class A>
 struct IsDoc<Doc<A>> : std::true_type {};
+// The tags of the deleted overloads of `+` and `+=`, named after the mistake they catch.
+struct MixedAnnotationTypes {};
+struct NotADocument {};
 }  // namespace detail
 
 // Doc<A>: an immutable document whose Annotated nodes hold annotations of type A.
@@ -131,6 +134,8 @@ class Doc {
   Doc(std::nullptr_t) = delete;
   Doc(std::string_view utf8);            // NOLINT
   Doc(const std::string& utf8) : Doc(std::string_view(utf8)) {}  // NOLINT
+  // textDoc: the text conversion of a text.
+  Doc(const platform::Text& text);       // NOLINT
 
   // ---- Node constructors (they inspect nothing and check nothing) ----
   static Doc Fail() noexcept { return Doc(detail::NodeRef(&detail::failNode, detail::NodeRef::Adopt{})); }
@@ -253,6 +258,12 @@ class Doc {
     *this = Cat(std::move(*this), b);
     return *this;
   }
+  template <class Y>
+    requires(detail::IsDoc<Y>::value && !std::is_convertible_v<const Y&, Doc>)
+  detail::MixedAnnotationTypes operator+=(const Y&) = delete;  // annotation types differ: reAnnotate or unAnnotate one side
+  template <class Y>
+    requires(!detail::IsDoc<Y>::value && !std::is_convertible_v<const Y&, Doc>)
+  detail::NotADocument operator+=(const Y&) = delete;  // the right operand is not a document and does not convert to one
 
  private:
   friend struct detail::DocAccess;
@@ -341,6 +352,8 @@ template <class A>
 Doc<A>::Doc(std::string_view utf8) : ref_(detail::DocAccess::ref(fromString(utf8))) {}
 template <class A>
 Doc<A>::Doc(const char* utf8) : Doc(std::string_view(utf8)) {}
+template <class A>
+Doc<A>::Doc(const platform::Text& text) : ref_(detail::DocAccess::ref(textDoc(text))) {}
 
 // ---- Primitive documents (shared nodes; using them allocates nothing) --------------------------
 
@@ -381,15 +394,18 @@ template <>
 struct CommonAnn<platform::Void, platform::Void> {
   using type = platform::Void;
 };
+// No `type` where two of the types differ and neither is platform::Void.
 template <class... As>
-struct CommonAnnOf;
+struct CommonAnnOf {};
 template <class A>
 struct CommonAnnOf<A> {
   using type = A;
 };
 template <class A, class B, class... Rest>
+  requires requires { typename CommonAnn<A, B>::type; }
 struct CommonAnnOf<A, B, Rest...> : CommonAnnOf<typename CommonAnn<A, B>::type, Rest...> {};
 
+// The annotation type of a document argument: A for Doc<A>, none for what converts to Doc<>.
 template <class T>
 struct AnnOf {};
 template <class A>
@@ -397,10 +413,64 @@ struct AnnOf<Doc<A>> {
   using type = A;
 };
 template <class T>
+  requires(!IsDoc<T>::value && std::convertible_to<const T&, Doc<>>)
+struct AnnOf<T> {
+  using type = platform::Void;
+};
+template <class T>
 using AnnOfT = typename AnnOf<std::remove_cvref_t<T>>::type;
 
 template <class... Ds>
 using Joined = Doc<typename CommonAnnOf<AnnOfT<Ds>...>::type>;
+}  // namespace detail
+
+// ---- Document arguments -------------------------------------------------------------------------
+//
+// Every combinator takes, where it takes a document, a Doc<A> or anything that converts to Doc<>:
+// a string literal, std::string, std::string_view or platform::Text. A mistake stops at the
+// combinator with one of these concepts named (or, for `+`, at a deleted overload that names it).
+
+namespace detail {
+template <class X>
+inline constexpr bool isDocOrConvertsToDoc = IsDoc<X>::value || std::is_convertible_v<const X&, Doc<>>;
+// One atomic constraint each, so that a mistake is reported in one line.
+template <class R>
+inline constexpr bool isRangeOfDocs = false;
+template <std::ranges::input_range R>
+inline constexpr bool isRangeOfDocs<R> = isDocOrConvertsToDoc<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
+// The annotation type that a combinator's defaulted template parameter takes: AnnOfT, or
+// NotADocument where X is not a document argument, so that the default is always well-formed and
+// the combinator's DocArgument constraint is what reports the mistake.
+template <class X>
+using ArgAnnT = typename std::conditional_t<isDocOrConvertsToDoc<std::remove_cvref_t<X>>, AnnOf<std::remove_cvref_t<X>>,
+                                            std::type_identity<NotADocument>>::type;
+}  // namespace detail
+// X is a document, or converts to Doc<>.
+template <class X>
+concept DocArgument = detail::isDocOrConvertsToDoc<std::remove_cvref_t<X>>;
+// The documents' annotation types agree: one type A for all (Doc<> and text join any Doc<A>).
+template <class... Xs>
+concept AnnotationsAgree = requires { typename detail::Joined<Xs...>; };
+// A range (a container, a view, a lazy list) of document arguments.
+template <class R>
+concept DocRange = detail::isRangeOfDocs<R>;
+// The document type of a document argument: Doc<A> itself, Doc<> for what converts to it.
+template <DocArgument X>
+using DocOf = Doc<detail::AnnOfT<X>>;
+
+// `+` of documents of two annotation types (Doc<int> + Doc<Colour>), and `+` of a document and
+// what is not one, are deleted: the error names the mistake.
+template <class A, class B>
+  requires(!AnnotationsAgree<Doc<A>, Doc<B>>)
+detail::MixedAnnotationTypes operator+(const Doc<A>&, const Doc<B>&) = delete;  // annotation types differ: reAnnotate or unAnnotate one side
+template <class A, class Y>
+  requires(!DocArgument<Y>)
+detail::NotADocument operator+(const Doc<A>&, const Y&) = delete;  // the right operand is not a document and does not convert to one
+template <class Y, class A>
+  requires(!DocArgument<Y>)
+detail::NotADocument operator+(const Y&, const Doc<A>&) = delete;  // the left operand is not a document and does not convert to one
+
+namespace detail {
 
 template <class A>
 inline const NodeRef& ref(const Doc<A>& d) noexcept {
@@ -457,8 +527,11 @@ template <class R>
 SourceFor<R> sourceOf(R&& r) {
   using A = RangeAnn<R>;
   using Rd = std::remove_cvref_t<R>;
-  if constexpr (IsLazyList<Rd>::value) {
-    return ListSource<A>{platform::LazyList<Doc<A>>(r)};
+  if constexpr (std::is_same_v<Rd, platform::LazyList<Doc<A>>>) {
+    return ListSource<A>{r};
+  } else if constexpr (IsLazyList<Rd>::value) {
+    // A lazy list of what converts to documents (strings, texts), converted as it is read.
+    return ListSource<A>{r.map([](const std::ranges::range_value_t<Rd>& x) { return Doc<A>(x); })};
   } else if constexpr (std::ranges::view<Rd>) {
     return ListSource<A>{platform::LazyList<Doc<A>>::fromRange(std::forward<R>(r))};
   } else {
@@ -473,17 +546,50 @@ SourceFor<R> sourceOf(R&& r) {
   }
 }
 
+template <class Src>
+struct IsVecSource : std::false_type {};
+template <class A>
+struct IsVecSource<VecSource<A>> : std::true_type {};
+
+// The chain of a vector's elements from s.i on, built at once (the elements are all there):
+// front to back, so that the concatenations lie in the order the layouts walk them. Each new
+// node is completed (its second field set) before anything else can see it.
+template <class A>
+NodeRef vecChain(const VecSource<A>& s, const Node* sep) {
+  const std::vector<Doc<A>>& v = *s.v;
+  NodeRef head;
+  NodeRef* slot = &head;  // where the rest of the chain goes
+  for (std::size_t k = s.i; k + 1 < v.size(); ++k) {
+    NodeRef cat = make<PairNode>(DocKind::Cat, ref(v[k]), NodeRef());
+    NodeRef* next = &const_cast<PairNode*>(static_cast<const PairNode*>(cat.get()))->b;
+    *slot = std::move(cat);
+    slot = next;
+    if (sep) {
+      NodeRef gap = make<PairNode>(DocKind::Cat, NodeRef(sep), NodeRef());
+      next = &const_cast<PairNode*>(static_cast<const PairNode*>(gap.get()))->b;
+      *slot = std::move(gap);
+      slot = next;
+    }
+  }
+  *slot = ref(v.back());
+  return head;
+}
+
 // The right-nested chain x1, S, x2, S, ..., xn of a non-empty source (no separator when sep is
-// null); the rest after each element is built when it is first inspected.
+// null); from a lazy source, the rest after each element is built when it is first inspected.
 template <class Src>
 NodeRef chainFrom(Src s, const Node* sep) {
-  NodeRef x = s.head();
-  Src r = s.next();
-  if (r.empty()) return x;
-  auto more = [r = std::move(r), sep]() { return chainFrom(r, sep); };
-  NodeRef rest = make<DeferredNodeOf<decltype(more)>>(std::move(more));
-  if (!sep) return make<PairNode>(DocKind::Cat, std::move(x), std::move(rest));
-  return make<PairNode>(DocKind::Cat, std::move(x), make<PairNode>(DocKind::Cat, NodeRef(sep), std::move(rest)));
+  if constexpr (IsVecSource<Src>::value) {
+    return vecChain(s, sep);
+  } else {
+    NodeRef x = s.head();
+    Src r = s.next();
+    if (r.empty()) return x;
+    auto more = [r = std::move(r), sep]() { return chainFrom(r, sep); };
+    NodeRef rest = make<DeferredNodeOf<decltype(more)>>(std::move(more));
+    if (!sep) return make<PairNode>(DocKind::Cat, std::move(x), std::move(rest));
+    return make<PairNode>(DocKind::Cat, std::move(x), make<PairNode>(DocKind::Cat, NodeRef(sep), std::move(rest)));
+  }
 }
 template <class Src>
 NodeRef chain(Src s, const Node* sep) {
@@ -568,8 +674,9 @@ FlattenResult<U> replaceAll(const U& v, const FlattenResult<T>& r) {
   return NeverFlat{};
 }
 
-template <class A>
-FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+FlattenResult<Doc<A>> changesUponFlattening(const X& x) {
+  const Doc<A>& d = x;
   detail::FlatRes r = detail::changesUponFlattening(detail::ref(d));
   switch (r.tag) {
     case detail::FlatTag::Flattened:
@@ -583,12 +690,14 @@ FlattenResult<Doc<A>> changesUponFlattening(const Doc<A>& d) {
 }
 
 // group: Union(flat form, d) where flattening changes d and can succeed, else d itself.
-template <class A>
-Doc<A> group(const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> group(const X& x) {
+  const Doc<A>& d = x;
   return detail::wrap<A>(detail::group(detail::ref(d)));
 }
 // flatAlt(x, y): FlatAlt(x, y), laid out as x and flattened to y.
-template <class X, class Y>
+template <DocArgument X, DocArgument Y>
+  requires AnnotationsAgree<X, Y>
 detail::Joined<X, Y> flatAlt(const X& x, const Y& y) {
   using D = detail::Joined<X, Y>;
   return D::FlatAlt(D(x), D(y));
@@ -597,37 +706,78 @@ detail::Joined<X, Y> flatAlt(const X& x, const Y& y) {
 // ---- Concatenation ------------------------------------------------------------------------------
 
 // `<+>`: x, one space, y.
-template <class X, class Y>
+template <DocArgument X, DocArgument Y>
+  requires AnnotationsAgree<X, Y>
 detail::Joined<X, Y> catSpace(const X& x, const Y& y) {
   using D = detail::Joined<X, Y>;
   return D::Cat(D(x), D::Cat(detail::oneSpace, D(y)));
 }
 
-#define SCRIVANA_JOIN(name, sepExpr)                                                            \
-  template <std::ranges::input_range R>                                                         \
-  Doc<detail::RangeAnn<R>> name(R&& docs) {                                                     \
-    return detail::wrap<detail::RangeAnn<R>>(detail::chain(detail::sourceOf(std::forward<R>(docs)), sepExpr)); \
-  }                                                                                             \
-  template <class A>                                                                            \
-  Doc<A> name(std::initializer_list<Doc<A>> docs) {                                             \
-    return name(std::vector<Doc<A>>(docs));                                                     \
-  }
-// hcat: the documents side by side.
-SCRIVANA_JOIN(hcat, nullptr)
-// hsep: separated by one space.
-SCRIVANA_JOIN(hsep, detail::ref(detail::oneSpace).get())
-// vsep: separated by `line`.
-SCRIVANA_JOIN(vsep, detail::ref(line).get())
-// vcat: separated by `line'`.
-SCRIVANA_JOIN(vcat, detail::ref(line_).get())
-// fillSep: separated by `softline`.
-SCRIVANA_JOIN(fillSep, detail::ref(softline).get())
-// fillCat: separated by `softline'`.
-SCRIVANA_JOIN(fillCat, detail::ref(softline_).get())
-#undef SCRIVANA_JOIN
+namespace detail {
+template <class R>
+Doc<RangeAnn<R>> join(R&& docs, const Node* sep) {
+  return wrap<RangeAnn<R>>(chain(sourceOf(std::forward<R>(docs)), sep));
+}
+}  // namespace detail
 
+// Each joining combinator takes a range of documents, or a braced list of them: {"a", d}
+// (what converts to Doc<>) or {d1, d2} (documents of one annotation type).
+// hcat: the documents side by side.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> hcat(R&& docs) {
+  return detail::join(std::forward<R>(docs), nullptr);
+}
+template <class A>
+Doc<A> hcat(std::initializer_list<Doc<A>> docs) {
+  return hcat(std::vector<Doc<A>>(docs));
+}
+// hsep: separated by one space.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> hsep(R&& docs) {
+  return detail::join(std::forward<R>(docs), detail::ref(detail::oneSpace).get());
+}
+template <class A>
+Doc<A> hsep(std::initializer_list<Doc<A>> docs) {
+  return hsep(std::vector<Doc<A>>(docs));
+}
+// vsep: separated by `line`.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> vsep(R&& docs) {
+  return detail::join(std::forward<R>(docs), detail::ref(line).get());
+}
+template <class A>
+Doc<A> vsep(std::initializer_list<Doc<A>> docs) {
+  return vsep(std::vector<Doc<A>>(docs));
+}
+// vcat: separated by `line'`.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> vcat(R&& docs) {
+  return detail::join(std::forward<R>(docs), detail::ref(line_).get());
+}
+template <class A>
+Doc<A> vcat(std::initializer_list<Doc<A>> docs) {
+  return vcat(std::vector<Doc<A>>(docs));
+}
+// fillSep: separated by `softline`.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> fillSep(R&& docs) {
+  return detail::join(std::forward<R>(docs), detail::ref(softline).get());
+}
+template <class A>
+Doc<A> fillSep(std::initializer_list<Doc<A>> docs) {
+  return fillSep(std::vector<Doc<A>>(docs));
+}
+// fillCat: separated by `softline'`.
+template <DocRange R = std::initializer_list<Doc<>>>
+Doc<detail::RangeAnn<R>> fillCat(R&& docs) {
+  return detail::join(std::forward<R>(docs), detail::ref(softline_).get());
+}
+template <class A>
+Doc<A> fillCat(std::initializer_list<Doc<A>> docs) {
+  return fillCat(std::vector<Doc<A>>(docs));
+}
 // sep: group of vsep.
-template <std::ranges::input_range R>
+template <DocRange R = std::initializer_list<Doc<>>>
 Doc<detail::RangeAnn<R>> sep(R&& docs) {
   return group(vsep(std::forward<R>(docs)));
 }
@@ -636,7 +786,7 @@ Doc<A> sep(std::initializer_list<Doc<A>> docs) {
   return sep(std::vector<Doc<A>>(docs));
 }
 // cat: group of vcat.
-template <std::ranges::input_range R>
+template <DocRange R = std::initializer_list<Doc<>>>
 Doc<detail::RangeAnn<R>> cat(R&& docs) {
   return group(vcat(std::forward<R>(docs)));
 }
@@ -648,7 +798,7 @@ Doc<A> cat(std::initializer_list<Doc<A>> docs) {
 
 // concatWith(f, docs): f(d1, f(d2, ... f(d(n-1), dn))); Empty for no documents. The second
 // argument of each call is built when first inspected.
-template <class F, std::ranges::input_range R>
+template <class F, DocRange R>
 Doc<detail::RangeAnn<R>> concatWith(F f, R&& docs) {
   using A = detail::RangeAnn<R>;
   auto s = detail::sourceOf(std::forward<R>(docs));
@@ -667,12 +817,13 @@ Doc<detail::RangeAnn<R>> concatWith(F f, R&& docs) {
 
 // punctuate(p, docs): p after every element but the last. A lazy list gives a lazy list (read
 // as it is walked); any other range gives a vector.
-template <class P, class A>
-platform::LazyList<detail::Joined<P, Doc<A>>> punctuate(const P& p, platform::LazyList<Doc<A>> docs) {
-  using D = detail::Joined<P, Doc<A>>;
+template <DocArgument P, DocArgument T>
+  requires AnnotationsAgree<P, T>
+platform::LazyList<detail::Joined<P, T>> punctuate(const P& p, platform::LazyList<T> docs) {
+  using D = detail::Joined<P, T>;
   using L = platform::LazyList<D>;
   struct Go {
-    static L run(D p, platform::LazyList<Doc<A>> xs) {
+    static L run(D p, platform::LazyList<T> xs) {
       return L::defer([p, xs]() -> L {
         if (xs.empty()) return L();
         auto t = xs.tail();
@@ -683,8 +834,8 @@ platform::LazyList<detail::Joined<P, Doc<A>>> punctuate(const P& p, platform::La
   };
   return Go::run(D(p), std::move(docs));
 }
-template <class P, std::ranges::input_range R>
-  requires(!detail::IsLazyList<std::remove_cvref_t<R>>::value)
+template <DocArgument P, DocRange R>
+  requires(!detail::IsLazyList<std::remove_cvref_t<R>>::value) && AnnotationsAgree<P, std::ranges::range_value_t<R>>
 std::vector<detail::Joined<P, std::ranges::range_value_t<R>>> punctuate(const P& p, R&& docs) {
   using D = detail::Joined<P, std::ranges::range_value_t<R>>;
   std::vector<D> in;
@@ -698,8 +849,9 @@ std::vector<detail::Joined<P, std::ranges::range_value_t<R>>> punctuate(const P&
 // ---- Position-dependent combinators -----------------------------------------------------------
 
 // nest(i, d): d itself when i is 0, else Nest(i, d).
-template <class A>
-Doc<A> nest(std::int64_t i, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> nest(std::int64_t i, const X& x) {
+  const Doc<A>& d = x;
   return i == 0 ? d : Doc<A>::Nest(i, d);
 }
 // column(f), nesting(f): documents depending on the current column or nesting level.
@@ -720,8 +872,8 @@ D pageWidth(F f) {
   return D::WithPageWidth(std::move(f));
 }
 // width(d, f): d followed by f of the width d took on its last line.
-template <class A, class F, class D = detail::Joined<Doc<A>, std::invoke_result_t<const F&, std::int64_t>>>
-D width(const Doc<A>& d, F f) {
+template <DocArgument X, class F, class D = detail::Joined<X, std::invoke_result_t<const F&, std::int64_t>>>
+D width(const X& d, F f) {
   auto fp = std::make_shared<const F>(std::move(f));
   D dd = d;
   return D::Column([dd, fp](std::int64_t c0) {
@@ -729,28 +881,29 @@ D width(const Doc<A>& d, F f) {
   });
 }
 // align(d): the line breaks of d return to the column where d starts.
-template <class A>
-Doc<A> align(const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> align(const X& x) {
+  const Doc<A>& d = x;
   return detail::wrap<A>(detail::make<detail::AlignNode>(detail::ref(d), false));
 }
 // hang(i, d): align(nest(i, d)).
-template <class A>
-Doc<A> hang(std::int64_t i, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> hang(std::int64_t i, const X& d) {
   return align(nest(i, d));
 }
 // indent(i, d): i spaces before d, the whole hung by i.
-template <class A>
-Doc<A> indent(std::int64_t i, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> indent(std::int64_t i, const X& d) {
   return hang(i, Doc<A>::Cat(detail::wrap<A>(detail::spaceRun(i)), d));
 }
 // fill(n, d): d, then spaces up to width n.
-template <class A>
-Doc<A> fill(std::int64_t n, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> fill(std::int64_t n, const X& d) {
   return width(d, [n](std::int64_t w) { return detail::wrap<A>(detail::spaceRun(platform::wrapSub(n, w))); });
 }
 // fillBreak(n, d): as fill, but a break nested by n when d is wider than n.
-template <class A>
-Doc<A> fillBreak(std::int64_t n, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> fillBreak(std::int64_t n, const X& d) {
   Doc<A> br = n == 0 ? Doc<A>(line_) : Doc<A>::Nest(n, line_);
   return width(d, [n, br](std::int64_t w) {
     return w > n ? br : detail::wrap<A>(detail::spaceRun(platform::wrapSub(n, w)));
@@ -760,19 +913,22 @@ Doc<A> fillBreak(std::int64_t n, const Doc<A>& d) {
 // ---- Enclosing combinators --------------------------------------------------------------------
 
 // enclose(l, r, x): l, x, r.
-template <class L, class R, class X>
+template <DocArgument L, DocArgument R, DocArgument X>
+  requires AnnotationsAgree<L, R, X>
 detail::Joined<L, R, X> enclose(const L& l, const R& r, const X& x) {
   using D = detail::Joined<L, R, X>;
   return D::Cat(D(l), D::Cat(D(x), D(r)));
 }
 // surround(x, l, r): enclose(l, r, x).
-template <class X, class L, class R>
+template <DocArgument X, DocArgument L, DocArgument R>
+  requires AnnotationsAgree<L, R, X>
 detail::Joined<L, R, X> surround(const X& x, const L& l, const R& r) {
   return enclose(l, r, x);
 }
 // encloseSep(l, r, s, docs): l before the first element, s before every later one, r after
 // the last; two or more elements are joined by cat (the group is built when first reached).
-template <class L, class R, class S, std::ranges::input_range Rg>
+template <DocArgument L, DocArgument R, DocArgument S, DocRange Rg = std::initializer_list<Doc<>>>
+  requires AnnotationsAgree<L, R, S, std::ranges::range_value_t<Rg>>
 detail::Joined<L, R, S, std::ranges::range_value_t<Rg>> encloseSep(const L& l, const R& r, const S& s, Rg&& docs) {
   using D = detail::Joined<L, R, S, std::ranges::range_value_t<Rg>>;
   using A = detail::AnnOfT<D>;
@@ -786,12 +942,13 @@ detail::Joined<L, R, S, std::ranges::range_value_t<Rg>> encloseSep(const L& l, c
   });
   return D::Cat(std::move(g), dr);
 }
-template <class L, class R, class S, class A>
+template <DocArgument L, DocArgument R, DocArgument S, class A>
+  requires AnnotationsAgree<L, R, S, Doc<A>>
 detail::Joined<L, R, S, Doc<A>> encloseSep(const L& l, const R& r, const S& s, std::initializer_list<Doc<A>> docs) {
   return encloseSep(l, r, s, std::vector<Doc<A>>(docs));
 }
 // list(docs): "[a, b]" on one line where it fits, else "[ a" / ", b ]" one per line.
-template <std::ranges::input_range R>
+template <DocRange R = std::initializer_list<Doc<>>>
 Doc<detail::RangeAnn<R>> list(R&& docs) {
   return group(encloseSep(detail::openBracket(), detail::closeBracket(), detail::constDoc(detail::Const::CommaSpace),
                           std::forward<R>(docs)));
@@ -801,7 +958,7 @@ Doc<A> list(std::initializer_list<Doc<A>> docs) {
   return list(std::vector<Doc<A>>(docs));
 }
 // tupled(docs): as list, with parentheses.
-template <std::ranges::input_range R>
+template <DocRange R = std::initializer_list<Doc<>>>
 Doc<detail::RangeAnn<R>> tupled(R&& docs) {
   return group(encloseSep(detail::openParen(), detail::closeParen(), detail::constDoc(detail::Const::CommaSpace),
                           std::forward<R>(docs)));
@@ -933,16 +1090,17 @@ using RewriteTarget = std::ranges::range_value_t<std::remove_cvref_t<std::invoke
 }  // namespace detail
 
 // annotate(a, d): Annotated(a, d); nothing is inspected.
-template <class A, class X>
-  requires std::same_as<detail::AnnOfT<X>, A> || std::same_as<detail::AnnOfT<X>, platform::Void>
+template <class A, DocArgument X>
+  requires AnnotationsAgree<Doc<A>, X>
 Doc<A> annotate(A a, const X& d) {
   return Doc<A>::Annotated(std::move(a), Doc<A>(d));
 }
 
 // alterAnnotations(f, d): every annotation a replaced by the annotations of f(a) (a range or a
 // lazy list, outermost first; none drops it). The result is built as it is inspected.
-template <class F, class A, class B = detail::RewriteTarget<A, F>>
-Doc<B> alterAnnotations(F f, const Doc<A>& d) {
+template <class F, DocArgument X, class A = detail::ArgAnnT<X>, class B = detail::RewriteTarget<A, F>>
+Doc<B> alterAnnotations(F f, const X& x) {
+  const Doc<A>& d = x;
   if constexpr (std::is_same_v<A, platform::Void>) {
     return detail::wrap<B>(detail::ref(d));
   } else {
@@ -952,8 +1110,10 @@ Doc<B> alterAnnotations(F f, const Doc<A>& d) {
 }
 
 // reAnnotate(g, d): every annotation a replaced by g(a), computed when the annotation is read.
-template <class G, class A, class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
-Doc<B> reAnnotate(G g, const Doc<A>& d) {
+template <class G, DocArgument X, class A = detail::ArgAnnT<X>,
+          class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
+Doc<B> reAnnotate(G g, const X& x) {
+  const Doc<A>& d = x;
   if constexpr (std::is_same_v<A, platform::Void>) {
     return detail::wrap<B>(detail::ref(d));
   } else {
@@ -963,8 +1123,9 @@ Doc<B> reAnnotate(G g, const Doc<A>& d) {
 }
 
 // unAnnotate(d): d without its annotations, usable at every annotation type.
-template <class A>
-Doc<> unAnnotate(const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<> unAnnotate(const X& x) {
+  const Doc<A>& d = x;
   if constexpr (std::is_same_v<A, platform::Void>) {
     // No annotation to drop: the same nodes, the outermost one computed as the walk would.
     (void)d.node();
@@ -976,13 +1137,14 @@ Doc<> unAnnotate(const Doc<A>& d) {
 }
 
 // fmap over a document's annotations: reAnnotate.
-template <class G, class A, class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
-Doc<B> fmap(G g, const Doc<A>& d) {
+template <class G, DocArgument X, class A = detail::ArgAnnT<X>,
+          class B = std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>
+Doc<B> fmap(G g, const X& d) {
   return reAnnotate(std::move(g), d);
 }
 // `<$`: every annotation replaced by x.
-template <class B, class A>
-Doc<B> replaceAll(const B& x, const Doc<A>& d) {
+template <class B, DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<B> replaceAll(const B& x, const X& d) {
   return alterAnnotations([x](const A&) { return std::vector<B>{x}; }, d);
 }
 
@@ -1005,8 +1167,9 @@ NodeRef repeatLeaf(const Node* x, std::int64_t c);
 
 // stimes(n, x): Empty for n <= 0, x for n = 1, else x repeated n times (a character or text in
 // one Text node).
-template <class N, class A>
-Doc<A> stimes(const N& n, const Doc<A>& x) {
+template <class N, DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> stimes(const N& n, const X& arg) {
+  const Doc<A>& x = arg;
   if (n <= N(0)) return Doc<A>();
   if (n == N(1)) return x;
   const detail::Node* node = x.node();
@@ -1024,17 +1187,18 @@ Doc<A> stimes(const N& n, const Doc<A>& x) {
 }
 
 // sconcat: the documents of a non-empty list side by side (hcat).
-template <class A>
-Doc<A> sconcat(const platform::NonEmpty<Doc<A>>& docs) {
+template <DocArgument T>
+DocOf<T> sconcat(const platform::NonEmpty<T>& docs) {
   return hcat(docs.toVector());
 }
 // mconcat: hcat.
-template <std::ranges::input_range R>
+template <DocRange R = std::initializer_list<Doc<>>>
 Doc<detail::RangeAnn<R>> mconcat(R&& docs) {
   return hcat(std::forward<R>(docs));
 }
 // mappend: `<>`.
-template <class X, class Y>
+template <DocArgument X, DocArgument Y>
+  requires AnnotationsAgree<X, Y>
 detail::Joined<X, Y> mappend(const X& x, const Y& y) {
   using D = detail::Joined<X, Y>;
   return D::Cat(D(x), D(y));

@@ -218,10 +218,10 @@ class BestFit final : public Producer {
       w_ = a->lineLength;
       r_ = a->ribbonFraction;
     }
+    paths_.push_back(std::make_unique<Path>());  // before the count is taken: it may throw
     hasCur_ = true;
     cur_ = doc.get();
     reg_ = retained(doc);
-    paths_.push_back(std::make_unique<Path>());
   }
   BestFit(const BestFit&) = delete;
   BestFit& operator=(const BestFit&) = delete;
@@ -342,6 +342,11 @@ class BestFit final : public Producer {
           continue;
         case DocKind::Cat: {
           const auto* pn = static_cast<const detail::PairNode*>(nd);
+          // The right child is read once the left one is done: fetch its line meanwhile.
+          __builtin_prefetch(pn->b.get());
+          // Room first: the entry takes over the register's count, which a failed growth
+          // would otherwise lose.
+          if (stack_.size() == stack_.capacity()) stack_.reserve(stack_.empty() ? 16 : 2 * stack_.size());
           stack_.push_back(Entry{ci_, pn->b.get(), std::exchange(reg_, nullptr), false});
           cur_ = pn->a.get();
           continue;
@@ -413,6 +418,9 @@ class BestFit final : public Producer {
       freePaths_.pop_back();
       return k;
     }
+    // Room for every path on the free list, so that freeing one never allocates.
+    if (freePaths_.capacity() <= paths_.size())
+      freePaths_.reserve(std::max<std::size_t>(2 * freePaths_.capacity(), paths_.size() + 1));
     paths_.push_back(std::make_unique<Path>());
     return static_cast<std::uint32_t>(paths_.size() - 1);
   }

@@ -485,18 +485,21 @@ SimpleDocStream<A> layoutWadlerLeijen(FittingPredicate<A> p, const LayoutOptions
                                                           o.layoutPageWidth, sdetail::takeRef(d)));
 }
 // Best fit looking at the rest of the current line only.
-template <class A>
-SimpleDocStream<A> layoutPretty(const LayoutOptions& o, Doc<A> d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+SimpleDocStream<A> layoutPretty(const LayoutOptions& o, X x) {
+  Doc<A> d = std::move(x);
   return sdetail::StreamAccess::wrap<A>(sdetail::boxed(sdetail::prettyProducer(o, sdetail::takeRef(d))));
 }
 // Best fit that also follows the lines indented deeper than the point of choice.
-template <class A>
-SimpleDocStream<A> layoutSmart(const LayoutOptions& o, Doc<A> d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+SimpleDocStream<A> layoutSmart(const LayoutOptions& o, X x) {
+  Doc<A> d = std::move(x);
   return sdetail::StreamAccess::wrap<A>(sdetail::boxed(sdetail::smartProducer(o, sdetail::takeRef(d))));
 }
 // No width: the second alternative of every Union, no indentation, no annotations.
-template <class A>
-SimpleDocStream<> layoutCompact(Doc<A> d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+SimpleDocStream<> layoutCompact(X x) {
+  Doc<A> d = std::move(x);
   return sdetail::StreamAccess::wrap<platform::Void>(sdetail::boxed(sdetail::compactProducer(sdetail::takeRef(d))));
 }
 // The layouts of annotation-free documents are compiled once in the library.
@@ -518,8 +521,9 @@ detail::NodeRef fuse(FusionDepth depth, detail::NodeRef doc);
 // A document laid out to the same characters with fewer nodes: adjacent characters and texts
 // merged, Empty dropped from concatenations, nestings summed and dropped around text. Parts are
 // fused when first inspected.
-template <class A>
-Doc<A> fuse(FusionDepth depth, const Doc<A>& d) {
+template <DocArgument X, class A = detail::ArgAnnT<X>>
+Doc<A> fuse(FusionDepth depth, const X& x) {
+  const Doc<A>& d = x;
   return detail::DocAccess::wrap<A>(sdetail::fuse(depth, detail::DocAccess::ref(d)));
 }
 

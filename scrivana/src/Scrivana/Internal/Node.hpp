@@ -89,13 +89,6 @@ class Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  // Nodes live in blocks shared by the nodes made together on one thread; a block goes back to
-  // the allocator when its last node goes (Scrivana/Internal.cpp).
-  static void* operator new(std::size_t n);
-  static void operator delete(void* p, std::size_t n) noexcept;
-  static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
-  static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
-
   std::uint8_t tag() const noexcept { return tag_; }
   bool isDeferred() const noexcept { return tag_ == kDeferred; }
   DocKind kind() const noexcept { return static_cast<DocKind>(tag_); }

@@ -11,8 +11,8 @@ namespace scrivana::util {
 
 // Lays `d` out without its annotations with layoutPretty at `width` columns (ribbon fraction
 // 1.0) and writes it to standard output. The width is not checked.
-template <class A>
-void putDocW(std::int64_t width, const internal::Doc<A>& d) {
+template <internal::DocArgument X>
+void putDocW(std::int64_t width, const X& d) {
   const internal::LayoutOptions o{internal::PageWidth{internal::AvailablePerLine{width, 1.0}}};
   render::text::renderIO(platform::stdOut(), internal::layoutPretty(o, internal::unAnnotate(d)));
 }

@@ -33,14 +33,14 @@ void renderIO(const platform::Handle& h, internal::SimpleDocStream<A> s) {
   detail::renderIO(h, internal::sdetail::StreamAccess::source(std::move(s)));
 }
 // Lays `d` out with layoutPretty under defaultLayoutOptions and writes it to `h`.
-template <class A>
-void hPutDoc(const platform::Handle& h, internal::Doc<A> d) {
+template <internal::DocArgument X>
+void hPutDoc(const platform::Handle& h, X d) {
   // Qualified: an annotation type's own namespace may declare a renderIO for its styled form.
   text::renderIO(h, internal::layoutPretty(internal::defaultLayoutOptions, std::move(d)));
 }
 // hPutDoc on standard output.
-template <class A>
-void putDoc(internal::Doc<A> d) {
+template <internal::DocArgument X>
+void putDoc(X d) {
   text::hPutDoc(platform::stdOut(), std::move(d));
 }
 

@@ -26,40 +26,40 @@ extern constinit const internal::Doc<> pipe;  // U+007C
 extern constinit const internal::Doc<> backslash;  // U+005C
 
 // squotes(d): squote, d, squote.
-template <class A>
-internal::Doc<A> squotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(squote, D::Cat(d, squote));
+template <internal::DocArgument X>
+internal::DocOf<X> squotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(squote, D::Cat(D(d), squote));
 }
 // dquotes(d): dquote, d, dquote.
-template <class A>
-internal::Doc<A> dquotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(dquote, D::Cat(d, dquote));
+template <internal::DocArgument X>
+internal::DocOf<X> dquotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(dquote, D::Cat(D(d), dquote));
 }
 // parens(d): lparen, d, rparen.
-template <class A>
-internal::Doc<A> parens(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(lparen, D::Cat(d, rparen));
+template <internal::DocArgument X>
+internal::DocOf<X> parens(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(lparen, D::Cat(D(d), rparen));
 }
 // angles(d): langle, d, rangle.
-template <class A>
-internal::Doc<A> angles(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(langle, D::Cat(d, rangle));
+template <internal::DocArgument X>
+internal::DocOf<X> angles(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(langle, D::Cat(D(d), rangle));
 }
 // brackets(d): lbracket, d, rbracket.
-template <class A>
-internal::Doc<A> brackets(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(lbracket, D::Cat(d, rbracket));
+template <internal::DocArgument X>
+internal::DocOf<X> brackets(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(lbracket, D::Cat(D(d), rbracket));
 }
 // braces(d): lbrace, d, rbrace.
-template <class A>
-internal::Doc<A> braces(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(lbrace, D::Cat(d, rbrace));
+template <internal::DocArgument X>
+internal::DocOf<X> braces(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(lbrace, D::Cat(D(d), rbrace));
 }
 
 }  // namespace scrivana::symbols::ascii

@@ -23,52 +23,52 @@ extern constinit const internal::Doc<> yen;  // U+00A5
 extern constinit const internal::Doc<> pound;  // U+00A3
 
 // d9966quotes(d): b99dquote, d, t66dquote.
-template <class A>
-internal::Doc<A> d9966quotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(b99dquote, D::Cat(d, t66dquote));
+template <internal::DocArgument X>
+internal::DocOf<X> d9966quotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(b99dquote, D::Cat(D(d), t66dquote));
 }
 // d6699quotes(d): t66dquote, d, t99dquote.
-template <class A>
-internal::Doc<A> d6699quotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(t66dquote, D::Cat(d, t99dquote));
+template <internal::DocArgument X>
+internal::DocOf<X> d6699quotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(t66dquote, D::Cat(D(d), t99dquote));
 }
 // s96quotes(d): b9quote, d, t6quote.
-template <class A>
-internal::Doc<A> s96quotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(b9quote, D::Cat(d, t6quote));
+template <internal::DocArgument X>
+internal::DocOf<X> s96quotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(b9quote, D::Cat(D(d), t6quote));
 }
 // s69quotes(d): t6quote, d, t9quote.
-template <class A>
-internal::Doc<A> s69quotes(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(t6quote, D::Cat(d, t9quote));
+template <internal::DocArgument X>
+internal::DocOf<X> s69quotes(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(t6quote, D::Cat(D(d), t9quote));
 }
 // dGuillemetsIn(d): rdGuillemet, d, ldGuillemet.
-template <class A>
-internal::Doc<A> dGuillemetsIn(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(rdGuillemet, D::Cat(d, ldGuillemet));
+template <internal::DocArgument X>
+internal::DocOf<X> dGuillemetsIn(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(rdGuillemet, D::Cat(D(d), ldGuillemet));
 }
 // dGuillemetsOut(d): ldGuillemet, d, rdGuillemet.
-template <class A>
-internal::Doc<A> dGuillemetsOut(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(ldGuillemet, D::Cat(d, rdGuillemet));
+template <internal::DocArgument X>
+internal::DocOf<X> dGuillemetsOut(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(ldGuillemet, D::Cat(D(d), rdGuillemet));
 }
 // sGuillemetsIn(d): rsGuillemet, d, lsGuillemet.
-template <class A>
-internal::Doc<A> sGuillemetsIn(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(rsGuillemet, D::Cat(d, lsGuillemet));
+template <internal::DocArgument X>
+internal::DocOf<X> sGuillemetsIn(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(rsGuillemet, D::Cat(D(d), lsGuillemet));
 }
 // sGuillemetsOut(d): lsGuillemet, d, rsGuillemet.
-template <class A>
-internal::Doc<A> sGuillemetsOut(const internal::Doc<A>& d) {
-  using D = internal::Doc<A>;
-  return D::Cat(lsGuillemet, D::Cat(d, rsGuillemet));
+template <internal::DocArgument X>
+internal::DocOf<X> sGuillemetsOut(const X& d) {
+  using D = internal::DocOf<X>;
+  return D::Cat(lsGuillemet, D::Cat(D(d), rsGuillemet));
 }
 
 }  // namespace scrivana::symbols::unicode

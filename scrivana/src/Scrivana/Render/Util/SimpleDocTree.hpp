@@ -489,6 +489,52 @@ SimpleDocTree<B> leafAs(const Node<A>* n) {
       return SimpleDocTree<B>();
   }
 }
+// t with its annotations, in document order, replaced by those of bs (as many as t has).
+template <class B, class A>
+SimpleDocTree<B> withAnnotations(const SimpleDocTree<A>& t, const std::vector<B>& bs) {
+  struct Work {
+    const SimpleDocTree<A>* t;  // a tree to visit, resolved when it is reached
+    const Node<A>* n;           // the node to finish
+    std::size_t ann;            // its annotation's place in bs (STAnn)
+  };
+  std::vector<Work> work{{&t, nullptr, 0}};
+  std::vector<SimpleDocTree<B>> vals;
+  std::size_t next = 0;
+  while (!work.empty()) {
+    Work w = work.back();
+    work.pop_back();
+    if (w.n) {
+      if (SimpleDocTree<A>::kindOf(w.n) == NodeKind::STAnn) {
+        SimpleDocTree<B> sub = std::move(vals.back());
+        vals.pop_back();
+        vals.push_back(SimpleDocTree<B>::STAnn(bs[w.ann], std::move(sub)));
+      } else {
+        const auto count = static_cast<std::ptrdiff_t>(concatNode(w.n)->children.size());
+        std::vector<SimpleDocTree<B>> cs(std::make_move_iterator(vals.end() - count), std::make_move_iterator(vals.end()));
+        vals.erase(vals.end() - count, vals.end());
+        vals.push_back(SimpleDocTree<B>::STConcat(std::move(cs)));
+      }
+      continue;
+    }
+    const Node<A>* n = w.t->node();
+    switch (SimpleDocTree<A>::kindOf(n)) {
+      case NodeKind::STAnn:
+        work.push_back({nullptr, n, next++});
+        work.push_back({&annNode(n)->sub, nullptr, 0});
+        break;
+      case NodeKind::STConcat: {
+        work.push_back({nullptr, n, 0});
+        const auto& cs = concatNode(n)->children;
+        for (auto it = cs.rbegin(); it != cs.rend(); ++it) work.push_back({&*it, nullptr, 0});
+        break;
+      }
+      default:
+        vals.push_back(leafAs<B>(n));
+        break;
+    }
+  }
+  return std::move(vals.back());
+}
 template <class A>
 bool isLeafKind(NodeKind k) noexcept {
   return k == NodeKind::STEmpty || k == NodeKind::STChar || k == NodeKind::STText || k == NodeKind::STLine;
@@ -641,7 +687,7 @@ W renderSimplyDecorated(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
         std::size_t count = tdetail::concatNode(n)->children.size();
         W acc = output::empty<W>();
         for (std::size_t i = vals.size() - count; i < vals.size(); ++i) acc = output::append<W>(std::move(acc), vals[i]);
-        vals.resize(vals.size() - count);
+        vals.erase(vals.end() - static_cast<std::ptrdiff_t>(count), vals.end());
         vals.push_back(std::move(acc));
       }
       continue;
@@ -707,7 +753,7 @@ FW renderSimplyDecoratedA(T&& text, E&& enclose, const SimpleDocTree<A>& t) {
         std::size_t count = tdetail::concatNode(n)->children.size();
         FW acc = output::emptyA<FW>();
         for (std::size_t i = vals.size() - count; i < vals.size(); ++i) acc = output::appendA<FW>(acc, vals[i]);
-        vals.resize(vals.size() - count);
+        vals.erase(vals.end() - static_cast<std::ptrdiff_t>(count), vals.end());
         vals.push_back(std::move(acc));
       }
       continue;
@@ -1479,66 +1525,26 @@ struct FoldableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBran
   }
 };
 
-// g is called on the annotations in document order; the effects are combined in that order.
+// g is called on the annotations in document order and the effects are combined in that
+// order; once they have come to a failure that absorbs every later effect (nullopt, a Left),
+// g is called on no later annotation. The tree is then rebuilt with the new annotations.
 template <>
 struct TraversableInstance<scrivana::render::util::simpledoctree::SimpleDocTreeBrand> {
   template <class G, class A>
   static auto traverse(G&& g, const scrivana::render::util::simpledoctree::SimpleDocTree<A>& t) {
     namespace sd = scrivana::render::util::simpledoctree;
-    using sd::tdetail::NodeKind;
     using FB = std::decay_t<std::invoke_result_t<G&, const A&>>;
     using Br = Brand1<FB>;
     using B = ElementType<FB>;
-    using T = sd::SimpleDocTree<B>;
-    using FT = Apply<Br, T>;
-    struct Work {
-      const sd::SimpleDocTree<A>* t;
-      const sd::tdetail::Node<A>* n;
-      bool finish;
-    };
-    std::vector<Work> work{{&t, nullptr, false}};
-    std::vector<FT> vals;
-    std::vector<FB> anns;
-    while (!work.empty()) {
-      Work w = work.back();
-      work.pop_back();
-      const sd::tdetail::Node<A>* n = w.finish ? w.n : w.t->node();
-      NodeKind k = sd::SimpleDocTree<A>::kindOf(n);
-      if (w.finish) {
-        if (k == NodeKind::STAnn) {
-          FT sub = std::move(vals.back());
-          vals.pop_back();
-          FB fa = std::move(anns.back());
-          anns.pop_back();
-          vals.push_back(platform::liftA2([](const B& b, const T& s) { return T::STAnn(b, s); }, fa, sub));
-        } else {
-          std::size_t count = sd::tdetail::concatNode(n)->children.size();
-          platform::detail::EffectList<Br, T> acc(count);
-          for (std::size_t i = vals.size() - count; i < vals.size(); ++i) acc.push(std::move(vals[i]));
-          vals.resize(vals.size() - count);
-          vals.push_back(
-              platform::fmap([](std::vector<T> cs) { return T::STConcat(std::move(cs)); }, std::move(acc).finish()));
-        }
-        continue;
-      }
-      switch (k) {
-        case NodeKind::STAnn:
-          anns.push_back(FB(platform::invoke(g, sd::tdetail::annNode(n)->ann.force())));
-          work.push_back({nullptr, n, true});
-          work.push_back({&sd::tdetail::annNode(n)->sub, nullptr, false});
-          break;
-        case NodeKind::STConcat: {
-          work.push_back({nullptr, n, true});
-          const auto& cs = sd::tdetail::concatNode(n)->children;
-          for (auto it = cs.rbegin(); it != cs.rend(); ++it) work.push_back({&*it, nullptr, false});
-          break;
-        }
-        default:
-          vals.push_back(platform::pure<Br>(sd::tdetail::leafAs<B>(n)));
-          break;
-      }
-    }
-    return std::move(vals.back());
+    using FT = Apply<Br, sd::SimpleDocTree<B>>;
+    platform::detail::EffectList<Br, B> acc;
+    sd::tdetail::forEachAnn(t, [&](const sd::tdetail::AnnNode<A>* n) {
+      if (acc.stopped()) return false;
+      acc.push(FB(platform::invoke(g, n->ann.force())));
+      return true;
+    });
+    return FT(platform::fmap([t](const std::vector<B>& bs) { return sd::tdetail::withAnnotations(t, bs); },
+                             std::move(acc).finish()));
   }
 };
 
