@@ -177,13 +177,41 @@ TEST(Unification, PairsAndMessages) {
             "Unable to unify types (ConT Int) and (ConT Bool)");
 }
 
+// A binder under a forall is renamed wherever its name is free in a value of the substitution,
+// as applySubstitution renames it, whether or not that value is substituted under the binder.
+TEST(Unification, BindersRenamedAsSubstitutionRenamesThem) {
+  auto forallB = [](Type body) { return ForallT({specified("b")}, {}, std::move(body)); };
+  Type a = var("a"), b = var("b"), c = var("c");
+  DeclEnv env;
+  EXPECT_EQ(unifyTypes(env, {app(con("P"), a, c), app(con("P"), forallB(b), b)}),
+            subst({{"a", ForallT({specified("fb")}, {}, var("fb"))}, {"c", b}}));
+  EXPECT_EQ(failure([&] {
+              unifyTypes(env, {app(con("P"), c, forallB(app(b, con("X")))), app(con("P"), b, forallB(app(b, con("Y"))))});
+            }),
+            "Unable to unify types (ForallT [PlainTV fb SpecifiedSpec] [] (AppT (VarT fb) (ConT X))) and "
+            "(ForallT [PlainTV fb SpecifiedSpec] [] (AppT (VarT fb) (ConT Y)))");
+  // The pure core gives the substitution that applying its bindings one by one gives.
+  UnifyResult r = unify_(app(con("P"), a, c), app(con("P"), forallB(b), b));
+  ASSERT_TRUE(std::holds_alternative<Map>(r));
+  EXPECT_EQ(std::get<Map>(r), combineSubstitutions(subst({{"a", forallB(b)}}), subst({{"c", b}})));
+  // No name of the substitution's values is free under the binder: it stays.
+  r = unify_(app(con("P"), a, c), app(con("P"), forallB(b), con("Int")));
+  ASSERT_TRUE(std::holds_alternative<Map>(r));
+  EXPECT_EQ(std::get<Map>(r), subst({{"a", forallB(b)}, {"c", con("Int")}}));
+}
+
 namespace {
 // F v0 ... v(n-1) and F C0 ... C(n-1), or F v1 ... vn when chained: v(i) is bound to v(i+1).
+// Each variable is one node, shared by the two spines.
 std::pair<Type, Type> spines(int n, bool chained) {
+  std::vector<Type> vars;
+  vars.reserve(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) vars.push_back(VarT(mkName("v" + std::to_string(i))));
   Type vs = con("F"), cs = con("F");
   for (int i = 0; i < n; ++i) {
-    vs = app(std::move(vs), VarT(mkName("v" + std::to_string(i))));
-    cs = app(std::move(cs), chained ? VarT(mkName("v" + std::to_string(i + 1))) : ConT(mkName("C" + std::to_string(i))));
+    const auto at = static_cast<std::size_t>(i);
+    vs = app(std::move(vs), vars[at]);
+    cs = app(std::move(cs), chained ? vars[at + 1] : ConT(mkName("C" + std::to_string(i))));
   }
   return {vs, cs};
 }
@@ -214,9 +242,27 @@ TEST(Unification, WorkIsLinearInTheBindings) {
   UnifyResult r = unify_(app(con("P"), a, b), app(con("P"), app(con("L"), b), app(con("L"), a)));
   ASSERT_TRUE((std::holds_alternative<std::pair<Type, Type>>(r)));
   EXPECT_EQ((std::get<std::pair<Type, Type>>(r)), (std::pair<Type, Type>{b, app(con("L"), app(con("L"), b))}));
-  family_test::onSmallStack([] {
-    for (bool chained : {false, true}) (void)unificationSteps(1'000'000, chained);
-  });
+}
+
+// A million bindings, side by side and in a chain, on a small stack: each shape a suite of its
+// own, so a process of its own under ctest. Under AddressSanitizer a variable, its two places in
+// the spines and its binding cost about 1.3 KB (redzones around each node), so there the case is
+// half a million bindings, which keeps the process under 1 GiB; a frame per binding would still
+// need many times the 256 KiB stack.
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kManyBindings = 500'000;
+#else
+constexpr int kManyBindings = 1'000'000;
+#endif
+}  // namespace
+
+TEST(UnificationMillion, BindingsSideBySideOnASmallStack) {
+  family_test::onSmallStack([] { (void)unificationSteps(kManyBindings, false); });
+}
+
+TEST(UnificationMillionChained, BindingsInAChainOnASmallStack) {
+  family_test::onSmallStack([] { (void)unificationSteps(kManyBindings, true); });
 }
 
 // T0 = Int, T(i) = (T(i-1), T(i-1)): each use of a synonym used to be expanded anew, so the
@@ -332,29 +378,38 @@ TEST(Infix, ChainsByFixity) {
   EXPECT_EQ(reifyFixityCompat(env, nm("?")), platform::reflect::defaultFixity);
 }
 
-// A million-argument application and a million-deep arrow chain go through every walk.
-TEST(Algebra, MillionDeepTypes) {
+// A million-deep arrow chain and a million-argument application go through every walk. The
+// leaves and each level's `a ->` are one node shared by every level, so that a level costs one
+// node; the two are suites of their own, each a process of its own under ctest (the
+// sanitizers' allocations are large, and what a process has freed it keeps).
+TEST(Algebra, MillionDeepArrowChain) {
   constexpr int depth = 1'000'000;
+  const Type arrowA = app(platform::reflect::ArrowT(), var("a"));
   Type chain = var("r");
-  Type chainInt = con("Int");
-  for (int i = 0; i < depth; ++i) {
-    chain = arrow(var("a"), std::move(chain));
-    chainInt = arrow(con("Int"), std::move(chainInt));
-  }
-  Type spine = con("F");
-  for (int i = 0; i < depth; ++i) spine = app(std::move(spine), i % 2 ? var("x") : con("C"));
-
+  for (int i = 0; i < depth; ++i) chain = app(arrowA, std::move(chain));
   EXPECT_EQ(freeVariables(chain), names({"a", "r"}));
-  Type sub = applySubstitution(subst({{"a", con("Int")}, {"r", con("Int")}}), chain);
-  EXPECT_TRUE(sub == chainInt);
-  auto u1 = unify_(chain, chainInt);
+  // Only the bottom changes: every level is rebuilt over the shared `a ->`.
+  const Type sub = applySubstitution(subst({{"r", con("Int")}}), chain);
+  EXPECT_EQ(freeVariables(sub), names({"a"}));
+  auto u1 = unify_(chain, sub);
   ASSERT_TRUE(std::holds_alternative<Map>(u1));
-  EXPECT_EQ(std::get<Map>(u1), subst({{"a", con("Int")}, {"r", con("Int")}}));
-  Type spineY = applySubstitution(subst({{"x", var("y")}}), spine);
-  auto u2 = unify_(spine, spineY);
-  ASSERT_TRUE(std::holds_alternative<Map>(u2));
-  EXPECT_EQ(std::get<Map>(u2), subst({{"x", var("y")}}));
-  EXPECT_EQ(freeVariablesWellScoped({spine}).size(), 1u);
+  EXPECT_EQ(std::get<Map>(u1), subst({{"r", con("Int")}}));
+}
+
+TEST(AlgebraWide, MillionArgumentApplication) {
+  constexpr int depth = 1'000'000;
+  {
+    const Type x = var("x"), c = con("C");
+    Type spine = con("F");
+    for (int i = 0; i < depth; ++i) spine = app(std::move(spine), i % 2 ? x : c);
+    // Half a million occurrences replaced.
+    Type spineY = applySubstitution(subst({{"x", var("y")}}), spine);
+    EXPECT_EQ(freeVariables(spineY), names({"y"}));
+    auto u2 = unify_(spine, spineY);
+    ASSERT_TRUE(std::holds_alternative<Map>(u2));
+    EXPECT_EQ(std::get<Map>(u2), subst({{"x", var("y")}}));
+    EXPECT_EQ(freeVariablesWellScoped({spine}).size(), 1u);
+  }
 
   // The reflecting walks, which ask the context at every constructor, at a hundred thousand.
   constexpr int asking = 100'000;

@@ -54,21 +54,37 @@ TEST(SyntaxModel, NamesQualifyAndOrder) {
 }
 
 // A type nested a million levels deep is built, compared, printed and destroyed with a flat
-// call stack.
-TEST(SyntaxModel, MillionDeepTypes) {
+// call stack. Each level's `a ->` and the leaves are nodes shared by every level, so that a
+// level costs one node of its own; the chain and the spine are suites of their own, each a
+// process of its own under ctest (the sanitizers' allocations are large).
+TEST(SyntaxModel, MillionDeepChain) {
   constexpr int depth = 1'000'000;
+  const Type arrowA = app(platform::reflect::ArrowT(), var("a"));
+  const Type arrowB = app(platform::reflect::ArrowT(), var("b"));
   Type chain = con("Int");
-  for (int i = 0; i < depth; ++i) chain = arrow(var("a"), std::move(chain));
-  Type spine = con("F");
-  for (int i = 0; i < depth; ++i) spine = app(std::move(spine), var("x"));
+  for (int i = 0; i < depth; ++i) chain = app(arrowA, std::move(chain));
   Type copy = chain;
   EXPECT_TRUE(copy == chain);
-  Type other = con("Int");
-  for (int i = 0; i < depth; ++i) other = arrow(var(i == 7 ? "b" : "a"), std::move(other));
-  EXPECT_FALSE(other == chain);
-  EXPECT_FALSE(spine == chain);
-  EXPECT_EQ(show(spine).rfind("AppT (AppT (AppT", 0), 0u);
   EXPECT_GT(platform::reflect::pprint(chain).size(), static_cast<std::size_t>(depth));
+  {
+    // Equal down to the level where it differs, compared level by level: its `a ->` is a node
+    // of its own, equal to the chain's.
+    const Type otherA = app(platform::reflect::ArrowT(), var("a"));
+    Type other = con("Int");
+    for (int i = 0; i < depth; ++i) other = app(i == 7 ? arrowB : otherA, std::move(other));
+    EXPECT_FALSE(other == chain);
+  }
+  chain = con("G");  // the old chain is freed by assignment
+  EXPECT_EQ(show(chain), "ConT G");
+}
+
+TEST(SyntaxModelWide, MillionArgumentSpine) {
+  constexpr int depth = 1'000'000;
+  const Type x = var("x");
+  Type spine = con("F");
+  for (int i = 0; i < depth; ++i) spine = app(std::move(spine), x);
+  EXPECT_FALSE(spine == con("F"));
+  EXPECT_EQ(show(spine).rfind("AppT (AppT (AppT", 0), 0u);
   spine = con("G");  // the old spine is freed by assignment
   EXPECT_EQ(show(spine), "ConT G");
 }

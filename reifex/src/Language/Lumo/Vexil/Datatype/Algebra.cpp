@@ -103,10 +103,63 @@ TyVarBndr<Flag> withKind(const TyVarBndr<Flag>& b, Name name, const Type* kind) 
   return KindedTV(std::move(name), b.flag, *kind);
 }
 
+// The names the binder step must not capture: those free in the values of the substitution
+// being applied, counted per value mentioning them. A substitution restricted to the keys a
+// type mentions keeps the names of the whole one it stands for (unification applies a few of
+// its bindings at a time). The binder step changes the set for the scope of one forall (a
+// renamed binder's fresh name joins it; a shadowed key's value leaves it); the walk undoes the
+// change when it leaves that forall.
+class Avoid {
+ public:
+  // Counts every name free in the values of s.
+  static Avoid ofValues(const Map& s) {
+    Avoid a;
+    for (const auto& [k, v] : s) a.addValue(v, 1, nullptr);
+    return a;
+  }
+  // The names of a set kept by the caller (it must outlive the Avoid); a shadowed key keeps
+  // them.
+  static Avoid over(const std::set<Name>& names) {
+    Avoid a;
+    a.base_ = &names;
+    return a;
+  }
+  bool empty() const { return count_.empty() && (!base_ || base_->empty()); }
+  bool has(const Name& n) const { return count_.count(n) != 0 || (base_ && base_->count(n) != 0); }
+
+  using Undo = std::vector<std::pair<Name, int>>;
+  void add(const Name& n, int d, Undo* undo) {
+    auto it = count_.try_emplace(n, 0).first;
+    it->second += d;
+    if (it->second <= 0) count_.erase(it);
+    if (undo) undo->emplace_back(n, d);
+  }
+  // A key's value leaves the substitution under a binder that shadows it.
+  void shadow(const Type& value, Undo& undo) {
+    if (!base_) addValue(value, -1, &undo);
+  }
+  void revert(Undo& undo) {
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) add(it->first, -it->second, nullptr);
+    undo.clear();
+  }
+
+ private:
+  void addValue(const Type& v, int d, Undo* undo) {
+    if (v.tag() == TypeTag::VarT) return add(v.name(), d, undo);
+    if (v.node().kids.empty()) return;
+    FreeCollector c;
+    c.add(v);
+    for (const Name& n : c.result) add(n, d, undo);
+  }
+  std::map<Name, int> count_;
+  const std::set<Name>* base_ = nullptr;
+};
+
 // The binder step over one forall's binders: the substitution for the context and body, the
-// substitution for each binder's kind, and the new names. A fresh name avoids the free
-// variables of the substitution's values and of the forall's scope (its kinds, context and
-// body), so no variable is ever captured.
+// substitution for each binder's kind, and the new names. A binder is renamed when its name is
+// free in a value of the substitution (`avoid`); the fresh name avoids those names and the
+// free variables of the forall's scope (its kinds, context and body) and its binders, so no
+// variable is ever captured.
 template <class Flag>
 struct BinderPlan {
   std::vector<SubstPtr> kindSubst;  // per binder
@@ -115,29 +168,24 @@ struct BinderPlan {
   bool renamed = false;
 };
 
-std::set<Name> valueVariables(const Map& s) {
-  std::set<Name> r;
-  for (const auto& [k, v] : s) {
-    FreeCollector c;
-    c.add(v);
-    r.insert(c.result.begin(), c.result.end());
-  }
-  return r;
-}
-
 template <class Flag>
-BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Flag>>& bs, const TypeNode& n) {
+BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Flag>>& bs, const TypeNode& n, Avoid& avoid,
+                             Avoid::Undo& undo) {
   BinderPlan<Flag> plan;
   SubstPtr c = s0;
   std::optional<std::set<Name>> scope;  // computed on demand
   for (const auto& b : bs) {
     plan.kindSubst.push_back(c);
-    Map next = *c;
-    bool shadows = next.erase(b.name) > 0;
-    std::set<Name> r = valueVariables(next);
-    if (!r.count(b.name)) {
+    auto key = c->find(b.name);
+    const bool shadows = key != c->end();
+    if (shadows) avoid.shadow(key->second, undo);
+    if (!avoid.has(b.name)) {
       plan.names.push_back(b.name);
-      if (shadows) c = std::make_shared<const Map>(std::move(next));
+      if (shadows) {
+        Map next = *c;
+        next.erase(b.name);
+        c = std::make_shared<const Map>(std::move(next));
+      }
       continue;
     }
     if (!scope) {
@@ -154,9 +202,11 @@ BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Fla
     do {
       text = "f" + text;
       fresh = mkName(text);
-    } while (r.count(fresh) || scope->count(fresh) ||
+    } while (avoid.has(fresh) || scope->count(fresh) ||
              std::find(plan.names.begin(), plan.names.end(), fresh) != plan.names.end());
     scope->insert(fresh);
+    avoid.add(fresh, 1, &undo);
+    Map next = *c;
     next.insert_or_assign(b.name, VarT(fresh));
     plan.names.push_back(fresh);
     plan.renamed = true;
@@ -168,92 +218,123 @@ BinderPlan<Flag> planBinders(const SubstPtr& s0, const std::vector<TyVarBndr<Fla
 
 thread_local std::uint64_t stepCount = 0;
 
-Type substitute(const SubstPtr& s0, const Type& t0) {
-  if (s0->empty()) return t0;
-  struct Frame {
-    const Type* type;
-    std::vector<std::pair<const Type*, SubstPtr>> tasks;  // children to substitute, in order
-    std::vector<Type> done;
-    std::vector<Name> names;  // forall binders' new names
+// s0 applied to t0, renaming the binders whose names `avoid` holds. A node being rebuilt waits
+// on the stack as a few words (its children's results wait on a stack of their own); a forall
+// adds its binder plan.
+Type substitute(const SubstPtr& s0, const Type& t0, Avoid& avoid) {
+  if (s0->empty() && avoid.empty()) return t0;
+  struct Forall {
+    std::vector<std::pair<const Type*, SubstPtr>> tasks;  // the kinds, context and body, in order
+    std::vector<Name> names;                              // the binders' new names
+    Avoid::Undo undo;                                     // the forall's change to `avoid`
     bool renamed = false;
   };
+  struct Frame {
+    const Type* type;
+    const SubstPtr* s;  // for the children of a node that is no forall (held below it)
+    std::size_t next;   // the next child to substitute
+    std::unique_ptr<Forall> forall;
+  };
   std::vector<Frame> stack;
-  std::optional<Type> result;
-  auto start = [&](const Type& t, const SubstPtr& s) {
+  std::vector<Type> done;  // the results of the children of the nodes on the stack, in order
+  // Substitutes t: a leaf at once onto `done`, else a frame.
+  auto start = [&](const Type& t, const SubstPtr* sp) {
     ++stepCount;
+    const Map* s = sp->get();
     const TypeNode& n = t.node();
     if (n.tag == TypeTag::VarT) {
       auto it = s->find(n.name);
-      result = it == s->end() ? t : it->second;
+      done.push_back(it == s->end() ? t : it->second);
       return;
     }
-    if (n.kids.empty() || s->empty()) {
-      result = t;
+    if (n.kids.empty() || (s->empty() && avoid.empty())) {
+      done.push_back(t);
       return;
     }
-    Frame f{&t, {}, {}, {}, false};
+    Frame f{&t, sp, 0, nullptr};
     if (n.tag == TypeTag::ForallT || n.tag == TypeTag::ForallVisT) {
+      f.forall = std::make_unique<Forall>();
+      Forall& fa = *f.forall;
       auto run = [&](const auto& bs) {
-        auto plan = planBinders(s, bs, n);
+        auto plan = planBinders(*sp, bs, n, avoid, fa.undo);
         for (std::size_t i = 0; i < bs.size(); ++i)
-          if (bs[i].isKinded()) f.tasks.emplace_back(&bs[i].kind(), plan.kindSubst[i]);
-        for (const auto& k : n.kids) f.tasks.emplace_back(&k, plan.inner);
-        f.names = std::move(plan.names);
-        f.renamed = plan.renamed;
+          if (bs[i].isKinded()) fa.tasks.emplace_back(&bs[i].kind(), plan.kindSubst[i]);
+        for (const auto& k : n.kids) fa.tasks.emplace_back(&k, plan.inner);
+        fa.names = std::move(plan.names);
+        fa.renamed = plan.renamed;
       };
-      if (n.tag == TypeTag::ForallT) run(n.specBinders);
-      else run(n.unitBinders);
-    } else {
-      for (const auto& k : n.kids) f.tasks.emplace_back(&k, s);
+      if (n.tag == TypeTag::ForallT) run(n.specBinders.get());
+      else run(n.unitBinders.get());
     }
-    std::reverse(f.tasks.begin(), f.tasks.end());  // popped from the back
-    f.done.reserve(f.tasks.size());
     stack.push_back(std::move(f));
   };
-  start(t0, s0);
+  start(t0, &s0);
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (result) {
-      f.done.push_back(std::move(*result));
-      result.reset();
-    }
-    if (!f.tasks.empty()) {
-      auto [child, s] = f.tasks.back();
-      f.tasks.pop_back();
-      start(*child, s);
+    const TypeNode& n = f.type->node();
+    const std::size_t count = f.forall ? f.forall->tasks.size() : n.kids.size();
+    if (f.next < count) {
+      const std::size_t i = f.next++;
+      if (f.forall) {
+        const auto& [child, sp] = f.forall->tasks[i];
+        start(*child, &sp);
+      } else {
+        start(n.kids[i], f.s);
+      }
       continue;
     }
-    // Assemble.
-    const TypeNode& n = f.type->node();
-    bool same = !f.renamed;
+    // Assemble from the last `count` results: the node itself when nothing changed.
+    const std::size_t base = done.size() - count;
+    bool same = !(f.forall && f.forall->renamed);
+    std::size_t i = base;
+    auto kindsThen = [&](const auto& bs) {
+      for (const auto& b : bs)
+        if (b.isKinded() && !done[i++].sameNode(b.kind())) same = false;
+    };
+    if (f.forall) {
+      kindsThen(n.specBinders.get());
+      kindsThen(n.unitBinders.get());
+    }
+    for (const auto& k : n.kids)
+      if (!done[i++].sameNode(k)) same = false;
+    if (same) {
+      const Type out = *f.type;
+      if (f.forall) avoid.revert(f.forall->undo);
+      stack.pop_back();
+      done.erase(done.begin() + static_cast<std::ptrdiff_t>(base), done.end());
+      done.push_back(out);
+      continue;
+    }
+    i = base;
     auto node = std::make_shared<TypeNode>();
     node->tag = n.tag;
     node->name = n.name;
     node->number = n.number;
     node->text = n.text;
-    std::size_t i = 0;
     auto rebind = [&](const auto& bs, auto& out) {
       for (std::size_t j = 0; j < bs.size(); ++j) {
+        const Name& name = f.forall->names[j];
         if (bs[j].isKinded()) {
-          const Type& k = f.done[i++];
-          if (!k.sameNode(bs[j].kind())) same = false;
-          out.push_back(withKind(bs[j], f.names[j], &k));
+          const Type& k = done[i++];
+          out.push_back(withKind(bs[j], name, &k));
         } else {
-          out.push_back(withKind(bs[j], f.names[j], nullptr));
+          out.push_back(withKind(bs[j], name, nullptr));
         }
       }
     };
-    rebind(n.specBinders, node->specBinders);
-    rebind(n.unitBinders, node->unitBinders);
-    for (const auto& k : n.kids) {
-      if (!f.done[i].sameNode(k)) same = false;
-      node->kids.push_back(std::move(f.done[i++]));
+    if (f.forall) {
+      rebind(n.specBinders.get(), node->specBinders);
+      rebind(n.unitBinders.get(), node->unitBinders);
     }
-    Type out = same ? *f.type : Type(std::move(node));
+    node->kids.reserve(n.kids.size());
+    for (std::size_t j = 0; j < n.kids.size(); ++j) node->kids.push_back(std::move(done[i++]));
+    Type out(std::move(node));
+    if (f.forall) avoid.revert(f.forall->undo);
     stack.pop_back();
-    result = std::move(out);
+    done.erase(done.begin() + static_cast<std::ptrdiff_t>(base), done.end());
+    done.push_back(std::move(out));
   }
-  return std::move(*result);
+  return std::move(done.back());
 }
 
 }  // namespace
@@ -262,18 +343,20 @@ std::uint64_t internal::substitutionSteps() noexcept { return stepCount; }
 
 Type applySubstitution(const Map& s, const Type& t) {
   if (s.empty()) return t;
-  return substitute(std::make_shared<const Map>(s), t);
+  Avoid avoid = Avoid::ofValues(s);
+  return substitute(std::make_shared<const Map>(s), t, avoid);
 }
 
 ConstructorInfo applySubstitution(const Map& s, const ConstructorInfo& c) {
   Map s2 = s;
   for (const auto& b : c.constructorVars) s2.erase(b.name);
+  Avoid avoid = Avoid::ofValues(s2);
   auto p = std::make_shared<const Map>(std::move(s2));
   ConstructorInfo out = c;
   for (auto& b : out.constructorVars)
-    if (b.isKinded()) b = KindedTV(b.name, b.flag, substitute(p, b.kind()));
-  for (auto& t : out.constructorContext) t = substitute(p, t);
-  for (auto& t : out.constructorFields) t = substitute(p, t);
+    if (b.isKinded()) b = KindedTV(b.name, b.flag, substitute(p, b.kind(), avoid));
+  for (auto& t : out.constructorContext) t = substitute(p, t, avoid);
+  for (auto& t : out.constructorFields) t = substitute(p, t, avoid);
   return out;
 }
 
@@ -315,7 +398,8 @@ std::vector<Name> freeVariables(const std::vector<ConstructorInfo>& cs) {
 Map combineSubstitutions(const Map& a, const Map& b) {
   Map out = b;
   auto p = std::make_shared<const Map>(b);
-  for (const auto& [k, v] : a) out.insert_or_assign(k, substitute(p, v));
+  Avoid avoid = Avoid::ofValues(b);
+  for (const auto& [k, v] : a) out.insert_or_assign(k, substitute(p, v, avoid));
   return out;
 }
 
@@ -442,8 +526,21 @@ namespace {
 class Bindings {
  public:
   bool bound(const Name& n) const { return map_.count(n) != 0; }
-  void bind(const Name& n, Type t) {
-    map_.insert_or_assign(n, Entry{std::move(t), {}, 0});
+  // Binds the variable `var` (a VarT) to t.
+  void bind(const Type& var, Type t) {
+    const Name& n = var.name();
+    free_.erase(n);
+    auto note = [&](const Name& x) {
+      if (!bound(x)) free_.insert(x);
+    };
+    if (t.tag() == TypeTag::VarT) {
+      note(t.name());
+    } else if (!t.node().kids.empty()) {
+      FreeCollector c;
+      c.add(t);
+      for (const Name& x : c.result) note(x);
+    }
+    map_.insert_or_assign(var, Entry{std::move(t), {}, 0});
     ++epoch_;  // what was resolved before may mention n
   }
 
@@ -492,18 +589,27 @@ class Bindings {
     return false;
   }
 
-  // t with every binding applied.
+  // t with every binding applied. A binder is renamed wherever its name is free in a value of
+  // the whole substitution, as applying all of it would, not only where that value is
+  // substituted there.
   Type resolve(const Type& t) {
     Map s;
     for (const Name& v : freeVariables(t))
       if (auto it = map_.find(v); it != map_.end()) s.insert_or_assign(v, resolved(*it));
-    return applySubstitution(s, t);
+    Avoid avoid = Avoid::over(free_);
+    return substitute(std::make_shared<const Map>(std::move(s)), t, avoid);
   }
 
-  // Every binding with every binding applied: the idempotent substitution.
+  // Every binding with every binding applied: the idempotent substitution. The bindings are
+  // resolved first, then each is moved into the result and freed, so that the bindings and the
+  // result are not both held whole.
   Map resolveAll() {
+    for (auto& e : map_) (void)resolved(e);
     Map out;
-    for (auto& e : map_) out.emplace_hint(out.end(), e.first, resolved(e));
+    while (!map_.empty()) {
+      auto slot = map_.extract(map_.begin());
+      out.emplace_hint(out.end(), slot.key().name(), std::move(slot.mapped().resolved));
+    }
     return out;
   }
 
@@ -513,7 +619,15 @@ class Bindings {
     Type resolved;  // with every binding applied, when epoch is the bindings' epoch
     std::uint64_t epoch;
   };
-  using Slot = std::pair<const Name, Entry>;
+  // Bindings are keyed by the variable's node, ordered by its name: a binding holds one handle
+  // rather than a copy of the name.
+  struct ByName {
+    using is_transparent = void;
+    bool operator()(const Type& a, const Type& b) const { return a.name() < b.name(); }
+    bool operator()(const Type& a, const Name& b) const { return a.name() < b; }
+    bool operator()(const Name& a, const Type& b) const { return a < b.name(); }
+  };
+  using Slot = std::pair<const Type, Entry>;
 
   // The value of a binding with the bindings applied, memoised until the next binding: the
   // bindings its value mentions first, on an explicit stack (the occurs check keeps them
@@ -546,12 +660,16 @@ class Bindings {
         continue;
       }
       Entry& e = f.slot->second;
-      if (f.deps.empty()) {
+      if (e.value.tag() == TypeTag::VarT) {
+        // A variable: its binding's value, or itself; no binder to rename.
+        e.resolved = f.deps.empty() ? e.value : f.deps.front()->second.resolved;
+      } else if (e.value.node().kids.empty()) {
         e.resolved = e.value;
       } else {
         Map s;
-        for (Slot* d : f.deps) s.insert_or_assign(d->first, d->second.resolved);
-        e.resolved = applySubstitution(s, e.value);
+        for (Slot* d : f.deps) s.insert_or_assign(d->first.name(), d->second.resolved);
+        Avoid avoid = Avoid::over(free_);
+        e.resolved = substitute(std::make_shared<const Map>(std::move(s)), e.value, avoid);
       }
       e.epoch = epoch_;
       stack.pop_back();
@@ -559,7 +677,10 @@ class Bindings {
     return root.second.resolved;
   }
 
-  std::map<Name, Entry> map_;
+  std::map<Type, Entry, ByName> map_;
+  // The names free in the values of the substitution: those the bound values mention that are
+  // not bound themselves (a bound one stands for its value's names).
+  std::set<Name> free_;
   std::uint64_t epoch_ = 1;
 };
 
@@ -576,12 +697,12 @@ UnifyResult unify_(const Type& a, const Type& b) {
     if (x.tag() == TypeTag::VarT) {
       if (y.tag() == TypeTag::VarT && y.name() == x.name()) continue;
       if (s.occurs(x.name(), y)) return std::pair{x, s.resolve(y)};
-      s.bind(x.name(), std::move(y));
+      s.bind(x, std::move(y));
       continue;
     }
     if (y.tag() == TypeTag::VarT) {
       if (s.occurs(y.name(), x)) return std::pair{y, s.resolve(x)};
-      s.bind(y.name(), std::move(x));
+      s.bind(y, std::move(x));
       continue;
     }
     if (x.tag() == TypeTag::AppT && y.tag() == TypeTag::AppT) {
