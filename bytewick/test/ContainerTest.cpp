@@ -1,6 +1,14 @@
 // Maps, sets, sequences, trees, arrays, and the generic encoding of user types.
 #include "Helpers.hpp"
 
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 using namespace bwtest;
 namespace s = data::serialize;
 namespace p = data::serialize::put;
@@ -79,6 +87,49 @@ TEST(ContainerInstances, ExactBytes) {
   roundTrip(Tree<std::int64_t>(1, {Tree<std::int64_t>(2, {Tree<std::int64_t>(4)}), Tree<std::int64_t>(3)}));
   roundTrip(Array<std::int64_t, std::string>({-1, 1}, {"a", "b", "c"}));
   roundTrip(Array<std::pair<std::int64_t, std::int64_t>, bool>({{0, 0}, {1, 1}}, {true, false, false, true}));
+}
+
+// The standard maps and sets write the bytes of Map and Set with the same entries, whatever
+// order they were filled in and whatever the buckets of a hashed one, and read what any of them
+// wrote.
+TEST(ContainerInstances, StandardContainersHaveTheBytesOfMapAndSet) {
+  EXPECT_EQ(s::encode(std::map<std::uint8_t, std::uint8_t>{{2, 9}, {1, 8}}), be64(2) + B({1, 8, 2, 9}));
+  EXPECT_EQ(s::encode(std::unordered_set<std::uint8_t>{7, 3, 5}), be64(3) + B({3, 5, 7}));
+  // A std::map with an order of its own is written in that order.
+  EXPECT_EQ(s::encode(std::map<std::uint8_t, std::uint8_t, std::greater<>>{{1, 8}, {2, 9}}), be64(2) + B({2, 9, 1, 8}));
+
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  for (int i = 0; i < 300; ++i) entries.emplace_back("k" + std::to_string(i * 7919 % 1000), i);  // distinct keys
+  const auto family = Map<std::string, std::int32_t>::fromList(entries);
+  const ByteString bytes = s::encode(family);
+  const std::map<std::string, std::int32_t> ordered(entries.begin(), entries.end());
+  std::unordered_map<std::string, std::int32_t> forwards(entries.begin(), entries.end());
+  std::unordered_map<std::string, std::int32_t> backwards(entries.rbegin(), entries.rend(), 2000);
+  EXPECT_EQ(s::encode(ordered), bytes);
+  EXPECT_EQ(s::encode(forwards), bytes);
+  EXPECT_EQ(s::encode(backwards), bytes);
+  EXPECT_EQ((decoded<std::map<std::string, std::int32_t>>(bytes)), ordered);
+  EXPECT_EQ(decoded<decltype(forwards)>(bytes), forwards);
+  EXPECT_EQ((decoded<Map<std::string, std::int32_t>>(s::encode(backwards))), family);
+
+  std::vector<std::int64_t> elements;
+  for (std::int64_t i = 0; i < 300; ++i) elements.push_back((i * 7919 % 1000) - 500);
+  const auto familySet = Set<std::int64_t>::fromList(elements);
+  const ByteString setBytes = s::encode(familySet);
+  const std::set<std::int64_t> orderedSet(elements.begin(), elements.end());
+  const std::unordered_set<std::int64_t> hashedSet(elements.rbegin(), elements.rend(), 3);
+  EXPECT_EQ(s::encode(orderedSet), setBytes);
+  EXPECT_EQ(s::encode(hashedSet), setBytes);
+  EXPECT_EQ(decoded<std::set<std::int64_t>>(setBytes), orderedSet);
+  EXPECT_EQ(decoded<std::unordered_set<std::int64_t>>(setBytes), hashedSet);
+  EXPECT_EQ(decoded<Set<std::int64_t>>(s::encode(hashedSet)), familySet);
+
+  // Read as Map and Set read: a later entry replaces an earlier one, equal elements collapse.
+  const ByteString twice = be64(2) + B({1, 8, 1, 9});
+  EXPECT_EQ((decoded<std::map<std::uint8_t, std::uint8_t>>(twice)), (std::map<std::uint8_t, std::uint8_t>{{1, 9}}));
+  EXPECT_EQ((decoded<std::unordered_map<std::uint8_t, std::uint8_t>>(twice)), (std::unordered_map<std::uint8_t, std::uint8_t>{{1, 9}}));
+  EXPECT_EQ(decoded<std::unordered_set<std::uint8_t>>(be64(3) + B({5, 5, 4})), (std::unordered_set<std::uint8_t>{4, 5}));
+  roundTrip(std::map<std::int16_t, std::vector<std::string>>{{-1, {"a"}}, {3, {}}});
 }
 
 // Elements that read nothing cost the size of the result, not a list of them first: a map or a

@@ -53,13 +53,19 @@ TEST(ContainerSafety, MillionDeepTreesEncodeDecodeAndFree) {
     kids.push_back(std::move(t));
     t = Tree<std::uint8_t>(static_cast<std::uint8_t>(i), std::move(kids));
   }
-  const ByteString bytes = s::encode(t);
-  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(depth) * 9);
-  auto back = s::decode<Tree<std::uint8_t>>(bytes);
-  ASSERT_TRUE(back.isRight());
-  EXPECT_TRUE(back.fromRight() == t);
-  Tree<std::uint8_t> copy = t;
-  EXPECT_TRUE(copy == t);
+  // At most two trees of a million nodes at a time: each is dropped before the next is built.
+  {
+    const ByteString bytes = s::encode(t);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(depth) * 9);
+    auto back = s::decode<Tree<std::uint8_t>>(bytes);
+    ASSERT_TRUE(back.isRight());
+    EXPECT_TRUE(back.fromRight() == t);
+  }
+  {
+    Tree<std::uint8_t> copy = t;
+    EXPECT_TRUE(copy == t);
+  }
+  t = Tree<std::uint8_t>(0);
   // A wide tree too.
   std::vector<Tree<std::uint8_t>> kids(depth, Tree<std::uint8_t>(1));
   Tree<std::uint8_t> wide(0, std::move(kids));
@@ -67,12 +73,17 @@ TEST(ContainerSafety, MillionDeepTreesEncodeDecodeAndFree) {
 }
 
 TEST(PutSafety, MillionsOfChainedWritersRunAndFree) {
-  p::Put w = p::mempty();
-  for (int i = 0; i < 1'000'000; ++i) w = w + p::putWord8(static_cast<std::uint8_t>(i));
-  EXPECT_EQ(p::runPut(w).size(), 1'000'000u);
-  p::Put r = p::mempty();
-  for (int i = 0; i < 1'000'000; ++i) r = p::putWord8(1) + r;
-  EXPECT_EQ(p::runPut(r).size(), 1'000'000u);
+  // One chain at a time: each is dropped before the next is built.
+  {
+    p::Put w = p::mempty();
+    for (int i = 0; i < 1'000'000; ++i) w = w + p::putWord8(static_cast<std::uint8_t>(i));
+    EXPECT_EQ(p::runPut(w).size(), 1'000'000u);
+  }
+  {
+    p::Put r = p::mempty();
+    for (int i = 0; i < 1'000'000; ++i) r = p::putWord8(1) + r;
+    EXPECT_EQ(p::runPut(r).size(), 1'000'000u);
+  }
   std::vector<p::Put> many(1'000'000, p::putWord8(2));
   EXPECT_EQ(p::runPut(p::mconcat(many)).size(), 1'000'000u);
 }

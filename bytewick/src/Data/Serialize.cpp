@@ -368,13 +368,19 @@ void writeMagnitude(platform::ByteBuilder& out, const std::vector<std::uint8_t>&
 
 Get<std::vector<std::uint8_t>> magnitudeBytes() { return get::getListOf(get::getWord8()); }
 
+// The value f builds, or a failure with the message of what it threw. Running out of memory is
+// no failure of the input: bad_alloc reaches the caller. The failure is built after the handler.
 template <class T, class F>
 Get<T> build(F f) {
+  std::string message;
   try {
     return get::pure(f());
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
-    return get::failDesc<T>(e.what());
+    message = e.what();
   }
+  return get::failDesc<T>(message);
 }
 }  // namespace
 

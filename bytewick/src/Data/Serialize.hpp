@@ -9,11 +9,16 @@
 //   static void write(platform::ByteBuilder&, const T&); (the same bytes, written directly).
 // put_(x) and get_<T>() dispatch to it; writeTo(out, x) appends x's bytes directly.
 #include <any>
+#include <concepts>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +101,13 @@ Put put_(const T& x) {
 template <Serialize T>
 Get<T> get_() {
   return SerializeInstance<T>::get();
+}
+
+// The parser of T, built once.
+template <class T>
+const get::detail::NodePtr& sharedParser() {
+  static const Get<T> g = get_<T>();
+  return g.node();
 }
 
 // The element writer of a Serialize type, for the container writers.
@@ -381,11 +393,13 @@ struct SerializeInstance<platform::Ratio<T>> {
   static Get<platform::Ratio<T>> get() {
     return get::bind(get::getTwoOf(get_<T>(), get_<T>()), [](std::pair<T, T> nd) -> Get<platform::Ratio<T>> {
       if (nd.second == T(0)) return get::failDesc<platform::Ratio<T>>("Ratio has zero denominator");
+      std::string refused;
       try {
         return get::pure(platform::Ratio<T>(std::move(nd.first), std::move(nd.second)));
       } catch (const platform::ArithException& e) {
-        return get::failDesc<platform::Ratio<T>>(e.what());
+        refused = e.what();
       }
+      return get::failDesc<platform::Ratio<T>>(refused);
     });
   }
 };
@@ -438,6 +452,40 @@ struct SerializeInstance<platform::Set<T>> {
   static Get<platform::Set<T>> get() { return get::getSetOf(get_<T>()); }
   static constexpr std::size_t wireMinimum() { return detail::countWidth; }
 };
+// The standard ordered and hashed maps and sets have the layout of Map and Set: the count, then
+// the entries in ascending key order (a hashed container's sorted with std::less<K> first), so
+// the same entries give the same bytes in every one of them, and each reads what another wrote.
+// A std::map or std::set with an order of its own is written in that order.
+template <Serialize K, Serialize V, class C, class A>
+struct SerializeInstance<std::map<K, V, C, A>> {
+  static void write(platform::ByteBuilder& out, const std::map<K, V, C, A>& m) { put::writeMapWith(putFn<K>, putFn<V>, out, m); }
+  static Get<std::map<K, V, C, A>> get() { return get::getStdMapOf<std::map<K, V, C, A>>(get_<K>(), get_<V>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
+};
+template <Serialize T, class C, class A>
+struct SerializeInstance<std::set<T, C, A>> {
+  static void write(platform::ByteBuilder& out, const std::set<T, C, A>& s) { put::writeElementsWith(putFn<T>, out, s); }
+  static Get<std::set<T, C, A>> get() { return get::getStdSetOf<std::set<T, C, A>>(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
+};
+template <Serialize K, Serialize V, class H, class E, class A>
+  requires std::totally_ordered<K>
+struct SerializeInstance<std::unordered_map<K, V, H, E, A>> {
+  static void write(platform::ByteBuilder& out, const std::unordered_map<K, V, H, E, A>& m) {
+    put::writeHashedMapWith(putFn<K>, putFn<V>, out, m);
+  }
+  static Get<std::unordered_map<K, V, H, E, A>> get() {
+    return get::getStdMapOf<std::unordered_map<K, V, H, E, A>>(get_<K>(), get_<V>());
+  }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
+};
+template <Serialize T, class H, class E, class A>
+  requires std::totally_ordered<T>
+struct SerializeInstance<std::unordered_set<T, H, E, A>> {
+  static void write(platform::ByteBuilder& out, const std::unordered_set<T, H, E, A>& s) { put::writeHashedSetWith(putFn<T>, out, s); }
+  static Get<std::unordered_set<T, H, E, A>> get() { return get::getStdSetOf<std::unordered_set<T, H, E, A>>(get_<T>()); }
+  static constexpr std::size_t wireMinimum() { return detail::countWidth; }
+};
 template <Serialize T>
 struct SerializeInstance<platform::Seq<T>> {
   static void write(platform::ByteBuilder& out, const platform::Seq<T>& s) { put::writeElementsWith(putFn<T>, out, s); }
@@ -447,7 +495,13 @@ struct SerializeInstance<platform::Seq<T>> {
 template <Serialize T>
 struct SerializeInstance<platform::Tree<T>> {
   static void write(platform::ByteBuilder& out, const platform::Tree<T>& t) { put::writeTreeWith(putFn<T>, out, t); }
-  static Get<platform::Tree<T>> get() { return get::getTreeOf(get_<T>()); }
+  // Every subtree is read by this one parser, built once (the children's list reads through it),
+  // so a deep tree costs the decoder its frames and no parser of its own per node.
+  static Get<platform::Tree<T>> get() {
+    using Tr = platform::Tree<T>;
+    return get::fmap([](std::pair<T, std::vector<Tr>> p) { return Tr(std::move(p.first), std::move(p.second)); },
+                     get::getTwoOf(get_<T>(), get::getListOf(get::deferred<Tr>(&sharedParser<Tr>, wireMinimum()))));
+  }
   static constexpr std::size_t wireMinimum() { return serialize::wireMinimum<T>() + detail::countWidth; }
 };
 template <Serialize I, Serialize E>
@@ -505,12 +559,6 @@ void gPut(platform::ByteBuilder& out, const R& r) {
   }
 }
 
-// The parser of T, built once.
-template <class T>
-const get::detail::NodePtr& sharedParser() {
-  static const Get<T> g = get_<T>();
-  return g.node();
-}
 
 // The least bytes of a constructor's fields.
 template <class P>

@@ -18,28 +18,53 @@ Acc::~Acc() = default;
 
 namespace {
 
-// Frees a chain of sequencing nodes without recursing: children that only this chain holds
-// are detached before their holder is destroyed.
-void drain(NodePtr p) {
-  if (!p || p.use_count() != 1) return;
-  std::vector<NodePtr> work;
-  work.push_back(std::move(p));
-  while (!work.empty()) {
-    NodePtr n = std::move(work.back());
-    work.pop_back();
-    if (n.use_count() != 1) continue;
-    Node* raw = const_cast<Node*>(n.get());
-    switch (raw->kind) {
-      case Kind::Bind: work.push_back(std::move(static_cast<BindNode*>(raw)->first)); break;
-      case Kind::Map: work.push_back(std::move(static_cast<MapNode*>(raw)->inner)); break;
-      case Kind::Then: {
-        auto* t = static_cast<ThenNode*>(raw);
-        work.push_back(std::move(t->first));
-        work.push_back(std::move(t->second));
-        break;
+// The child slots of the nodes that chains are made of (sequencing, choices, labels,
+// look-aheads, isolation, the loops, shortcuts): the first, and the second of a node with two;
+// null for other kinds (which hold no parser; a deferred parser names a static one).
+NodePtr* firstSlot(Node* n) noexcept {
+  switch (n->kind) {
+    case Kind::Bind: return &static_cast<BindNode*>(n)->first;
+    case Kind::Map: return &static_cast<MapNode*>(n)->inner;
+    case Kind::Then: return &static_cast<ThenNode*>(n)->first;
+    case Kind::Alt: return &static_cast<AltNode*>(n)->p;
+    case Kind::Label: return &static_cast<LabelNode*>(n)->inner;
+    case Kind::LookAhead: return &static_cast<LookAheadNode*>(n)->inner;
+    case Kind::LookAheadM: return &static_cast<LookAheadMNode*>(n)->inner;
+    case Kind::Isolate: return &static_cast<IsolateNode*>(n)->inner;
+    case Kind::Many: return &static_cast<ManyNode*>(n)->elem;
+    case Kind::Count: return &static_cast<CountNode*>(n)->elem;
+    case Kind::Direct: return &static_cast<DirectNode*>(n)->fallback;
+    default: return nullptr;
+  }
+}
+NodePtr* secondSlot(Node* n) noexcept {
+  if (n->kind == Kind::Then) return &static_cast<ThenNode*>(n)->second;
+  if (n->kind == Kind::Alt) return &static_cast<AltNode*>(n)->q;
+  return nullptr;
+}
+
+// Frees a chain of such nodes without recursing and without allocating: children that only
+// this chain holds are detached before their holder is destroyed, and a node whose second
+// child is still to be freed waits on a list linked through its own first slot.
+void drain(NodePtr cur) noexcept {
+  NodePtr pending;
+  for (;;) {
+    NodePtr* first = cur && cur.use_count() == 1 ? firstSlot(const_cast<Node*>(cur.get())) : nullptr;
+    if (first != nullptr) {
+      NodePtr child = std::move(*first);
+      if (secondSlot(const_cast<Node*>(cur.get())) != nullptr) {
+        *first = std::move(pending);
+        pending = std::move(cur);
       }
-      default: break;
+      cur = std::move(child);  // frees a node with one child, now empty
+      continue;
     }
+    cur.reset();  // shared elsewhere, or a node of another kind: freed as usual
+    if (!pending) return;
+    Node* n = const_cast<Node*>(pending.get());
+    NodePtr next = std::move(*firstSlot(n));
+    cur = std::move(*secondSlot(n));
+    pending = std::move(next);  // frees n, now empty
   }
 }
 
@@ -51,6 +76,17 @@ ThenNode::~ThenNode() {
   drain(std::move(first));
   drain(std::move(second));
 }
+AltNode::~AltNode() {
+  drain(std::move(p));
+  drain(std::move(q));
+}
+LabelNode::~LabelNode() { drain(std::move(inner)); }
+LookAheadNode::~LookAheadNode() { drain(std::move(inner)); }
+LookAheadMNode::~LookAheadMNode() { drain(std::move(inner)); }
+IsolateNode::~IsolateNode() { drain(std::move(inner)); }
+ManyNode::~ManyNode() { drain(std::move(elem)); }
+CountNode::~CountNode() { drain(std::move(elem)); }
+DirectNode::~DirectNode() { drain(std::move(fallback)); }
 
 NodePtr failNode(std::string fullMessage) { return std::make_shared<FailNode>(std::move(fullMessage)); }
 

@@ -184,10 +184,12 @@ struct ThenNode final : Node {
 };
 struct AltNode final : Node {
   AltNode(NodePtr a, NodePtr b) : Node(Kind::Alt), p(std::move(a)), q(std::move(b)) {}
+  ~AltNode() override;
   NodePtr p, q;
 };
 struct LabelNode final : Node {
   LabelNode(std::string l, NodePtr i) : Node(Kind::Label), label(std::move(l)), inner(std::move(i)) {}
+  ~LabelNode() override;
   std::string label;
   NodePtr inner;
 };
@@ -338,6 +340,7 @@ struct DirectNode : Node {
   using Erased = void (*)();
   DirectNode(NodePtr fb, const std::type_info& t, AnyTry a, Erased typed, Erased bulk) noexcept
       : Node(Kind::Direct), fallback(std::move(fb)), type(&t), tryAny(a), typedTry(typed), bulkAppend(bulk) {}
+  ~DirectNode() override;
   NodePtr fallback;
   const std::type_info* type;
   AnyTry tryAny;
@@ -390,16 +393,19 @@ struct DeferNode final : Node {
 
 struct LookAheadNode final : Node {
   explicit LookAheadNode(NodePtr i) : Node(Kind::LookAhead), inner(std::move(i)) {}
+  ~LookAheadNode() override;
   NodePtr inner;
 };
 // Consumes only when `consumed` says so of the value.
 struct LookAheadMNode final : Node {
   LookAheadMNode(NodePtr i, bool (*c)(const std::any&)) : Node(Kind::LookAheadM), inner(std::move(i)), consumed(c) {}
+  ~LookAheadMNode() override;
   NodePtr inner;
   bool (*consumed)(const std::any&);
 };
 struct IsolateNode final : Node {
   IsolateNode(std::int64_t k, NodePtr i) : Node(Kind::Isolate), n(k), inner(std::move(i)) {}
+  ~IsolateNode() override;
   std::int64_t n;
   NodePtr inner;
 };
@@ -482,6 +488,7 @@ struct VectorAcc final : Acc {
 
 struct ManyNode final : Node {
   ManyNode(NodePtr e, AccMaker m) : Node(Kind::Many), elem(std::move(e)), makeAcc(m) {}
+  ~ManyNode() override;
   NodePtr elem;
   AccMaker makeAcc;
 };
@@ -489,6 +496,7 @@ struct ManyNode final : Node {
 struct CountNode final : Node {
   CountNode(NodePtr e, std::uint64_t c, std::size_t minW, AccMaker m)
       : Node(Kind::Count), elem(std::move(e)), count(c), minWidth(minW), makeAcc(m) {}
+  ~CountNode() override;
   NodePtr elem;
   std::uint64_t count;
   std::size_t minWidth;
@@ -884,6 +892,33 @@ struct SetAcc final : PushAcc<T, SetAcc<T>> {
   }
   static std::unique_ptr<Acc> make() { return std::make_unique<SetAcc>(); }
 };
+// The standard maps and sets, built as Map and Set are: a later entry replaces an earlier one
+// with an equal key, and an ordered container inserts ascending keys next to its last one.
+template <class M>
+struct StdMapAcc final : PushAcc<std::pair<typename M::key_type, typename M::mapped_type>, StdMapAcc<M>> {
+  M m;
+  void push(std::pair<typename M::key_type, typename M::mapped_type>&& kv) {
+    m.insert_or_assign(m.end(), std::move(kv.first), std::move(kv.second));
+  }
+  std::any finish() override { return std::any(std::move(m)); }
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    if (k != 0) {
+      const auto& kv = std::any_cast<const std::pair<typename M::key_type, typename M::mapped_type>&>(v);
+      m.insert_or_assign(m.end(), kv.first, kv.second);
+    }
+  }
+  static std::unique_ptr<Acc> make() { return std::make_unique<StdMapAcc>(); }
+};
+template <class S>
+struct StdSetAcc final : PushAcc<typename S::value_type, StdSetAcc<S>> {
+  S s;
+  void push(typename S::value_type&& x) { s.insert(s.end(), std::move(x)); }
+  std::any finish() override { return std::any(std::move(s)); }
+  void addCopies(const std::any& v, std::uint64_t k) override {
+    if (k != 0) s.insert(s.end(), std::any_cast<const typename S::value_type&>(v));
+  }
+  static std::unique_ptr<Acc> make() { return std::make_unique<StdSetAcc>(); }
+};
 template <class T>
 struct SeqAcc final : PushAcc<T, SeqAcc<T>> {
   platform::Seq<T> s;
@@ -925,6 +960,16 @@ Get<platform::Set<T>> getSetOf(const Get<T>& g) {
   return detail::countedInto<platform::Set<T>>(g, &detail::SetAcc<T>::make);
 }
 inline Get<platform::IntSet> getIntSetOf(const Get<std::int64_t>& g) { return getSetOf(g); }
+// The standard maps and sets (std::map, std::unordered_map, std::set, std::unordered_set) from
+// the layout of Map and Set, built as those are.
+template <class M>
+Get<M> getStdMapOf(const Get<typename M::key_type>& gk, const Get<typename M::mapped_type>& gv) {
+  return detail::countedInto<M>(getTwoOf(gk, gv), &detail::StdMapAcc<M>::make);
+}
+template <class S>
+Get<S> getStdSetOf(const Get<typename S::value_type>& g) {
+  return detail::countedInto<S>(g, &detail::StdSetAcc<S>::make);
+}
 template <class T>
 Get<platform::Seq<T>> getSeqOf(const Get<T>& g) {
   return detail::countedInto<platform::Seq<T>>(g, &detail::SeqAcc<T>::make);
@@ -947,11 +992,15 @@ Get<platform::Array<I, E>> getIArrayOf(const Get<I>& gi, const Get<E>& ge) {
   return get::bind(getTwoOf(gi, gi), [ge](std::pair<I, I> bounds) {
     return get::bind(getListOf(ge), [bounds = std::move(bounds)](std::vector<E> elems) -> Get<A> {
       std::int64_t n = 0;
+      std::optional<std::string> refused;  // what rangeSize threw; out of memory reaches the caller
       try {
         n = platform::rangeSize(bounds);
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (const std::exception& e) {
-        return failDesc<A>(e.what());
+        refused = e.what();
       }
+      if (refused) return failDesc<A>(*refused);
       if (n < 0) platform::fatal("Negative range size");
       if (static_cast<std::uint64_t>(n) > elems.size()) return failDesc<A>("fewer array elements than the bounds hold");
       return pure(A(bounds, std::move(elems)));

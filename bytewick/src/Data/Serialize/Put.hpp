@@ -3,6 +3,7 @@
 // of bytes to append; nothing is written until a run operation asks for the bytes. Builders
 // append in constant time and run with an explicit stack, so a writer chained from millions of
 // writers runs (and is freed) in constant C++ stack.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -450,13 +451,40 @@ Put putNested(L lengthWriter, const Put& inner) {
 // Maps, sets, sequences, trees and arrays: count fields and elements in ascending (or front to
 // back, or index) order; trees in pre-order, each label followed by the count of its children.
 
-template <class FK, class FV, class K, class V>
-void writeMapWith(const FK& fk, const FV& fv, platform::ByteBuilder& out, const platform::Map<K, V>& m) {
+// A map's entries in its own order: Map's and std::map's are ascending.
+template <class FK, class FV, class M>
+void writeMapWith(const FK& fk, const FV& fv, platform::ByteBuilder& out, const M& m) {
   writeCount(out, m.size());
   for (const auto& [k, v] : m) {
     writeWith(fk, out, k);
     writeWith(fv, out, v);
   }
+}
+namespace detail {
+// The elements of a hashed container in ascending order of their keys (std::less, the order of
+// Map and Set): the same entries give the same bytes whatever the buckets or the insertion
+// history, and those of the ordered container.
+template <class C, class Key>
+std::vector<const typename C::value_type*> inKeyOrder(const C& c, Key key) {
+  std::vector<const typename C::value_type*> xs;
+  xs.reserve(c.size());
+  for (const auto& x : c) xs.push_back(&x);
+  std::sort(xs.begin(), xs.end(), [&key](const auto* a, const auto* b) { return std::less<>()(key(*a), key(*b)); });
+  return xs;
+}
+}  // namespace detail
+template <class FK, class FV, class M>
+void writeHashedMapWith(const FK& fk, const FV& fv, platform::ByteBuilder& out, const M& m) {
+  writeCount(out, m.size());
+  for (const auto* kv : detail::inKeyOrder(m, [](const auto& e) -> const auto& { return e.first; })) {
+    writeWith(fk, out, kv->first);
+    writeWith(fv, out, kv->second);
+  }
+}
+template <class F, class S>
+void writeHashedSetWith(const F& f, platform::ByteBuilder& out, const S& s) {
+  writeCount(out, s.size());
+  for (const auto* x : detail::inKeyOrder(s, [](const auto& e) -> const auto& { return e; })) writeWith(f, out, *x);
 }
 template <class F, class C>
 void writeElementsWith(const F& f, platform::ByteBuilder& out, const C& c) {
