@@ -369,3 +369,27 @@ TEST(Loopknot, AMillionLevelsDropOnASmallStack) {
     }), 0u);
   });
 }
+
+// A chain of a million hoistings, each to the other functor, and a million nested wrapNu: the
+// hoistings used to unwrap a call deeper per hoisting, and both to drop a call deeper per level.
+TEST(Loopknot, AMillionHoistingsAndWrappingsOnASmallStack) {
+  family_test::onSmallStack([] {
+    const auto toVector = [](auto o) {
+      using C = typename decltype(o)::value_type;
+      return o ? std::vector<C>{*o} : std::vector<C>();
+    };
+    const auto toOptional = [](auto v) {
+      using C = typename decltype(v)::value_type;
+      return v.empty() ? std::optional<C>() : std::optional<C>(v.front());
+    };
+    lk::Nu<L> hoisted = lk::unfoldNu<L>(down, 2);
+    for (int i = 0; i < 500'000; ++i) hoisted = lk::hoistNu<L>(toOptional, lk::hoistNu<V>(toVector, hoisted));
+    EXPECT_EQ(lk::foldNu(count, hoisted), 2);
+    EXPECT_EQ(lk::toFix(hoisted), nat(2));
+    hoisted = lk::unfoldNu<L>(down, 0);
+
+    lk::Nu<L> wrapped = lk::wrapNu<L>(std::optional<lk::Nu<L>>());
+    for (int i = 0; i < 1'000'000; ++i) wrapped = lk::wrapNu<L>(std::optional<lk::Nu<L>>(wrapped));
+    EXPECT_EQ(lk::foldNu(count, wrapped), 1'000'000);
+  });
+}

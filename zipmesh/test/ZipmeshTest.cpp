@@ -24,6 +24,8 @@
 #include "Data/Zipmesh/Indexed.hpp"
 #include "Values.hpp"
 
+#include <FamilyTest/SmallStack.hpp>
+
 namespace {
 
 namespace zm = data::zipmesh;
@@ -439,6 +441,30 @@ TEST(Small, NestedZipsOfFunctionsShareWhatTheyCombine) {
   };
   const std::size_t small = copiesFor(200), large = copiesFor(400);
   EXPECT_LE(large, 2 * small + 8);
+}
+
+// A million nested combinations of functions, each kind, built, run and dropped on a small
+// stack: running and dropping used to recurse once per level.
+TEST(Functions, MillionNestedCombinationsOnASmallStack) {
+  using Fn = std::function<I(I)>;
+  const auto sum = [](const TI& t) { return t.index() == 2 ? std::get<2>(t).here + std::get<2>(t).there : I{-1000}; };
+  const std::vector<std::pair<const char*, std::function<Fn(const Fn&, const Fn&)>>> kinds{
+      {"zipWith", [](const Fn& f, const Fn& g) { return Fn(zm::zipWith([](I a, I b) { return a + b; }, f, g)); }},
+      {"izipWith", [](const Fn& f, const Fn& g) { return Fn(zm::izipWith([](I, I a, I b) { return a + b; }, f, g)); }},
+      {"alignWith", [sum](const Fn& f, const Fn& g) { return Fn(zm::alignWith(sum, f, g)); }},
+      {"ialignWith", [sum](const Fn& f, const Fn& g) { return Fn(zm::ialignWith([sum](I, const TI& t) { return sum(t); }, f, g)); }},
+  };
+  family_test::onSmallStack([&] {
+    const int n = 1'000'000;
+    const Fn one = [](I) { return I{1}; };
+    for (const auto& [name, combine] : kinds) {
+      for (const bool onTheLeft : {true, false}) {
+        Fn f = one;
+        for (int i = 0; i < n; ++i) f = onTheLeft ? combine(f, one) : combine(one, f);
+        EXPECT_EQ(f(5), n + 1) << name << onTheLeft;
+      }
+    }
+  });
 }
 
 TEST(Small, FunctionsAndZipLists) {

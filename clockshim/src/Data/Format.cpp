@@ -1,5 +1,6 @@
 #include "Data/Format.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Platform/Error.hpp"
@@ -9,10 +10,19 @@ namespace data::format {
 
 namespace detail {
 
-std::optional<std::string> join(std::optional<std::string> a, const std::optional<std::string>& b) {
-  if (!a || !b) return std::nullopt;
-  *a += *b;
-  return a;
+std::optional<std::string> Writing::run(const WriteNode* root, const void* x) {
+  Writing w;
+  w.todo_.push_back(Entry{root, x, {}});
+  while (!w.todo_.empty()) {
+    Entry e = std::move(w.todo_.back());
+    w.todo_.pop_back();
+    if (e.n == nullptr) continue;  // the parts written from e.owned are done
+    if (e.owned) w.todo_.push_back(Entry{nullptr, nullptr, std::move(e.owned)});
+    const std::size_t mark = w.todo_.size();
+    if (!e.n->write(e.x, w)) return std::nullopt;
+    std::reverse(w.todo_.begin() + static_cast<std::ptrdiff_t>(mark), w.todo_.end());  // the first part on top
+  }
+  return std::move(w.out);
 }
 
 std::string noParseOf(std::string_view input) {

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Boxed.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
@@ -31,6 +32,7 @@
 #include "Platform/Functional.hpp"
 #include "Platform/Integer.hpp"
 #include "Platform/ReadP.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Utf8.hpp"
 #include "Platform/Time/LocalTime.hpp"
 
@@ -129,21 +131,93 @@ struct SumEitherFn {
 inline constexpr SumEitherFn sumEither{};
 
 namespace detail {
-// A format's writer behind a shared handle: the combined formats hold their parts' writers
-// this way, so combining formats that are themselves combinations copies no writer beneath
-// them (n nested combinations are built in O(n)).
+// A format's writer is a node of a shared tree: a function of the user's own, or a combinator
+// that hands the parts of its value to the writers beneath it. Combining formats shares their
+// nodes (nothing beneath is copied, so n nested combinations are built in O(n)); writing walks
+// the tree on an explicit stack, appending to one text; dropping frees the nodes one after
+// another. So a format nested to any depth is built, written and dropped in constant stack and
+// linear time.
+class Writing;
+struct WriteNode : platform::SharedNode {
+  WriteNode() noexcept : SharedNode(&destroy) {}
+  virtual ~WriteNode() = default;
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<WriteNode*>(n); }
+  // Writes the value at x (of the node's type): appends its text to w.out, or hands w the
+  // writers of its parts in order (one or the other); false when the value cannot be written.
+  virtual bool write(const void* x, Writing& w) const = 0;
+};
+using WriteRef = platform::NodeRef<WriteNode>;
+
+class Writing {
+ public:
+  std::string out;
+  // Writes *x with n next (x lives as long as the value the node writes).
+  void part(const WriteRef& n, const void* x) { todo_.push_back(Entry{n.get(), x, {}}); }
+  // Writes a value of its own with n next.
+  template <class A>
+  void ownPart(const WriteRef& n, A&& value) {
+    platform::Boxed b = platform::boxed<std::decay_t<A>>(std::forward<A>(value));
+    const void* x = &platform::boxedRef<std::decay_t<A>>(b);
+    todo_.push_back(Entry{n.get(), x, std::move(b)});
+  }
+  // The text of x written by root, or nothing.
+  static std::optional<std::string> run(const WriteNode* root, const void* x);
+
+ private:
+  struct Entry {
+    const WriteNode* n;  // null: only keeps `owned` until the parts above it are written
+    const void* x;
+    platform::Boxed owned;
+  };
+  std::vector<Entry> todo_;
+};
+
 template <class T>
-auto shareShow(const Format<T>& f) {
-  return std::make_shared<const std::function<std::optional<std::string>(const T&)>>(f.formatShowM);
+struct WriteLeaf final : WriteNode {
+  explicit WriteLeaf(std::function<std::optional<std::string>(const T&)> g) : f(std::move(g)) {}
+  bool write(const void* x, Writing& w) const override {
+    std::optional<std::string> s = f(*static_cast<const T*>(x));
+    if (!s) return false;
+    w.out += *s;
+    return true;
+  }
+  std::function<std::optional<std::string>(const T&)> f;
+};
+// K(const T&, Writing&) -> bool.
+template <class T, class K>
+struct WriteWith final : WriteNode {
+  explicit WriteWith(K g) : k(std::move(g)) {}
+  bool write(const void* x, Writing& w) const override { return k(*static_cast<const T*>(x), w); }
+  K k;
+};
+// A format's writer, as the std::function that holds it.
+template <class T>
+struct Writer {
+  WriteRef node;
+  std::optional<std::string> operator()(const T& v) const { return Writing::run(node.get(), &v); }
+};
+// The node of a format's writer: the tree it holds, or a new leaf.
+template <class T>
+WriteRef shareShow(const Format<T>& f) {
+  if (auto* w = f.formatShowM.template target<Writer<T>>()) return w->node;
+  return WriteRef(new WriteLeaf<T>(f.formatShowM));
 }
-std::optional<std::string> join(std::optional<std::string> a, const std::optional<std::string>& b);
+// The writer that k (const T&, Writing&) -> bool makes.
+template <class T, class K>
+std::function<std::optional<std::string>(const T&)> writer(K k) {
+  return Writer<T>{WriteRef(new WriteWith<T, K>(std::move(k)))};
+}
 }  // namespace detail
 
 template <> struct IsoVariantInstance<FormatBrand> {
   template <class F, class G, class A>
   static auto isoMap(F f, G g, const Format<A>& fa) {
     using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
-    return Format<B>{[sa = detail::shareShow(fa), g](const B& b) { return (*sa)(g(b)); }, fa.formatReadP.fmap(std::move(f))};
+    return Format<B>{detail::writer<B>([sa = detail::shareShow(fa), g](const B& b, detail::Writing& w) {
+                       w.ownPart(sa, A(g(b)));
+                       return true;
+                     }),
+                     fa.formatReadP.fmap(std::move(f))};
   }
 };
 template <> struct ProductishInstance<FormatBrand> {
@@ -153,29 +227,30 @@ template <> struct ProductishInstance<FormatBrand> {
   }
   template <class A, class B>
   static Format<std::pair<A, B>> productBoth(const Format<A>& fa, const Format<B>& fb) {
-    return Format<std::pair<A, B>>{[sa = detail::shareShow(fa), sb = detail::shareShow(fb)](const std::pair<A, B>& p) {
-                                     auto a = (*sa)(p.first);
-                                     if (!a) return a;
-                                     return detail::join(std::move(a), (*sb)(p.second));
-                                   },
+    return Format<std::pair<A, B>>{detail::writer<std::pair<A, B>>([sa = detail::shareShow(fa), sb = detail::shareShow(fb)](
+                                                                    const std::pair<A, B>& p, detail::Writing& w) {
+                                     w.part(sa, &p.first);
+                                     w.part(sb, &p.second);
+                                     return true;
+                                   }),
                                    fa.formatReadP.pairWith(fb.formatReadP)};
   }
   template <class A>
   static Format<A> productRight(const Format<platform::Unit>& fu, const Format<A>& fa) {
-    return Format<A>{[su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a) {
-                       auto u = (*su)(platform::unit);
-                       if (!u) return u;
-                       return detail::join(std::move(u), (*sa)(a));
-                     },
+    return Format<A>{detail::writer<A>([su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a, detail::Writing& w) {
+                       w.part(su, &platform::unit);
+                       w.part(sa, &a);
+                       return true;
+                     }),
                      fu.formatReadP.bind([ra = fa.formatReadP](platform::Unit) { return ra; })};
   }
   template <class A>
   static Format<A> productLeft(const Format<A>& fa, const Format<platform::Unit>& fu) {
-    return Format<A>{[su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a) {
-                       auto s = (*sa)(a);
-                       if (!s) return s;
-                       return detail::join(std::move(s), (*su)(platform::unit));
-                     },
+    return Format<A>{detail::writer<A>([su = detail::shareShow(fu), sa = detail::shareShow(fa)](const A& a, detail::Writing& w) {
+                       w.part(sa, &a);
+                       w.part(su, &platform::unit);
+                       return true;
+                     }),
                      fa.formatReadP.bind([ru = fu.formatReadP](A a) { return ru.fmap([a](platform::Unit) { return a; }); })};
   }
 };
@@ -187,10 +262,11 @@ template <> struct SummishInstance<FormatBrand> {
   template <class A, class B>
   static Format<platform::Either<A, B>> sumEither(const Format<A>& fa, const Format<B>& fb) {
     using E = platform::Either<A, B>;
-    return Format<E>{[sa = detail::shareShow(fa), sb = detail::shareShow(fb)](const E& e) {
-                       if (const A* a = e.leftPtr()) return (*sa)(*a);
-                       return (*sb)(*e.rightPtr());
-                     },
+    return Format<E>{detail::writer<E>([sa = detail::shareShow(fa), sb = detail::shareShow(fb)](const E& e, detail::Writing& w) {
+                       if (const A* a = e.leftPtr()) w.part(sa, a);
+                       else w.part(sb, e.rightPtr());
+                       return true;
+                     }),
                      fa.formatReadP.fmap([](A a) { return E::left(std::move(a)); })
                          .alt(fb.formatReadP.fmap([](B b) { return E::right(std::move(b)); }))};
   }
@@ -251,10 +327,11 @@ Format<platform::Unit> literalFormat(std::string t);
 // v written as t; reading unchanged.
 template <class T>
 Format<T> specialCaseShowFormat(std::pair<T, std::string> special, const Format<T>& f) {
-  return Format<T>{[special, s = detail::shareShow(f)](const T& x) -> std::optional<std::string> {
-                     if (x == special.first) return special.second;
-                     return (*s)(x);
-                   },
+  return Format<T>{detail::writer<T>([special, s = detail::shareShow(f)](const T& x, detail::Writing& w) {
+                     if (x == special.first) w.out += special.second;
+                     else w.part(s, &x);
+                     return true;
+                   }),
                    f.formatReadP};
 }
 // v written as t, and t read as v besides what f reads.
@@ -296,20 +373,22 @@ Format<T> casesFormat(std::vector<std::pair<T, std::string>> pairs) {
 template <class F, class G, class A>
 auto mapMFormat(F f, G g, const Format<A>& fa) {
   using B = typename std::decay_t<std::invoke_result_t<F&, A&&>>::value_type;
-  return Format<B>{[sa = detail::shareShow(fa), g = std::move(g)](const B& b) -> std::optional<std::string> {
+  return Format<B>{detail::writer<B>([sa = detail::shareShow(fa), g = std::move(g)](const B& b, detail::Writing& w) {
                      auto a = g(b);
-                     if (!a) return std::nullopt;
-                     return (*sa)(*a);
-                   },
+                     if (!a) return false;
+                     w.ownPart(sa, A(std::move(*a)));
+                     return true;
+                   }),
                    fa.formatReadP.mapMaybe(std::move(f))};
 }
 // Only the values p accepts, both ways.
 template <class P, class A>
 Format<A> filterFormat(P p, const Format<A>& fa) {
-  return Format<A>{[p, sa = detail::shareShow(fa)](const A& a) -> std::optional<std::string> {
-                     if (!p(a)) return std::nullopt;
-                     return (*sa)(a);
-                   },
+  return Format<A>{detail::writer<A>([p, sa = detail::shareShow(fa)](const A& a, detail::Writing& w) {
+                     if (!p(a)) return false;
+                     w.part(sa, &a);
+                     return true;
+                   }),
                    fa.formatReadP.filter(p)};
 }
 // Only the values from lo to hi, bounds included, both ways.

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Boxed.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Data.hpp"
@@ -356,6 +357,43 @@ Mu<G> hoistMu(N n, const Mu<F>& m) {
   return Mu<G>{hoistFix<G>(std::move(n), m.unMu)};
 }
 
+template <class F>
+class Nu;
+
+namespace detail {
+// What a Nu unwraps: a function giving its layer, counted through dropNode, so that a Nu whose
+// layer holds Nu values nested to any depth (wrapNu of wrapNu ...) is dropped in constant stack.
+struct NuSource : platform::SharedNode {
+  NuSource() noexcept : SharedNode(&destroy) {}
+  virtual ~NuSource() = default;
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<NuSource*>(n); }
+  // The layer, boxed (a hoisting does not know the type of the Nu it starts from).
+  virtual platform::Boxed unwrapBoxed() const = 0;
+};
+template <class F>
+struct NuSourceOf final : NuSource {
+  using Layer = platform::Apply<F, Nu<F>>;
+  explicit NuSourceOf(std::function<Layer()> f) : unwrap(std::move(f)) {}
+  platform::Boxed unwrapBoxed() const override { return platform::boxed<Layer>(unwrap()); }
+  std::function<Layer()> unwrap;
+};
+// One hoisting of a chain: a layer transformation applied to the layers of the one before it
+// (or of the source, for the first). Hoisting a hoisted Nu adds one link and shares the rest,
+// so a chain of hoistings, each to a functor of its own, is built in linear time, unwrapped
+// in a loop over its links and dropped one link after another.
+struct NuHoist : platform::SharedNode {
+  explicit NuHoist(platform::NodeRef<NuHoist> p) noexcept : SharedNode(&destroy), prev(std::move(p)) {}
+  virtual ~NuHoist() = default;
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<NuHoist*>(n); }
+  // The layer (boxed) of the hoisting before this one, made a layer of this one's functor
+  // whose children are hoisted by this link over the same source.
+  virtual platform::Boxed step(platform::Boxed layer) const = 0;
+  platform::NodeRef<NuHoist> prev;  // null for the first hoisting over the source
+};
+template <class H, class G, class N>
+struct NuHoistOf;
+}  // namespace detail
+
 // The greatest fixed point: a step and a seed, unwrapped one layer at a time.
 template <class F>
 class Nu {
@@ -365,24 +403,53 @@ class Nu {
   // step and c.
   template <class Step, class S>
   Nu(Step step, S seed)
-      : unwrap_(std::make_shared<const std::function<Layer()>>(
-            [step = std::make_shared<const Step>(std::move(step)), seed = std::move(seed)] {
-              return platform::fmap([step](const S& c) { return Nu(*step, c); }, platform::invoke(*step, seed));
-            })) {}
+      : source_(new detail::NuSourceOf<F>([step = std::make_shared<const Step>(std::move(step)), seed = std::move(seed)] {
+          return platform::fmap([step](const S& c) { return Nu(*step, c); }, platform::invoke(*step, seed));
+        })) {}
   // A Nu that unwraps to the given layer.
   static Nu ofLayer(Layer layer) {
-    return Nu(std::make_shared<const std::function<Layer()>>([layer = std::move(layer)] { return layer; }));
+    return Nu(platform::NodeRef<detail::NuSource>(new detail::NuSourceOf<F>([layer = std::move(layer)] { return layer; })), {});
   }
-  Layer unwrap() const { return (*unwrap_)(); }
+  Layer unwrap() const {
+    if (!hoist_) return static_cast<const detail::NuSourceOf<F>*>(source_.get())->unwrap();
+    // The source's layer, then each hoisting from the first.
+    std::vector<const detail::NuHoist*> links;
+    for (const detail::NuHoist* l = hoist_.get(); l != nullptr; l = l->prev.get()) links.push_back(l);
+    platform::Boxed layer = source_->unwrapBoxed();
+    for (std::size_t k = links.size(); k-- > 0;) layer = links[k]->step(std::move(layer));
+    return platform::unbox<Layer>(layer);
+  }
 
  private:
-  explicit Nu(std::shared_ptr<const std::function<Layer()>> u) : unwrap_(std::move(u)) {}
+  Nu(platform::NodeRef<detail::NuSource> source, platform::NodeRef<detail::NuHoist> hoist) noexcept
+      : source_(std::move(source)), hoist_(std::move(hoist)) {}
   template <class G, class N, class H>
   friend Nu<G> hoistNu(N n, const Nu<H>& x);
+  template <class H, class G, class N>
+  friend struct detail::NuHoistOf;
   template <class>
   friend class Nu;
-  std::shared_ptr<const std::function<Layer()>> unwrap_;
+  platform::NodeRef<detail::NuSource> source_;  // a NuSourceOf<F> when not hoisted
+  platform::NodeRef<detail::NuHoist> hoist_;    // the last hoisting, or null
 };
+
+namespace detail {
+// Hoists Nu<H> to Nu<G> by *n.
+template <class H, class G, class N>
+struct NuHoistOf final : NuHoist {
+  NuHoistOf(std::shared_ptr<const N> t, platform::NodeRef<NuHoist> p) noexcept : NuHoist(std::move(p)), n(std::move(t)) {}
+  // c hoisted by this link: over the same source and links it shares this link itself.
+  Nu<G> over(const Nu<H>& c) const {
+    if (c.hoist_.get() == prev.get()) return Nu<G>(c.source_, platform::NodeRef<NuHoist>::share(this));
+    return Nu<G>(c.source_, platform::NodeRef<NuHoist>(new NuHoistOf(n, c.hoist_)));
+  }
+  platform::Boxed step(platform::Boxed layer) const override {
+    auto shifted = platform::invoke(*n, platform::unbox<platform::Apply<H, Nu<H>>>(layer));
+    return platform::boxed<platform::Apply<G, Nu<G>>>(platform::fmap([this](const Nu<H>& c) { return over(c); }, std::move(shifted)));
+  }
+  std::shared_ptr<const N> n;
+};
+}  // namespace detail
 
 template <class F, class Step, class S>
 Nu<F> unfoldNu(Step step, S seed) {
@@ -405,10 +472,7 @@ auto foldNu(Alg alg, const Nu<F>& x) {
 }
 template <class G, class N, class F>
 Nu<G> hoistNu(N n, const Nu<F>& x) {
-  auto np = std::make_shared<const N>(std::move(n));
-  return Nu<G>(std::make_shared<const std::function<platform::Apply<G, Nu<G>>()>>([np, x] {
-    return platform::fmap([np](const Nu<F>& c) { return hoistNu<G>(*np, c); }, platform::invoke(*np, x.unwrap()));
-  }));
+  return Nu<G>(x.source_, platform::NodeRef<detail::NuHoist>(new detail::NuHoistOf<F, G, N>(std::make_shared<const N>(std::move(n)), x.hoist_)));
 }
 
 // The equivalent Fix of a Mu or a Nu.

@@ -37,6 +37,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Tagged.hpp"
 #include "Data/These.hpp"
+#include "Platform/Boxed.hpp"
 #include "Platform/Brand.hpp"
 #include "Platform/Containers.hpp"
 #include "Platform/Functional.hpp"
@@ -49,6 +50,7 @@
 #include "Platform/Functors.hpp"
 #include "Platform/LazyList.hpp"
 #include "Platform/Semigroup.hpp"
+#include "Platform/SharedNode.hpp"
 #include "Platform/Vector.hpp"
 
 namespace data::zipmesh {
@@ -529,20 +531,106 @@ template <> struct RepeatWithIndexInstance<ProxyBrand> : ProxyZipmesh {};
 
 // ---- Functions from E: one position per argument (index: the argument) ----------------------
 
-// The combined function holds the two it combines through shared handles: combining functions
-// that are themselves combinations copies no function beneath them, so n nested zips are built
-// in O(n).
+// A combination of functions is a node of a shared tree: a leaf holds a function of the user's
+// own, an inner node the combiner and the two nodes it combines. Combining combinations shares
+// their nodes (nothing beneath is copied, so n nested zips are built in O(n)), running one
+// walks the tree on an explicit stack with the values between the nodes boxed, and dropping
+// one frees the nodes one after another: a tree of any depth is built, run and dropped in
+// constant stack.
+namespace detail {
+template <class E>
+struct FnZipNode : platform::SharedNode {
+  FnZipNode(platform::NodeRef<FnZipNode> l, platform::NodeRef<FnZipNode> r) noexcept
+      : SharedNode(&destroy), left(std::move(l)), right(std::move(r)) {}
+  virtual ~FnZipNode() = default;
+  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<FnZipNode*>(n); }
+  // A leaf's value at x.
+  virtual platform::Boxed leaf(const E& x) const = 0;
+  // An inner node's value at x from its sides' values.
+  virtual platform::Boxed combine(const E& x, platform::Boxed a, platform::Boxed b) const = 0;
+  platform::NodeRef<FnZipNode> left, right;  // both null for a leaf
+};
+template <class E, class A>
+struct FnZipLeaf final : FnZipNode<E> {
+  explicit FnZipLeaf(std::function<A(E)> g) : FnZipNode<E>({}, {}), f(std::move(g)) {}
+  platform::Boxed leaf(const E& x) const override { return platform::boxed<A>(f(x)); }
+  platform::Boxed combine(const E&, platform::Boxed, platform::Boxed) const override { return {}; }
+  std::function<A(E)> f;
+};
+template <class E, class C, class A, class B, class K>
+struct FnZipInner final : FnZipNode<E> {
+  FnZipInner(K k, platform::NodeRef<FnZipNode<E>> l, platform::NodeRef<FnZipNode<E>> r)
+      : FnZipNode<E>(std::move(l), std::move(r)), combiner(std::move(k)) {}
+  platform::Boxed leaf(const E&) const override { return {}; }
+  platform::Boxed combine(const E& x, platform::Boxed a, platform::Boxed b) const override {
+    return platform::boxed<C>(combiner(x, platform::unbox<A>(a), platform::unbox<B>(b)));
+  }
+  K combiner;
+};
+// The tree's value at x: the left side, then the right, then their combination, in a loop.
+template <class E>
+platform::Boxed runFnZip(const FnZipNode<E>* root, const E& x) {
+  struct Frame {
+    const FnZipNode<E>* n;
+    int state;
+  };
+  std::vector<Frame> todo{{root, 0}};
+  std::vector<platform::Boxed> values;
+  while (!todo.empty()) {
+    const FnZipNode<E>* n = todo.back().n;
+    if (!n->left) {
+      todo.pop_back();
+      values.push_back(n->leaf(x));
+      continue;
+    }
+    const int state = todo.back().state++;
+    if (state == 0) {
+      todo.push_back({n->left.get(), 0});
+    } else if (state == 1) {
+      todo.push_back({n->right.get(), 0});
+    } else {
+      todo.pop_back();
+      platform::Boxed b = std::move(values.back());
+      values.pop_back();
+      platform::Boxed a = std::move(values.back());
+      values.back() = n->combine(x, std::move(a), std::move(b));
+    }
+  }
+  return std::move(values.back());
+}
+// A combination of functions, as the std::function that holds it.
+template <class E, class C>
+struct FnZipped {
+  platform::NodeRef<FnZipNode<E>> node;
+  C operator()(E x) const {
+    platform::Boxed r = runFnZip<E>(node.get(), x);
+    return platform::unbox<C>(r);
+  }
+};
+}  // namespace detail
+
 template <class E> struct FunctionZipmesh {
-  template <class A> static auto share(const std::function<A(E)>& f) { return std::make_shared<const std::function<A(E)>>(f); }
+  // f as a node: the tree it holds, or a new leaf.
+  template <class A>
+  static platform::NodeRef<detail::FnZipNode<E>> node(const std::function<A(E)>& f) {
+    if (auto* z = f.template target<detail::FnZipped<E, A>>()) return z->node;
+    return platform::NodeRef<detail::FnZipNode<E>>(new detail::FnZipLeaf<E, A>(f));
+  }
+  template <class C, class A, class B, class K>
+  static std::function<C(E)> combined(K k, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    auto l = node(f), r = node(g);
+    return detail::FnZipped<E, C>{platform::NodeRef<detail::FnZipNode<E>>(
+        new detail::FnZipInner<E, C, A, B, K>(std::move(k), std::move(l), std::move(r)))};
+  }
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
-    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, These<A, B>(These_<A, B>{(*f)(x), (*g)(x)})); });
+    return combined<C, A, B>([h](const E&, A a, B b) -> C { return platform::invoke(h, These<A, B>(These_<A, B>{std::move(a), std::move(b)})); }, f, g);
   }
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, A, B>>;
-    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, (*f)(x), (*g)(x)); });
+    return combined<C, A, B>([h](const E&, A a, B b) -> C { return platform::invoke(h, std::move(a), std::move(b)); }, f, g);
   }
   template <class A> static std::function<A(E)> repeat(const A& v) {
     return [v](E) { return v; };
@@ -550,12 +638,12 @@ template <class E> struct FunctionZipmesh {
   template <class Fn, class A, class B>
   static auto ialignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, These<A, B>>>;
-    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, x, These<A, B>(These_<A, B>{(*f)(x), (*g)(x)})); });
+    return combined<C, A, B>([h](const E& x, A a, B b) -> C { return platform::invoke(h, x, These<A, B>(These_<A, B>{std::move(a), std::move(b)})); }, f, g);
   }
   template <class Fn, class A, class B>
   static auto izipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, E, A, B>>;
-    return std::function<C(E)>([h, f = share(f), g = share(g)](E x) { return platform::invoke(h, x, (*f)(x), (*g)(x)); });
+    return combined<C, A, B>([h](const E& x, A a, B b) -> C { return platform::invoke(h, x, std::move(a), std::move(b)); }, f, g);
   }
   // The function itself.
   template <class Fn> static auto irepeat(const Fn& f) {
