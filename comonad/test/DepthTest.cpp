@@ -1,9 +1,12 @@
-// Stores and traced values stacked a million layers deep by fmap and extend: built, run and
-// dropped on a small stack, and the copies of the layers' functions counted at two sizes.
+// Stores and traced values stacked a million layers deep by fmap and extend, and Cokleisli
+// arrows by bind, ap and liftA2: built, run and dropped on a small stack, and the copies of the
+// layers' functions counted at two sizes.
 #include <gtest/gtest.h>
 
 #include <FamilyTest/SmallStack.hpp>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Control/Comonad.hpp"
 #include "Control/Comonad/Trans/Store.hpp"
@@ -91,5 +94,35 @@ TEST(TracedDepth, ExtendCopiesNoFunctionBeneath) {
   const long large = copiesFor(1200);
   EXPECT_LE(large, 4 * small + 8);
 }
+
+// Cokleisli's bind, ap and liftA2 nested a million times run in the chain's loop.
+using Ck = cm::Cokleisli<platform::VectorBrand, int, int>;
+const Ck ckHead{[](const std::vector<int>& w) { return w.front(); }};
+struct CokleisliLayering {
+  const char* name;
+  Ck (*layer)(const Ck& k);
+};
+const CokleisliLayering cokleisliLayerings[] = {
+    {"bind", [](const Ck& k) { return Ck(platform::bind(k, [](int b) { return Ck{[b](const std::vector<int>& w) { return b + w.front(); }}; })); }},
+    {"liftA2", [](const Ck& k) { return Ck(platform::liftA2([](int a, int b) { return a + b; }, k, ckHead)); }},
+    {"apNewLayersFirst", [](const Ck& k) {
+       using G = std::function<int(int)>;
+       const cm::Cokleisli<platform::VectorBrand, int, G> adder{[](const std::vector<int>& w) { return G([h = w.front()](int x) { return x + h; }); }};
+       return Ck(platform::ap(adder, k));
+     }},
+};
+
+// One test per operation, so that each runs (and is measured) on its own.
+class CokleisliDepth : public testing::TestWithParam<CokleisliLayering> {};
+TEST_P(CokleisliDepth, AMillionOnASmallStack) {
+  const auto layer = GetParam().layer;
+  family_test::onSmallStack([&] {
+    Ck k = ckHead;
+    for (int i = 0; i < million; ++i) k = layer(k);
+    EXPECT_EQ(k.runCokleisli({1, 9}), million + 1);
+  });
+}
+INSTANTIATE_TEST_SUITE_P(Cokleisli, CokleisliDepth, testing::ValuesIn(cokleisliLayerings),
+                         [](const testing::TestParamInfo<CokleisliLayering>& i) { return std::string(i.param.name); });
 
 }  // namespace comonad_depth

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Data/Key.hpp"
+#include "Platform/Either.hpp"
 #include "Support.hpp"
 
 // A key whose every value has one hash: maps of it are one collision node.
@@ -145,6 +146,59 @@ TEST(FreeCofree, PathsAndPartialOperations) {
   EXPECT_EQ(shapes.back(), "RBCF");
   std::sort(shapes.begin(), shapes.end());
   EXPECT_EQ(std::unique(shapes.begin(), shapes.end()), shapes.end());
+}
+
+// A node's effect, then its subtrees' through F's traversal: once an effect fails, nothing
+// after it in pre-order is visited, as with rose trees.
+TEST(FreeCofree, TraversalsStopAtTheFirstFailure) {
+  using Co = platform::Cofree<platform::VectorBrand, char>;
+  const Co c('r', {Co('a', {Co('x', {})}), Co('b', {Co('d', {})})});
+  using Fr = platform::Free<platform::VectorBrand, char>;
+  const Fr t = Fr::Free_({Fr::Pure('a'), Fr::Free_({Fr::Pure('b'), Fr::Pure('c')}), Fr::Pure('e')});
+  struct Case {
+    char fails;
+    std::vector<std::string> cofree, free;
+  };
+  const Case cases[] = {
+      {'r', {"[]"}, {"[0]", "[1,0]", "[1,1]", "[2]"}},
+      {'a', {"[]", "[0]"}, {"[0]"}},
+      {'x', {"[]", "[0]", "[0,0]"}, {"[0]", "[1,0]", "[1,1]", "[2]"}},
+      {'b', {"[]", "[0]", "[0,0]", "[1]"}, {"[0]", "[1,0]"}},
+      {'c', {"[]", "[0]", "[0,0]", "[1]", "[1,0]"}, {"[0]", "[1,0]", "[1,1]"}},
+  };
+  for (const Case& cs : cases) {
+    std::vector<std::string> order;
+    auto h = [&](const Path& p, char x) {
+      order.push_back(showPath(p));
+      return x == cs.fails ? std::nullopt : std::optional<char>(x);
+    };
+    const bool cofreeFails = cs.fails != 'c' && cs.fails != 'e';
+    EXPECT_EQ(k::traverseWithKey(h, c).has_value(), !cofreeFails) << cs.fails;
+    EXPECT_EQ(order, cs.cofree) << cs.fails;
+    order.clear();
+    EXPECT_EQ(k::traverseWithKey(h, t).has_value(), cs.fails == 'r' || cs.fails == 'x') << cs.fails;
+    EXPECT_EQ(order, cs.free) << cs.fails;
+  }
+  // Under Either the first Left in pre-order is the result.
+  using E = platform::Either<std::string, char>;
+  auto firstLeft = k::traverseWithKey([](const Path& p, char x) { return x == 'b' ? E::left(showPath(p)) : E::right(x); }, c);
+  ASSERT_TRUE(firstLeft.isLeft());
+  EXPECT_EQ(firstLeft.fromLeft(), "[1]");
+
+  // A million levels failing at the root and at the bottom: one visit, and a million.
+  constexpr int depth = 1000000;
+  using CoI = platform::Cofree<platform::VectorBrand, int>;
+  CoI chain(0, {});
+  for (int i = 1; i < depth; ++i) chain = CoI(i, {std::move(chain)});
+  for (int fails : {depth - 1, 0}) {
+    std::size_t visits = 0;
+    auto r = k::traverseWithKey([&](const Path&, int x) {
+      ++visits;
+      return x == fails ? std::nullopt : std::optional<int>(x);
+    }, chain);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(visits, fails == 0 ? std::size_t(depth) : 1U);
+  }
 }
 
 // A million levels: every walk of Free and Cofree is a loop, and each node's path shares its

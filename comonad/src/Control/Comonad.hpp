@@ -608,12 +608,13 @@ struct ApplicativeInstance<control::comonad::CokleisliRBrand<W, A>> {
   template <class G, class B>
   static auto ap(const control::comonad::Cokleisli<W, A, G>& k1, const control::comonad::Cokleisli<W, A, B>& k2) {
     using C = std::decay_t<std::invoke_result_t<const G&, const B&>>;
-    return control::comonad::Cokleisli<W, A, C>{chain::shared<Apply<W, A>, C>([k1, k2](const Apply<W, A>& w) { return platform::invoke(k1.runCokleisli(w), k2.runCokleisli(w)); })};
+    return control::comonad::Cokleisli<W, A, C>{chain::both<C>(k1.runCokleisli, k2.runCokleisli, [](G g, B b) { return platform::invoke(g, std::move(b)); })};
   }
   template <class Fn, class B, class C>
   static auto liftA2(Fn h, const control::comonad::Cokleisli<W, A, B>& k1, const control::comonad::Cokleisli<W, A, C>& k2) {
     using D = std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>;
-    return control::comonad::Cokleisli<W, A, D>{chain::shared<Apply<W, A>, D>([h = std::move(h), k1, k2](const Apply<W, A>& w) { return platform::invoke(h, k1.runCokleisli(w), k2.runCokleisli(w)); })};
+    return control::comonad::Cokleisli<W, A, D>{
+        chain::both<D>(k1.runCokleisli, k2.runCokleisli, [h = std::move(h)](B b, C c) { return platform::invoke(h, std::move(b), std::move(c)); })};
   }
   template <class B, class C>
   static control::comonad::Cokleisli<W, A, C> apRight(const control::comonad::Cokleisli<W, A, B>&, const control::comonad::Cokleisli<W, A, C>& k2) {
@@ -631,7 +632,8 @@ struct MonadInstance<control::comonad::CokleisliRBrand<W, A>> {
   static auto bind(const control::comonad::Cokleisli<W, A, B>& k, K h) {
     using R = std::decay_t<std::invoke_result_t<K&, const B&>>;
     using C = typename R::ArrowOut;
-    return control::comonad::Cokleisli<W, A, C>{chain::shared<Apply<W, A>, C>([k, h = std::move(h)](const Apply<W, A>& w) { return platform::invoke(h, k.runCokleisli(w)).runCokleisli(w); })};
+    return control::comonad::Cokleisli<W, A, C>{
+        chain::withArgument<C>(k.runCokleisli, [h = std::move(h)](B b, const Apply<W, A>& w) { return platform::invoke(h, std::move(b)).runCokleisli(w); })};
   }
 };
 

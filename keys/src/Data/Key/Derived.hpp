@@ -10,6 +10,7 @@
 
 #include "Data/Key/Class.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/Functor/Chain.hpp"
 
 namespace data::key {
 
@@ -43,6 +44,24 @@ template <class S> struct StateRBrand { template <class A> using apply = StateR<
 
 }  // namespace data::key
 
+// StateL and StateR actions are chains (Platform/Functor/Chain.hpp): fmap adds a step and
+// liftA2 runs the first action's chain, then the second's on the new state beside the first
+// result, so a traversal over a million entries builds, runs and drops its actions in a loop.
+namespace data::key::detail {
+// (s2, f(a, b)) from the first action's (s1, a) and the second's (s2, b), run on s1.
+template <class S, class C, class A, class B, class Fn>
+std::function<std::pair<S, C>(S)> stateThen(std::function<std::pair<S, A>(S)> first, std::function<std::pair<S, B>(S)> second, Fn f) {
+  auto next = platform::chain::splitting<std::pair<S, C>, std::pair<S, A>, S, A>([](std::pair<S, A> p) { return p; }, std::move(second),
+                                                                              [f = std::move(f)](std::pair<S, B> sb, A a) { return std::pair<S, C>{std::move(sb.first), f(a, sb.second)}; });
+  return platform::chain::compose(std::move(next), std::move(first));
+}
+// m with f applied to the value it gives; the state passes through.
+template <class S, class B, class A, class Fn>
+std::function<std::pair<S, B>(S)> stateMap(std::function<std::pair<S, A>(S)> m, Fn f) {
+  return platform::chain::then<std::pair<S, B>>(std::move(m), [f = std::move(f)](std::pair<S, A> p) { return std::pair<S, B>{std::move(p.first), platform::invoke(f, p.second)}; });
+}
+}  // namespace data::key::detail
+
 namespace platform {
 template <class F, class A> struct ElementOf<data::key::Act<F, A>> { using type = A; };
 template <class S, class A> struct ElementOf<data::key::StateL<S, A>> { using type = A; };
@@ -66,15 +85,13 @@ struct FunctorInstance<data::key::ActBrand<F>> {
   }
 };
 
+
 // StateL: the left operand sees the incoming state first.
 template <class S> struct FunctorInstance<data::key::StateLBrand<S>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const data::key::StateL<S, A>& m) {
     using B = detail::ResultOf<Fn, A>;
-    return data::key::StateL<S, B>{[f = std::forward<Fn>(f), r = m.runStateL](S s) {
-      auto [s1, a] = r(std::move(s));
-      return std::pair<S, B>{std::move(s1), platform::invoke(f, a)};
-    }};
+    return data::key::StateL<S, B>{data::key::detail::stateMap<S, B>(m.runStateL, std::decay_t<Fn>(std::forward<Fn>(f)))};
   }
 };
 template <class S> struct ApplicativeInstance<data::key::StateLBrand<S>> {
@@ -84,11 +101,8 @@ template <class S> struct ApplicativeInstance<data::key::StateLBrand<S>> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, const data::key::StateL<S, A>& ma, const data::key::StateL<S, B>& mb) {
     using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-    return data::key::StateL<S, C>{[f = std::forward<Fn>(f), ra = ma.runStateL, rb = mb.runStateL](S s) {
-      auto [s1, a] = ra(std::move(s));
-      auto [s2, b] = rb(std::move(s1));
-      return std::pair<S, C>{std::move(s2), platform::invoke(f, a, b)};
-    }};
+    return data::key::StateL<S, C>{data::key::detail::stateThen<S, C>(ma.runStateL, mb.runStateL,
+                                                                       [f = std::decay_t<Fn>(std::forward<Fn>(f))](const A& a, const B& b) { return platform::invoke(f, a, b); })};
   }
 };
 // StateR: the right operand sees the incoming state first.
@@ -96,10 +110,7 @@ template <class S> struct FunctorInstance<data::key::StateRBrand<S>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const data::key::StateR<S, A>& m) {
     using B = detail::ResultOf<Fn, A>;
-    return data::key::StateR<S, B>{[f = std::forward<Fn>(f), r = m.runStateR](S s) {
-      auto [s1, a] = r(std::move(s));
-      return std::pair<S, B>{std::move(s1), platform::invoke(f, a)};
-    }};
+    return data::key::StateR<S, B>{data::key::detail::stateMap<S, B>(m.runStateR, std::decay_t<Fn>(std::forward<Fn>(f)))};
   }
 };
 template <class S> struct ApplicativeInstance<data::key::StateRBrand<S>> {
@@ -109,11 +120,8 @@ template <class S> struct ApplicativeInstance<data::key::StateRBrand<S>> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, const data::key::StateR<S, A>& ma, const data::key::StateR<S, B>& mb) {
     using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-    return data::key::StateR<S, C>{[f = std::forward<Fn>(f), ra = ma.runStateR, rb = mb.runStateR](S s) {
-      auto [s1, b] = rb(std::move(s));
-      auto [s2, a] = ra(std::move(s1));
-      return std::pair<S, C>{std::move(s2), platform::invoke(f, a, b)};
-    }};
+    return data::key::StateR<S, C>{data::key::detail::stateThen<S, C>(mb.runStateR, ma.runStateR,
+                                                                       [f = std::decay_t<Fn>(std::forward<Fn>(f))](const B& b, const A& a) { return platform::invoke(f, a, b); })};
   }
 };
 }  // namespace platform

@@ -26,9 +26,10 @@ namespace detail {
 template <class K, class V, class F>
 void forEachPair(const hashmap::internal::HashMap<K, V>& m, F&& f) {
   using hashmap::internal::Kind;
-  std::vector<const hashmap::internal::HashMap<K, V>*> work{&m};
+  std::vector<hashmap::internal::HashMap<K, V>> work{m};
   while (!work.empty()) {
-    const auto* t = work.back();
+    const hashmap::internal::HashMap<K, V> node = std::move(work.back());
+    const auto* t = &node;
     work.pop_back();
     switch (t->kind()) {
       case Kind::Empty: break;
@@ -39,11 +40,9 @@ void forEachPair(const hashmap::internal::HashMap<K, V>& m, F&& f) {
         break;
       }
       default: {
-        // Children pushed last first, so child 0 is visited first; the child arrays live as
-        // long as the map.
-        const auto* block = t;
-        auto cs = block->children();
-        for (std::int64_t i = cs.length(); i-- > 0;) work.push_back(&cs[i]);
+        // Children pushed last first, so child 0 is visited first; each held by the stack.
+        auto cs = t->children();
+        for (std::int64_t i = cs.length(); i-- > 0;) work.push_back(cs[i]);
       }
     }
   }
@@ -143,8 +142,7 @@ struct HashMapInstance {
         using Done = platform::detail::SnocList<Out>;
         auto acc = Apply<Mo, Done>(platform::pure<Mo>(Done{}));
         for (std::int64_t i = 0; i < cs.length(); ++i) {
-          const HM<A>& child = cs[i];
-          acc = platform::bind(std::move(acc), [&h, &child](const Done& done) {
+          acc = platform::bind(std::move(acc), [&h, child = HM<A>(cs[i])](const Done& done) {
             return Apply<Mo, Done>(platform::bind(rebuild<Mo, B>(h, child), [&done](const Out& c) {
               return Apply<Mo, Done>(platform::pure<Mo>(done.snoc(c)));
             }));

@@ -12,6 +12,7 @@
 #include "Data/Key/Sequences.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/IdentityT.hpp"
 #include "Platform/Functor/ReaderT.hpp"
 
@@ -25,21 +26,27 @@ struct ReaderTInstance {
   using K = std::pair<E, KM>;
   template <class A> using R = platform::ReaderT<E, M, A>;
 
+  // Chains (Platform/Functor/Chain.hpp): each layer forks on the environment and shares the
+  // layers beneath, so a million of them build, run and drop in a loop.
   template <class H, class A> static auto mapWithKey(H h, const R<A>& r) {
     using B = detail::Res<H, K, A>;
-    return R<B>{[h = std::move(h), g = r.runReaderT](E e) {
-      return Apply<M, B>(data::key::mapWithKey([&h, &e](const KM& k, const A& a) { return B(platform::invoke(h, K{e, k}, a)); }, g(e)));
-    }};
+    return R<B>{platform::chain::withArgument<Apply<M, B>>(r.runReaderT, [h = std::move(h)](Apply<M, A> m, const E& e) {
+      return Apply<M, B>(data::key::mapWithKey([&h, &e](const KM& k, const A& a) { return B(platform::invoke(h, K{e, k}, a)); }, std::move(m)));
+    })};
   }
   template <class H, class A, class B> static auto zipWith(H h, const R<A>& r1, const R<B>& r2) {
     using C = detail::Res<H, A, B>;
-    return R<C>{[h = std::move(h), g1 = r1.runReaderT, g2 = r2.runReaderT](E e) { return Apply<M, C>(data::key::zipWith(h, g1(e), g2(e))); }};
+    return R<C>{platform::chain::both<Apply<M, C>>(r1.runReaderT, r2.runReaderT, [h = std::move(h)](Apply<M, A> m1, Apply<M, B> m2) {
+      return Apply<M, C>(data::key::zipWith(h, std::move(m1), std::move(m2)));
+    })};
   }
   template <class H, class A, class B> static auto zipWithKey(H h, const R<A>& r1, const R<B>& r2) {
     using C = detail::Res<H, K, A, B>;
-    return R<C>{[h = std::move(h), g1 = r1.runReaderT, g2 = r2.runReaderT](E e) {
-      return Apply<M, C>(data::key::zipWithKey([&h, &e](const KM& k, const A& a, const B& b) { return C(platform::invoke(h, K{e, k}, a, b)); }, g1(e), g2(e)));
-    }};
+    using Both = std::pair<Apply<M, A>, Apply<M, B>>;
+    auto both = platform::chain::both<Both>(r1.runReaderT, r2.runReaderT, [](Apply<M, A> m1, Apply<M, B> m2) { return Both{std::move(m1), std::move(m2)}; });
+    return R<C>{platform::chain::withArgument<Apply<M, C>>(std::move(both), [h = std::move(h)](Both ms, const E& e) {
+      return Apply<M, C>(data::key::zipWithKey([&h, &e](const KM& k, const A& a, const B& b) { return C(platform::invoke(h, K{e, k}, a, b)); }, std::move(ms.first), std::move(ms.second)));
+    })};
   }
   // The environment first, then the inner key in the container it produces.
   template <class A> static std::optional<A> lookup(const K& k, const R<A>& r) { return data::key::lookup(k.second, r.runReaderT(k.first)); }
@@ -113,28 +120,38 @@ struct TracedTInstance {
   template <class A> using Fn = std::function<A(T)>;
   template <class B> static Tr<B> wrap(Apply<W, Fn<B>> x) { return Tr<B>{std::move(x)}; }
 
+  // Each function of traces is a chain (Platform/Functor/Chain.hpp) that forks on the trace:
+  // a layer shares the one beneath, so a million of them build, run and drop in a loop.
   template <class H, class A> static auto mapWithKey(H h, const Tr<A>& x) {
     using B = detail::Res<H, K, A>;
-    return wrap<B>(data::key::mapWithKey([h](const KW& k, const Fn<A>& f) { return Fn<B>([h, k, f](T s) { return B(platform::invoke(h, K{s, k}, f(s))); }); },
-                                         x.runTracedT));
+    return wrap<B>(data::key::mapWithKey([&h](const KW& k, const Fn<A>& f) {
+      return platform::chain::withArgument<B>(f, [h, k](A a, T s) { return B(platform::invoke(h, K{std::move(s), k}, std::move(a))); });
+    }, x.runTracedT));
   }
   template <class H, class A, class B> static auto zipWith(H h, const Tr<A>& x, const Tr<B>& y) {
     using C = detail::Res<H, A, B>;
-    return wrap<C>(data::key::zipWith([h](const Fn<A>& f1, const Fn<B>& f2) { return Fn<C>([h, f1, f2](T s) { return C(platform::invoke(h, f1(s), f2(s))); }); },
-                                      x.runTracedT, y.runTracedT));
+    return wrap<C>(data::key::zipWith([&h](const Fn<A>& f1, const Fn<B>& f2) {
+      return platform::chain::both<C>(f1, f2, [h](A a, B b) { return C(platform::invoke(h, std::move(a), std::move(b))); });
+    }, x.runTracedT, y.runTracedT));
   }
   template <class H, class A, class B> static auto zipWithKey(H h, const Tr<A>& x, const Tr<B>& y) {
     using C = detail::Res<H, K, A, B>;
-    return wrap<C>(data::key::zipWithKey([h](const KW& k, const Fn<A>& f1, const Fn<B>& f2) {
-      return Fn<C>([h, k, f1, f2](T s) { return C(platform::invoke(h, K{s, k}, f1(s), f2(s))); });
+    return wrap<C>(data::key::zipWithKey([&h](const KW& k, const Fn<A>& f1, const Fn<B>& f2) {
+      return platform::chain::withArgument<C>(pairing(f1, f2), [h, k](std::pair<A, B> ab, T s) {
+        return C(platform::invoke(h, K{std::move(s), k}, std::move(ab.first), std::move(ab.second)));
+      });
     }, x.runTracedT, y.runTracedT));
   }
   // The trace is passed twice: to select the keyed function and inside the key.
   template <class G, class A> static auto zapWithKey(const Tr<G>& fs, const Tr<A>& x) {
     using C = std::decay_t<std::invoke_result_t<const G&, const K&, const A&>>;
     return wrap<C>(data::key::zipWithKey([](const KW& k, const Fn<G>& fg, const Fn<A>& fa) {
-      return Fn<C>([k, fg, fa](T s) { return C(platform::invoke(fg(s), K{s, k}, fa(s))); });
+      return platform::chain::withArgument<C>(pairing(fg, fa), [k](std::pair<G, A> ga, T s) { return C(platform::invoke(ga.first, K{std::move(s), k}, ga.second)); });
     }, fs.runTracedT, x.runTracedT));
+  }
+  // Both functions' results at one trace.
+  template <class A, class B> static Fn<std::pair<A, B>> pairing(const Fn<A>& f1, const Fn<B>& f2) {
+    return platform::chain::both<std::pair<A, B>>(f1, f2, [](A a, B b) { return std::pair<A, B>{std::move(a), std::move(b)}; });
   }
   template <class A> static std::optional<A> lookup(const K& k, const Tr<A>& x) {
     auto f = data::key::lookup(k.second, x.runTracedT);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -196,6 +197,9 @@ template <class N> bool sameNode(const N& a, const N& b) {
 // children back to `take`; a child that is not the one the walk listed at that place (an
 // operation that defers its function, or visits its children in another order) is computed
 // afresh by the caller.
+inline constexpr auto neverHalts = [](const auto&) { return false; };
+inline constexpr auto absorbs = [](const auto& v) { return platform::detail::shortCircuits(v); };
+
 template <class N, class P, class V, class R, class H>
 struct Walk {
   struct Entry {
@@ -204,6 +208,7 @@ struct Walk {
     std::optional<V> own;
     std::size_t count = 0;
     std::size_t taken = 0;
+    bool skipped = false;  // after the node where the walk halted: not visited, nothing listed
   };
   struct Done {
     std::optional<R> result;
@@ -214,20 +219,31 @@ struct Walk {
   H h;
   std::vector<Entry> at;
   std::vector<Done> done;
+  std::optional<std::size_t> haltedAt;  // the node whose value halted the walk
 
   // visit(node, path) -> optional<V>; list(node, path, push) calls push(childPath, child) for
-  // each child in the layer's order.
-  template <class Visit, class List>
-  void run(N root, P path, Visit&& visit, List&& list) {
+  // each child in the layer's order. Once halts(value) is true for a node's value (a failure
+  // that absorbs every later effect), the walk visits nothing more: that node's children are
+  // not listed, and the nodes still waiting are entered as skipped.
+  template <class Visit, class List, class Halts = std::decay_t<decltype(neverHalts)>>
+  void run(N root, P path, Visit&& visit, List&& list, const Halts& halts = neverHalts) {
     std::vector<std::pair<P, N>> todo;
     todo.emplace_back(std::move(path), std::move(root));
     std::vector<std::pair<P, N>> found;
     while (!todo.empty()) {
       auto [p, n] = std::move(todo.back());
       todo.pop_back();
+      if (haltedAt) {
+        at.push_back(Entry{std::move(n), std::move(p), std::nullopt, 0, 0, true});
+        continue;
+      }
       auto own = visit(n, p);
       at.push_back(Entry{std::move(n), std::move(p), std::move(own)});
       Entry& e = at.back();
+      if (e.own && halts(*e.own)) {
+        haltedAt = at.size() - 1;
+        continue;
+      }
       found.clear();
       list(e.node, e.path, [&found](P cp, N c) { found.emplace_back(std::move(cp), std::move(c)); });
       e.count = found.size();
@@ -394,9 +410,14 @@ struct FreeInstance {
     }, [](const Fr<A>& n, const P& p, auto push) {
       if (!n.isPure())
         for (auto& [k, c] : data::key::toKeyedList(n.layer())) push(p.snoc(k), std::move(c));
-    });
-    return w->finish([&w](std::size_t i) -> R {
+    }, detail::absorbs);
+    // A leaf's failure absorbs every later effect: the subterms after it take its place, and
+    // F's traversal asks for none of them.
+    std::optional<R> failed;
+    if (w->haltedAt) failed = platform::fmap([](B b) { return Fr<B>::Pure(std::move(b)); }, std::move(*w->at[*w->haltedAt].own));
+    return w->finish([&w, &failed](std::size_t i) -> R {
       auto& e = w->at[i];
+      if (e.skipped || i == w->haltedAt) return *failed;
       if (e.node.isPure()) return platform::fmap([](B b) { return Fr<B>::Pure(std::move(b)); }, std::move(*w->at[i].own));
       auto child = [w, i, p = e.path](const K& k, const Fr<A>& c) -> R {
         if (auto r = w->take(i, c, k)) return std::move(*r);
@@ -542,8 +563,16 @@ struct CofreeInstance {
     w->run(t, std::move(path), [&h](const Co<A>& n, const P& p) { return std::optional<GB>(platform::invoke(h, p, n.extract())); },
            [](const Co<A>& n, const P& p, auto push) {
              for (auto& [k, c] : data::key::toKeyedList(n.unwrap())) push(p.snoc(k), std::move(c));
-           });
-    return w->finish([&w](std::size_t i) -> R {
+           }, detail::absorbs);
+    // A node's failure absorbs its subtrees' effects and every later one: `:<` over it never
+    // asks for the subtrees, and the nodes after it take its place. A failure holds no value,
+    // so the function that would build the node is never called.
+    std::optional<R> failed;
+    if (w->haltedAt)
+      failed = platform::fmap([](const B&) -> Co<B> { throw std::logic_error("traverseWithKey: a failure holding a value"); },
+                              std::move(*w->at[*w->haltedAt].own));
+    return w->finish([&w, &failed](std::size_t i) -> R {
+      if (w->at[i].skipped || i == w->haltedAt) return *failed;
       auto child = [w, i, p = w->at[i].path](const K& k, const Co<A>& c) -> R {
         if (auto r = w->take(i, c, k)) return std::move(*r);
         return travFrom<NonEmpty>(w->h, p.snoc(k), c);

@@ -13,6 +13,7 @@
 #include "Data/Tagged.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Functional.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functors.hpp"
 
@@ -242,14 +243,22 @@ template <class X> struct TraversableWithKey1Instance<platform::PairFirstBrand<X
 template <class E>
 struct FunctionInstance {
   template <class A> using Fn = std::function<A(E)>;
+  // Chains (Platform/Functor/Chain.hpp) that fork on the argument: a layer shares the
+  // functions beneath, so a million of them build, run and drop in a loop.
   template <class H, class A> static auto mapWithKey(H&& h, const Fn<A>& g) {
-    return Fn<detail::Res<H, E, A>>([h = std::forward<H>(h), g](E x) { return platform::invoke(h, x, g(x)); });
+    using R = detail::Res<H, E, A>;
+    return platform::chain::withArgument<R>(g, [h = std::forward<H>(h)](A a, E x) { return R(platform::invoke(h, x, std::move(a))); });
   }
   template <class H, class A, class B> static auto zipWith(H&& h, const Fn<A>& g1, const Fn<B>& g2) {
-    return Fn<detail::Res<H, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return platform::invoke(h, g1(x), g2(x)); });
+    using R = detail::Res<H, A, B>;
+    return platform::chain::both<R>(g1, g2, [h = std::forward<H>(h)](A a, B b) { return R(platform::invoke(h, std::move(a), std::move(b))); });
   }
   template <class H, class A, class B> static auto zipWithKey(H&& h, const Fn<A>& g1, const Fn<B>& g2) {
-    return Fn<detail::Res<H, E, A, B>>([h = std::forward<H>(h), g1, g2](E x) { return platform::invoke(h, x, g1(x), g2(x)); });
+    using R = detail::Res<H, E, A, B>;
+    auto both = platform::chain::both<std::pair<A, B>>(g1, g2, [](A a, B b) { return std::pair<A, B>{std::move(a), std::move(b)}; });
+    return platform::chain::withArgument<R>(std::move(both), [h = std::forward<H>(h)](std::pair<A, B> ab, E x) {
+      return R(platform::invoke(h, x, std::move(ab.first), std::move(ab.second)));
+    });
   }
   template <class A> static std::optional<A> lookup(const E& x, const Fn<A>& g) { return g(x); }
   template <class A> static A index(const Fn<A>& g, const E& x) { return g(x); }

@@ -16,6 +16,8 @@
 //   auto each = data::profunctor::mapping::map_<platform::OptionalBrand>(inc);
 //   each(std::optional<int>(1));   // 2
 #include <concepts>
+#include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -26,6 +28,7 @@
 #include "Data/Profunctor/Unsafe.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functors.hpp"
 
@@ -214,23 +217,81 @@ struct MappingInstance<platform::bifunctor::TannenBrand<J, P>> {
 
 }  // namespace data::profunctor::mapping
 
+namespace data::profunctor::mapping::detail {
+// A Bar mapped any number of times: the first Bar (shared, reading its elements boxed) and the
+// maps composed as one chain (Platform/Functor/Chain.hpp) from a boxed element to an A. Mapping
+// it adds a step, and a run calls the first Bar once with the composed element function, so a
+// million maps are built, run and dropped in a loop. A constant Bar (one that replaceAll made)
+// keeps the same first Bar, and its chain starts from the replacing value instead of an
+// element: a run computes k of the chain's result once and gives it to every element, so
+// replacing again only starts a new chain, and maps and replacements mixed a million times
+// are built, run and dropped in a loop too.
+template <class T, class B, class A>
+struct MappedBar {
+  using Value = platform::chain::Value;
+  std::shared_ptr<const std::function<T(std::function<B(Value)>)>> base;
+  std::function<A(Value)> maps;
+  bool constant = false;
+  T operator()(std::function<B(A)> k) const {
+    if (!constant) return (*base)(platform::chain::compose(std::move(k), maps));
+    B kv = k(maps(Value{}));
+    return (*base)(std::function<B(Value)>([kv = std::move(kv)](const Value&) { return kv; }));
+  }
+};
+// g's elements read boxed, shared as the first Bar of a chain.
+template <class T, class B, class A>
+auto boxedBase(std::function<T(std::function<B(A)>)> g) {
+  namespace ch = platform::chain;
+  if (auto* m = g.template target<MappedBar<T, B, A>>()) return m->base;
+  return std::make_shared<const std::function<T(std::function<B(ch::Value)>)>>([g = std::move(g)](std::function<B(ch::Value)> kv) {
+    return g(std::function<B(A)>([kv = std::move(kv)](const A& x) { return kv(ch::box(x)); }));
+  });
+}
+// h after the elements of g.
+template <class T, class B, class A, class H>
+auto mapBar(std::function<T(std::function<B(A)>)> g, H h) {
+  namespace ch = platform::chain;
+  using A2 = std::decay_t<std::invoke_result_t<H&, const A&>>;
+  using Fn2 = std::function<T(std::function<B(A2)>)>;
+  if constexpr (ch::copyable<A> && ch::boxable<A2>) {
+    if (auto* m = g.template target<MappedBar<T, B, A>>())
+      return Fn2(MappedBar<T, B, A2>{m->base, ch::then<A2>(m->maps, std::move(h)), m->constant});
+    std::function<A(ch::Value)> unbox = [](ch::Value v) { return ch::take<A>(v); };
+    return Fn2(MappedBar<T, B, A2>{detail::boxedBase(std::move(g)), ch::then<A2>(std::move(unbox), std::move(h))});
+  } else {
+    return Fn2([h = std::move(h), g = std::move(g)](std::function<B(A2)> k) {
+      return g(std::function<B(A)>([h, k = std::move(k)](const A& x) { return k(platform::invoke(h, x)); }));
+    });
+  }
+}
+// Every element of g replaced by v; k v is computed once per run and shared by every element.
+template <class T, class B, class A, class V>
+auto replaceBar(V v, std::function<T(std::function<B(A)>)> g) {
+  namespace ch = platform::chain;
+  using Fn2 = std::function<T(std::function<B(V)>)>;
+  if constexpr (ch::copyable<A> && ch::copyable<V>) {
+    std::function<V(ch::Value)> from = [v = std::move(v)](const ch::Value&) { return v; };
+    return Fn2(MappedBar<T, B, V>{detail::boxedBase(std::move(g)), std::move(from), true});
+  } else {
+    return Fn2([v = std::move(v), g = std::move(g)](std::function<B(V)> k) {
+      B kv = k(v);
+      return g(std::function<B(A)>([kv = std::move(kv)](const A&) { return kv; }));
+    });
+  }
+}
+}  // namespace data::profunctor::mapping::detail
+
 namespace platform {
 template <class T, class B>
 struct FunctorInstance<data::profunctor::mapping::BarBrand<T, B>> {
   template <class H, class A>
   static auto fmap(H h, const data::profunctor::mapping::Bar<T, B, A>& b) {
     using A2 = std::decay_t<std::invoke_result_t<H&, const A&>>;
-    return data::profunctor::mapping::Bar<T, B, A2>{[h = std::move(h), g = b.runBar](std::function<B(A2)> k) {
-      return g(std::function<B(A)>([h, k = std::move(k)](const A& x) { return k(platform::invoke(h, x)); }));
-    }};
+    return data::profunctor::mapping::Bar<T, B, A2>{data::profunctor::mapping::detail::mapBar(b.runBar, std::move(h))};
   }
-  // k v is computed once per run and shared by every element.
   template <class V, class A>
   static data::profunctor::mapping::Bar<T, B, std::decay_t<V>> replaceAll(V&& v, const data::profunctor::mapping::Bar<T, B, A>& b) {
-    return {[v = std::forward<V>(v), g = b.runBar](std::function<B(std::decay_t<V>)> k) {
-      B kv = k(v);
-      return g(std::function<B(A)>([kv = std::move(kv)](const A&) { return kv; }));
-    }};
+    return {data::profunctor::mapping::detail::replaceBar(std::decay_t<V>(std::forward<V>(v)), b.runBar)};
   }
 };
 }  // namespace platform

@@ -261,7 +261,7 @@ struct FunctorInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   }
   template <class V, class C>
   static data::profunctor::types::Star<F, D, std::decay_t<V>> replaceAll(V&& v, const data::profunctor::types::Star<F, D, C>& s) {
-    return {[v = std::forward<V>(v), k = s.runStar](D d) { return platform::fmap([&v](const C&) { return v; }, k(std::move(d))); }};
+    return {chain::then<Apply<F, std::decay_t<V>>>(s.runStar, [v = std::forward<V>(v)](Apply<F, C> fc) { return platform::fmap([&v](const C&) { return v; }, fc); })};
   }
 };
 
@@ -276,20 +276,20 @@ struct ApplicativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class G, class C>
   static auto ap(const S<G>& sf, const S<C>& sx) {
     using E = ElementType<decltype(platform::ap(sf.runStar(std::declval<D>()), sx.runStar(std::declval<D>())))>;
-    return S<E>{chain::shared<D, Apply<F, E>>([f = sf.runStar, k = sx.runStar](D d) { return platform::ap(f(d), k(d)); })};
+    return S<E>{chain::both<Apply<F, E>>(sf.runStar, sx.runStar, [](auto fg, auto fc) { return platform::ap(std::move(fg), std::move(fc)); })};
   }
   template <class H, class A, class B>
   static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
     using E = std::decay_t<std::invoke_result_t<H&, const A&, const B&>>;
-    return S<E>{chain::shared<D, Apply<F, E>>([h = std::move(h), f = sa.runStar, k = sb.runStar](D d) { return platform::liftA2(h, f(d), k(d)); })};
+    return S<E>{chain::both<Apply<F, E>>(sa.runStar, sb.runStar, [h = std::move(h)](auto fa, auto fb) { return platform::liftA2(h, std::move(fa), std::move(fb)); })};
   }
   template <class A, class B>
   static S<B> apRight(const S<A>& sa, const S<B>& sb) {
-    return {chain::shared<D, Apply<F, B>>([f = sa.runStar, k = sb.runStar](D d) { return platform::apRight(f(d), k(d)); })};
+    return {chain::both<Apply<F, B>>(sa.runStar, sb.runStar, [](auto fa, auto fb) { return platform::apRight(std::move(fa), std::move(fb)); })};
   }
   template <class A, class B>
   static S<A> apLeft(const S<A>& sa, const S<B>& sb) {
-    return {chain::shared<D, Apply<F, A>>([f = sa.runStar, k = sb.runStar](D d) { return platform::apLeft(f(d), k(d)); })};
+    return {chain::both<Apply<F, A>>(sa.runStar, sb.runStar, [](auto fa, auto fb) { return platform::apLeft(std::move(fa), std::move(fb)); })};
   }
 };
 
@@ -302,7 +302,7 @@ struct AlternativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class C>
   static data::profunctor::types::Star<F, D, C> alt(const data::profunctor::types::Star<F, D, C>& s,
                                                     const data::profunctor::types::Star<F, D, C>& t) {
-    return {chain::shared<D, Apply<F, C>>([f = s.runStar, k = t.runStar](D d) { return platform::alt(f(d), k(d)); })};
+    return {chain::both<Apply<F, C>>(s.runStar, t.runStar, [](auto fa, auto fb) { return platform::alt(std::move(fa), std::move(fb)); })};
   }
 };
 
@@ -311,17 +311,16 @@ struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class C, class K>
   static auto bind(const data::profunctor::types::Star<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, const C&>>>;
-    return data::profunctor::types::Star<F, D, E>{chain::shared<D, Apply<F, E>>([f = s.runStar, k = std::move(k)](D d) {
-      return platform::bind(f(d), [k, d](const C& c) { return platform::invoke(k, c).runStar(d); });
+    return data::profunctor::types::Star<F, D, E>{chain::withArgument<Apply<F, E>>(s.runStar, [k = std::move(k)](Apply<F, C> fc, D d) {
+      return platform::bind(std::move(fc), [k, d = std::move(d)](const C& c) { return platform::invoke(k, c).runStar(d); });
     })};
   }
   // The right operand's result is computed once per input, however often the left one binds.
   template <class C, class E>
   static data::profunctor::types::Star<F, D, E> then(const data::profunctor::types::Star<F, D, C>& s,
                                                      const data::profunctor::types::Star<F, D, E>& t) {
-    return {chain::shared<D, Apply<F, E>>([f = s.runStar, k = t.runStar](D d) {
-      auto td = k(d);
-      return platform::bind(f(std::move(d)), [td](const C&) { return td; });
+    return {chain::both<Apply<F, E>>(t.runStar, s.runStar, [](Apply<F, E> td, Apply<F, C> fc) {
+      return platform::bind(std::move(fc), [td = std::move(td)](const C&) { return td; });
     })};
   }
 };
@@ -449,12 +448,12 @@ struct ApplicativeInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class G, class C>
   static auto ap(const S<G>& sf, const S<C>& sx) {
     using E = std::decay_t<std::invoke_result_t<G&, C>>;
-    return S<E>{chain::shared<Apply<F, D>, E>([f = sf.runCostar, k = sx.runCostar](const Apply<F, D>& y) { return platform::invoke(f(y), k(y)); })};
+    return S<E>{chain::both<E>(sf.runCostar, sx.runCostar, [](G g, C c) { return platform::invoke(g, std::move(c)); })};
   }
   template <class H, class A, class B>
   static auto liftA2(H h, const S<A>& sa, const S<B>& sb) {
     using E = std::decay_t<std::invoke_result_t<H&, A, B>>;
-    return S<E>{chain::shared<Apply<F, D>, E>([h = std::move(h), f = sa.runCostar, k = sb.runCostar](const Apply<F, D>& y) { return platform::invoke(h, f(y), k(y)); })};
+    return S<E>{chain::both<E>(sa.runCostar, sb.runCostar, [h = std::move(h)](A a, B b) { return platform::invoke(h, std::move(a), std::move(b)); })};
   }
   template <class A, class B>
   static S<B> apRight(const S<A>&, S<B> sb) {
@@ -471,7 +470,7 @@ struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   static auto bind(const data::profunctor::types::Costar<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, C>>>;
     return data::profunctor::types::Costar<F, D, E>{
-        chain::shared<Apply<F, D>, E>([f = s.runCostar, k = std::move(k)](const Apply<F, D>& y) { return platform::invoke(k, f(y)).runCostar(y); })};
+        chain::withArgument<E>(s.runCostar, [k = std::move(k)](C c, const Apply<F, D>& y) { return platform::invoke(k, std::move(c)).runCostar(y); })};
   }
   template <class C, class E>
   static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,
@@ -485,7 +484,7 @@ template <Contravariant F, class D>
 struct ContravariantInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   template <class B, class H, class C>
   static data::profunctor::types::Star<F, D, B> contramap(H&& h, const data::profunctor::types::Star<F, D, C>& s) {
-    return {[h = std::forward<H>(h), k = s.runStar](D d) { return platform::contramap<B>(h, k(std::move(d))); }};
+    return {chain::then<Apply<F, B>>(s.runStar, [h = std::forward<H>(h)](Apply<F, C> fc) { return platform::contramap<B>(h, std::move(fc)); })};
   }
 };
 template <class R, class A>
@@ -541,7 +540,7 @@ template <Semigroup R, class A, class B>
 struct SemigroupInstance<data::profunctor::types::Forget<R, A, B>> {
   static data::profunctor::types::Forget<R, A, B> sappend(const data::profunctor::types::Forget<R, A, B>& s,
                                                           const data::profunctor::types::Forget<R, A, B>& t) {
-    return {chain::shared<A, R>([f = s.runForget, k = t.runForget](const A& a) { return platform::sappend(f(a), k(a)); })};
+    return {chain::both<R>(s.runForget, t.runForget, [](R x, R y) { return platform::sappend(std::move(x), std::move(y)); })};
   }
 };
 template <Monoid R, class A, class B>

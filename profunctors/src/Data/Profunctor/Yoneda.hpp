@@ -375,23 +375,26 @@ template <class P, class A, class B, class K>
 Apply<P, A, B> extractYoneda(const Yoneda<P, A, B, K>& y) {
   return y.runYoneda(std::function<A(A)>([](A a) { return a; }), std::function<B(B)>([](B b) { return b; }));
 }
-// dimap<A2>(f, g, y): the new maps composed into those the consumer gives.
+// dimap<A2>(f, g, y): the new maps composed into those the consumer gives, as chains
+// (Platform/Functor/Chain.hpp) that take the consumer's maps over without copying them. A
+// HiddenYoneda (below) keeps its maps beside the value instead, so that mapping it any number
+// of times runs the value once.
 template <class A2, class F, class G, class P, class A, class B, class K>
 auto dimap(F f, G g, Yoneda<P, A, B, K> y) {
   using D = std::decay_t<std::invoke_result_t<G&, B>>;
   return detail::yonedaOf<P, A2, D>([f = std::move(f), g = std::move(g), k = std::move(y.runYoneda)](auto l, auto r) {
     using X = typename detail::FnTypes<decltype(l)>::In;
     using Y = typename detail::FnTypes<decltype(r)>::Out;
-    return k(std::function<A(X)>([f, l](X x) { return f(l(std::move(x))); }), std::function<Y(B)>([g, r](B b) { return r(g(std::move(b))); }));
+    return k(std::function<A(X)>(unsafe::detail::flatThen<A>(std::move(l), f)), std::function<Y(B)>(unsafe::detail::flatBefore<B>(g, std::move(r))));
   });
 }
 template <class A2, class F, class P, class A, class B, class K>
 auto lmap(F f, Yoneda<P, A, B, K> y) {
-  return yoneda::dimap<A2>(std::move(f), [](B b) { return b; }, std::move(y));
+  return yoneda::dimap<A2>(std::move(f), unsafe::detail::Id<B>{}, std::move(y));
 }
 template <class G, class P, class A, class B, class K>
 auto rmap(G g, Yoneda<P, A, B, K> y) {
-  return yoneda::dimap<A>([](A a) { return a; }, std::move(g), std::move(y));
+  return yoneda::dimap<A>(unsafe::detail::Id<A>{}, std::move(g), std::move(y));
 }
 // fmap is rmap; replaceAll never runs the consumer's map on an old output.
 template <class G, class P, class A, class B, class K>
@@ -442,17 +445,49 @@ template <class P>
 struct YonedaBrand;
 namespace detail {
 // A Yoneda function run at the hidden types, used at any X and Y through one more dimap of P.
+// While no map has been added it is `run` itself; a map turns it into `base` (the value beneath
+// every map, shared, its own input and output hidden) with the maps composed as two chains
+// beside it: `in` from an A to the base's input, `out` from the base's output to a B. So a
+// million maps are built, run and dropped in a loop, and a run calls the value once.
 template <class P, class A, class B>
 struct HiddenRun {
-  std::function<Apply<P, Hidden, Hidden>(std::function<A(Hidden)>, std::function<Hidden(B)>)> run;
+  using Direct = std::function<Apply<P, Hidden, Hidden>(std::function<A(Hidden)>, std::function<Hidden(B)>)>;
+  using Base = std::function<Apply<P, Hidden, Hidden>(std::function<Hidden(Hidden)>, std::function<Hidden(Hidden)>)>;
+  Direct run;
+  std::shared_ptr<const Base> base{};
+  std::function<Hidden(A)> in{};
+  std::function<B(Hidden)> out{};
+
   template <class X, class Y>
   Apply<P, X, Y> operator()(std::function<A(X)> l, std::function<Y(B)> r) const {
+    namespace ch = platform::chain;
     if constexpr (std::is_same_v<X, Hidden> && std::is_same_v<Y, Hidden>) {
-      return run(std::move(l), std::move(r));
+      if (!base) return run(std::move(l), std::move(r));
+      return (*base)(ch::compose(in, std::move(l)), ch::compose(std::move(r), out));
     } else {
-      auto v = run([l = std::move(l)](Hidden h) { return l(unhide<X>(std::move(h))); }, [r = std::move(r)](B b) { return hide(r(std::move(b))); });
+      const std::function<X(Hidden)> unhideX = [](Hidden h) { return unhide<X>(std::move(h)); };
+      const std::function<Hidden(Y)> hideY = [](Y y) { return hide<Y>(std::move(y)); };
+      auto v = !base ? run(ch::compose(std::move(l), unhideX), ch::compose(hideY, std::move(r)))
+                     : (*base)(ch::compose(in, ch::compose(std::move(l), unhideX)), ch::compose(hideY, ch::compose(std::move(r), out)));
       return unsafe::dimap<X>([](X x) { return hide(std::move(x)); }, [](Hidden h) { return unhide<Y>(std::move(h)); }, std::move(v));
     }
+  }
+  // g after the outputs and f before the inputs.
+  template <class A2, class F, class G>
+  auto mapped(F f, G g) const {
+    using D = std::decay_t<std::invoke_result_t<G&, B>>;
+    auto b = base;
+    auto i = in;
+    auto o = out;
+    if (!b) {
+      b = std::make_shared<const Base>([run = run](std::function<Hidden(Hidden)> l, std::function<Hidden(Hidden)> r) {
+        return run(platform::chain::then<A>(std::move(l), [](Hidden h) { return unhide<A>(std::move(h)); }),
+                   platform::chain::before<B>([](B x) { return hide<B>(std::move(x)); }, std::move(r)));
+      });
+      i = [](A a) { return hide<A>(std::move(a)); };
+      o = [](Hidden h) { return unhide<B>(std::move(h)); };
+    }
+    return HiddenRun<P, A2, D>{{}, std::move(b), unsafe::detail::flatBefore<A2>(std::move(f), std::move(i)), unsafe::detail::flatThen<D>(std::move(o), std::move(g))};
   }
 };
 }  // namespace detail
@@ -464,6 +499,11 @@ struct YonedaBrand {
   template <class A, class B>
   using apply = HiddenYoneda<P, A, B>;
 };
+// dimap of a HiddenYoneda: the maps composed beside its value; the result is a HiddenYoneda.
+template <class A2, class F, class G, class P, class A, class B>
+HiddenYoneda<P, A2, std::decay_t<std::invoke_result_t<G&, B>>> dimap(F f, G g, HiddenYoneda<P, A, B> y) {
+  return {y.runYoneda.template mapped<A2>(std::move(f), std::move(g))};
+}
 
 // Any Yoneda in that form.
 template <class P, class A, class B, class K>
@@ -514,7 +554,7 @@ template <class P>
 struct ProfunctorInstance<yoneda::YonedaBrand<P>> {
   template <class A2, class F, class G, class A, class B>
   static auto dimap(F f, G g, yoneda::HiddenYoneda<P, A, B> y) {
-    return yoneda::hideYoneda(yoneda::dimap<A2>(std::move(f), std::move(g), std::move(y)));
+    return yoneda::dimap<A2>(std::move(f), std::move(g), std::move(y));
   }
 };
 }  // namespace data::profunctor::unsafe
