@@ -1,6 +1,8 @@
 // MutVar and MVar, alone and from several threads.
 #include <gtest/gtest.h>
 
+#include <FamilyTest/SmallStack.hpp>
+
 #include <optional>
 #include <string>
 #include <thread>
@@ -71,3 +73,26 @@ TEST(MVarConcurrent, HandOffInOrder) {
 }
 
 }  // namespace
+
+// A list linked through a million variables of each kind: dropping its head used to free the
+// cells one call deeper per link.
+struct MutLink {
+  int value;
+  mv::MutVar<std::optional<MutLink>> next;
+};
+struct MLink {
+  int value;
+  mb::MVar<MLink> next;
+};
+TEST(Variables, AMillionLinkedCellsDropOnASmallStack) {
+  family_test::onSmallStack([] {
+    std::optional<MutLink> list;
+    for (int i = 0; i < 1'000'000; ++i) list = MutLink{i, mv::newMutVar(std::move(list))};
+    EXPECT_EQ(list->value, 999'999);
+    EXPECT_EQ(mv::readMutVar(list->next)->value, 999'998);
+    list.reset();
+    MLink chain{0, mb::newEmptyMVar<MLink>()};
+    for (int i = 1; i < 1'000'000; ++i) chain = MLink{i, mb::newMVar(std::move(chain))};
+    EXPECT_EQ(chain.next.read().value, 999'998);
+  });
+}

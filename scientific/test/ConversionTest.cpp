@@ -11,6 +11,28 @@
 using namespace scitest;
 namespace sc = data::scientific;
 
+namespace {
+// A constructor with a Scientific field and then an enumeration field, whose constructors
+// look like the exponent of a number.
+enum class Ex { E5, Ex };
+struct P {
+  Scientific s;
+  Ex e;
+};
+}  // namespace
+template <>
+struct platform::ReadInstance<Ex> {
+  static ReadPrec<Ex> readPrec() {
+    return parens(readConstructor<Ex>("E5", [] { return Ex::E5; }) | readConstructor<Ex>("Ex", [] { return Ex::Ex; }));
+  }
+};
+template <>
+struct platform::ReadInstance<P> {
+  static ReadPrec<P> readPrec() {
+    return parens(readConstructor<P, Scientific, Ex>("P", [](Scientific s, Ex e) { return P{std::move(s), e}; }));
+  }
+};
+
 TEST(BoundedInteger, AtTheTypeLimits) {
   EXPECT_EQ(sc::toBoundedInteger<std::int8_t>(S(127, 0)), std::optional<std::int8_t>(127));
   EXPECT_EQ(sc::toBoundedInteger<std::int8_t>(S(128, 0)), std::nullopt);
@@ -216,4 +238,24 @@ TEST(ReadScientific, WholeTextsAndParentheses) {
   ASSERT_EQ(list->size(), 3u);
   EXPECT_EQ(rep((*list)[1]), "-25 0");
   EXPECT_EQ(platform::readMaybe<std::vector<Scientific>>("[]")->size(), 0u);
+}
+
+// Inside a value, a number read in part leaves the rest of its text to the next field: in
+// "P 1E5" the shorter reading, 1, is followed by the constructor E5.
+TEST(ReadScientific, APartOfANumberLeavesTheRestToTheNextField) {
+  struct Case { const char* text; const char* result; };
+  const Case cases[] = {
+      {"P 1E5", "1 0 E5"},       {"P 1.5Ex", "15 -1 Ex"}, {"(P 2e5 E5)", "2 5 E5"},
+      {"P (1E5) E5", "1 5 E5"},  {"P 1E5 Ex", "1 5 Ex"},
+      {"P 1e5", "no parse"},
+  };
+  for (const auto& c : cases) {
+    auto r = platform::readMaybe<P>(c.text);
+    EXPECT_EQ(r ? rep(r->s) + (r->e == Ex::E5 ? " E5" : " Ex") : "no parse", c.result) << c.text;
+  }
+  // Both readings of the number are offered: with E5 read as the exponent, the field after it
+  // finds nothing.
+  std::vector<std::string> rests;
+  for (auto& [v, rest] : platform::reads<std::pair<Scientific, Ex>>("(1E5,E5)")) rests.emplace_back(rest);
+  EXPECT_EQ(rests, std::vector<std::string>{""});
 }

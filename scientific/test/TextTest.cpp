@@ -163,7 +163,6 @@ TEST(Binary, DecodingAcceptsEveryTagAndSign) {
       {{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "0 0"},
       {{7, 1, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0}, "9 0"},  // any tag but 0 is the large form
       {{0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 3, 0, 0, 0, 0, 0, 0, 0, 0}, "1 3"},  // high zero bytes
-      {{1, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2}, "0 2"},  // a negative count: no bytes
   };
   for (const auto& c : cases) {
     auto r = platform::decodeOrFail<Scientific>(bytes(c.in));

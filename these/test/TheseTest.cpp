@@ -77,6 +77,38 @@ TEST(TheseFunctions, MergeTheseWithSuspendsBothSidesForALazyCombine) {
   EXPECT_EQ(calls, 3);
 }
 
+// Each parameter of combine is looked at on its own: one declared platform::Lazy is suspended,
+// a plain one computed. Looking only at the first parameter computed g y for a combine over a
+// plain value and a Lazy, and suspended f x for one over a Lazy and a plain value.
+TEST(TheseFunctions, MergeTheseWithSuspendsEachLazyParameter) {
+  using I = std::int64_t;
+  using platform::Lazy;
+  int fCalls = 0;
+  int gCalls = 0;
+  auto f = [&fCalls](I x) { return ++fCalls, x + 1; };
+  auto g = [&gCalls](I y) { return ++gCalls, y * 10; };
+  const These<I, I> t(These_<I, I>{1, 2});
+  struct Case {
+    const char* name;
+    std::function<I()> run;
+    I result;
+    int fCalls, gCalls;
+  };
+  const std::vector<Case> cases = {
+      {"plain, Lazy ignored", [&] { return data::these::mergeTheseWith(f, g, [](I a, Lazy<I>) { return a; }, t); }, 2, 1, 0},
+      {"Lazy ignored, plain", [&] { return data::these::mergeTheseWith(f, g, [](Lazy<I>, I b) { return b; }, t); }, 20, 0, 1},
+      {"plain, Lazy forced", [&] { return data::these::mergeTheseWith(f, g, [](I a, const Lazy<I>& b) { return a + *b; }, t); }, 22, 1, 1},
+      {"generic", [&] { return data::these::mergeTheseWith(f, g, [](auto a, auto) { return a; }, t); }, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fCalls = gCalls = 0;
+    EXPECT_EQ(c.run(), c.result);
+    EXPECT_EQ(fCalls, c.fCalls);
+    EXPECT_EQ(gCalls, c.gCalls);
+  }
+}
+
 // A magnitude count within the input but beyond Integer's limit used to escape decodeOrFail
 // as an ArithException.
 TEST(TheseBinary, IntegerBeyondItsLimitIsAFailureValue) {

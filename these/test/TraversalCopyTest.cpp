@@ -77,3 +77,51 @@ TEST(TheseTraversalCopies, AccumulatedLeftValueMovedAlong) {
 }
 
 }  // namespace these_traversal_copies
+
+namespace these_bind_copies {
+using data::these::These;
+using data::these::These_;
+using family_test::Counted;
+using Log = std::vector<Counted>;
+
+// A chain of n binds in the These monad, each adding one entry to the log (the left value),
+// written as a user writes it (the monadic value moved on) and as foldlM does it. Copying the
+// log so far at each bind made this quadratic: 2,000 binds copied 2,001,000 entries.
+std::int64_t bindCopiesOf(int n, bool viaFold) {
+  auto step = [](std::int64_t acc, int x) { return These<Log, std::int64_t>(These_<Log, std::int64_t>{Log{Counted(x)}, acc + x}); };
+  Counted::copies = 0;
+  These<Log, std::int64_t> m = These_<Log, std::int64_t>{Log{}, 0};
+  if (viaFold) {
+    std::vector<int> xs(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+    m = platform::foldlM(step, std::int64_t{0}, xs);
+  } else {
+    for (int i = 0; i < n; ++i) m = platform::bind(std::move(m), [&step, i](std::int64_t acc) { return step(acc, i); });
+  }
+  const std::int64_t copies = Counted::copies;
+  const Log* log = m.herePtr();
+  EXPECT_TRUE(log != nullptr && log->size() == static_cast<std::size_t>(n) && log->back().v == n - 1);
+  EXPECT_TRUE(m.therePtr() != nullptr && *m.therePtr() == std::int64_t{n} * (n - 1) / 2);
+  return copies;
+}
+
+TEST(TheseBindCopies, LeftValueMovedAlongTheChain) {
+  for (bool viaFold : {false, true}) {
+    SCOPED_TRACE(viaFold ? "foldlM" : "bind after bind");
+    const std::int64_t small = bindCopiesOf(2000, viaFold);
+    const std::int64_t large = bindCopiesOf(4000, viaFold);
+    EXPECT_LE(small, 4 * 2000);
+    EXPECT_LE(large, 2 * small + 8);
+  }
+}
+
+// A bind on a These the caller keeps still leaves it whole.
+TEST(TheseBindCopies, ConstOperandUnchanged) {
+  const These<std::string, int> m = These_<std::string, int>{"a", 1};
+  auto k = [](int x) { return These<std::string, int>(These_<std::string, int>{"b", x + 1}); };
+  EXPECT_EQ(platform::bind(m, k), (These<std::string, int>(These_<std::string, int>{"ab", 2})));
+  EXPECT_EQ(m, (These<std::string, int>(These_<std::string, int>{"a", 1})));
+  EXPECT_EQ(platform::bind(These<std::string, int>(These_<std::string, int>{"a", 1}), k), platform::bind(m, k));
+}
+
+}  // namespace these_bind_copies

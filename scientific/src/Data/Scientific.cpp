@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <ostream>
 
 #include "Platform/Error.hpp"
@@ -726,8 +727,9 @@ void ShowInstance<Scientific>::showsPrec(int d, const Scientific& s, std::string
 }
 
 ReadPrec<Scientific> ReadInstance<Scientific>::readPrec() {
-  // The notation is read from the raw text at a lexeme's start; a parse counts when it ends
-  // where a lexeme ends, so the lexer's own splitting of the text does not matter.
+  // The notation is read from the raw text at a lexeme's start, so the lexer's own splitting of
+  // the text does not matter. A parse that ends inside a lexeme (the 1 of 1E5) goes on from
+  // there: what follows is lexed afresh (E5, an identifier), for the next field of a value.
   ReadPrec<Scientific> number(ReadPrec<Scientific>::Fn([](ReadState& st, int, std::size_t pos) {
     ReadResults<Scientific> results;
     const Lexeme* first = st.lexemeAt(pos);
@@ -736,16 +738,19 @@ ReadPrec<Scientific> ReadInstance<Scientific>::readPrec() {
     const auto start = static_cast<std::size_t>(first->text.data() - input.data());
     for (auto& [value, rest] : data::scientific::scientificP(input.substr(start))) {
       const auto end = static_cast<std::size_t>(rest.data() - input.data());
+      bool atLexemeEnd = false;
       for (std::size_t j = pos;; ++j) {
         const Lexeme* l = st.lexemeAt(j);
         if (l == nullptr || l->kind == Lexeme::Kind::EndOfInput) break;
         const auto lend = static_cast<std::size_t>(l->text.data() - input.data()) + l->text.size();
         if (lend == end) {
           results.emplace_back(value, j + 1);
+          atLexemeEnd = true;
           break;
         }
         if (lend > end) break;
       }
+      if (!atLexemeEnd) results.emplace_back(std::move(value), st.positionAt(end));
     }
     return results;
   }));
@@ -762,8 +767,19 @@ std::vector<std::pair<Scientific, std::string_view>> ReadInstance<Scientific>::r
       if (!known) out.emplace_back(std::move(value), rest);
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
-  return out;
+  // The longest rest first, equal rests in the order found: sorted by (rest, position), since
+  // std::stable_sort takes its buffer through std::get_temporary_buffer, which the standard
+  // library of g++ 12 declares deprecated and clang then reports at every stable_sort.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&out](std::size_t a, std::size_t b) {
+    const std::size_t ra = out[a].second.size(), rb = out[b].second.size();
+    return ra != rb ? ra > rb : a < b;
+  });
+  std::vector<std::pair<Scientific, std::string_view>> sorted;
+  sorted.reserve(out.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(out[i]));
+  return sorted;
 }
 
 }  // namespace platform

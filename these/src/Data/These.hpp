@@ -220,31 +220,45 @@ template <class K>
 struct CallParams<K> : Params<decltype(&K::operator())> {};
 template <class T> struct IsLazyValue : std::false_type {};
 template <class T> struct IsLazyValue<platform::Lazy<T>> : std::true_type {};
-// A combining function whose first parameter is a platform::Lazy.
-template <class K>
-concept TakesLazy = requires { typename CallParams<std::remove_cvref_t<K>>::type; } &&
-                    std::tuple_size_v<typename CallParams<std::remove_cvref_t<K>>::type> != 0 &&
-                    IsLazyValue<std::remove_cvref_t<
-                        std::tuple_element_t<0, typename CallParams<std::remove_cvref_t<K>>::type>>>::value;
+// Whether a combining function's parameter I is declared platform::Lazy (false for a generic
+// lambda, which has no declared parameter list).
+template <class K, std::size_t I>
+consteval bool takesLazyAt() {
+  using P = CallParams<std::remove_cvref_t<K>>;
+  if constexpr (requires { typename P::type; }) {
+    using T = typename P::type;
+    if constexpr (I < std::tuple_size_v<T>)
+      return IsLazyValue<std::remove_cvref_t<std::tuple_element_t<I, T>>>::value;
+    else
+      return false;
+  } else {
+    return false;
+  }
+}
+// One argument of combine: h v suspended when combine's parameter is a platform::Lazy, else
+// computed now.
+template <class C, bool Suspend, class H, class V>
+auto combineArgument(H& h, const V& v) {
+  if constexpr (Suspend)
+    return platform::Lazy<C>::defer([h = std::decay_t<H>(h), v]() mutable { return C(platform::invoke(h, v)); });
+  else
+    return C(platform::invoke(h, v));
+}
 }  // namespace detail
 
-// mergeTheseWith f g combine t: f x, g y, or combine (f x) (g y). A combine that takes its
-// arguments as platform::Lazy values gets f x and g y suspended: each is computed when, and
-// only if, combine (or what it returns) forces it. f and g are then copied into the
-// suspensions with the values they apply to.
+// mergeTheseWith f g combine t: f x, g y, or combine (f x) (g y). Each parameter of combine that
+// is declared platform::Lazy gets its value suspended: it is computed when, and only if, combine
+// (or what it returns) forces it, and f or g is then copied into the suspension with the value it
+// applies to. The other parameters (all of them, for a generic lambda) get their values computed.
 template <class F, class G, class K, class A, class B>
 auto mergeTheseWith(F&& f, G&& g, K&& combine, const These<A, B>& t) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&>>;
   if (auto p = t.thisPtr()) return C(platform::invoke(f, p->here));
   if (auto p = t.thatPtr()) return C(platform::invoke(g, p->there));
   const auto& b = *t.thesePtr();
-  if constexpr (detail::TakesLazy<K>) {
-    auto x = platform::Lazy<C>::defer([f = std::decay_t<F>(f), a = b.here]() mutable { return C(platform::invoke(f, a)); });
-    auto y = platform::Lazy<C>::defer([g = std::decay_t<G>(g), v = b.there]() mutable { return C(platform::invoke(g, v)); });
-    return C(platform::invoke(combine, std::move(x), std::move(y)));
-  } else {
-    return C(platform::invoke(combine, C(platform::invoke(f, b.here)), C(platform::invoke(g, b.there))));
-  }
+  auto x = detail::combineArgument<C, detail::takesLazyAt<K, 0>()>(f, b.here);
+  auto y = detail::combineArgument<C, detail::takesLazyAt<K, 1>()>(g, b.there);
+  return C(platform::invoke(combine, std::move(x), std::move(y)));
 }
 
 // ---- Partitions ------------------------------------------------------------------------------
@@ -618,17 +632,37 @@ template <Semigroup L> struct ApplicativeInstance<data::these::TheseLBrand<L>> {
   template <class X> static bool shortCircuits(const data::these::These<L, X>& x) { return x.thisPtr() != nullptr; }
 };
 
+// bind: the left values combine with <>, the accumulated one first. A These given as an rvalue
+// has its left value moved into the <> (so a chain of binds, or foldlM, extends one left value in
+// place instead of copying it at every step), and its right value moved into the continuation.
 template <Semigroup L> struct MonadInstance<data::these::TheseLBrand<L>> {
   template <class X, class K>
   static auto bind(const data::these::These<L, X>& m, K&& k) {
     using R = std::decay_t<std::invoke_result_t<K&, const X&>>;
     if (auto p = m.thisPtr()) return R(*p);
     if (auto q = m.thatPtr()) return R(platform::invoke(k, q->there));
-    const L& a = m.thesePtr()->here;
-    R r = platform::invoke(k, m.thesePtr()->there);
-    if (auto p = r.thisPtr()) return R(data::these::This<L>{platform::sappend(a, p->here)});
-    if (auto q = r.thatPtr()) return R(data::these::These_{a, q->there});
-    return R(data::these::These_{platform::sappend(a, r.thesePtr()->here), r.thesePtr()->there});
+    return combine(L(m.thesePtr()->here), R(platform::invoke(k, m.thesePtr()->there)));
+  }
+  template <class X, class K>
+  static auto bind(data::these::These<L, X>&& m, K&& k) {
+    using R = std::decay_t<std::invoke_result_t<K&, X&&>>;
+    auto& v = static_cast<typename data::these::These<L, X>::Variant&>(m);
+    if (auto p = std::get_if<0>(&v)) return R(std::move(*p));
+    if (auto q = std::get_if<1>(&v)) return R(platform::invoke(k, std::move(q->there)));
+    auto& b = std::get<2>(v);
+    L a = std::move(b.here);
+    return combine(std::move(a), R(platform::invoke(k, std::move(b.there))));
+  }
+
+ private:
+  // The accumulated left value a, then what the continuation returned.
+  template <class R>
+  static R combine(L a, R r) {
+    auto& w = static_cast<typename R::Variant&>(r);
+    if (auto p = std::get_if<0>(&w)) return R(data::these::This<L>{platform::sappend(std::move(a), std::move(p->here))});
+    if (auto q = std::get_if<1>(&w)) return R(data::these::These_<L, typename R::ThereType>{std::move(a), std::move(q->there)});
+    auto& c = std::get<2>(w);
+    return R(data::these::These_<L, typename R::ThereType>{platform::sappend(std::move(a), std::move(c.here)), std::move(c.there)});
   }
 };
 

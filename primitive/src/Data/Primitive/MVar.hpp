@@ -1,18 +1,22 @@
 // Data.Primitive.MVar: a synchronising variable, empty or full, with blocking take and put.
 #pragma once
 
+#include "Platform/Cxx20.hpp"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "Platform/SharedNode.hpp"
+
 namespace data::primitive::mvar {
 
 template <class T> class MVar {
  public:
-  MVar() : b_(std::make_shared<Box>()) {}
-  friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.b_ == b.b_; }
+  MVar() : b_(new Box()) {}
+  friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.b_.get() == b.b_.get(); }
 
   T take() const {
     std::unique_lock<std::mutex> l(b_->m);
@@ -62,12 +66,16 @@ template <class T> class MVar {
   }
 
  private:
-  struct Box {
-    std::mutex m;
-    std::condition_variable changed;
-    std::optional<T> value;
+  // Counted through dropNode, so that variables holding variables nested to any depth are
+  // dropped in constant stack.
+  struct Box final : platform::SharedNode {
+    Box() noexcept : SharedNode(&destroy) {}
+    static void destroy(platform::SharedNode* n) noexcept { delete static_cast<Box*>(n); }
+    mutable std::mutex m;
+    mutable std::condition_variable changed;
+    mutable std::optional<T> value;
   };
-  std::shared_ptr<Box> b_;
+  platform::NodeRef<Box> b_;
 };
 
 template <class T> MVar<T> newEmptyMVar() { return MVar<T>(); }

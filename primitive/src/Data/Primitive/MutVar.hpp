@@ -2,18 +2,22 @@
 // that values of any type are copied whole; the atomic modifications hold it across f.
 #pragma once
 
+#include "Platform/Cxx20.hpp"
+
 #include <memory>
 #include <mutex>
 #include <type_traits>
 #include <utility>
 
+#include "Platform/SharedNode.hpp"
+
 namespace data::primitive::mutvar {
 
 template <class T> class MutVar {
  public:
-  explicit MutVar(T x) : c_(std::make_shared<Cell>(std::move(x))) {}
+  explicit MutVar(T x) : c_(new Cell(std::move(x))) {}
   // Identity of the cell, not its content.
-  friend bool operator==(const MutVar& a, const MutVar& b) noexcept { return a.c_ == b.c_; }
+  friend bool operator==(const MutVar& a, const MutVar& b) noexcept { return a.c_.get() == b.c_.get(); }
 
   T read() const {
     std::lock_guard<std::mutex> g(c_->m);
@@ -32,12 +36,15 @@ template <class T> class MutVar {
   }
 
  private:
-  struct Cell {
-    explicit Cell(T x) : value(std::move(x)) {}
-    std::mutex m;
-    T value;
+  // Counted through dropNode, so that cells holding cells nested to any depth (a list linked
+  // through mutable variables) are dropped in constant stack.
+  struct Cell final : platform::SharedNode {
+    explicit Cell(T x) : SharedNode(&destroy), value(std::move(x)) {}
+    static void destroy(platform::SharedNode* n) noexcept { delete static_cast<Cell*>(n); }
+    mutable std::mutex m;
+    mutable T value;
   };
-  std::shared_ptr<Cell> c_;
+  platform::NodeRef<Cell> c_;
 };
 
 template <class T> MutVar<T> newMutVar(T x) { return MutVar<T>(std::move(x)); }

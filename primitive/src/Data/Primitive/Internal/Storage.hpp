@@ -4,6 +4,8 @@
 // can read and write them; users include Data/Primitive/ByteArray.hpp.
 #pragma once
 
+#include "Platform/Cxx20.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
