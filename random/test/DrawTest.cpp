@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <Platform/Generic.hpp>
+#include <System/Random.hpp>
 #include <System/Random/Internal.hpp>
 
 #include "Script.hpp"
@@ -341,10 +342,10 @@ PLATFORM_GENERIC_VARIANT(W8None, "Test")
 PLATFORM_GENERIC_PREFIX(W64, "Test", v)
 PLATFORM_GENERIC_VARIANT(W64None, "Test")
 
-template <> struct system_::random::internal::UniformInstance<Pair8> {};
-template <> struct system_::random::internal::UniformInstance<AB> {};
-template <> struct system_::random::internal::UniformInstance<W8None> {};
-template <> struct system_::random::internal::UniformInstance<W64None> {};
+template <> struct system_::random::UniformInstance<Pair8> {};
+template <> struct system_::random::UniformInstance<AB> {};
+template <> struct system_::random::UniformInstance<W8None> {};
+template <> struct system_::random::UniformInstance<W64None> {};
 template <> struct system_::random::gfinite::FiniteInstance<Pair8> {};
 template <> struct system_::random::gfinite::FiniteInstance<A> {};
 template <> struct system_::random::gfinite::FiniteInstance<B> {};

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include <System/Random.hpp>
 #include <System/Random/Internal.hpp>
 
 #include "Script.hpp"
@@ -37,7 +38,7 @@ struct NoWordsH {};     // a handle that defines no word operation
 }  // namespace
 
 template <Op K>
-struct system_::random::internal::RandomGenInstance<ListGen<K>> {
+struct system_::random::RandomGenInstance<ListGen<K>> {
   using G = ListGen<K>;
   static std::pair<G, G> split(const G& g) { return {g, g}; }
   static std::pair<std::int64_t, std::int64_t> genRange(const G& g) { return {g.lo, g.hi}; }
@@ -58,11 +59,11 @@ struct system_::random::internal::RandomGenInstance<ListGen<K>> {
   }
 };
 template <>
-struct system_::random::internal::RandomGenInstance<NoWords> {
+struct system_::random::RandomGenInstance<NoWords> {
   static std::pair<NoWords, NoWords> split(const NoWords& g) { return {g, g}; }
 };
 template <>
-struct system_::random::internal::StatefulGenInstance<NoWordsH> {
+struct system_::random::StatefulGenInstance<NoWordsH> {
   static std::uint8_t uniformWord8(const NoWordsH&) { return 0; }
 };
 
@@ -222,7 +223,7 @@ struct Only32 {
 }  // namespace
 
 template <>
-struct system_::random::internal::StatefulGenInstance<Only32> {
+struct system_::random::StatefulGenInstance<Only32> {
   static std::uint32_t uniformWord32(const Only32& g) { return static_cast<std::uint32_t>(g.s->take('w')); }
 };
 

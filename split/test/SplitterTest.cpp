@@ -523,23 +523,23 @@ TEST(LazySplit, PredicatesRunOncePerPosition) {
 
 TEST(LazySplit, AMillionElements) {
   // A million-element lazy input with a delimiter every other element, and one without any.
+  // Each input and its pieces are dropped before the next is built.
   const std::size_t n = 1'000'000;
   std::u32string s;
   for (std::size_t i = 0; i < n / 2; ++i) s += U"a,";
-  auto pieces = sp::splitOn(",", LazyList<char32_t>::fromRange(s));
-  std::size_t count = 0;
-  for (const auto& p : pieces.consume()) count += p.length() == 1;
-  EXPECT_EQ(count, n / 2);
-  const auto kept = sp::split(sp::dropBlanks(sp::keepDelimsR(sp::oneOf(","))),
-                              LazyList<char32_t>::fromRange(s.substr(0, n / 10)));
-  EXPECT_EQ(kept.length(), n / 20);
-  const auto one = sp::splitOn(",", LazyList<char32_t>::fromRange(std::u32string(n, U'x')));
-  EXPECT_EQ(one.head().length(), n);
+  {
+    std::size_t count = 0;
+    for (const auto& p : sp::splitOn(",", LazyList<char32_t>::fromRange(s)).consume()) count += p.length() == 1;
+    EXPECT_EQ(count, n / 2);
+  }
+  EXPECT_EQ(sp::split(sp::dropBlanks(sp::keepDelimsR(sp::oneOf(","))), LazyList<char32_t>::fromRange(s.substr(0, n / 10))).length(),
+            n / 20);
+  EXPECT_EQ(sp::splitOn(",", LazyList<char32_t>::fromRange(std::u32string(n, U'x'))).head().length(), n);
   // A condensed run of a million delimiters, then dropped and destroyed.
-  const auto run = sp::split(sp::condense(sp::oneOf(",")), LazyList<char32_t>::fromRange(std::u32string(n, U',')));
-  EXPECT_EQ(run.tail().head().length(), n);
+  EXPECT_EQ(sp::split(sp::condense(sp::oneOf(",")), LazyList<char32_t>::fromRange(std::u32string(n, U','))).tail().head().length(), n);
   // Contiguous inputs of a million elements.
   const std::string text(s.size(), ',');
+  s = std::u32string();
   EXPECT_EQ(sp::splitOn(",", text).size(), text.size() + 1);
   EXPECT_EQ(sp::split(sp::oneOf(","), text).size(), 2 * text.size() + 1);
   EXPECT_EQ(sp::split(sp::condense(sp::oneOf(",")), text).size(), 3u);

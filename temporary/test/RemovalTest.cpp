@@ -17,22 +17,10 @@
 #include <Platform/FileSystem/Temp.hpp>
 #include <System/IO/Temp.hpp>
 
-using namespace system_::io::temp;
+#include "FailingAllocation.hpp"
 
-// Allocation that fails on request: the first allocation after `failNext` is set throws.
-namespace {
-thread_local bool failNext = false;
-}  // namespace
-void* operator new(std::size_t n) {
-  if (failNext) {
-    failNext = false;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using namespace system_::io::temp;
+using temporary_test::failNext;
 
 namespace {
 

@@ -35,6 +35,13 @@ using internal::StateGenM;
 using internal::StdGen;
 using internal::Uniform;
 using internal::UniformRange;
+// The instance traits of the classes: specialise them through these names
+// (`template <> struct system_::random::UniformInstance<T> {...};`).
+using internal::FrozenGenInstance;
+using internal::RandomGenInstance;
+using internal::StatefulGenInstance;
+using internal::UniformInstance;
+using internal::UniformRangeInstance;
 using internal::genRange;
 using internal::genShortByteString;
 using internal::genWord16;

@@ -57,7 +57,7 @@ struct Cursor {
     if (*p < 0x80) {
       c = *p;
     } else {
-      char32_t cp;
+      char32_t cp = platform::replacementChar;
       if (platform::utf8detail::decodeOne(p, static_cast<std::size_t>(e - p), cp) > 0) c = cp;
     }
     std::string m = "Unexpected '";

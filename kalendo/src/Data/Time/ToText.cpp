@@ -43,6 +43,12 @@ char* fraction(char* o, std::int64_t f) {
   if (lo % 1000 != 0) o = group3(o, lo % 1000);
   return o;
 }
+// The number of characters fraction(o, f) writes: '.' and one to four groups.
+std::size_t fractionSize(std::int64_t f) {
+  std::size_t groups = 4;
+  for (; f % 1000 == 0; f /= 1000) --groups;
+  return 1 + 3 * groups;
+}
 
 void appendAscii(TextBuilder& b, const char* from, const char* to) {
   b.add(std::string_view(from, static_cast<std::size_t>(to - from)));
@@ -163,10 +169,8 @@ TextBuilder& buildTimeOfDay(TextBuilder& b, const platform::TimeOfDay& t) {
   }
   digits2(b, w);
   if (f < 0) f = -f;  // a negative count has no text of its own: its digits as they are
-  if (f != 0) {
-    char buf[16];
-    appendAscii(b, buf, fraction(buf, f));
-  }
+  // Written in place: its length is known before the digits are.
+  if (f != 0) b.unsafeAddWith(fractionSize(f), [f](char* o) { fraction(o, f); });
   return b;
 }
 

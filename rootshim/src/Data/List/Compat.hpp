@@ -3,6 +3,8 @@
 //
 //   data::list::compat::atMaybe(std::vector<int>{1, 2, 3}, 1)   // 2
 //   data::list::compat::unsnoc(std::vector<int>{1, 2, 3})       // ({1, 2}, 3)
+#include "Platform/Cxx20.hpp"
+
 #include <cstdint>
 #include <iterator>
 #include <optional>

@@ -8,6 +8,7 @@
 // lookahead, so the whole pipeline runs in one pass with no intermediate list. Splitters that
 // drop their delimiters take a shorter road: their pieces are the gaps between matches.
 // The same stages, over owning element lists, serve the exported post-processing steps.
+#include "Platform/Cxx20.hpp"
 
 namespace data::list::split::internals::detail {
 

@@ -7,6 +7,7 @@
 // closes the scan); a Text chunk is the elements of that list, so its elements are released as
 // the scan passes them, and the next chunk reads the step that closed it. The predicates are
 // called once per position whatever is forced, and more than once.
+#include "Platform/Cxx20.hpp"
 
 namespace data::list::split::internals::detail {
 
