@@ -18,7 +18,29 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# Compiles at once, under Ninja: at most one per 3 GiB of the machine's memory, the most one
+# compile of the sanitizer build takes (ninja's own default is two more than the processors, so a
+# 4-core machine of 16 GB would run 6 and could need 18 GB). FAMILY_COMPILE_JOBS overrides it.
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  cmake_host_system_information(RESULT _family_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR _family_compile_jobs "${_family_memory_mib} / 3072")
+  if(_family_compile_jobs LESS 1)
+    set(_family_compile_jobs 1)
+  endif()
+  set(FAMILY_COMPILE_JOBS ${_family_compile_jobs} CACHE STRING "Compiles that Ninja runs at once")
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS family_compile=${FAMILY_COMPILE_JOBS})
+  set(CMAKE_JOB_POOL_COMPILE family_compile)
+endif()
+
 set(FAMILY_WARNINGS -Wall -Wextra -Wpedantic)
+# Warnings as errors, in the libraries, tests and benchmarks alike. CI turns it on (.ci/run sets
+# FAMILY_WERROR in the environment, which every preset passes on), so a warning in a build CI
+# runs fails it; it is off by default, so that a compiler other than the g++ 12 and clang 19
+# CI checks never stops a user's build over a new warning.
+option(FAMILY_WERROR "Treat compiler warnings as errors" OFF)
+if(FAMILY_WERROR)
+  list(APPEND FAMILY_WARNINGS -Werror)
+endif()
 # Test files and benchmarks feed the libraries' templates constants (an offset of INT64_MAX that
 # a range check rejects, an empty optional moved from), and g++ 12's optimiser-driven analyses
 # then report paths the checks exclude: 51 such reports in a plain build at -O3 and 16 in part of
@@ -216,7 +238,8 @@ function(family_deliverable name)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
-  # pkg-config, for users without CMake.
+  # pkg-config, for users without CMake. No -std: the user's standard stays in force, and a
+  # header met with one older than C++20 stops with one line that says so (Platform/Cxx20.hpp).
   set(pc_requires "")
   foreach(l IN LISTS links)
     string(APPEND pc_requires " ${l}")
@@ -239,7 +262,7 @@ Name: ${name}
 Description: the ${name} library of the family
 Version: ${PROJECT_VERSION}
 Requires:${pc_requires}
-Cflags: -std=c++20 -I\${includedir} ${pc_cflags}
+Cflags: -I\${includedir} ${pc_cflags}
 Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
 ")
   install(CODE "configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/${name}.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/${name}.pc\" @ONLY)
@@ -321,8 +344,9 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
 endfunction()
 
 # family_benchmark(<deliverable> <name> SOURCES <file>... [PEERS <peer>...])
-# Peers: nlohmann_json, absl, boost_serialization, fmt, date. A benchmark whose peer is missing
-# is skipped with one message.
+# Peers: nlohmann_json, absl, boost_serialization, fmt, date, immer. A benchmark whose peer is
+# missing is skipped with one message. immer has no Debian package: its headers are looked for in
+# shared/peers/immer beside the project's folder (or beside the folder of its worktrees).
 function(family_benchmark deliverable bname)
   cmake_parse_arguments(FB "" "" "SOURCES;PEERS;LIBS" ${ARGN})
   if(NOT FAMILY_BENCHMARKS OR FAMILY_FUZZ OR FAMILY_TSAN)
@@ -371,6 +395,14 @@ function(family_benchmark deliverable bname)
         message(STATUS "Benchmark ${bname} skipped: libhowardhinnant-date-dev not found")
         return()
       endif()
+    elseif(p STREQUAL "immer")
+      find_path(FAMILY_IMMER_INCLUDE immer/map.hpp NO_DEFAULT_PATH
+        PATHS ${PROJECT_SOURCE_DIR}/../shared/peers/immer ${PROJECT_SOURCE_DIR}/../../shared/peers/immer)
+      if(NOT FAMILY_IMMER_INCLUDE)
+        message(STATUS "Benchmark ${bname} skipped: immer's headers not found in shared/peers/immer")
+        return()
+      endif()
+      set(immer_include ${FAMILY_IMMER_INCLUDE})
     else()
       message(FATAL_ERROR "unknown benchmark peer ${p}")
     endif()
@@ -385,6 +417,9 @@ function(family_benchmark deliverable bname)
   add_executable(${bname} ${srcs})
   target_compile_options(${bname} PRIVATE ${FAMILY_TEST_WARNINGS} ${FAMILY_TEST_OPTIONS} ${FAMILY_BENCH_OPTIONS})
   target_link_libraries(${bname} PRIVATE ${deliverable} ${libs} benchmark::benchmark benchmark::benchmark_main)
+  if(immer_include)
+    target_include_directories(${bname} SYSTEM PRIVATE ${immer_include})
+  endif()
 endfunction()
 
 function(family_finish)

@@ -15,6 +15,49 @@ foreach(stray Data System Control Platform Scrivana)
     message(FATAL_ERROR "headers installed at the top of the include tree: include/${stray}")
   endif()
 endforeach()
+# The language standard: the pkg-config flags leave the user's in force, and every installed
+# header met with one older than C++20 stops at one line that says so (Platform/Cxx20.hpp).
+file(GLOB pc_dirs "${WORK}/prefix/lib*/pkgconfig")
+find_program(PKG_CONFIG_EXE pkg-config)
+set(std_dir "${WORK}/standard")
+file(MAKE_DIRECTORY "${std_dir}")
+if(PKG_CONFIG_EXE AND pc_dirs)
+  set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
+  execute_process(COMMAND ${PKG_CONFIG_EXE} --cflags hamtory RESULT_VARIABLE rc OUTPUT_VARIABLE pc_cflags
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config --cflags hamtory failed")
+  endif()
+  separate_arguments(pc_cflags UNIX_COMMAND "${pc_cflags}")
+  file(WRITE "${std_dir}/cxx23.cpp" "#include <Data/HashMap/Strict.hpp>
+static_assert(__cplusplus > 202002L, \"the user's -std=c++23 is not in force\");
+int main() { return static_cast<int>(data::hashmap::strict::HashMap<int, int>().size()); }
+")
+  run("a C++23 program with pkg-config's flags" ${CXX} -std=c++23 ${pc_cflags} -fsyntax-only "${std_dir}/cxx23.cpp")
+  message(STATUS "pkg-config keeps the user's standard: ok")
+else()
+  message(STATUS "pkg-config not found: its flags are not checked")
+endif()
+file(GLOB_RECURSE installed_headers RELATIVE "${WORK}/prefix/include/family" "${WORK}/prefix/include/family/*.hpp")
+# Compiles `source` with -std=c++17 and `mode` (-E or -fsyntax-only): it must fail with exactly
+# one error, the line that says the family needs C++20.
+function(expect_cxx17_stop what source mode)
+  file(WRITE "${std_dir}/cxx17.cpp" "${source}")
+  execute_process(COMMAND ${CXX} -std=c++17 ${mode} -o /dev/null "-I${WORK}/prefix/include/family" "${std_dir}/cxx17.cpp"
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  string(REGEX MATCHALL "error:" errors "${err}")
+  list(LENGTH errors n)
+  if(rc EQUAL 0 OR NOT n EQUAL 1 OR NOT err MATCHES "The family's headers need C\\+\\+20 or later")
+    message(FATAL_ERROR "${what} with -std=c++17 does not stop at the line saying the family needs C++20:\n${err}")
+  endif()
+endfunction()
+foreach(h IN LISTS installed_headers)
+  expect_cxx17_stop("<${h}>" "#include <${h}>\n" -E)
+endforeach()
+expect_cxx17_stop("a whole program" "#include <Data/HashMap/Strict.hpp>\nint main() { return 0; }\n" -fsyntax-only)
+list(LENGTH installed_headers n)
+message(STATUS "the ${n} installed headers stop at one line under C++17: ok")
+
 # CXX_FLAGS holds the build type's flags already: the examples' own build type adds none.
 string(TOUPPER "${BUILD_TYPE}" build_type)
 run("configure the examples" ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK}/build" -G Ninja

@@ -1,6 +1,7 @@
 # Run at test time (by ctest, through the directory's TEST_INCLUDE_FILES): lists the tests of a
 # GoogleTest executable and adds one test per test suite, which runs that suite's tests in one
-# process. Variables: EXE, CTEST_FILE, PREFIX, LABEL, TIMEOUT.
+# process. Variables: EXE, CTEST_FILE, PREFIX, LABEL, TIMEOUT, ASAN_OPTIONS (put before the
+# environment's own).
 execute_process(COMMAND "${EXE}" --gtest_list_tests
   OUTPUT_VARIABLE out RESULT_VARIABLE rc TIMEOUT ${TIMEOUT})
 if(NOT rc EQUAL 0)
@@ -15,6 +16,10 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script "add_test([==[${PREFIX}${suite}]==] \"${EXE}\" [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${PREFIX}${suite}]==] PROPERTIES LABELS [==[${LABEL}]==])\n")
+    if(ASAN_OPTIONS)
+      string(APPEND script "set_tests_properties([==[${PREFIX}${suite}]==] PROPERTIES ENVIRONMENT_MODIFICATION "
+        "[==[ASAN_OPTIONS=string_prepend:${ASAN_OPTIONS}:]==])\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
