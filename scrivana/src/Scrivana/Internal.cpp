@@ -152,17 +152,22 @@ const Node* DeferredNode::forceSlow() const {
     if (owner_.load(std::memory_order_relaxed) == platform::threadIdentity()) platform::fatal("<<loop>>");
     state_.wait(Running, std::memory_order_acquire);
   }
+  // The handler only keeps the exception: dropping the thunk runs the destructors of what it
+  // captured, which is done after it, on either outcome.
+  std::exception_ptr failure;
   try {
     NodeRef r = compute();
     result_ = std::move(r);
   } catch (...) {
-    error_ = std::current_exception();
-    dropThunk();
-    state_.store(Failed, std::memory_order_release);
-    state_.notify_all();
-    throw;
+    failure = std::current_exception();
   }
   dropThunk();
+  if (failure) {
+    error_ = failure;
+    state_.store(Failed, std::memory_order_release);
+    state_.notify_all();
+    std::rethrow_exception(std::move(failure));
+  }
   state_.store(Done, std::memory_order_release);
   state_.notify_all();
   return result_.get();
