@@ -4,7 +4,10 @@
 #include <FamilyTest/SmallStack.hpp>
 #include <Language/Lumo/Vexil/Datatype/Internal.hpp>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -177,8 +180,9 @@ TEST(Unification, PairsAndMessages) {
             "Unable to unify types (ConT Int) and (ConT Bool)");
 }
 
-// A binder under a forall is renamed wherever its name is free in a value of the substitution,
-// as applySubstitution renames it, whether or not that value is substituted under the binder.
+// A binder under a forall is renamed where a substitution is applied to it (a composition, or the
+// earlier types' substitution) one of whose values has its name free, whether or not that value
+// is substituted under the binder.
 TEST(Unification, BindersRenamedAsSubstitutionRenamesThem) {
   auto forallB = [](Type body) { return ForallT({specified("b")}, {}, std::move(body)); };
   Type a = var("a"), b = var("b"), c = var("c");
@@ -198,6 +202,186 @@ TEST(Unification, BindersRenamedAsSubstitutionRenamesThem) {
   r = unify_(app(con("P"), a, c), app(con("P"), forallB(b), con("Int")));
   ASSERT_TRUE(std::holds_alternative<Map>(r));
   EXPECT_EQ(std::get<Map>(r), subst({{"a", forallB(b)}, {"c", con("Int")}}));
+}
+
+namespace {
+// unify' straight from its rules, composing with the library's own substitution operations.
+UnifyResult pairwiseUnify(const Type& t1, const Type& t2) {
+  using platform::reflect::TypeTag;
+  const auto occurs = [](const Name& n, const Type& t) {
+    const auto fv = freeVariables(t);
+    return std::find(fv.begin(), fv.end(), n) != fv.end();
+  };
+  if (t1.tag() == TypeTag::VarT) {
+    if (t2.tag() == TypeTag::VarT && t2.name() == t1.name()) return Map{};
+    if (occurs(t1.name(), t2)) return std::pair{t1, t2};
+    return Map{{t1.name(), t2}};
+  }
+  if (t2.tag() == TypeTag::VarT) {
+    if (occurs(t2.name(), t1)) return std::pair{t2, t1};
+    return Map{{t2.name(), t1}};
+  }
+  if (t1.tag() == TypeTag::AppT && t2.tag() == TypeTag::AppT) {
+    UnifyResult r1 = pairwiseUnify(t1.left(), t2.left());
+    const Map* s1 = std::get_if<Map>(&r1);
+    if (!s1) return r1;
+    UnifyResult r2 = pairwiseUnify(applySubstitution(*s1, t1.right()), applySubstitution(*s1, t2.right()));
+    const Map* s2 = std::get_if<Map>(&r2);
+    if (!s2) return r2;
+    return combineSubstitutions(*s1, *s2);
+  }
+  if (t1.tag() == TypeTag::SigT) return pairwiseUnify(t1.left(), t2);
+  if (t2.tag() == TypeTag::SigT) return pairwiseUnify(t1, t2.left());
+  if (t1 == t2) return Map{};
+  return std::pair{t1, t2};
+}
+
+// unifyTypes from its rules over types without synonyms: the substitution, or the failure text.
+std::variant<Map, std::string> pairwiseUnifyTypes(const std::vector<Type>& ts) {
+  Map s;
+  for (std::size_t i = 1; i < ts.size(); ++i) {
+    UnifyResult r = pairwiseUnify(applySubstitution(s, ts[0]), applySubstitution(s, ts[i]));
+    if (const auto* p = std::get_if<std::pair<Type, Type>>(&r)) {
+      std::string msg = "Unable to unify types ";
+      platform::reflect::showsPrec(11, p->first, msg);
+      msg += " and ";
+      platform::reflect::showsPrec(11, p->second, msg);
+      return msg;
+    }
+    s = combineSubstitutions(s, std::get<Map>(r));
+  }
+  return s;
+}
+
+std::variant<Map, std::string> libraryUnifyTypes(const std::vector<Type>& ts) {
+  DeclEnv env;
+  std::string msg = failure([&] { (void)unifyTypes(env, ts); });
+  if (msg != "(no failure)") return msg;
+  return unifyTypes(env, ts);
+}
+
+std::string describe(const UnifyResult& r) {
+  if (const auto* p = std::get_if<std::pair<Type, Type>>(&r)) return "fails " + show(p->first) + " / " + show(p->second);
+  std::string out = "{";
+  for (const auto& [k, v] : std::get<Map>(r)) out += " " + k.base + " := " + show(v);
+  return out + " }";
+}
+std::string describe(const std::variant<Map, std::string>& r) {
+  if (const auto* m = std::get_if<std::string>(&r)) return *m;
+  return describe(UnifyResult{std::get<Map>(r)});
+}
+
+// Small types over few names, so that binders meet the names of the substitution and of the
+// fresh candidates: variables a, b, c, fb; constructors P, Q; applications; foralls binding
+// one or two of b, a, fb, sometimes with a kind; kind signatures.
+class SmallTypes {
+ public:
+  explicit SmallTypes(std::uint32_t seed) : gen_(seed) {}
+  Type type(int depth) {
+    const int pick = below(depth > 0 ? 10 : 5);
+    if (pick < 3) return var(pickOf({"a", "b", "c", "fb"}));
+    if (pick < 5) return con(pickOf({"P", "Q"}));
+    if (pick < 8) return app(type(depth - 1), type(depth - 1));
+    if (pick < 9) {
+      std::vector<TyVarBndr<Specificity>> bs{binder(depth)};
+      if (below(4) == 0) bs.push_back(binder(depth));
+      return ForallT(std::move(bs), {}, type(depth - 1));
+    }
+    return SigT(type(depth - 1), below(2) ? StarT() : var("k"));
+  }
+  // t with some of its parts replaced by new small types: a partner that often unifies far.
+  Type mutate(const Type& t, int depth) {
+    using platform::reflect::TypeTag;
+    if (below(5) == 0) return type(depth < 1 ? 1 : depth - 1);
+    if (t.tag() == TypeTag::AppT) return app(mutate(t.left(), depth - 1), mutate(t.right(), depth - 1));
+    return t;
+  }
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
+
+ private:
+  const char* pickOf(std::initializer_list<const char*> xs) { return xs.begin()[below(static_cast<int>(xs.size()))]; }
+  TyVarBndr<Specificity> binder(int depth) {
+    const char* n = pickOf({"b", "b", "a", "fb"});
+    if (below(4) == 0) return specified(n, type(depth > 1 ? 1 : 0));
+    return specified(n);
+  }
+  std::mt19937 gen_;
+};
+}  // namespace
+
+// Examples where the binder names depend on the order in which the bindings are composed: each
+// expected answer is the pairwise rules' (checked against them too).
+TEST(Unification, BinderNamesFollowTheOrderOfComposition) {
+  auto forallB = [](Type body) { return ForallT({specified("b")}, {}, std::move(body)); };
+  auto forallFb = [](Type body) { return ForallT({specified("fb")}, {}, std::move(body)); };
+  Type a = var("a"), b = var("b"), c = var("c"), fb = var("fb");
+  struct Case {
+    Type x, y;
+    UnifyResult expected;
+  };
+  Case cases[] = {
+      // One binding: its value is not substituted into, so nothing is renamed.
+      {a, app(con("T"), forallB(b), b), subst({{"a", app(con("T"), forallB(b), b)}})},
+      // c := b is composed into a's value before b := Int, so the binder is renamed.
+      {app(con("P"), app(con("Q"), a, c), b), app(con("P"), app(con("Q"), forallB(b), b), con("Int")),
+       subst({{"a", forallFb(fb)}, {"b", con("Int")}, {"c", con("Int")}})},
+      {app(con("P"), a, c), app(con("P"), forallB(b), b), subst({{"a", forallFb(fb)}, {"c", b}})},
+      // c := b is applied to the second pair before a is bound.
+      {app(con("P"), c, a), app(con("P"), b, forallB(b)), subst({{"a", forallFb(fb)}, {"c", b}})},
+      // The first pair's binding renames the binders of the second pair before they are compared.
+      {app(con("P"), c, forallB(b)), app(con("P"), b, forallFb(fb)), subst({{"c", b}})},
+      {app(con("P"), c, forallB(app(b, con("X")))), app(con("P"), b, forallB(app(b, con("Y")))),
+       std::pair{forallFb(app(fb, con("X"))), forallFb(app(fb, con("Y")))}},
+  };
+  for (const auto& cs : cases) {
+    EXPECT_EQ(describe(pairwiseUnify(cs.x, cs.y)), describe(cs.expected)) << show(cs.x);
+    EXPECT_EQ(describe(unify_(cs.x, cs.y)), describe(cs.expected)) << show(cs.x);
+  }
+
+  struct ListCase {
+    std::vector<Type> types;
+    std::variant<Map, std::string> expected;
+  };
+  ListCase lists[] = {
+      {{app(con("P"), a, c), app(con("P"), forallB(b), b)}, subst({{"a", forallFb(fb)}, {"c", b}})},
+      {{app(con("P"), c, forallB(app(b, con("X")))), app(con("P"), b, forallB(app(b, con("Y"))))},
+       "Unable to unify types (ForallT [PlainTV fb SpecifiedSpec] [] (AppT (VarT fb) (ConT X))) and "
+       "(ForallT [PlainTV fb SpecifiedSpec] [] (AppT (VarT fb) (ConT Y)))"},
+      // The failing pair is reported as the rules have it, its first type keeping its binder.
+      {{app(con("P"), c, c), app(con("P"), app(con("T"), forallB(b), b), app(con("M"), forallB(b)))},
+       "Unable to unify types (AppT (ConT T) (ForallT [PlainTV b SpecifiedSpec] [] (VarT b))) and (ConT M)"},
+      // The substitution of the earlier types renames binders of the later ones.
+      {{app(con("P"), a, c), app(con("P"), b, con("Int")), app(con("P"), forallB(b), con("Int"))},
+       subst({{"a", forallFb(fb)}, {"b", forallFb(fb)}, {"c", con("Int")}})},
+  };
+  for (const auto& l : lists) {
+    EXPECT_EQ(describe(pairwiseUnifyTypes(l.types)), describe(l.expected)) << show(l.types[0]);
+    EXPECT_EQ(describe(libraryUnifyTypes(l.types)), describe(l.expected)) << show(l.types[0]);
+  }
+}
+
+// Random small pairs and triples against the rules: the substitution with its binder names,
+// or the failing pair and the failure text.
+TEST(Unification, AgreesWithThePairwiseRulesOnSmallTypes) {
+  SmallTypes gen(20261219);
+  int disagreements = 0, unified = 0;
+  for (int i = 0; i < 3'000; ++i) {
+    const Type x = gen.type(3);
+    const Type y = gen.below(3) == 0 ? gen.type(3) : gen.mutate(x, 3);
+    const UnifyResult expected = pairwiseUnify(x, y);
+    unified += std::holds_alternative<Map>(expected);
+    const std::string want = describe(expected), got = describe(unify_(x, y));
+    if (want != got && ++disagreements <= 5) ADD_FAILURE() << show(x) << "\n" << show(y) << "\n" << want << "\n" << got;
+  }
+  for (int i = 0; i < 1'000; ++i) {
+    const Type x = gen.type(3);
+    const std::vector<Type> ts{x, gen.mutate(x, 3), gen.mutate(x, 3)};
+    const std::string want = describe(pairwiseUnifyTypes(ts)), got = describe(libraryUnifyTypes(ts));
+    if (want != got && ++disagreements <= 5) ADD_FAILURE() << show(x) << "\n" << want << "\n" << got;
+  }
+  EXPECT_EQ(disagreements, 0);
+  // The cases reach far: a good share of the pairs unify.
+  EXPECT_GT(unified, 600);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace language::lumo::vexil::datatype {
 
@@ -104,11 +105,9 @@ TyVarBndr<Flag> withKind(const TyVarBndr<Flag>& b, Name name, const Type* kind) 
 }
 
 // The names the binder step must not capture: those free in the values of the substitution
-// being applied, counted per value mentioning them. A substitution restricted to the keys a
-// type mentions keeps the names of the whole one it stands for (unification applies a few of
-// its bindings at a time). The binder step changes the set for the scope of one forall (a
-// renamed binder's fresh name joins it; a shadowed key's value leaves it); the walk undoes the
-// change when it leaves that forall.
+// being applied, counted per value mentioning them. The binder step changes the set for the
+// scope of one forall (a renamed binder's fresh name joins it; a shadowed key's value leaves
+// it); the walk undoes the change when it leaves that forall. Empty, it renames nothing.
 class Avoid {
  public:
   // Counts every name free in the values of s.
@@ -117,15 +116,8 @@ class Avoid {
     for (const auto& [k, v] : s) a.addValue(v, 1, nullptr);
     return a;
   }
-  // The names of a set kept by the caller (it must outlive the Avoid); a shadowed key keeps
-  // them.
-  static Avoid over(const std::set<Name>& names) {
-    Avoid a;
-    a.base_ = &names;
-    return a;
-  }
-  bool empty() const { return count_.empty() && (!base_ || base_->empty()); }
-  bool has(const Name& n) const { return count_.count(n) != 0 || (base_ && base_->count(n) != 0); }
+  bool empty() const { return count_.empty(); }
+  bool has(const Name& n) const { return count_.count(n) != 0; }
 
   using Undo = std::vector<std::pair<Name, int>>;
   void add(const Name& n, int d, Undo* undo) {
@@ -135,9 +127,7 @@ class Avoid {
     if (undo) undo->emplace_back(n, d);
   }
   // A key's value leaves the substitution under a binder that shadows it.
-  void shadow(const Type& value, Undo& undo) {
-    if (!base_) addValue(value, -1, &undo);
-  }
+  void shadow(const Type& value, Undo& undo) { addValue(value, -1, &undo); }
   void revert(Undo& undo) {
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) add(it->first, -it->second, nullptr);
     undo.clear();
@@ -152,7 +142,6 @@ class Avoid {
     for (const Name& n : c.result) add(n, d, undo);
   }
   std::map<Name, int> count_;
-  const std::set<Name>* base_ = nullptr;
 };
 
 // The binder step over one forall's binders: the substitution for the context and body, the
@@ -513,35 +502,37 @@ Type quantifyType(const Type& t) {
 
 // ---- unification ----
 //
-// The pairs still to unify wait on a stack. The bindings found are kept as found, a variable
-// bound to a type that may mention variables bound later (a triangular substitution), so a
-// new binding costs no pass over the earlier ones; a variable is looked up through its chain
-// of bindings, and the chain is shortened to its end as it is followed. The substitution the
-// pairwise rules give (every value with every binding applied) is what the bindings resolve
-// to: each binding is resolved once, after those its value mentions, where a pair is reported
-// or compared whole and at the end.
+// The pairwise rules compose substitutions: for two applications, the unifier s1 of the
+// functions is applied to the arguments, and their unifier s2 to the values of s1. Applying a
+// substitution renames a forall's binder whose name is free in any of its values, so where a
+// forall is involved the binder names depend on every one of those steps, in their order.
+// Without a forall nothing is ever renamed, and the steps are what one substitution gives:
+// every value with every binding applied. So unification follows the rules step by step at a
+// pair of types that holds a forall, and a pair without one goes to the triangular
+// unification below, whose work is linear in the bindings.
+//
+// Triangular unification: the pairs still to unify wait on a stack. The bindings found are
+// kept as found, a variable bound to a type that may mention variables bound later, so a new
+// binding costs no pass over the earlier ones; a variable is looked up through its chain of
+// bindings, and the chain is shortened to its end as it is followed. The substitution is what
+// the bindings resolve to: each binding is resolved once, after those its value mentions,
+// where a pair is reported or compared whole and at the end.
 
 namespace {
+
+// Substitution without renaming, for types that hold no forall.
+Type substitutePlain(Map s, const Type& t) {
+  Avoid none;
+  return substitute(std::make_shared<const Map>(std::move(s)), t, none);
+}
 
 class Bindings {
  public:
   bool bound(const Name& n) const { return map_.count(n) != 0; }
   // Binds the variable `var` (a VarT) to t.
   void bind(const Type& var, Type t) {
-    const Name& n = var.name();
-    free_.erase(n);
-    auto note = [&](const Name& x) {
-      if (!bound(x)) free_.insert(x);
-    };
-    if (t.tag() == TypeTag::VarT) {
-      note(t.name());
-    } else if (!t.node().kids.empty()) {
-      FreeCollector c;
-      c.add(t);
-      for (const Name& x : c.result) note(x);
-    }
     map_.insert_or_assign(var, Entry{std::move(t), {}, 0});
-    ++epoch_;  // what was resolved before may mention n
+    ++epoch_;  // what was resolved before may mention its name
   }
 
   // t when it is no variable or an unbound one; else the end of its chain of bindings.
@@ -589,15 +580,12 @@ class Bindings {
     return false;
   }
 
-  // t with every binding applied. A binder is renamed wherever its name is free in a value of
-  // the whole substitution, as applying all of it would, not only where that value is
-  // substituted there.
+  // t with every binding applied.
   Type resolve(const Type& t) {
     Map s;
     for (const Name& v : freeVariables(t))
       if (auto it = map_.find(v); it != map_.end()) s.insert_or_assign(v, resolved(*it));
-    Avoid avoid = Avoid::over(free_);
-    return substitute(std::make_shared<const Map>(std::move(s)), t, avoid);
+    return substitutePlain(std::move(s), t);
   }
 
   // Every binding with every binding applied: the idempotent substitution. The bindings are
@@ -661,15 +649,14 @@ class Bindings {
       }
       Entry& e = f.slot->second;
       if (e.value.tag() == TypeTag::VarT) {
-        // A variable: its binding's value, or itself; no binder to rename.
+        // A variable: its binding's value, or itself.
         e.resolved = f.deps.empty() ? e.value : f.deps.front()->second.resolved;
       } else if (e.value.node().kids.empty()) {
         e.resolved = e.value;
       } else {
         Map s;
         for (Slot* d : f.deps) s.insert_or_assign(d->first.name(), d->second.resolved);
-        Avoid avoid = Avoid::over(free_);
-        e.resolved = substitute(std::make_shared<const Map>(std::move(s)), e.value, avoid);
+        e.resolved = substitutePlain(std::move(s), e.value);
       }
       e.epoch = epoch_;
       stack.pop_back();
@@ -678,15 +665,11 @@ class Bindings {
   }
 
   std::map<Type, Entry, ByName> map_;
-  // The names free in the values of the substitution: those the bound values mention that are
-  // not bound themselves (a bound one stands for its value's names).
-  std::set<Name> free_;
   std::uint64_t epoch_ = 1;
 };
 
-}  // namespace
-
-UnifyResult unify_(const Type& a, const Type& b) {
+// unify' of two types that hold no forall.
+UnifyResult unifyTriangular(const Type& a, const Type& b) {
   Bindings s;
   std::vector<std::pair<Type, Type>> stack{{a, b}};
   while (!stack.empty()) {
@@ -726,6 +709,141 @@ UnifyResult unify_(const Type& a, const Type& b) {
     if (!(x2 == y2)) return std::pair{x2, y2};
   }
   return s.resolveAll();
+}
+
+// Whether a type holds a forall anywhere, kinds included. Each node is looked at once: the
+// answer is kept by node, and the node with it, so that its address is not reused.
+class ForallScan {
+ public:
+  bool has(const Type& t) {
+    std::vector<std::pair<const Type*, bool>> stack{{&t, false}};  // (type, children done)
+    while (!stack.empty()) {
+      auto [u, after] = stack.back();
+      const TypeNode& n = u->node();
+      if (n.tag == TypeTag::ForallT || n.tag == TypeTag::ForallVisT || n.kids.empty()) {
+        stack.pop_back();
+        continue;
+      }
+      if (after) {
+        bool any = false;
+        for (const auto& k : n.kids) any = any || holds(k);
+        memo_.emplace(&n, Seen{*u, any});
+        stack.pop_back();
+        continue;
+      }
+      if (memo_.count(&n)) {
+        stack.pop_back();
+        continue;
+      }
+      ++stepCount;
+      stack.back().second = true;
+      for (const auto& k : n.kids)
+        if (!k.node().kids.empty() && !memo_.count(&k.node())) stack.emplace_back(&k, false);
+    }
+    return holds(t);
+  }
+
+ private:
+  // For a node whose children are known.
+  bool holds(const Type& t) const {
+    const TypeNode& n = t.node();
+    if (n.tag == TypeTag::ForallT || n.tag == TypeTag::ForallVisT) return true;
+    if (n.kids.empty()) return false;
+    return memo_.at(&n).any;
+  }
+  struct Seen {
+    Type keep;
+    bool any;
+  };
+  std::unordered_map<const TypeNode*, Seen> memo_;
+};
+
+bool occursIn(const Name& n, const Type& t) {
+  if (t.tag() == TypeTag::VarT) return t.name() == n;
+  const std::vector<Name> fv = freeVariables(t);
+  return std::find(fv.begin(), fv.end(), n) != fv.end();
+}
+
+}  // namespace
+
+// The rules step by step, on an explicit stack, down to the pairs without a forall.
+UnifyResult unify_(const Type& a, const Type& b) {
+  ForallScan scan;
+  struct Frame {
+    Type x, y;
+    int state;  // 0: not started; 1: the functions unified; 2: the arguments unified too
+    Map s1;
+  };
+  std::vector<Frame> stack;
+  stack.push_back(Frame{a, b, 0, {}});
+  UnifyResult last;  // the result of the frame popped last
+  // s applied to t: where t holds no forall, nothing is renamed and only the values of its
+  // variables are needed.
+  auto apply = [&](const Map& s, const Type& t) {
+    if (s.empty() || scan.has(t)) return applySubstitution(s, t);
+    Map used;
+    for (const Name& v : freeVariables(t))
+      if (auto it = s.find(v); it != s.end()) used.emplace(v, it->second);
+    return substitutePlain(std::move(used), t);
+  };
+  auto finish = [&](UnifyResult r) {
+    last = std::move(r);
+    stack.pop_back();
+  };
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    ++stepCount;
+    if (f.state == 1 || f.state == 2) {
+      Map* s = std::get_if<Map>(&last);
+      if (!s) return last;  // a failure is passed on unchanged
+      if (f.state == 1) {
+        f.s1 = std::move(*s);
+        f.state = 2;
+        Type x = apply(f.s1, f.x.right()), y = apply(f.s1, f.y.right());
+        stack.push_back(Frame{std::move(x), std::move(y), 0, {}});
+      } else {
+        // Composing with an empty substitution, on either side, changes nothing.
+        if (s->empty()) finish(std::move(f.s1));
+        else if (f.s1.empty()) finish(std::move(*s));
+        else finish(combineSubstitutions(f.s1, *s));
+      }
+      continue;
+    }
+    const Type& x = f.x;
+    const Type& y = f.y;
+    if (x.tag() == TypeTag::VarT) {
+      if (y.tag() == TypeTag::VarT && y.name() == x.name()) finish(Map{});
+      else if (occursIn(x.name(), y)) finish(std::pair{x, y});
+      else finish(Map{{x.name(), y}});
+      continue;
+    }
+    if (y.tag() == TypeTag::VarT) {
+      if (occursIn(y.name(), x)) finish(std::pair{y, x});
+      else finish(Map{{y.name(), x}});
+      continue;
+    }
+    if (!scan.has(x) && !scan.has(y)) {
+      finish(unifyTriangular(x, y));
+      continue;
+    }
+    if (x.tag() == TypeTag::AppT && y.tag() == TypeTag::AppT) {
+      f.state = 1;
+      Type l = x.left(), r = y.left();
+      stack.push_back(Frame{std::move(l), std::move(r), 0, {}});
+      continue;
+    }
+    if (x.tag() == TypeTag::SigT) {
+      f.x = Type(x.left());
+      continue;
+    }
+    if (y.tag() == TypeTag::SigT) {
+      f.y = Type(y.left());
+      continue;
+    }
+    if (x == y) finish(Map{});
+    else finish(std::pair{x, y});
+  }
+  return last;
 }
 
 Map unifyTypes(Quasi& q, const std::vector<Type>& types) {
