@@ -39,7 +39,7 @@ void check(const g::Get<T>& p, Enc encodeValue, const ByteString& input, const s
     const ByteString bytes = encodeValue(whole.fromRight().first);
     if (!r.isDone() || encodeValue(std::get<2>(r).value) != bytes) std::abort();
     // Where every element re-encodes at the width it was read with, the value took exactly the
-    // bytes before the rest (a negative count re-encodes as 0, also 8 bytes).
+    // bytes before the rest (a negative count fails, so every count read is the one written).
     if (exact && bytes.size() + whole.fromRight().second.size() != input.size()) std::abort();
   } else {
     if (!r.isFail() || std::get<0>(r).message != whole.fromLeft()) std::abort();

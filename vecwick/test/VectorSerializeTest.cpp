@@ -142,22 +142,40 @@ TEST(VectorSerializeTest, DecodedStorage) {
   EXPECT_EQ(done(c).value.size(), 3u);
 }
 
-TEST(VectorSerializeTest, NegativeCountsAreEmpty) {
-  const ByteString tail = B({1, 2, 3});
-  for (const ByteString& count : {B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), B({0x80, 0, 0, 0, 0, 0, 0, 5})}) {
-    const ByteString in = count + tail;
-    const auto u = g::runGetState(data::serialize::get_<UnboxedVector<std::int32_t>>(), in, 0).fromRight();
-    EXPECT_TRUE(u.first.empty());
-    EXPECT_EQ(u.second, tail);
-    const auto b = g::runGetState(data::serialize::get_<Vector<std::string>>(), in, 0).fromRight();
-    EXPECT_TRUE(b.first.empty());
-    EXPECT_EQ(b.second, tail);
-    const auto p = g::runGetState(data::serialize::get_<PrimVector<std::int32_t>>(), in, 0).fromRight();
-    EXPECT_TRUE(p.first.empty());
-    EXPECT_EQ(p.second, tail);
+// No writer gives a count that is negative as a 64-bit number: every kind fails with the
+// platform's message, whole or fed in pieces, rather than reading the empty vector. A zero
+// count is the empty vector and leaves the rest.
+TEST(VectorSerializeTest, NegativeCountsFail) {
+  const std::string negative = noLabels("Failed reading: negative count");
+  const ByteString tail = B({0, 0, 0, 1, 2, 3});
+  const struct {
+    const char* what;
+    ByteString count;
+  } cases[] = {
+      {"-1", B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"2^63", B({0x80, 0, 0, 0, 0, 0, 0, 0})},
+      {"2^63 + 5", B({0x80, 0, 0, 0, 0, 0, 0, 5})},
+      {"-2^32", B({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ByteString in = c.count + tail;
+    EXPECT_EQ(runGet(data::serialize::get_<UnboxedVector<std::int32_t>>(), in).fromLeft(), negative);
+    EXPECT_EQ(runGet(data::serialize::get_<StorableVector<std::int32_t>>(), in).fromLeft(), negative);
+    EXPECT_EQ(runGet(data::serialize::get_<PrimVector<std::int32_t>>(), in).fromLeft(), negative);
+    EXPECT_EQ(runGet(data::serialize::get_<Vector<std::string>>(), in).fromLeft(), negative);
+    EXPECT_EQ(runGet(genericGetVectorWith<Vector<std::uint16_t>>(g::getWord16le()), in).fromLeft(), negative);
+    EXPECT_EQ(failed(runChunks(data::serialize::get_<PrimVector<std::int32_t>>(), pieces(in, 3))).message, negative);
+    EXPECT_EQ(failed(runChunks(data::serialize::get_<Vector<std::string>>(), pieces(in, 3))).message, negative);
   }
-  const ByteString zero = B({0, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_TRUE(runGet(data::serialize::get_<StorableVector<std::int32_t>>(), zero).fromRight().empty());
+  const ByteString zero = B({0, 0, 0, 0, 0, 0, 0, 0}) + tail;
+  const auto u = g::runGetState(data::serialize::get_<UnboxedVector<std::int32_t>>(), zero, 0).fromRight();
+  EXPECT_TRUE(u.first.empty());
+  EXPECT_EQ(u.second, tail);
+  const auto p = g::runGetState(data::serialize::get_<PrimVector<std::int32_t>>(), zero, 0).fromRight();
+  EXPECT_TRUE(p.first.empty());
+  EXPECT_EQ(p.second, tail);
+  EXPECT_TRUE(runGet(data::serialize::get_<StorableVector<std::int32_t>>(), zero.take(8)).fromRight().empty());
 }
 
 TEST(VectorSerializeTest, ShortInput) {
@@ -254,7 +272,9 @@ TEST(VectorSerializeTest, GenericInterfaceOnly) {
   const ByteString bytes = runPut(genericPutVector(s));
   EXPECT_EQ(bytes, encode(std::vector<std::int32_t>{5, -6, 7}));
   EXPECT_EQ(runGet(genericGetVector<Slots>(), bytes).fromRight(), s);
-  EXPECT_EQ(runGet(genericGetVector<Slots>(), B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})).fromRight(), Slots{});
+  EXPECT_EQ(runGet(genericGetVector<Slots>(), B({0, 0, 0, 0, 0, 0, 0, 0})).fromRight(), Slots{});
+  EXPECT_EQ(runGet(genericGetVector<Slots>(), B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})).fromLeft(),
+            noLabels("Failed reading: negative count"));
   EXPECT_EQ(done(runChunks(genericGetVector<Slots>(), pieces(bytes, 3))).value, s);
 }
 

@@ -3,8 +3,9 @@
 //
 // A vector of n elements is n as an 8-byte signed big-endian count, then each element in its
 // own encoding, back to back. Boxed, unboxed, storable and primitive vectors with the same
-// elements give the same bytes, and each reads what any other wrote. A negative count reads as
-// the empty vector.
+// elements give the same bytes, and each reads what any other wrote. No writer gives a negative
+// count (2^63 or more as unsigned): it fails with "Failed reading: negative count" rather than
+// reading as the empty vector, and a count beyond the input fails as the elements run out.
 //
 // The generic operations work for any vector kind with a platform::VectorInstance;
 // SerializeInstance specialisations make the four platform kinds Serialize types.
@@ -35,6 +36,9 @@ template <platform::GenericVector V>
 using Elem = typename platform::VectorInstance<V>::Elem;
 
 namespace detail {
+
+// The failure of a count that no writer gives, worded as the platform's binary lists word it.
+inline constexpr const char* negativeCount = "negative count";
 
 // Element types whose encoding is their bits, big-endian at their width: written in bulk.
 template <class T>
@@ -121,12 +125,14 @@ Put genericPutVector(const V& v) {
 }
 
 // genericGetVectorWith<V>(elem): the count, then that many elements read by elem (none for a
-// count of zero or less). Adds no label or message of its own.
+// count of zero). A negative count fails with "Failed reading: negative count"; no other label
+// or message is added.
 template <platform::GenericVector V>
 Get<V> genericGetVectorWith(const Get<Elem<V>>& elem) {
   using T = Elem<V>;
   return get::bind(get::getInt64be(), [elem](std::int64_t c) -> Get<V> {
-    if (c <= 0) return detail::emptyVector<V>();
+    if (c < 0) return get::failDesc<V>(detail::negativeCount);
+    if (c == 0) return detail::emptyVector<V>();
     return get::fmap([](std::vector<T> xs) { return detail::assemble<V>(std::move(xs)); },
                      get::getCount(static_cast<std::uint64_t>(c), elem));
   });
@@ -214,7 +220,8 @@ struct SerializeInstance<platform::detail::FlatVector<T, platform::detail::PrimL
   }
   static Get<V> get() {
     return get::bind(get::getInt64be(), [](std::int64_t c) -> Get<V> {
-      if (c <= 0) return get::pure(V());
+      if (c < 0) return get::failDesc<V>(vector::serialize::detail::negativeCount);
+      if (c == 0) return get::pure(V());
       return get::fmap([](std::vector<T> xs) { return vector::serialize::detail::primFromElements<T>(std::move(xs)); },
                        get::getCount(static_cast<std::uint64_t>(c), get_<T>()));
     });
