@@ -9,31 +9,39 @@
 //                 modifies are serialised: each starts from the content the one before it
 //                 installed. A step that throws leaves the content as it was.
 //
-// Both are cheap handles over shared storage: copies denote one cell.
+// Both are cheap handles over shared storage: copies denote one cell. The cell is a counted
+// node (Platform/SharedNode.hpp) whose last drop queues instead of recursing, so cells that
+// hold cells nested to any depth (a list linked through references) drop in constant stack.
 #include "Platform/Cxx20.hpp"
 
-#include <memory>
 #include <mutex>
 #include <utility>
+
+#include "Platform/SharedNode.hpp"
 
 namespace platform {
 
 template <class T>
 class Ref {
  public:
-  explicit Ref(T value) : cell_(std::make_shared<T>(std::move(value))) {}
-  T read() const { return *cell_; }
-  void write(T value) const { *cell_ = std::move(value); }
-  bool sameCell(const Ref& o) const noexcept { return cell_ == o.cell_; }
+  explicit Ref(T value) : cell_(new Cell(std::move(value))) {}
+  T read() const { return cell_->value; }
+  void write(T value) const { cell_->value = std::move(value); }
+  bool sameCell(const Ref& o) const noexcept { return cell_.get() == o.cell_.get(); }
 
  private:
-  std::shared_ptr<T> cell_;
+  struct Cell final : SharedNode {
+    explicit Cell(T v) : SharedNode(&destroy), value(std::move(v)) {}
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Cell*>(n); }
+    mutable T value;
+  };
+  NodeRef<Cell> cell_;
 };
 
 template <class T>
 class AtomicRef {
  public:
-  explicit AtomicRef(T value) : cell_(std::make_shared<Cell>(std::move(value))) {}
+  explicit AtomicRef(T value) : cell_(new Cell(std::move(value))) {}
 
   T read() const {
     std::lock_guard<std::mutex> lock(cell_->mutex);
@@ -52,15 +60,16 @@ class AtomicRef {
     cell_->value = std::move(next);
     return std::move(result);
   }
-  bool sameCell(const AtomicRef& o) const noexcept { return cell_ == o.cell_; }
+  bool sameCell(const AtomicRef& o) const noexcept { return cell_.get() == o.cell_.get(); }
 
  private:
-  struct Cell {
-    explicit Cell(T v) : value(std::move(v)) {}
-    std::mutex mutex;
-    T value;
+  struct Cell final : SharedNode {
+    explicit Cell(T v) : SharedNode(&destroy), value(std::move(v)) {}
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Cell*>(n); }
+    mutable std::mutex mutex;
+    mutable T value;
   };
-  std::shared_ptr<Cell> cell_;
+  NodeRef<Cell> cell_;
 };
 
 }  // namespace platform

@@ -27,7 +27,7 @@ bool Log::commit() {
   if (!validLocked()) return false;
   for (Entry& e : entries_) {
     if (!e.written) continue;
-    e.copy->commitTo(*e.cell);
+    e.copy->commitTo(*e.cell.get());
     ++e.cell->version;
   }
   return true;

@@ -17,6 +17,9 @@
 // TVar::read and TVar::write outside a transaction throw FatalError; readTVarIO reads the
 // committed content from anywhere. Commits are serialised by one process-wide lock, which
 // suits the small transactions the family needs (a generator step, a counter).
+//
+// A variable's cell is a counted node (Platform/SharedNode.hpp) whose last drop queues instead
+// of recursing, so variables that hold variables nested to any depth drop in constant stack.
 #include "Platform/Cxx20.hpp"
 
 #include <cstdint>
@@ -26,35 +29,41 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/SharedNode.hpp"
+
 namespace platform::stm {
 
 namespace detail {
 
-struct CellBase {
+// The content and version are changed only under the commit lock, through handles that share
+// the cell.
+struct CellBase : SharedNode {
+  CellBase() noexcept : SharedNode(&destroy) {}
   virtual ~CellBase() = default;
-  std::uint64_t version = 0;  // bumped by every commit that writes the cell
+  static void destroy(SharedNode* n) noexcept { delete static_cast<CellBase*>(n); }
+  mutable std::uint64_t version = 0;  // bumped by every commit that writes the cell
 };
 
 template <class T>
 struct Cell final : CellBase {
   explicit Cell(T v) : value(std::move(v)) {}
-  T value;
+  mutable T value;
 };
 
 struct CopyBase {
   virtual ~CopyBase() = default;
-  virtual void commitTo(CellBase& cell) = 0;
+  virtual void commitTo(const CellBase& cell) = 0;
 };
 
 template <class T>
 struct Copy final : CopyBase {
   explicit Copy(T v) : value(std::move(v)) {}
-  void commitTo(CellBase& cell) override { static_cast<Cell<T>&>(cell).value = std::move(value); }
+  void commitTo(const CellBase& cell) override { static_cast<const Cell<T>&>(cell).value = std::move(value); }
   T value;
 };
 
 struct Entry {
-  std::shared_ptr<CellBase> cell;
+  NodeRef<CellBase> cell;
   std::uint64_t version;
   std::unique_ptr<CopyBase> copy;
   bool written = false;
@@ -70,9 +79,9 @@ class Log {
  public:
   // The entry of `cell`, adding it (with a copy of its committed content) on first access.
   template <class T>
-  Copy<T>& entry(const std::shared_ptr<Cell<T>>& cell) {
+  Copy<T>& entry(const Cell<T>* cell) {
     for (Entry& e : entries_)
-      if (e.cell.get() == cell.get()) return static_cast<Copy<T>&>(*e.copy);
+      if (e.cell.get() == cell) return static_cast<Copy<T>&>(*e.copy);
     std::unique_ptr<Copy<T>> copy;
     std::uint64_t version;
     {
@@ -82,13 +91,13 @@ class Log {
       copy = std::make_unique<Copy<T>>(cell->value);
     }
     Copy<T>& ref = *copy;
-    entries_.push_back(Entry{cell, version, std::move(copy)});
+    entries_.push_back(Entry{NodeRef<CellBase>::share(cell), version, std::move(copy)});
     return ref;
   }
   template <class T>
-  void markWritten(const std::shared_ptr<Cell<T>>& cell) {
+  void markWritten(const Cell<T>* cell) {
     for (Entry& e : entries_)
-      if (e.cell.get() == cell.get()) e.written = true;
+      if (e.cell.get() == cell) e.written = true;
   }
   // Commits when every entry is still current; false when the transaction must run again.
   bool commit();
@@ -111,22 +120,22 @@ inline bool inTransaction() noexcept { return detail::currentLog() != nullptr; }
 template <class T>
 class TVar {
  public:
-  explicit TVar(T value) : cell_(std::make_shared<detail::Cell<T>>(std::move(value))) {}
+  explicit TVar(T value) : cell_(new detail::Cell<T>(std::move(value))) {}
 
   // Inside a transaction: the content as this transaction sees it.
-  T read() const { return log().entry(cell_).value; }
+  T read() const { return log().entry(cell_.get()).value; }
   // Inside a transaction: sets the content that the transaction commits.
   void write(T value) const {
     detail::Log& l = log();
-    l.entry(cell_).value = std::move(value);
-    l.markWritten(cell_);
+    l.entry(cell_.get()).value = std::move(value);
+    l.markWritten(cell_.get());
   }
   // The committed content, from anywhere.
   T readTVarIO() const {
     std::lock_guard<std::mutex> lock(detail::stmLock());
     return cell_->value;
   }
-  bool sameVar(const TVar& o) const noexcept { return cell_ == o.cell_; }
+  bool sameVar(const TVar& o) const noexcept { return cell_.get() == o.cell_.get(); }
 
  private:
   static detail::Log& log() {
@@ -134,7 +143,7 @@ class TVar {
     if (l == nullptr) detail::outsideTransaction();
     return *l;
   }
-  std::shared_ptr<detail::Cell<T>> cell_;
+  NodeRef<detail::Cell<T>> cell_;
 };
 
 // Runs f() as one transaction and returns its result.
