@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Data/Serialize.hpp"
 #include "Data/Serialize/Get.hpp"
@@ -103,6 +104,34 @@ TEST(DecodeOutOfMemory, BadAllocReachesTheCaller) {
       break;
     }
     EXPECT_GT(outOfMemory, 0);
+  }
+}
+
+// Input whose value the platform's arithmetic refuses fails with the refusal's text, and the
+// failure is built after the handler that caught it: the handler used to copy the text (and
+// build the failure), allocating while the exception was being handled.
+TEST(DecodeRefused, FailuresAreBuiltOutsideHandlers) {
+  namespace s = data::serialize;
+  const struct {
+    const char* name;
+    std::function<std::string()> failure;
+  } cases[] = {
+      {"a ratio that overflows", [] {
+         return s::decode<platform::Ratio<std::int64_t>>(s::encode(INT64_MIN) + s::encode(std::int64_t{-1})).fromLeft();
+       }},
+      {"array bounds whose size overflows", [] {
+         const auto bytes = s::encode(INT64_MIN) + s::encode(INT64_MAX) + s::encode(std::int64_t{0});
+         return data::serialize::get::runGet(data::serialize::get::getIArrayOf(data::serialize::get::getInt64be(),
+                                                                              data::serialize::get::getWord8()),
+                                             bytes)
+             .fromLeft();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string message;
+    EXPECT_EQ(family_test::allocationsInHandlersWhile([&] { message = c.failure(); }), 0);
+    EXPECT_EQ(message, "Failed reading: arithmetic overflow\nEmpty call stack\n");
   }
 }
 

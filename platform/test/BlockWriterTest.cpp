@@ -67,6 +67,15 @@ TEST(BlockWriter, RunSendsWhatCameBeforeAFailure) {
   EXPECT_EQ(h.contents(), "before");
   w.run([&] { w.putChar(U'!'); });
   EXPECT_EQ(h.contents(), "before!");
+  // When the write of what came before fails too, its error comes first.
+  const Handle closed = Handle::memory();
+  closed.close();
+  BlockWriter c(closed);
+  EXPECT_THROW(c.run([&] {
+    c.putChar(U'x');
+    throw std::runtime_error("failed");
+  }),
+               std::system_error);
 }
 
 // A write that fails reports as the handle's own writes do, once; the writer stays usable.

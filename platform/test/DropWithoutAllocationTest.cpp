@@ -1,7 +1,8 @@
 // Dropping deep structures allocates nothing that can fail: with every allocation of the
 // thread refused, a deep rose tree and a deep free monad are still destroyed (a destructor that
 // needed memory would end the process), a deep chain of lazy maps is still forced, and a
-// million-level tree drops on a 256 KiB stack.
+// million-level tree drops on a 256 KiB stack. A block writer's run sends what came before a
+// failure after the handler that caught it, not inside it.
 //
 // This file brings the replacement of the global allocation functions into the whole test
 // executable (FamilyTest/RefusingAllocator.hpp): they forward to malloc and free, and refuse
@@ -14,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "Platform/Containers.hpp"
 #include "Platform/Functor/Free.hpp"
+#include "Platform/Handle.hpp"
 #include "Platform/Lazy.hpp"
 #include "FamilyTest/RefusingAllocator.hpp"
 #include "FamilyTest/SmallStack.hpp"
@@ -134,6 +137,27 @@ TEST(DropWithoutAllocation, MillionLevelTreeOnASmallStack) {
     Tree<int> b = a;
     EXPECT_TRUE(a == b);
   });
+}
+
+// The write of what came before the failure (which records it, allocating) and the rethrow
+// used to run inside the handler that caught the function's exception.
+TEST(HandlersAllocateNothing, BlockWriterRunSendsAfterTheHandler) {
+  const platform::Handle h = platform::Handle::memory();
+  platform::BlockWriter w(h);
+  bool threw = false;
+  EXPECT_EQ(family_test::allocationsInHandlersWhile([&] {
+              try {
+                w.run([&] {
+                  w.putChar(U'a');
+                  throw std::runtime_error("failed");
+                });
+              } catch (const std::runtime_error&) {
+                threw = true;
+              }
+            }),
+            0);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(h.contents(), "a");
 }
 
 }  // namespace

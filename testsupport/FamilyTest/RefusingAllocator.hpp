@@ -4,7 +4,11 @@
 // for, and refuse while a thread has asked them to (every request, or those past a number of
 // bytes). For tests that drop a structure with every allocation refused (a destructor that
 // needed memory would end the process), tests that run out of memory part way through a build,
-// and tests that prove a walk linear by counting the bytes it allocates at two sizes.
+// and tests that prove a walk linear by counting the bytes it allocates at two sizes. They also
+// count the requests made inside a catch handler, for tests that show a failure is handled
+// without allocating there.
+#include <cxxabi.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -15,10 +19,18 @@ inline thread_local std::int64_t refusedAllocations = 0;
 inline thread_local std::int64_t allocatedBytes = 0;
 // The bytes this thread may still ask for before it is refused, or -1 for no limit.
 inline thread_local std::int64_t allocationBudget = -1;
+// While watchHandlers is set: the requests this thread made while it was handling an exception.
+inline thread_local bool watchHandlers = false;
+inline thread_local std::int64_t handlerAllocations = 0;
 
 namespace allocator_detail {
 
+inline void noteHandler() noexcept {
+  if (watchHandlers && abi::__cxa_current_exception_type() != nullptr) ++handlerAllocations;
+}
+
 inline void* allocate(std::size_t n) noexcept {
+  noteHandler();
   if (refuseAllocations || (allocationBudget >= 0 && static_cast<std::int64_t>(n) > allocationBudget)) {
     ++refusedAllocations;
     return nullptr;
@@ -28,6 +40,7 @@ inline void* allocate(std::size_t n) noexcept {
   return std::malloc(n == 0 ? 1 : n);
 }
 inline void* allocateAligned(std::size_t n, std::align_val_t a) noexcept {
+  noteHandler();
   if (refuseAllocations || (allocationBudget >= 0 && static_cast<std::int64_t>(n) > allocationBudget)) {
     ++refusedAllocations;
     return nullptr;
@@ -68,6 +81,20 @@ std::int64_t refusedBeyond(std::int64_t bytes, F&& f) {
   }
   allocationBudget = -1;
   return refusedAllocations;
+}
+// Runs f; the allocation requests this thread made inside catch handlers meanwhile (f's own
+// handlers included, so a test that catches what it expects catches it without allocating).
+template <class F>
+std::int64_t allocationsInHandlersWhile(F&& f) {
+  struct Watch {
+    Watch() noexcept {
+      handlerAllocations = 0;
+      watchHandlers = true;
+    }
+    ~Watch() { watchHandlers = false; }
+  } watch;
+  f();
+  return handlerAllocations;
 }
 }  // namespace family_test
 

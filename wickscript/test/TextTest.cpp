@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyTest/RefusingAllocator.hpp"  // this file holds the executable's allocation functions
 #include "Platform/Error.hpp"
 
 namespace {
@@ -99,7 +100,8 @@ TEST(TextTest, RoundTrips) {
 
 // Bytes that are not UTF-8 fail a strict text's parse with the decoding message, after the
 // bytes (the failure's rest is what follows them); a lazy text is decoded when first used and
-// throws the decoding exception then.
+// throws the decoding exception then. The failure is built after the handler that caught the
+// decoding exception (it used to be built inside it, allocating while the exception was handled).
 TEST(TextTest, InvalidUtf8) {
   const ByteString bad = B({0, 0, 0, 0, 0, 0, 0, 1, 0xFF});
   const struct {
@@ -113,7 +115,9 @@ TEST(TextTest, InvalidUtf8) {
   };
   for (const auto& c : cases) {
     const std::string expected = "Failed reading: " + c.message + "\nEmpty call stack\n";
-    EXPECT_EQ(decode<Text>(c.bytes).fromLeft(), expected);
+    std::string failure;
+    EXPECT_EQ(family_test::allocationsInHandlersWhile([&] { failure = decode<Text>(c.bytes).fromLeft(); }), 0);
+    EXPECT_EQ(failure, expected);
     const auto st = g::runGetState(get_<Text>(), c.bytes + B({7}), 0);
     EXPECT_EQ(st.fromLeft(), expected);
     const auto partial = g::runGetPartial(get_<Text>(), c.bytes + B({7}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace data::serialize {
 
@@ -369,15 +370,18 @@ void writeMagnitude(platform::ByteBuilder& out, const std::vector<std::uint8_t>&
 Get<std::vector<std::uint8_t>> magnitudeBytes() { return get::getListOf(get::getWord8()); }
 
 // The value f builds, or a failure with the message of what it threw. Running out of memory is
-// no failure of the input: bad_alloc reaches the caller. The failure is built after the handler.
+// no failure of the input: bad_alloc reaches the caller. The handler only keeps the exception,
+// and with it the text its what() points to; the failure is built after the handler.
 template <class T, class F>
 Get<T> build(F f) {
-  std::string message;
+  std::exception_ptr held;
+  const char* message = nullptr;
   try {
     return get::pure(f());
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
+    held = std::current_exception();
     message = e.what();
   }
   return get::failDesc<T>(message);

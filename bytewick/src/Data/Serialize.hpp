@@ -393,7 +393,7 @@ struct SerializeInstance<platform::Ratio<T>> {
   static Get<platform::Ratio<T>> get() {
     return get::bind(get::getTwoOf(get_<T>(), get_<T>()), [](std::pair<T, T> nd) -> Get<platform::Ratio<T>> {
       if (nd.second == T(0)) return get::failDesc<platform::Ratio<T>>("Ratio has zero denominator");
-      std::string refused;
+      const char* refused = nullptr;  // an arithmetic exception's text is static
       try {
         return get::pure(platform::Ratio<T>(std::move(nd.first), std::move(nd.second)));
       } catch (const platform::ArithException& e) {

@@ -118,7 +118,10 @@ using DecodeResult = Either<std::tuple<LazyByteString, std::int64_t, std::string
 
 template <Binary T> DecodeResult<T> decodeOrFail(LazyByteString input) {
   BinaryGet g(std::move(input));
-  std::string message;  // the failure is built after its handler
+  // The handlers only take what failed (moving the message allocates nothing, and an arithmetic
+  // exception's text is static); the failure is built after them.
+  std::string message;
+  const char* refused = nullptr;
   try {
     T x = BinaryInstance<T>::get(g);
     return DecodeResult<T>::right({g.remaining(), g.bytesRead(), std::move(x)});
@@ -126,8 +129,9 @@ template <Binary T> DecodeResult<T> decodeOrFail(LazyByteString input) {
     message = std::move(f.message);
   } catch (const ArithException& e) {
     // A decoder that builds a value its arithmetic refuses (a zero denominator, an overflow).
-    message = e.what();
+    refused = e.what();
   }
+  if (refused != nullptr) message = refused;
   return DecodeResult<T>::left({g.remaining(), g.bytesRead(), std::move(message)});
 }
 

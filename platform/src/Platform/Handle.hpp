@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,16 +117,18 @@ class BlockWriter {
   void send();
   // Runs f, then sends what was collected; when f throws, what it produced before is sent
   // first and f's exception goes on (unless that write fails: its error comes first, as it
-  // would have with a write per piece).
+  // would have with a write per piece). The handler only keeps f's exception: the write and
+  // the rethrow come after it.
   template <class F>
   void run(F&& f) {
+    std::exception_ptr failed;
     try {
       static_cast<F&&>(f)();
     } catch (...) {
-      send();
-      throw;
+      failed = std::current_exception();
     }
     send();
+    if (failed) std::rethrow_exception(std::move(failed));
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -992,15 +993,19 @@ Get<platform::Array<I, E>> getIArrayOf(const Get<I>& gi, const Get<E>& ge) {
   return get::bind(getTwoOf(gi, gi), [ge](std::pair<I, I> bounds) {
     return get::bind(getListOf(ge), [bounds = std::move(bounds)](std::vector<E> elems) -> Get<A> {
       std::int64_t n = 0;
-      std::optional<std::string> refused;  // what rangeSize threw; out of memory reaches the caller
+      // What rangeSize threw, kept alive with the text it points to; the failure is built after
+      // the handler. Out of memory reaches the caller.
+      std::exception_ptr held;
+      const char* refused = nullptr;
       try {
         n = platform::rangeSize(bounds);
       } catch (const std::bad_alloc&) {
         throw;
       } catch (const std::exception& e) {
+        held = std::current_exception();
         refused = e.what();
       }
-      if (refused) return failDesc<A>(*refused);
+      if (refused != nullptr) return failDesc<A>(refused);
       if (n < 0) platform::fatal("Negative range size");
       if (static_cast<std::uint64_t>(n) > elems.size()) return failDesc<A>("fewer array elements than the bounds hold");
       return pure(A(bounds, std::move(elems)));

@@ -1,6 +1,8 @@
 #include "System/IO/Temp.hpp"
 
 #include <cstdio>
+#include <exception>
+#include <system_error>
 
 #include "Platform/SplitMix.hpp"
 #include "System/Random/Internal.hpp"
@@ -34,12 +36,16 @@ std::string createTempDirectory(const std::string& dir, const std::string& templ
   platform::fs::checkTemplate(templ);
   for (;;) {
     const std::string path = platform::fs::joinPath(dir, templ + suffix(randomWord()));
+    std::exception_ptr failed;  // kept by the handler with its code, looked at after it
+    std::error_code code;
     try {
       platform::fs::createDirectory(path, 0700);
       return path;
     } catch (const std::system_error& e) {
-      if (!platform::fs::isAlreadyExists(e)) throw;
+      failed = std::current_exception();
+      code = e.code();
     }
+    if (code != std::errc::file_exists) std::rethrow_exception(std::move(failed));  // a name taken draws again
   }
 }
 
@@ -54,14 +60,18 @@ std::string emptySystemTempFile(const std::string& templ) {
 
 std::string writeTempFile(const std::string& dir, const std::string& templ, const std::string& content) {
   auto [path, h] = platform::fs::openTempFile(dir, templ);
+  std::exception_ptr failed;  // the close (which writes) comes after the handler
   try {
     h.putStr(content);
   } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) {
     try {
       h.close();
     } catch (...) {
     }
-    throw;
+    std::rethrow_exception(std::move(failed));
   }
   h.close();
   return path;

@@ -18,6 +18,7 @@
 // propagates from the call, in place of the action's exception when the action threw. The
 // removal runs in the function, not in a destructor, so that it can throw during the clean-up
 // of a failed action without ending the process.
+#include <exception>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -48,23 +49,28 @@ void removeDirectoryQuietly(const std::string& path);
 // file, ignoring an error of the removal.
 void closeAndRemove(const std::string& path, const platform::Handle& h);
 
-// acquire; use; release after use, also when use throws.
+// acquire; use; release after use, also when use throws. The handler only keeps the
+// exception: the release (which walks and allocates) and the rethrow come after it. A release
+// that throws after a successful use runs again (callers guard it to run once).
 template <class Use, class Release>
 auto bracketed(Use&& use, Release&& release) -> std::invoke_result_t<Use&> {
   using R = std::invoke_result_t<Use&>;
+  std::exception_ptr failed;
   try {
     if constexpr (std::is_void_v<R>) {
       use();
       release();
+      return;
     } else {
       R r = use();
       release();
       return r;
     }
   } catch (...) {
-    release();
-    throw;
+    failed = std::current_exception();
   }
+  release();
+  std::rethrow_exception(std::move(failed));
 }
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 #include "Data/Serialize/Text.hpp"
 
 #include <cstdint>
+#include <exception>
 
 #include "Platform/Error.hpp"
 #include "Platform/LazyList.hpp"
@@ -32,13 +33,18 @@ void writeLazyText(platform::ByteBuilder& out, const platform::LazyText& t) {
 
 Get<platform::Text> getText() {
   // Bytes that are not UTF-8 fail the parse (after the bytes are consumed) with the decoding
-  // message, so that decode reports them as a value.
+  // message, so that decode reports them as a value. The handler only keeps the exception (and
+  // with it the message it points to); the failure is built after it.
   static const Get<platform::Text> g = get::bind(get_<platform::ByteString>(), [](const platform::ByteString& b) {
+    std::exception_ptr refused;
+    const char* message = nullptr;
     try {
       return get::pure(decodeUtf8(b));
     } catch (const platform::UnicodeException& e) {
-      return get::failDesc<platform::Text>(e.what());
+      refused = std::current_exception();
+      message = e.what();
     }
+    return get::failDesc<platform::Text>(message);
   });
   return g;
 }
