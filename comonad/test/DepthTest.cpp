@@ -104,6 +104,12 @@ struct CokleisliLayering {
 };
 const CokleisliLayering cokleisliLayerings[] = {
     {"bind", [](const Ck& k) { return Ck(platform::bind(k, [](int b) { return Ck{[b](const std::vector<int>& w) { return b + w.front(); }}; })); }},
+    // The continuation returns a bind over the chain beneath: binds nested to the right.
+    {"bindRightNested", [](const Ck& k) {
+       return Ck(platform::bind(ckHead, [k](int b) {
+         return Ck(platform::bind(k, [b](int x) { return Ck{[s = x + b](const std::vector<int>&) { return s; }}; }));
+       }));
+     }},
     {"liftA2", [](const Ck& k) { return Ck(platform::liftA2([](int a, int b) { return a + b; }, k, ckHead)); }},
     {"apNewLayersFirst", [](const Ck& k) {
        using G = std::function<int(int)>;

@@ -141,6 +141,23 @@ TEST(Chain, ShortAndLongCompositionsRunTheirStepsInOrder) {
         }
 }
 
+// Functions of an argument passed by reference whose type cannot be copied: a million maps over
+// them, after and before, built, run and dropped on a small stack.
+TEST(Chain, AMillionMapsOverAnArgumentThatCannotBeCopied) {
+  using P = std::unique_ptr<int>;
+  using PFn = std::function<int(const P&)>;
+  family_test::onSmallStack([&] {
+    const P one = std::make_unique<int>(1);
+    PFn after = [](const P& p) { return *p; };
+    for (int i = 0; i < million; ++i) after = fmap(inc, after);
+    EXPECT_EQ(after(one), million + 1);
+    const std::function<const P&(const P&)> same = [](const P& p) -> const P& { return p; };
+    PFn before = [](const P& p) { return *p; };
+    for (int i = 0; i < million; ++i) before = arrow::dot(before, same);
+    EXPECT_EQ(before(one), 1);
+  });
+}
+
 TEST(Chain, KleisliCompositionAtAMillion) {
   using K = Kleisli<OptionalBrand, int, int>;
   const K step{[](int x) { return x < 0 ? std::optional<int>() : std::optional<int>(x + 1); }};

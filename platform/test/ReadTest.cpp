@@ -286,6 +286,15 @@ TEST(Read, AMillionComposedParsersOnASmallStack) {
          return p;
        },
        n + 1},
+      // Each bind's function gives the parser beneath, mapped: binds nested to the right.
+      {"bind, right-nested",
+       [&] {
+         ReadPrec<int> p = one;
+         for (int i = 0; i < n; ++i)
+           p = ReadPrec<int>::pure(1).bind([p](int v) { return p.fmap([v](int x) { return x + v; }); });
+         return p;
+       },
+       n + 1},
       {"then",
        [&] {
          ReadPrec<int> p = ReadPrec<int>::pure(0);

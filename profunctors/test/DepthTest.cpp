@@ -191,6 +191,15 @@ const Combining costarForgetCombinings[] = {
        for (int i = 0; i < n; ++i) s = platform::bind(s, [](int c) { return CostarV{[c](const std::vector<int>& xs) { return c + xs.front(); }}; });
        return s.runCostar({1});
      }, million + 1},
+    // The continuation returns a bind over the chain beneath: binds nested to the right.
+    {"Costar bind, right-nested", [](int n) -> long {
+       CostarV s = costarHead;
+       for (int i = 0; i < n; ++i)
+         s = platform::bind(costarHead, [s](int c) {
+           return platform::bind(s, [c](int x) { return CostarV{[y = x + c](const std::vector<int>&) { return y; }}; });
+         });
+       return s.runCostar({1});
+     }, million + 1},
     {"Costar liftA2", [](int n) -> long {
        CostarV s = costarHead;
        for (int i = 0; i < n; ++i) s = platform::liftA2([](int a, int b) { return a + b; }, s, costarHead);

@@ -443,6 +443,23 @@ TEST(Small, NestedZipsOfFunctionsShareWhatTheyCombine) {
   EXPECT_LE(large, 2 * small + 8);
 }
 
+// Maps and zips of functions alternated a million times: the function functor's chain and the
+// zip's tree each hold the other, built, run and dropped on a small stack.
+TEST(Functions, MillionAlternatedMapsAndZipsOnASmallStack) {
+  using Fn = std::function<I(I)>;
+  family_test::onSmallStack([&] {
+    const Fn one = [](I) { return I{1}; };
+    for (const bool onTheLeft : {true, false}) {
+      Fn f = one;
+      for (int i = 0; i < 1'000'000; ++i) {
+        f = platform::fmap([](I x) { return x + 1; }, f);
+        f = onTheLeft ? Fn(zm::zipWith([](I a, I b) { return a + b; }, f, one)) : Fn(zm::zipWith([](I a, I b) { return a + b; }, one, f));
+      }
+      EXPECT_EQ(f(5), 2'000'001) << onTheLeft;
+    }
+  });
+}
+
 // A million nested combinations of functions, each kind, built, run and dropped on a small
 // stack: running and dropping used to recurse once per level.
 TEST(Functions, MillionNestedCombinationsOnASmallStack) {

@@ -632,8 +632,10 @@ struct MonadInstance<control::comonad::CokleisliRBrand<W, A>> {
   static auto bind(const control::comonad::Cokleisli<W, A, B>& k, K h) {
     using R = std::decay_t<std::invoke_result_t<K&, const B&>>;
     using C = typename R::ArrowOut;
+    // The Cokleisli that h gives runs in the chain's loop, so continuations that give binds, to
+    // any depth, run in constant stack.
     return control::comonad::Cokleisli<W, A, C>{
-        chain::withArgument<C>(k.runCokleisli, [h = std::move(h)](B b, const Apply<W, A>& w) { return platform::invoke(h, std::move(b)).runCokleisli(w); })};
+        chain::bindArgument<C>(k.runCokleisli, [h = std::move(h)](B b) { return platform::invoke(h, std::move(b)).runCokleisli; })};
   }
 };
 

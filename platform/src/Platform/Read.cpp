@@ -876,7 +876,8 @@ class LazyNode final : public ReadNodeBase {
 void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos, void* out) {
   // Run: run n at (d, pos) into out. Follow: n's first has put its parses into `from`; make
   // n's parses of them into out. OrElse: run n's second side unless out has grown past `size`.
-  enum class Task : std::uint8_t { Run, Follow, OrElse };
+  // Drop: the parser a bind gave (held in `keep`) has run.
+  enum class Task : std::uint8_t { Run, Follow, OrElse, Drop };
   struct Work {
     Task task;
     const ReadNodeBase* n;
@@ -885,12 +886,14 @@ void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos,
     void* out;
     std::optional<Results> from;  // Follow: the parses of the step's first
     std::size_t before = 0;       // OrElse: how many parses out held before the first side ran
+    ReadHandle keep{};            // Drop: the parser a bind gave, kept while it runs
   };
   std::vector<Work> todo;
   todo.push_back(Work{Task::Run, root, d, pos, out, std::nullopt});
   while (!todo.empty()) {
     Work w = std::move(todo.back());
     todo.pop_back();
+    if (w.task == Task::Drop) continue;
     if (w.task == Task::OrElse) {
       const auto* o = static_cast<const OrElseNode*>(w.n);
       if (o->ops_->size(w.out) != w.before) continue;
@@ -905,6 +908,17 @@ void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos,
       if (const auto* t = dynamic_cast<const ThenNode*>(step)) {
         // q from where each parse stopped, in order.
         for (std::size_t i = n; i-- > 0;) todo.push_back(Work{Task::Run, t->q_.get(), w.d, from.position(i), w.out, std::nullopt});
+      } else if (step->binds()) {
+        // The parser each parse gives, from where it stopped, in order: tasks of this loop, so
+        // binds whose functions bind again (to any depth) nest no call.
+        std::vector<ReadHandle> nexts;
+        nexts.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) nexts.push_back(step->next(from.get(), i));
+        for (std::size_t i = n; i-- > 0;) {
+          const ReadNodeBase* q = nexts[i].get();
+          todo.push_back(Work{Task::Drop, nullptr, 0, 0, nullptr, std::nullopt, 0, std::move(nexts[i])});
+          todo.push_back(Work{Task::Run, q, w.d, from.position(i), w.out, std::nullopt});
+        }
       } else {
         step->follow(s, w.d, from.get(), w.out);
       }

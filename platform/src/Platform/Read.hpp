@@ -171,6 +171,10 @@ class ReadSpineNode : public ReadNodeBase {
   // Appends this step's parses made from each parse of `from` (a ReadResults of first's value
   // type, owned by the run, so its values may be moved) to out.
   virtual void follow(ReadState& s, int d, void* from, void* out) const = 0;
+  // A bind: the parser to run where parse i of `from` stopped (its value moved out); the run
+  // loop runs it on its own stack of tasks. Null for the other steps.
+  virtual ReadHandle next(void* /*from*/, std::size_t /*i*/) const { return {}; }
+  virtual bool binds() const noexcept { return false; }
 
   ReadHandle first_;
   const ResultOps* firstOps_;  // first's value type
@@ -200,15 +204,17 @@ template <class S, class T, class F>
 class ReadBindNode final : public ReadSpineNode {
  public:
   ReadBindNode(ReadHandle p, F f) : ReadSpineNode(std::move(p), &resultOps<S>, &resultOps<T>), f_(std::move(f)) {}
+  // The run loop does not call this: it runs the parsers that next gives as tasks of its own,
+  // so binds whose functions give parsers that bind again run in constant stack.
   void follow(ReadState& s, int d, void* from, void* out) const override {
     for (auto& [x, q] : *static_cast<ReadResults<S>*>(from)) {
-      // A parser that gives parsers that bind further nests a call per bind: no parse when the
-      // stack budget is used up.
       if (s.stackExhausted()) return;
       const auto next = f_(std::move(x));
       next.impl().get()->runInto(s, d, q, out);
     }
   }
+  ReadHandle next(void* from, std::size_t i) const override { return f_(std::move((*static_cast<ReadResults<S>*>(from))[i].first)).impl(); }
+  bool binds() const noexcept override { return true; }
 
  private:
   F f_;

@@ -12,11 +12,14 @@ Ref fork(Ref first, Ref second, Join join) { return Ref(new Fork(std::move(first
 
 Ref fork(Split split, Ref first, Join join) { return Ref(new SplitFork(std::move(split), std::move(first), std::move(join))); }
 
+Ref jump(Ref first, Next next) { return Ref(new Jump(std::move(first), std::move(next))); }
+
 namespace {
-// What is left to do, innermost last: run a chain (tag 0), or go on with a fork whose first
-// branch (tag 1) or second branch (tag 2) has just given its result. Nodes are aligned to at
-// least 8, so the tag fits in the pointer's low bits.
-enum Tag : std::uintptr_t { runChain = 0, afterFirst = 1, afterSecond = 2 };
+// What is left to do, innermost last: run a chain (tag 0), go on with a fork or jump whose
+// first branch (tag 1) or second branch (tag 2) has just given its result, or drop the chain a
+// jump ran, now finished (tag 3, no node). Nodes are aligned to at least 8, so the tag fits in
+// the pointer's low bits.
+enum Tag : std::uintptr_t { runChain = 0, afterFirst = 1, afterSecond = 2, dropJumped = 3 };
 constexpr std::uintptr_t tagMask = 3;
 }  // namespace
 
@@ -29,6 +32,7 @@ Value run(const Node& root, Value v) {
   std::size_t top = 0;
   std::vector<std::uintptr_t> far;
   std::vector<Value> held;
+  std::vector<Ref> jumped;  // the chains that jumps gave, each kept until it has run
   const auto push = [&](const Node* n, Tag t) {
     const std::uintptr_t e = reinterpret_cast<std::uintptr_t>(n) | t;
     if (top < inlineCount)
@@ -39,7 +43,7 @@ Value run(const Node& root, Value v) {
   const Node* n = &root;
   for (;;) {
     while (n->first_) {
-      if (n->kind_ == Node::Kind::fork) {
+      if (n->kind_ == Node::Kind::fork || n->kind_ == Node::Kind::jump) {
         held.push_back(v);  // the argument, kept for the second branch or the join
         push(n, afterFirst);
       } else if (n->kind_ == Node::Kind::split) {
@@ -67,6 +71,20 @@ Value run(const Node& root, Value v) {
       const auto t = static_cast<Tag>(e & tagMask);
       if (t == runChain) {
         n = m;
+        break;
+      }
+      if (t == dropJumped) {
+        jumped.pop_back();
+        continue;
+      }
+      if (m->kind_ == Node::Kind::jump) {
+        // a tail call: the chain given runs on the argument, and is dropped once it has run
+        Ref next = static_cast<const Jump&>(*m).next_(std::move(v));
+        v = std::move(held.back());
+        held.pop_back();
+        n = next.get();
+        jumped.push_back(std::move(next));
+        push(nullptr, dropJumped);
         break;
       }
       const Fork& f = static_cast<const Fork&>(*m);
@@ -105,6 +123,7 @@ void release(Node* n) noexcept {
       case Node::Kind::then: delete m; break;
       case Node::Kind::fork: delete static_cast<Fork*>(m); break;
       case Node::Kind::split: delete static_cast<SplitFork*>(m); break;
+      case Node::Kind::jump: delete static_cast<Jump*>(m); break;
     }
   }
   freeing = false;

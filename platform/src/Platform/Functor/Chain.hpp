@@ -20,8 +20,9 @@
 //
 // Forks (`both`, `withArgument`, `splitting`) join two chains that read one argument, so
 // pointwise sums, applications and binds of function wrappers run in the same loop. A value
-// that can only be moved is boxed too; values that can be neither moved nor copied compose
-// as plain nested closures.
+// that can only be moved is boxed too, and one passed by reference that cannot be copied is
+// boxed as a pointer to it; values that can be neither moved nor copied compose as plain
+// nested closures.
 #include <any>
 #include <atomic>
 #include <cstddef>
@@ -57,24 +58,40 @@ struct MoveBox {
 };
 template <class T>
 using BoxOf = std::conditional_t<std::is_copy_constructible_v<T>, Box<T>, MoveBox<T>>;
-// A T can be boxed: moved into a box, or copied where it is passed by reference.
+// An argument or result passed by lvalue reference to a type that cannot be copied (a
+// `const std::unique_ptr<X>&`) is boxed as a pointer to its object and taken back as the
+// reference: the object lives with the caller for the whole call, as it does for nested
+// closures.
+template <class T>
+inline constexpr bool byPointer = std::is_lvalue_reference_v<T> && !std::is_copy_constructible_v<std::remove_cvref_t<T>>;
+// What a box gives back for a T: the reference itself when boxed as a pointer, else a value.
+template <class T>
+using Taken = std::conditional_t<byPointer<T>, T, std::remove_cvref_t<T>>;
+// A T can be boxed: moved into a box, copied where it is passed by reference, or pointed to.
 template <class T>
 inline constexpr bool boxable =
-    std::is_move_constructible_v<std::remove_cvref_t<T>> && (std::is_copy_constructible_v<std::remove_cvref_t<T>> || !std::is_lvalue_reference_v<T>);
+    byPointer<T> ||
+    (std::is_move_constructible_v<std::remove_cvref_t<T>> && (std::is_copy_constructible_v<std::remove_cvref_t<T>> || !std::is_lvalue_reference_v<T>));
 template <class T>
 inline constexpr bool copyable = boxable<T> && std::is_copy_constructible_v<std::remove_cvref_t<T>>;
 template <class T>
 Value box(T&& v) {
   using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_copy_constructible_v<U>)
+  if constexpr (byPointer<T&&>)
+    return Value(Box<std::remove_reference_t<T>*>{std::addressof(v)});
+  else if constexpr (std::is_copy_constructible_v<U>)
     return Value(Box<U>{std::forward<T>(v)});
   else
     return Value(MoveBox<U>(std::forward<T>(v)));
 }
 template <class T>
-std::remove_cvref_t<T> take(Value& v) {
-  using U = std::remove_cvref_t<T>;
-  return std::move(std::any_cast<BoxOf<U>&>(v).v);
+Taken<T> take(Value& v) {
+  if constexpr (byPointer<T>) {
+    return *std::any_cast<Box<std::remove_reference_t<T>*>&>(v).v;
+  } else {
+    using U = std::remove_cvref_t<T>;
+    return std::move(std::any_cast<BoxOf<U>&>(v).v);
+  }
 }
 
 using Step = std::function<Value(Value)>;
@@ -82,6 +99,9 @@ using Step = std::function<Value(Value)>;
 using Join = std::function<Value(Value, Value)>;
 // Divides a fork's argument into what its first branch reads and what waits for the join.
 using Split = std::function<std::pair<Value, Value>(Value)>;
+class Ref;
+// Gives, from a jump's first result, the chain to run next on the jump's argument.
+using Next = std::function<Ref(Value)>;
 
 // ---- The shared tree --------------------------------------------------------------------------
 class Node;
@@ -105,20 +125,23 @@ class Ref {
   friend Ref then(Ref first, Ref second);
   friend Ref fork(Ref first, Ref second, Join join);
   friend Ref fork(Split split, Ref first, Join join);
+  friend Ref jump(Ref first, Next next);
   explicit Ref(Node* p) noexcept : p_(p) {}
   Node* p_ = nullptr;
 };
 
-// One step (a Leaf); the composition of two chains (first, then second); or a Fork, which runs
-// both chains on copies of one argument (first, then second) and joins their results. A fork
-// with no second chain joins its first chain's result with the argument itself.
+// One step (a Leaf); the composition of two chains (first, then second); a Fork, which runs
+// both chains on copies of one argument (first, then second) and joins their results (a fork
+// with no second chain joins its first chain's result with the argument itself); or a Jump,
+// which runs its first chain on a copy of the argument and then, on the argument, the chain
+// that its first result gives, in the same loop.
 class Node {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
  protected:
-  enum class Kind : unsigned char { leaf, then, fork, split };
+  enum class Kind : unsigned char { leaf, then, fork, split, jump };
   Node(Ref first, Ref second, Kind kind) noexcept : first_(std::move(first)), second_(std::move(second)), kind_(kind) {}
   ~Node() = default;
 
@@ -127,6 +150,7 @@ class Node {
   friend Ref then(Ref first, Ref second);
   friend Ref fork(Ref first, Ref second, Join join);
   friend Ref fork(Split split, Ref first, Join join);
+  friend Ref jump(Ref first, Next next);
   friend Value run(const Node& root, Value v);
   friend void release(Node* n) noexcept;
 
@@ -177,6 +201,16 @@ class SplitFork final : public Fork {
   Split split_;
 };
 
+// A node that runs first on a copy of the argument, then next(first's result) on the argument.
+class Jump final : public Node {
+  friend Ref jump(Ref first, Next next);
+  friend Value run(const Node& root, Value v);
+  friend void release(Node* n) noexcept;
+  Jump(Ref first, Next next) noexcept : Node(std::move(first), Ref(), Kind::jump), next_(std::move(next)) {}
+  ~Jump() = default;
+  Next next_;
+};
+
 // A chain of one step, s a callable from Value to Value.
 template <class S>
 Ref leaf(S s) {
@@ -188,6 +222,9 @@ Ref then(Ref first, Ref second);
 Ref fork(Ref first, Ref second, Join join);
 // join(first(x), rest) where (x, rest) = split(a).
 Ref fork(Split split, Ref first, Join join);
+// next(first(a)) applied to a: the chain that next gives runs in the same loop, so binds whose
+// continuations give further binds run in constant stack.
+Ref jump(Ref first, Next next);
 // The chain applied to v, in a loop: no call nests for the chain's layers.
 Value run(const Node& root, Value v);
 
@@ -393,6 +430,23 @@ std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
     return [f = std::move(f), j = std::move(join)](A a) -> R {
       B x = f(a);
       return R(platform::invoke(j, std::move(x), std::forward<A>(a)));
+    };
+  }
+}
+
+// k(f(a))(a), f run on a copy of a: a bind whose continuation gives the function to run on the
+// argument. That function runs in the chain's loop, so a continuation that gives a bind, to any
+// depth, runs in constant stack.
+template <class R, class A, class B, class K>
+std::function<R(A)> bindArgument(std::function<B(A)> f, K k) {
+  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+    return chain::function<A, R>(chain::jump(chain::of(std::move(f)), [k = std::move(k)](Value x) -> Ref {
+      return chain::of(std::function<R(A)>(platform::invoke(k, chain::take<B>(x))));
+    }));
+  } else {
+    return [f = std::move(f), k = std::move(k)](A a) -> R {
+      B x = f(a);
+      return std::function<R(A)>(platform::invoke(k, std::move(x)))(std::forward<A>(a));
     };
   }
 }

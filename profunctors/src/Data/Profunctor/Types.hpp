@@ -469,8 +469,10 @@ struct MonadInstance<data::profunctor::types::CostarFunctorBrand<F, D>> {
   template <class C, class K>
   static auto bind(const data::profunctor::types::Costar<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, C>>>;
+    // The Costar that k gives runs in the chain's loop, so continuations that give binds, to any
+    // depth, run in constant stack.
     return data::profunctor::types::Costar<F, D, E>{
-        chain::withArgument<E>(s.runCostar, [k = std::move(k)](C c, const Apply<F, D>& y) { return platform::invoke(k, std::move(c)).runCostar(y); })};
+        chain::bindArgument<E>(s.runCostar, [k = std::move(k)](C c) { return platform::invoke(k, std::move(c)).runCostar; })};
   }
   template <class C, class E>
   static data::profunctor::types::Costar<F, D, E> then(const data::profunctor::types::Costar<F, D, C>&,

@@ -43,6 +43,7 @@
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Containers.hpp"
+#include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor/Function.hpp"
 #include "Platform/Functor/ZipList.hpp"
 #include "Platform/Functor/Stream.hpp"
@@ -531,7 +532,9 @@ template <> struct RepeatWithIndexInstance<ProxyBrand> : ProxyZipmesh {};
 
 // ---- Functions from E: one position per argument (index: the argument) ----------------------
 
-// A combination of functions is a node of a shared tree: a leaf holds a function of the user's
+// Functions whose argument, results and pair of results can be boxed combine as forks of the
+// platform's chain (Platform/Functor/Chain.hpp), with the maps over them in one tree. The
+// others: a combination of functions is a node of a shared tree: a leaf holds a function of the user's
 // own, an inner node the combiner and the two nodes it combines. Combining combinations shares
 // their nodes (nothing beneath is copied, so n nested zips are built in O(n)), running one
 // walks the tree on an explicit stack with the values between the nodes boxed, and dropping
@@ -616,21 +619,44 @@ template <class E> struct FunctionZipmesh {
     if (auto* z = f.template target<detail::FnZipped<E, A>>()) return z->node;
     return platform::NodeRef<detail::FnZipNode<E>>(new detail::FnZipLeaf<E, A>(f));
   }
+  // Both sides and their combination boxed between the steps of the platform's chain, so that
+  // maps and zips mixed to any depth run and drop in its loop.
+  template <class A, class B, class C>
+  static constexpr bool chained = platform::chain::copyable<E> && platform::chain::boxable<A> && platform::chain::boxable<B> &&
+                                  platform::chain::boxable<C> && platform::chain::boxable<std::pair<A, B>>;
+  // k(x, f(x), g(x)): a fork of the platform's chain where the types can be boxed, else a node of
+  // the tree above.
   template <class C, class A, class B, class K>
   static std::function<C(E)> combined(K k, const std::function<A(E)>& f, const std::function<B(E)>& g) {
-    auto l = node(f), r = node(g);
-    return detail::FnZipped<E, C>{platform::NodeRef<detail::FnZipNode<E>>(
-        new detail::FnZipInner<E, C, A, B, K>(std::move(k), std::move(l), std::move(r)))};
+    if constexpr (chained<A, B, C>) {
+      namespace ch = platform::chain;
+      auto sides = ch::both<std::pair<A, B>>(f, g, [](A a, B b) { return std::pair<A, B>(std::move(a), std::move(b)); });
+      return ch::withArgument<C>(std::move(sides), [k = std::move(k)](std::pair<A, B> p, const std::remove_cvref_t<E>& x) -> C {
+        return k(x, std::move(p.first), std::move(p.second));
+      });
+    } else {
+      auto l = node(f), r = node(g);
+      return detail::FnZipped<E, C>{platform::NodeRef<detail::FnZipNode<E>>(
+          new detail::FnZipInner<E, C, A, B, K>(std::move(k), std::move(l), std::move(r)))};
+    }
+  }
+  // k(f(x), g(x)), for the combinations that do not read x.
+  template <class C, class A, class B, class K>
+  static std::function<C(E)> combinedAt(K k, const std::function<A(E)>& f, const std::function<B(E)>& g) {
+    if constexpr (chained<A, B, C>)
+      return platform::chain::both<C>(f, g, std::move(k));
+    else
+      return combined<C, A, B>([k = std::move(k)](const E&, A a, B b) -> C { return k(std::move(a), std::move(b)); }, f, g);
   }
   template <class Fn, class A, class B>
   static auto alignWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, These<A, B>>>;
-    return combined<C, A, B>([h](const E&, A a, B b) -> C { return platform::invoke(h, These<A, B>(These_<A, B>{std::move(a), std::move(b)})); }, f, g);
+    return combinedAt<C, A, B>([h](A a, B b) -> C { return platform::invoke(h, These<A, B>(These_<A, B>{std::move(a), std::move(b)})); }, f, g);
   }
   template <class Fn, class A, class B>
   static auto zipWith(const Fn& h, const std::function<A(E)>& f, const std::function<B(E)>& g) {
     using C = std::decay_t<std::invoke_result_t<const Fn&, A, B>>;
-    return combined<C, A, B>([h](const E&, A a, B b) -> C { return platform::invoke(h, std::move(a), std::move(b)); }, f, g);
+    return combinedAt<C, A, B>([h](A a, B b) -> C { return platform::invoke(h, std::move(a), std::move(b)); }, f, g);
   }
   template <class A> static std::function<A(E)> repeat(const A& v) {
     return [v](E) { return v; };
