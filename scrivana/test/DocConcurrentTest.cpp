@@ -67,4 +67,42 @@ TEST(DocConcurrent, NodesOutliveTheThreadsThatMadeThem) {
     EXPECT_EQ(out[static_cast<std::size_t>(i)].substr(0, first.size()), first);
   }
 }
+// A group of a document nothing else holds lies in blocks that hold its texts too: the
+// document, its parts and the texts taken out of it share the blocks between threads, and
+// the blocks go with the last of them, on whichever thread drops it.
+TEST(DocConcurrent, BlocksGoWithTheirLastHolderOnAnyThread) {
+  std::vector<D> words;
+  for (int k = 0; k < 5000; ++k) words.push_back(D("word" + std::to_string(k)));
+  D shared = group(vsep(std::move(words)));
+  ASSERT_TRUE(shared.second().first().node()->inBlock());
+  std::vector<std::string> out(8);
+  std::vector<platform::Text> texts(8);
+  std::vector<D> parts(8);
+  std::vector<std::thread> ts;
+  for (int i = 0; i < 8; ++i)
+    ts.emplace_back([&, i] {
+      const auto k = static_cast<std::size_t>(i);
+      D mine = shared;
+      out[k] = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, mine));
+      D at = mine.second();  // the choice's document: word0, then the rest
+      for (int step = 0; step < i; ++step) at = at.second().second();
+      texts[k] = at.first().text();
+      parts[k] = at;
+    });
+  for (auto& t : ts) t.join();
+  shared = D();
+  ts.clear();
+  // Half the threads drop their part first, the others their text.
+  for (int i = 0; i < 8; ++i)
+    ts.emplace_back([&, i] {
+      const auto k = static_cast<std::size_t>(i);
+      if (i % 2 == 0) parts[k] = D();
+      EXPECT_EQ(texts[k], platform::Text(("word" + std::to_string(i)).c_str()));
+      texts[k] = platform::Text();
+      parts[k] = D();
+    });
+  for (auto& t : ts) t.join();
+  for (const std::string& o : out) EXPECT_EQ(o.substr(0, 12), "word0\nword1\n");
+}
 }  // namespace
+

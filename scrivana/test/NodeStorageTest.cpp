@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -12,6 +16,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+#include "Scrivana/Render/String.hpp"
 #include "Support.hpp"
 
 namespace {
@@ -47,6 +52,112 @@ TEST(NodeStorage, KeptDocumentsHoldOnlyTheirOwnNodes) {
   // The C library's per-thread cache keeps a few freed chunks of each size, counted in use.
   constexpr std::size_t kCacheSlack = 4096;
   EXPECT_LE(heapBytesInUse(), before + kCacheSlack) << "dropping the kept documents frees their nodes";
+}
+
+// A bracketed list of n members of three texts each, one member per line, as a group whose
+// flat form is too wide: every part built as a temporary, the way documents are written.
+D bracketed(int n) {
+  std::vector<D> items;
+  for (int i = 0; i < n; ++i) items.push_back(D("\"key " + std::to_string(i) + "\"") + D(": ") + D(std::to_string(i * 7)));
+  return group(D("[") + nest(4, line + vsep(punctuate(D(","), std::move(items)))) + line + D("]"));
+}
+
+// The nodes of a document in the order the layouts read them (a node, its first part, its
+// second), without computing deferred parts.
+std::vector<const detail::Node*> walkOrder(const D& d) {
+  std::vector<const detail::Node*> out, todo{detail::ref(d).get()};
+  while (!todo.empty()) {
+    const detail::Node* n = todo.back();
+    todo.pop_back();
+    if (!n || n->isDeferred()) continue;
+    out.push_back(n);
+    switch (n->kind()) {
+      case DocKind::FlatAlt:
+      case DocKind::Cat:
+      case DocKind::Union:
+        todo.push_back(static_cast<const detail::PairNode*>(n)->b.get());
+        todo.push_back(static_cast<const detail::PairNode*>(n)->a.get());
+        break;
+      case DocKind::Nest:
+        todo.push_back(static_cast<const detail::NestNode*>(n)->d.get());
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+// A group made of a document nothing else holds lies in two blocks (the choice with its flat
+// form, and the document): every node the group made or was given is in one, and a block's
+// nodes lie in the order the walk first reaches them. The same document built from parts that
+// are kept elsewhere stays as it is, and both lay out alike.
+TEST(NodeStorage, GroupsOfHeldDocumentsLieInWalkOrder) {
+  const D grouped = bracketed(500);
+  // The choice's two sides walked one after the other: the flat form shares the document's
+  // nodes where flattening leaves them as they are, reaching them in the document's order.
+  std::set<const detail::NodeBlock*> blocks{detail::ref(grouped).get()->blockOf()};
+  std::set<const detail::Node*> outside;
+  std::size_t inBlocks = 0, outOfOrder = 0;
+  for (const D& side : {grouped.first(), grouped.second()}) {
+    std::map<const detail::NodeBlock*, const detail::Node*> last;  // the last node reached of each
+    for (const detail::Node* n : walkOrder(side)) {
+      if (n->immortal()) continue;
+      const detail::NodeBlock* b = n->blockOf();
+      if (!b) {
+        outside.insert(n);
+        continue;
+      }
+      ++inBlocks;
+      blocks.insert(b);
+      auto [it, fresh] = last.try_emplace(b, n);
+      if (!fresh) {
+        if (std::less<>()(n, it->second)) ++outOfOrder;
+        it->second = n;
+      }
+    }
+  }
+  EXPECT_EQ(outside.size(), 1U) << "only the comma, which every member shares, is outside";
+  EXPECT_GT(inBlocks, 500U * 6);
+  EXPECT_EQ(blocks.size(), 2U);
+  EXPECT_EQ(outOfOrder, 0U) << "a block's nodes are read in address order";
+
+  std::vector<D> items;
+  for (int i = 0; i < 500; ++i) {
+    const D key("\"key " + std::to_string(i) + "\""), colon(": "), value(std::to_string(i * 7));
+    const D member = key + colon + value;
+    items.push_back(member);
+  }
+  const D body = D("[") + nest(4, line + vsep(punctuate(D(","), items))) + line + D("]");
+  const D kept = group(body);
+  ASSERT_FALSE(detail::ref(kept).get()->inBlock());
+  using scrivana::render::string::renderString;
+  for (int width : {10, 80, 100000}) {
+    const LayoutOptions o{PageWidth{AvailablePerLine{width, 1.0}}};
+    EXPECT_EQ(renderString(layoutPretty(o, grouped)), renderString(layoutPretty(o, kept))) << width;
+    EXPECT_EQ(renderString(layoutSmart(o, grouped)), renderString(layoutSmart(o, kept))) << width;
+  }
+  EXPECT_EQ(renderString(layoutCompact(grouped)), renderString(layoutCompact(kept)));
+}
+
+// A part taken out of a document in blocks keeps its block: it outlives the whole, and the
+// memory goes when the last of them does.
+TEST(NodeStorage, APartKeepsTheBlockItLiesIn) {
+  const std::size_t before = heapBytesInUse();
+  {
+    D whole = bracketed(200);
+    D body = whole.second();  // the choice's second side: the document itself
+    ASSERT_TRUE(detail::ref(body).get()->inBlock());
+    const std::string expected = scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, whole));
+    whole = D();
+    EXPECT_EQ(scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, body)), expected);
+    // ((("[" + nest(4, line + members)) + line) + "]"): the first member, with its comma
+    D member = body.first().first().second().document().second().first();
+    body = D();
+    EXPECT_EQ(scrivana::render::string::renderString(layoutCompact(member)), "\"key 0\": 0,");
+  }
+  constexpr std::size_t kCacheSlack = 4096;
+  EXPECT_LE(heapBytesInUse(), before + kCacheSlack) << "the blocks go with their last part";
 }
 
 }  // namespace

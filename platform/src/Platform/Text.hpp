@@ -29,18 +29,34 @@ namespace textdetail {
 // The shared storage: a header followed by `capacity` bytes in the same allocation.
 struct Buffer {
   std::atomic<std::size_t> refs;
-  std::size_t capacity;
+  std::size_t capacity;  // 0: the bytes lie in storage of another owner (ForeignBuffer)
   char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
+};
+
+// Storage of another owner that texts can share, counted as a buffer is: the owner keeps
+// texts' bytes among its own, and `drop` is called when the last reference goes.
+struct ForeignBuffer {
+  Buffer head;  // capacity 0
+  void (*drop)(ForeignBuffer*) noexcept;
 };
 
 // A buffer with one reference and room for `capacity` bytes (at least one).
 Buffer* allocateBuffer(std::size_t capacity);
+// Frees a buffer whose count reached zero (a foreign one through its owner).
+inline void dropBuffer(Buffer* b) noexcept {
+  if (b->capacity == 0) [[unlikely]] {
+    auto* f = reinterpret_cast<ForeignBuffer*>(b);  // head is its first member
+    f->drop(f);
+    return;
+  }
+  ::operator delete(static_cast<void*>(b));
+}
 
 inline void retain(Buffer* b) noexcept {
   if (b) b->refs.fetch_add(1, std::memory_order_relaxed);
 }
 inline void release(Buffer* b) noexcept {
-  if (b && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(static_cast<void*>(b));
+  if (b && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dropBuffer(b);
 }
 
 // Finders of the pieces that splitOn, words and lines cut, as byte ranges of the bytes they
@@ -254,6 +270,16 @@ class Text {
   std::vector<Text> slices(const std::vector<textdetail::Piece>& pieces) const;
   // Takes over one reference to `buf`.
   struct Adopt {};
+
+ public:
+  // A text of the `n` bytes at `p` (n > 0), which lie in the storage of `owner` and are valid
+  // UTF-8 (not checked). It takes over one reference to the owner: one the caller holds, or
+  // one the owner does not count for texts among its own storage.
+  static Text unsafeAdoptForeign(textdetail::ForeignBuffer* owner, const char* p, std::size_t n) noexcept {
+    return Text(Adopt{}, &owner->head, p, n);
+  }
+
+ private:
   Text(Adopt, textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {}
   Text(textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {
     textdetail::retain(buf_);

@@ -1,5 +1,6 @@
 #include "Scrivana/Internal.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -113,6 +114,7 @@ constinit Forever<PairNode> softline_Storage{DocKind::Union, NodeRef(&emptyStora
 
 struct DeadQueue {
   const Node* head = nullptr;
+  NodeBlock* blocks = nullptr;
   bool draining = false;
 };
 // Read on every node's release. The library is loaded with the program, so the queue can live
@@ -127,12 +129,41 @@ void Node::destroy(const Node* n) noexcept {
   DeadQueue& q = deadQueue;
   n->refs_.store(reinterpret_cast<std::uintptr_t>(q.head), std::memory_order_relaxed);
   q.head = n;
-  if (q.draining) return;
+  if (!q.draining) drainDead();
+}
+
+void Node::destroyBlock(NodeBlock* b) noexcept {
+  DeadQueue& q = deadQueue;
+  b->refs().store(reinterpret_cast<std::uintptr_t>(q.blocks), std::memory_order_relaxed);
+  q.blocks = b;
+  if (!q.draining) drainDead();
+}
+
+void Node::drainDead() noexcept {
+  DeadQueue& q = deadQueue;
   q.draining = true;
-  while (q.head) {
-    const Node* d = q.head;
-    q.head = reinterpret_cast<const Node*>(d->refs_.load(std::memory_order_relaxed));
-    delete d;
+  for (;;) {
+    if (const Node* d = q.head) {
+      q.head = reinterpret_cast<const Node*>(d->refs_.load(std::memory_order_relaxed));
+      delete d;
+    } else if (NodeBlock* b = q.blocks) {
+      q.blocks = reinterpret_cast<NodeBlock*>(b->refs().load(std::memory_order_relaxed));
+      b->dying = true;
+      // The references of its own texts to the block were never counted: a count no release
+      // takes to zero keeps them from freeing it while it is destroyed.
+      b->refs().store(std::size_t{1} << 62, std::memory_order_relaxed);
+      // The nodes lie one after another; what they hold outside the block is released (and
+      // queued when it dies), what they hold inside it is not counted, and nodes that hold
+      // nothing outside it need no destructor.
+      for (char *p = b->nodes(), *end = p + b->bytes; p < end;) {
+        const Node* n = reinterpret_cast<const Node*>(p);
+        p += std::size_t{n->size8_} * 8;
+        if (n->holdsOutside()) n->~Node();
+      }
+      ::operator delete(static_cast<void*>(b));
+    } else {
+      break;
+    }
   }
   q.draining = false;
 }
@@ -513,6 +544,154 @@ NodeRef group(const NodeRef& d) {
   FlatRes r = changesUponFlattening(d);
   if (r.tag == FlatTag::Flattened) return make<PairNode>(DocKind::Union, std::move(r.doc), d);
   return d;
+}
+
+namespace {
+// Texts up to this many bytes are copied into the block, after their node.
+constexpr std::size_t kInlineText = 256;
+constexpr std::size_t round8(std::size_t n) noexcept { return (n + 7) & ~std::size_t{7}; }
+
+// The size of a node's copy in a block, or 0 when it stays where it is: only the plain kinds
+// are copied, and only where nothing but the part being placed holds them.
+std::size_t blockSize(const Node* n) noexcept {
+  if (!n || n->isDeferred() || !n->heldOnce()) return 0;
+  switch (n->kind()) {
+    case DocKind::Fail:
+    case DocKind::Empty:
+    case DocKind::Line:
+      return sizeof(LeafNode);
+    case DocKind::Char:
+      return sizeof(CharNode);
+    case DocKind::Text: {
+      const std::size_t bytes = static_cast<const TextNode*>(n)->text.utf8().size();
+      return sizeof(TextNode) + (bytes <= kInlineText ? round8(bytes) : 0);
+    }
+    case DocKind::FlatAlt:
+    case DocKind::Cat:
+    case DocKind::Union:
+      return sizeof(PairNode);
+    case DocKind::Nest:
+      return sizeof(NestNode);
+    default:  // functions and annotations stay where they are: their identity is observable
+      return 0;
+  }
+}
+static_assert(sizeof(LeafNode) % 8 == 0 && sizeof(CharNode) % 8 == 0 && sizeof(TextNode) % 8 == 0 &&
+              sizeof(PairNode) % 8 == 0 && sizeof(NestNode) % 8 == 0 && alignof(TextNode) <= 8);
+}  // namespace
+
+NodeRef intoBlock(NodeRef root) {
+  // First the size of the block and the depth of the walk, so that the copy allocates nothing
+  // once it has begun; both walks go node, first child, second child.
+  std::size_t bytes = 0, nodes = 0, depth = 0;
+  std::vector<const Node*> walk;
+  walk.push_back(root.get());
+  while (!walk.empty()) {
+    depth = std::max(depth, walk.size());
+    const Node* n = walk.back();
+    walk.pop_back();
+    const std::size_t size = blockSize(n);
+    if (size == 0) continue;
+    bytes += size;
+    ++nodes;
+    switch (n->kind()) {
+      case DocKind::FlatAlt:
+      case DocKind::Cat:
+      case DocKind::Union:
+        walk.push_back(static_cast<const PairNode*>(n)->b.get());
+        walk.push_back(static_cast<const PairNode*>(n)->a.get());
+        break;
+      case DocKind::Nest:
+        walk.push_back(static_cast<const NestNode*>(n)->d.get());
+        break;
+      default:
+        break;
+    }
+  }
+  if (nodes < 2) return root;
+  struct Slot {
+    Node* parent;  // the block node whose field this is, or null for the result
+    NodeRef* field;
+    const Node* from;
+  };
+  std::vector<Slot> slots;
+  slots.reserve(depth);
+  void* mem = ::operator new(sizeof(NodeBlock) + bytes);
+  auto* b = new (mem) NodeBlock{{{{1}, 0}, &Node::dropBlockStorage}, bytes};
+  char* at = b->nodes();
+  NodeRef result;
+  slots.push_back({nullptr, &result, root.get()});
+  while (!slots.empty()) {
+    const Slot s = slots.back();
+    slots.pop_back();
+    const std::size_t size = blockSize(s.from);
+    if (size == 0) {
+      *s.field = NodeRef(s.from);  // counted: it lies outside the block
+      if (s.parent && s.from && !s.from->immortal()) s.parent->holdOutside();
+      continue;
+    }
+    const Node* n = s.from;
+    Node* c;
+    bool outside = false;
+    switch (n->kind()) {
+      case DocKind::Char:
+        c = new (at) CharNode(static_cast<const CharNode*>(n)->c);
+        break;
+      case DocKind::Text: {
+        auto* t = static_cast<const TextNode*>(n);
+        const std::string_view u = t->text.utf8();
+        if (u.empty()) {
+          c = new (at) TextNode(t->length, platform::Text());
+        } else if (size > sizeof(TextNode)) {
+          // The bytes after the node; the block does not count the text's reference to it.
+          char* bytesAt = at + sizeof(TextNode);
+          std::memcpy(bytesAt, u.data(), u.size());
+          c = new (at) TextNode(t->length, platform::Text::unsafeAdoptForeign(&b->storage, bytesAt, u.size()));
+        } else {
+          c = new (at) TextNode(t->length, t->text);
+          outside = true;
+        }
+        break;
+      }
+      case DocKind::FlatAlt:
+      case DocKind::Cat:
+      case DocKind::Union: {
+        auto* p = static_cast<const PairNode*>(n);
+        auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
+        slots.push_back({q, &q->b, p->b.get()});
+        slots.push_back({q, &q->a, p->a.get()});
+        c = q;
+        break;
+      }
+      case DocKind::Nest: {
+        auto* p = static_cast<const NestNode*>(n);
+        auto* q = new (at) NestNode(p->i, NodeRef());
+        slots.push_back({q, &q->d, p->d.get()});
+        c = q;
+        break;
+      }
+      default:
+        c = new (at) LeafNode(n->kind());
+        break;
+    }
+    c->enterBlock(b, size, n->fitSummary());
+    if (outside) c->holdOutside();
+    at += size;
+    // A reference between nodes of one block is not counted; the block's one count is the
+    // result's.
+    *s.field = NodeRef(c, NodeRef::Adopt{});
+  }
+  return result;
+}
+
+NodeRef groupHeld(NodeRef d) {
+  d = intoBlock(std::move(d));
+  NodeRef g = group(d);
+  if (g.get() == d.get()) return g;
+  d = NodeRef();
+  // The choice and the new nodes of the flat form, which refer to the block of d where they
+  // share its nodes.
+  return intoBlock(std::move(g));
 }
 
 NodeRef spaceRun(std::int64_t n) {

@@ -88,6 +88,10 @@ struct DocAccess {
     return d.ref_;
   }
   template <class A>
+  static NodeRef take(Doc<A>&& d) noexcept {
+    return std::move(d.ref_);
+  }
+  template <class A>
   static Doc<A> wrap(NodeRef r) noexcept {
     return Doc<A>(std::move(r));
   }
@@ -252,8 +256,8 @@ class Doc {
     return as<detail::AnnotatedNode<A>>(DocKind::Annotated, "annotationEvaluated")->annotationEvaluated();
   }
 
-  // `<>`: Cat(a, b); neither side is inspected.
-  friend Doc operator+(const Doc& a, const Doc& b) { return Cat(a, b); }
+  // `<>`: Cat(a, b); neither side is inspected. A side given as an rvalue is moved in.
+  friend Doc operator+(Doc a, Doc b) { return Cat(std::move(a), std::move(b)); }
   Doc& operator+=(const Doc& b) {
     *this = Cat(std::move(*this), b);
     return *this;
@@ -618,6 +622,11 @@ NodeRef flatForm(const NodeRef& d);
 std::uint64_t flatteningSteps() noexcept;
 FlatRes changesUponFlattening(const NodeRef& d);
 NodeRef group(const NodeRef& d);
+// The plain nodes of d that nothing else holds, copied into one block in the order the layouts
+// walk them (d itself when there are fewer than two).
+NodeRef intoBlock(NodeRef d);
+// group of a document that the caller gives up, built in blocks.
+NodeRef groupHeld(NodeRef d);
 NodeRef spaceRun(std::int64_t n);
 
 // The constant documents, each computed on first use.
@@ -694,6 +703,12 @@ template <DocArgument X, class A = detail::ArgAnnT<X>>
 Doc<A> group(const X& x) {
   const Doc<A>& d = x;
   return detail::wrap<A>(detail::group(detail::ref(d)));
+}
+// group of a document given up: what nothing else holds of it is placed in blocks, in the
+// order the layouts walk it.
+template <class A>
+Doc<A> group(Doc<A>&& d) {
+  return detail::wrap<A>(detail::groupHeld(detail::DocAccess::take(std::move(d))));
 }
 // flatAlt(x, y): FlatAlt(x, y), laid out as x and flattened to y.
 template <DocArgument X, DocArgument Y>
@@ -839,10 +854,16 @@ template <DocArgument P, DocRange R>
 std::vector<detail::Joined<P, std::ranges::range_value_t<R>>> punctuate(const P& p, R&& docs) {
   using D = detail::Joined<P, std::ranges::range_value_t<R>>;
   std::vector<D> in;
-  for (auto&& x : docs) in.emplace_back(x);
+  if constexpr (std::ranges::sized_range<R>) in.reserve(std::ranges::size(docs));
+  if constexpr (std::is_lvalue_reference_v<R>) {
+    for (auto&& x : docs) in.emplace_back(x);
+  } else {
+    for (auto&& x : docs) in.emplace_back(std::move(x));  // the elements of an rvalue range are moved
+  }
   std::vector<D> out;
   out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) out.push_back(i + 1 < in.size() ? D::Cat(in[i], D(p)) : in[i]);
+  for (std::size_t i = 0; i < in.size(); ++i)
+    out.push_back(i + 1 < in.size() ? D::Cat(std::move(in[i]), D(p)) : std::move(in[i]));
   return out;
 }
 
@@ -853,6 +874,10 @@ template <DocArgument X, class A = detail::ArgAnnT<X>>
 Doc<A> nest(std::int64_t i, const X& x) {
   const Doc<A>& d = x;
   return i == 0 ? d : Doc<A>::Nest(i, d);
+}
+template <class A>
+Doc<A> nest(std::int64_t i, Doc<A>&& d) {
+  return i == 0 ? std::move(d) : Doc<A>::Nest(i, std::move(d));
 }
 // column(f), nesting(f): documents depending on the current column or nesting level.
 template <class F, class D = std::remove_cvref_t<std::invoke_result_t<const F&, std::int64_t>>>

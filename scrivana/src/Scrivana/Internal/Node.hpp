@@ -10,6 +10,13 @@
 //
 // Releasing the last reference to a node queues it on a per-thread list that the outermost
 // release empties in a loop, so freeing a chain of a million nodes takes constant stack.
+//
+// A node can also sit in a block: one allocation holding the nodes of a part of a document in
+// the order the layouts walk them (a node, then its first child's nodes, then its second's),
+// built when a group is made of a document that nothing else holds. The block has one count
+// for all its nodes: references from outside it (handles, other nodes, layouts) count on the
+// block, references between its own nodes do not, and the block goes, all its nodes with it,
+// when the last outside reference does.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +58,19 @@ namespace detail {
 class Node;
 void releaseNode(const Node* n) noexcept;
 
+// The header of a block of nodes; the nodes follow it, each 8-byte aligned, a short text's
+// bytes right after its node. The block is the text storage of those texts: texts taken out of
+// it count on it as handles and nodes outside do.
+struct NodeBlock {
+  // refs: outside references; links the queue of dead blocks. drop: frees the block.
+  platform::textdetail::ForeignBuffer storage;
+  std::size_t bytes;   // of the nodes that follow
+  bool dying = false;  // set while its nodes are destroyed
+  std::atomic<std::size_t>& refs() noexcept { return storage.head.refs; }
+  char* nodes() noexcept { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(sizeof(NodeBlock) % 8 == 0);
+
 // A shared, owning reference to a node (or null, which stands for Empty).
 class NodeRef {
  public:
@@ -85,6 +105,10 @@ class Node {
   static constexpr std::uint8_t kFlatResults = 2;
   // A Column node that is an AlignNode.
   static constexpr std::uint8_t kAlign = 4;
+  // A node in a block: its count is the block's.
+  static constexpr std::uint8_t kInBlock = 8;
+  // A block node that holds something outside its block: its destructor runs with the block.
+  static constexpr std::uint8_t kHoldsOutside = 16;
 
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -95,13 +119,40 @@ class Node {
   bool immortal() const noexcept { return flags_ & kImmortal; }
   bool flatResults() const noexcept { return flags_ & kFlatResults; }
   bool isAlign() const noexcept { return flags_ & kAlign; }
+  bool inBlock() const noexcept { return flags_ & kInBlock; }
+  // The block a node lies in, or null.
+  const NodeBlock* blockOf() const noexcept { return inBlock() ? block() : nullptr; }
 
   void retain() const noexcept {
-    if (!immortal()) refs_.fetch_add(1, std::memory_order_relaxed);
+    if (flags_ & (kImmortal | kInBlock)) [[unlikely]] {
+      if (flags_ & kInBlock) block()->refs().fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    refs_.fetch_add(1, std::memory_order_relaxed);
   }
   void release() const noexcept {
-    if (!immortal() && refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(this);
+    if (flags_ & (kImmortal | kInBlock)) [[unlikely]] {
+      if (flags_ & kInBlock) releaseBlock(block());
+      return;
+    }
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(this);
   }
+  // Whether this is a counted node (not shared for ever, not in a block) that one reference
+  // holds: then nothing but its holder can reach it.
+  bool heldOnce() const noexcept {
+    return !(flags_ & (kImmortal | kInBlock)) && refs_.load(std::memory_order_relaxed) == 1;
+  }
+  // Makes a node just constructed at its place in block b (`size` bytes, a multiple of 8)
+  // part of the block, with the fitting summary s.
+  void enterBlock(NodeBlock* b, std::size_t size, std::uint32_t s) noexcept {
+    refs_.store(reinterpret_cast<std::uintptr_t>(b), std::memory_order_relaxed);
+    flags_ |= kInBlock;
+    size8_ = static_cast<std::uint16_t>(size / 8);
+    fit_.store(s, std::memory_order_relaxed);
+  }
+  // Marks a block node as holding a reference outside its block (before it is shared).
+  void holdOutside() noexcept { flags_ |= kHoldsOutside; }
+  bool holdsOutside() const noexcept { return flags_ & kHoldsOutside; }
 
   // What the layouts' fitting checks have learnt of the node's first line (0: nothing);
   // written and read by Scrivana/Internal/Engine.cpp only.
@@ -118,10 +169,28 @@ class Node {
   // Frees a node whose count reached zero, queueing it when another node is being freed on
   // this thread; the count's storage then links the queue.
   static void destroy(const Node* n) noexcept;
+  // Frees block b with its nodes, queued as destroy queues nodes.
+  static void destroyBlock(NodeBlock* b) noexcept;
+ public:
+  // The block's drop as text storage: its count reached zero through a text.
+  static void dropBlockStorage(platform::textdetail::ForeignBuffer* f) noexcept {
+    destroyBlock(reinterpret_cast<NodeBlock*>(f));
+  }
+ private:
+  // Empties this thread's queues of dead nodes and blocks.
+  static void drainDead() noexcept;
+  static void releaseBlock(NodeBlock* b) noexcept {
+    // While b's nodes are destroyed, the references between them are dropped: they never
+    // counted. Otherwise b is alive, and only the thread that took its count to zero sets this.
+    if (!b->dying && b->refs().fetch_sub(1, std::memory_order_acq_rel) == 1) destroyBlock(b);
+  }
+  NodeBlock* block() const noexcept { return reinterpret_cast<NodeBlock*>(refs_.load(std::memory_order_relaxed)); }
 
+  // The count; a block node's block; a dead node's link in the queue.
   mutable std::atomic<std::uintptr_t> refs_;
   std::uint8_t tag_;
   std::uint8_t flags_;
+  std::uint16_t size8_ = 0;  // a block node's size in 8-byte units
   mutable std::atomic<std::uint32_t> fit_{0};
 };
 
