@@ -202,6 +202,21 @@ BENCHMARK(BM_ScrivanaFreshDoc)->Unit(benchmark::kMillisecond);
 void BM_ScrivanaFreshDocDropped(benchmark::State& st) { freshDoc(st, true); }
 BENCHMARK(BM_ScrivanaFreshDocDropped)->Unit(benchmark::kMillisecond);
 
+// Building the document from the data (the conversion a user writes), dropped outside the
+// timed part: what the groups' flat forms and their placing in blocks cost.
+void BM_ScrivanaBuildDoc(benchmark::State& st) {
+  (void)rendered();
+  for (auto _ : st) {
+    D d = toDoc(data());
+    benchmark::DoNotOptimize(&d);
+    st.PauseTiming();
+    d = D();
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * rendered().size()));
+}
+BENCHMARK(BM_ScrivanaBuildDoc)->Unit(benchmark::kMillisecond);
+
 void BM_ScrivanaSmartRender(benchmark::State& st) {
   const D& d = doc();
   AllocationCount count{st};

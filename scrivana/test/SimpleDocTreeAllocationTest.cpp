@@ -151,4 +151,37 @@ TEST(LayoutOutOfMemory, BadAllocReachesTheCaller) {
   EXPECT_GT(outOfMemory, 0);
 }
 
+// A group of a document given up is copied into blocks, built with the memory allowed cut off
+// at every point in turn: each run gives the document or throws bad_alloc, and frees all it
+// made (the sanitizer build's leak check).
+TEST(LayoutOutOfMemory, GroupsPlacedInBlocksThrowBadAllocAndKeepNothing) {
+  using D = scrivana::internal::Doc<>;
+  auto build = [] {
+    std::vector<D> items;
+    for (int i = 0; i < 30; ++i) items.push_back(D("item" + std::to_string(i)) + D(": ") + D(std::to_string(i)));
+    return scrivana::internal::group(D("[") + scrivana::internal::nest(4, scrivana::internal::line + scrivana::internal::vsep(std::move(items))) +
+                                     scrivana::internal::line + D("]"));
+  };
+  const std::string expected = scrivana_layout_test::prettyAt(20, build());
+  int outOfMemory = 0;
+  for (std::int64_t budget = 0;; budget += 64) {
+    std::string got;
+    bool threw = false;
+    family_test::refusedBeyond(budget, [&] {
+      try {
+        got = scrivana_layout_test::prettyAt(20, build());
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (threw) {
+      ++outOfMemory;
+      continue;
+    }
+    EXPECT_EQ(got, expected) << "with " << budget << " bytes";
+    break;
+  }
+  EXPECT_GT(outOfMemory, 10);
+}
+
 }  // namespace simpledoctree_allocation
