@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -584,25 +585,26 @@ NodeRef intoBlock(NodeRef root) {
   // First the size of the block and the depth of the walk, so that the copy allocates nothing
   // once it has begun; both walks go node, first child, second child.
   std::size_t bytes = 0, nodes = 0, depth = 0;
-  std::vector<const Node*> walk;
-  walk.push_back(root.get());
-  while (!walk.empty()) {
-    depth = std::max(depth, walk.size());
-    const Node* n = walk.back();
-    walk.pop_back();
+  std::vector<const Node*> walk(64);
+  std::size_t top = 0;
+  walk[top++] = root.get();
+  while (top > 0) {
+    depth = std::max(depth, top);
+    const Node* n = walk[--top];
     const std::size_t size = blockSize(n);
     if (size == 0) continue;
     bytes += size;
     ++nodes;
+    if (top + 2 > walk.size()) walk.resize(2 * walk.size());
     switch (n->kind()) {
       case DocKind::FlatAlt:
       case DocKind::Cat:
       case DocKind::Union:
-        walk.push_back(static_cast<const PairNode*>(n)->b.get());
-        walk.push_back(static_cast<const PairNode*>(n)->a.get());
+        walk[top++] = static_cast<const PairNode*>(n)->b.get();
+        walk[top++] = static_cast<const PairNode*>(n)->a.get();
         break;
       case DocKind::Nest:
-        walk.push_back(static_cast<const NestNode*>(n)->d.get());
+        walk[top++] = static_cast<const NestNode*>(n)->d.get();
         break;
       default:
         break;
@@ -614,16 +616,16 @@ NodeRef intoBlock(NodeRef root) {
     NodeRef* field;
     const Node* from;
   };
-  std::vector<Slot> slots;
-  slots.reserve(depth);
+  // The walk above reached this depth; the same walk below needs no more.
+  const std::unique_ptr<Slot[]> slots(new Slot[depth]);
+  top = 0;
   void* mem = ::operator new(sizeof(NodeBlock) + bytes);
   auto* b = new (mem) NodeBlock{{{{1}, 0}, &Node::dropBlockStorage}, bytes};
   char* at = b->nodes();
   NodeRef result;
-  slots.push_back({nullptr, &result, root.get()});
-  while (!slots.empty()) {
-    const Slot s = slots.back();
-    slots.pop_back();
+  slots[top++] = {nullptr, &result, root.get()};
+  while (top > 0) {
+    const Slot s = slots[--top];
     const std::size_t size = blockSize(s.from);
     if (size == 0) {
       *s.field = NodeRef(s.from);  // counted: it lies outside the block
@@ -658,15 +660,15 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::Union: {
         auto* p = static_cast<const PairNode*>(n);
         auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
-        slots.push_back({q, &q->b, p->b.get()});
-        slots.push_back({q, &q->a, p->a.get()});
+        slots[top++] = {q, &q->b, p->b.get()};
+        slots[top++] = {q, &q->a, p->a.get()};
         c = q;
         break;
       }
       case DocKind::Nest: {
         auto* p = static_cast<const NestNode*>(n);
         auto* q = new (at) NestNode(p->i, NodeRef());
-        slots.push_back({q, &q->d, p->d.get()});
+        slots[top++] = {q, &q->d, p->d.get()};
         c = q;
         break;
       }
