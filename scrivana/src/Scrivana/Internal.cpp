@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -153,14 +154,11 @@ void Node::drainDead() noexcept {
       // The references of its own texts to the block were never counted: a count no release
       // takes to zero keeps them from freeing it while it is destroyed.
       b->refs().store(std::size_t{1} << 62, std::memory_order_relaxed);
-      // The nodes lie one after another; what they hold outside the block is released (and
-      // queued when it dies), what they hold inside it is not counted, and nodes that hold
-      // nothing outside it need no destructor.
-      for (char *p = b->nodes(), *end = p + b->bytes; p < end;) {
-        const Node* n = reinterpret_cast<const Node*>(p);
-        p += std::size_t{n->size8_} * 8;
-        if (n->holdsOutside()) n->~Node();
-      }
+      // Only the nodes that hold something outside the block need their destructors: that is
+      // released (and queued when it dies); what they hold inside it was never counted.
+      const std::uint32_t* at = b->positions();
+      for (std::uint32_t k = 0; k < b->holders; ++k)
+        reinterpret_cast<const Node*>(b->nodes() + std::size_t{at[k]} * 8)->~Node();
       ::operator delete(static_cast<void*>(b));
     } else {
       break;
@@ -584,7 +582,7 @@ static_assert(sizeof(LeafNode) % 8 == 0 && sizeof(CharNode) % 8 == 0 && sizeof(T
 NodeRef intoBlock(NodeRef root) {
   // First the size of the block and the depth of the walk, so that the copy allocates nothing
   // once it has begun; both walks go node, first child, second child.
-  std::size_t bytes = 0, nodes = 0, depth = 0;
+  std::size_t bytes = 0, nodes = 0, depth = 0, leaving = 0;
   std::vector<const Node*> walk(64);
   std::size_t top = 0;
   walk[top++] = root.get();
@@ -592,9 +590,13 @@ NodeRef intoBlock(NodeRef root) {
     depth = std::max(depth, top);
     const Node* n = walk[--top];
     const std::size_t size = blockSize(n);
-    if (size == 0) continue;
+    if (size == 0) {
+      leaving += n && !n->immortal();  // a reference out of the block (or the root itself)
+      continue;
+    }
     bytes += size;
     ++nodes;
+    if (size == sizeof(TextNode) && !static_cast<const TextNode*>(n)->text.utf8().empty()) ++leaving;
     if (top + 2 > walk.size()) walk.resize(2 * walk.size());
     switch (n->kind()) {
       case DocKind::FlatAlt:
@@ -612,24 +614,33 @@ NodeRef intoBlock(NodeRef root) {
   }
   if (nodes < 2) return root;
   struct Slot {
-    Node* parent;  // the block node whose field this is, or null for the result
     NodeRef* field;
     const Node* from;
+    std::size_t size;  // blockSize(from)
   };
+  // Whether a field refers outside the block (the shared nodes are not counted).
+  auto leaves = [](const Node* from, std::size_t size) noexcept { return size == 0 && from && !from->immortal(); };
   // The walk above reached this depth; the same walk below needs no more.
   const std::unique_ptr<Slot[]> slots(new Slot[depth]);
   top = 0;
-  void* mem = ::operator new(sizeof(NodeBlock) + bytes);
+  if (bytes / 8 > std::numeric_limits<std::uint32_t>::max() || leaving > std::numeric_limits<std::uint32_t>::max())
+    return root;  // positions are 32-bit: parts this large stay where they are
+  void* mem = ::operator new(sizeof(NodeBlock) + bytes + leaving * sizeof(std::uint32_t));
   auto* b = new (mem) NodeBlock{{{{1}, 0}, &Node::dropBlockStorage}, bytes};
+  // Records a node that holds something outside the block, as it is placed: the positions are
+  // in placing order, so a node's destructor runs before those of the nodes beneath it, whose
+  // objects its fields' releases still read.
+  auto holder = [b](const Node* c) noexcept {
+    b->positions()[b->holders++] = static_cast<std::uint32_t>((reinterpret_cast<const char*>(c) - b->nodes()) / 8);
+  };
   char* at = b->nodes();
   NodeRef result;
-  slots[top++] = {nullptr, &result, root.get()};
+  slots[top++] = {&result, root.get(), blockSize(root.get())};
   while (top > 0) {
     const Slot s = slots[--top];
-    const std::size_t size = blockSize(s.from);
+    const std::size_t size = s.size;
     if (size == 0) {
       *s.field = NodeRef(s.from);  // counted: it lies outside the block
-      if (s.parent && s.from && !s.from->immortal()) s.parent->holdOutside();
       continue;
     }
     const Node* n = s.from;
@@ -660,15 +671,19 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::Union: {
         auto* p = static_cast<const PairNode*>(n);
         auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
-        slots[top++] = {q, &q->b, p->b.get()};
-        slots[top++] = {q, &q->a, p->a.get()};
+        const std::size_t sa = blockSize(p->a.get()), sb = blockSize(p->b.get());
+        outside = leaves(p->a.get(), sa) || leaves(p->b.get(), sb);
+        slots[top++] = {&q->b, p->b.get(), sb};
+        slots[top++] = {&q->a, p->a.get(), sa};
         c = q;
         break;
       }
       case DocKind::Nest: {
         auto* p = static_cast<const NestNode*>(n);
         auto* q = new (at) NestNode(p->i, NodeRef());
-        slots[top++] = {q, &q->d, p->d.get()};
+        const std::size_t sd = blockSize(p->d.get());
+        outside = leaves(p->d.get(), sd);
+        slots[top++] = {&q->d, p->d.get(), sd};
         c = q;
         break;
       }
@@ -676,8 +691,8 @@ NodeRef intoBlock(NodeRef root) {
         c = new (at) LeafNode(n->kind());
         break;
     }
-    c->enterBlock(b, size, n->fitSummary());
-    if (outside) c->holdOutside();
+    c->enterBlock(b, n->fitSummary());
+    if (outside) holder(c);
     at += size;
     // A reference between nodes of one block is not counted; the block's one count is the
     // result's.

@@ -61,13 +61,18 @@ void releaseNode(const Node* n) noexcept;
 // The header of a block of nodes; the nodes follow it, each 8-byte aligned, a short text's
 // bytes right after its node. The block is the text storage of those texts: texts taken out of
 // it count on it as handles and nodes outside do.
+//
+// After the nodes, the positions (in 8-byte units from the first node) of the nodes that hold
+// something outside the block: only their destructors need to run when it goes.
 struct NodeBlock {
   // refs: outside references; links the queue of dead blocks. drop: frees the block.
   platform::textdetail::ForeignBuffer storage;
-  std::size_t bytes;   // of the nodes that follow
-  bool dying = false;  // set while its nodes are destroyed
+  std::size_t bytes;          // of the nodes that follow
+  std::uint32_t holders = 0;  // the positions recorded after the nodes
+  bool dying = false;         // set while its nodes are destroyed
   std::atomic<std::size_t>& refs() noexcept { return storage.head.refs; }
   char* nodes() noexcept { return reinterpret_cast<char*>(this + 1); }
+  std::uint32_t* positions() noexcept { return reinterpret_cast<std::uint32_t*>(nodes() + bytes); }
 };
 static_assert(sizeof(NodeBlock) % 8 == 0);
 
@@ -107,8 +112,6 @@ class Node {
   static constexpr std::uint8_t kAlign = 4;
   // A node in a block: its count is the block's.
   static constexpr std::uint8_t kInBlock = 8;
-  // A block node that holds something outside its block: its destructor runs with the block.
-  static constexpr std::uint8_t kHoldsOutside = 16;
 
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -142,17 +145,13 @@ class Node {
   bool heldOnce() const noexcept {
     return !(flags_ & (kImmortal | kInBlock)) && refs_.load(std::memory_order_relaxed) == 1;
   }
-  // Makes a node just constructed at its place in block b (`size` bytes, a multiple of 8)
-  // part of the block, with the fitting summary s.
-  void enterBlock(NodeBlock* b, std::size_t size, std::uint32_t s) noexcept {
+  // Makes a node just constructed at its place in block b part of the block, with the
+  // fitting summary s.
+  void enterBlock(NodeBlock* b, std::uint32_t s) noexcept {
     refs_.store(reinterpret_cast<std::uintptr_t>(b), std::memory_order_relaxed);
     flags_ |= kInBlock;
-    size8_ = static_cast<std::uint16_t>(size / 8);
     fit_.store(s, std::memory_order_relaxed);
   }
-  // Marks a block node as holding a reference outside its block (before it is shared).
-  void holdOutside() noexcept { flags_ |= kHoldsOutside; }
-  bool holdsOutside() const noexcept { return flags_ & kHoldsOutside; }
 
   // What the layouts' fitting checks have learnt of the node's first line (0: nothing);
   // written and read by Scrivana/Internal/Engine.cpp only.
@@ -190,7 +189,6 @@ class Node {
   mutable std::atomic<std::uintptr_t> refs_;
   std::uint8_t tag_;
   std::uint8_t flags_;
-  std::uint16_t size8_ = 0;  // a block node's size in 8-byte units
   mutable std::atomic<std::uint32_t> fit_{0};
 };
 
