@@ -97,6 +97,31 @@ TEST(Text, SlicesShareStorage) {
   EXPECT_TRUE(t.slice(3, 0).sharesStorageWith(Text()));
 }
 
+// Texts in the storage of another owner count on it as on a buffer of their own: slices and
+// copies keep it, a builder never writes into it, and its drop runs once, with the last of them.
+TEST(Text, ForeignStorageGoesWithTheLastText) {
+  struct Owner {
+    platform::textdetail::ForeignBuffer storage;
+    char bytes[16];
+    int drops = 0;
+  };
+  Owner owner{{{{1}, 0}, [](platform::textdetail::ForeignBuffer* f) noexcept { ++reinterpret_cast<Owner*>(f)->drops; }}, "foreign bytes", 0};
+  Text t = Text::unsafeAdoptForeign(&owner.storage, owner.bytes, 13);
+  EXPECT_EQ(t, Text("foreign bytes"));
+  Text word = t.slice(8, 5);
+  Text copy = t;
+  t = Text();
+  copy = Text();
+  EXPECT_EQ(owner.drops, 0);
+  TextBuilder b;
+  b.add(word);
+  b.add(Text("!"));
+  EXPECT_EQ(b.toText(), Text("bytes!"));
+  EXPECT_EQ(std::string_view(owner.bytes, 13), "foreign bytes");
+  word = Text();
+  EXPECT_EQ(owner.drops, 1);
+}
+
 TEST(Text, SliceChecksRangeAndBoundaries) {
   const Text t("a\xC3\xA9z");  // bytes: a, C3, A9, z
   try {
