@@ -123,6 +123,30 @@ TEST(SimpleDocStreamTraversalWork, AnnotationsAllocateLinearlyUnderTheListApplic
   EXPECT_LE(large, 2 * small + small / 4);
 }
 
+// Runs `render` with the memory allowed cut off at 0, step, 2 step, ... bytes until a run ends
+// without bad_alloc: that run's text and budget, and how many runs threw.
+struct CutOffRuns {
+  std::string text;
+  std::int64_t budget = 0;
+  int outOfMemory = 0;
+};
+template <class F>
+CutOffRuns runCutOff(std::int64_t step, F render) {
+  CutOffRuns r;
+  for (;; r.budget += step) {
+    bool threw = false;
+    family_test::refusedBeyond(r.budget, [&] {
+      try {
+        r.text = render();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (!threw) return r;
+    ++r.outOfMemory;
+  }
+}
+
 // Nested groups, laid out with the memory allowed cut off at every point in turn: each run gives
 // the text or throws bad_alloc.
 TEST(LayoutOutOfMemory, BadAllocReachesTheCaller) {
@@ -130,25 +154,10 @@ TEST(LayoutOutOfMemory, BadAllocReachesTheCaller) {
   D d = D("end");
   for (int i = 0; i < 40; ++i) d = scrivana::internal::group(D("word") + scrivana::internal::line + d);
   const std::string expected = scrivana_layout_test::prettyAt(20, d) + scrivana_layout_test::smart(20, d);
-  int outOfMemory = 0;
-  for (std::int64_t budget = 0;; budget += 8) {
-    std::string got;
-    bool threw = false;
-    family_test::refusedBeyond(budget, [&] {
-      try {
-        got = scrivana_layout_test::prettyAt(20, d) + scrivana_layout_test::smart(20, d);
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-    });
-    if (threw) {
-      ++outOfMemory;
-      continue;
-    }
-    EXPECT_EQ(got, expected) << "with " << budget << " bytes";
-    break;
-  }
-  EXPECT_GT(outOfMemory, 0);
+  const CutOffRuns r =
+      runCutOff(8, [&] { return scrivana_layout_test::prettyAt(20, d) + scrivana_layout_test::smart(20, d); });
+  EXPECT_EQ(r.text, expected) << "with " << r.budget << " bytes";
+  EXPECT_GT(r.outOfMemory, 0);
 }
 
 // A group of a document given up is copied into blocks, built with the memory allowed cut off
@@ -163,25 +172,9 @@ TEST(LayoutOutOfMemory, GroupsPlacedInBlocksThrowBadAllocAndKeepNothing) {
                                      scrivana::internal::line + D("]"));
   };
   const std::string expected = scrivana_layout_test::prettyAt(20, build());
-  int outOfMemory = 0;
-  for (std::int64_t budget = 0;; budget += 64) {
-    std::string got;
-    bool threw = false;
-    family_test::refusedBeyond(budget, [&] {
-      try {
-        got = scrivana_layout_test::prettyAt(20, build());
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-    });
-    if (threw) {
-      ++outOfMemory;
-      continue;
-    }
-    EXPECT_EQ(got, expected) << "with " << budget << " bytes";
-    break;
-  }
-  EXPECT_GT(outOfMemory, 10);
+  const CutOffRuns r = runCutOff(64, [&] { return scrivana_layout_test::prettyAt(20, build()); });
+  EXPECT_EQ(r.text, expected) << "with " << r.budget << " bytes";
+  EXPECT_GT(r.outOfMemory, 10);
 }
 
 }  // namespace simpledoctree_allocation

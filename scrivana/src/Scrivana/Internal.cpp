@@ -151,9 +151,6 @@ void Node::drainDead() noexcept {
     } else if (NodeBlock* b = q.blocks) {
       q.blocks = reinterpret_cast<NodeBlock*>(b->refs().load(std::memory_order_relaxed));
       b->dying = true;
-      // The references of its own texts to the block were never counted: a count no release
-      // takes to zero keeps them from freeing it while it is destroyed.
-      b->refs().store(std::size_t{1} << 62, std::memory_order_relaxed);
       // Only the nodes that hold something outside the block need their destructors: that is
       // released (and queued when it dies); what they hold inside it was never counted.
       const std::uint32_t* at = b->positions();
@@ -582,6 +579,8 @@ static_assert(sizeof(LeafNode) % 8 == 0 && sizeof(CharNode) % 8 == 0 && sizeof(T
 NodeRef intoBlock(NodeRef root) {
   // First the size of the block and the depth of the walk, so that the copy allocates nothing
   // once it has begun; both walks go node, first child, second child.
+  // Whether a field refers outside the block (the shared nodes are not counted).
+  auto leaves = [](const Node* from, std::size_t size) noexcept { return size == 0 && from && !from->immortal(); };
   std::size_t bytes = 0, nodes = 0, depth = 0, leaving = 0;
   std::vector<const Node*> walk(64);
   std::size_t top = 0;
@@ -591,7 +590,7 @@ NodeRef intoBlock(NodeRef root) {
     const Node* n = walk[--top];
     const std::size_t size = blockSize(n);
     if (size == 0) {
-      leaving += n && !n->immortal();  // a reference out of the block (or the root itself)
+      leaving += leaves(n, size);  // a reference out of the block (or the root itself)
       continue;
     }
     bytes += size;
@@ -618,8 +617,6 @@ NodeRef intoBlock(NodeRef root) {
     const Node* from;
     std::size_t size;  // blockSize(from)
   };
-  // Whether a field refers outside the block (the shared nodes are not counted).
-  auto leaves = [](const Node* from, std::size_t size) noexcept { return size == 0 && from && !from->immortal(); };
   // The walk above reached this depth; the same walk below needs no more.
   const std::unique_ptr<Slot[]> slots(new Slot[depth]);
   top = 0;

@@ -152,6 +152,10 @@ class Node {
     flags_ |= kInBlock;
     fit_.store(s, std::memory_order_relaxed);
   }
+  // A block's drop as text storage: its count reached zero through a text.
+  static void dropBlockStorage(platform::textdetail::ForeignBuffer* f) noexcept {
+    destroyBlock(reinterpret_cast<NodeBlock*>(f));
+  }
 
   // What the layouts' fitting checks have learnt of the node's first line (0: nothing);
   // written and read by Scrivana/Internal/Engine.cpp only.
@@ -170,12 +174,6 @@ class Node {
   static void destroy(const Node* n) noexcept;
   // Frees block b with its nodes, queued as destroy queues nodes.
   static void destroyBlock(NodeBlock* b) noexcept;
- public:
-  // The block's drop as text storage: its count reached zero through a text.
-  static void dropBlockStorage(platform::textdetail::ForeignBuffer* f) noexcept {
-    destroyBlock(reinterpret_cast<NodeBlock*>(f));
-  }
- private:
   // Empties this thread's queues of dead nodes and blocks.
   static void drainDead() noexcept;
   static void releaseBlock(NodeBlock* b) noexcept {
