@@ -46,6 +46,9 @@ if(FAMILY_MEASURE_COMPILES)
   foreach(lang C CXX)
     set(CMAKE_${lang}_COMPILER_LAUNCHER ${_family_meter} ${FAMILY_COMPILE_LOG} ${FAMILY_COMPILE_MEMORY_MIB}
       ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    # Links are measured too, in the same log, and bounded alike.
+    set(CMAKE_${lang}_LINKER_LAUNCHER ${_family_meter} ${FAMILY_COMPILE_LOG} ${FAMILY_COMPILE_MEMORY_MIB}
+      ${CMAKE_${lang}_LINKER_LAUNCHER})
   endforeach()
 endif()
 

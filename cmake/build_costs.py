@@ -4,10 +4,12 @@
     python3 cmake/build_costs.py <build dir> [--top N] [--markdown]
 
 Reads <build dir>/compile-costs.log and <build dir>/test-costs.log (lines of "<cpu s> <peak MiB>
-<wall s> <object or suite> <source>") and prints the totals and the N largest compiles by CPU
-time and by peak memory, and the N largest test suites by CPU time and by peak memory. A unit
+<wall s> <object, library, executable or suite> <source>") and prints the totals of compiles,
+links and test suites, the N largest compiles by CPU time and by peak memory, and the N largest
+test suites by CPU time and by peak memory. A unit
 compiled more than once (a rebuild) counts once, with its last measurement."""
 import os
+import signal
 import sys
 
 
@@ -54,7 +56,9 @@ def main(argv):
     build = argv[0]
     top = int(argv[argv.index("--top") + 1]) if "--top" in argv else 10
     markdown = "--markdown" in argv
-    compiles = read(os.path.join(build, "compile-costs.log"))
+    steps = read(os.path.join(build, "compile-costs.log"))
+    compiles = [r for r in steps if r[3].endswith(".o")]
+    links = [r for r in steps if not r[3].endswith(".o")]
     tests = read(os.path.join(build, "test-costs.log"))
     if compiles:
         cpu = sum(r[0] for r in compiles)
@@ -63,6 +67,11 @@ def main(argv):
               f"{peak[1]} MiB ({short(build, peak[3])})")
         table("Compiles by CPU time", compiles, lambda r: r[0], build, top, markdown, "compile")
         table("Compiles by peak memory", compiles, lambda r: r[1], build, top, markdown, "compile")
+    if links:
+        cpu = sum(r[0] for r in links)
+        peak = max(links, key=lambda r: r[1])
+        print(f"{build}: {len(links)} links, {cpu / 60:.1f} CPU-minutes; the largest peaked at "
+              f"{peak[1]} MiB ({short(build, peak[3])})")
     if tests:
         cpu = sum(r[0] for r in tests)
         peak = max(tests, key=lambda r: r[1])
@@ -74,4 +83,5 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     sys.exit(main(sys.argv[1:]))
