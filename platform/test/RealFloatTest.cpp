@@ -98,36 +98,51 @@ TEST(Binary, IntegerFormsAndShortInput) {
   EXPECT_EQ(std::get<0>(shortInput.fromLeft()).toStrict(), platform::ByteString({1, 2, 3}));
 }
 
-// Counts that no writer gives fail with their message: a count of 2^63 or more read as a
-// negative count used to read no bytes, so the Integer decoded as 0 and the list as empty.
-TEST(Binary, CountsNoWriterGivesFail) {
+// A count beyond the input fails with "not enough bytes", whatever its size: a count of 2^63 or
+// more once read as negative used to read no bytes, so the Integer decoded as 0 and the list as
+// empty, and then failed with a message of its own. The failure holds the bytes present after
+// the count as the unconsumed input.
+TEST(Binary, CountsBeyondTheInputFailWithNotEnoughBytes) {
   using Bytes = std::vector<std::uint8_t>;
-  auto decode = [](const Bytes& in, bool asList) -> std::string {
+  struct Outcome {
+    std::string result;
+    std::int64_t consumed = 0;
+    std::size_t unconsumed = 0;
+  };
+  auto decode = [](const Bytes& in, bool asList) -> Outcome {
     const auto input = platform::LazyByteString::fromStrict(platform::ByteString(in));
     if (asList) {
       platform::BinaryGet g(input);
       try {
         (void)platform::getBinaryList<std::uint16_t>(g);
-        return "decoded";
+        return {"decoded", g.bytesRead(), g.remaining().size()};
       } catch (const platform::BinaryGetFailure& f) {
-        return f.message;
+        return {f.message, g.bytesRead(), g.remaining().size()};
       }
     }
     auto r = platform::decodeOrFail<Integer>(input);
-    return r.isLeft() ? std::get<2>(r.fromLeft()) : "decoded " + std::get<2>(r.fromRight()).toString();
+    if (r.isLeft()) return {std::get<2>(r.fromLeft()), std::get<1>(r.fromLeft()), std::get<0>(r.fromLeft()).size()};
+    return {"decoded " + std::get<2>(r.fromRight()).toString(), std::get<1>(r.fromRight()), std::get<0>(r.fromRight()).size()};
   };
   const struct {
     const char* name;
     Bytes in;
     bool asList;
-    std::string result;
+    Outcome outcome;
   } cases[] = {
-      {"Integer, count 2^63", {1, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 7}, false, "negative count"},
-      {"Integer, count 2^64 - 1", {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false, "negative count"},
-      {"Integer, count beyond the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 3, 7, 7}, false, "not enough bytes"},
-      {"Integer, count within the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 2, 1, 1}, false, "decoded 257"},
-      {"list, count 2^63", {0x80, 0, 0, 0, 0, 0, 0, 0}, true, "negative count"},
-      {"list, count beyond the input", {0, 0, 0, 0, 0, 0, 0, 2, 0, 1}, true, "not enough bytes"},
+      {"Integer, count just beyond the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 3, 7, 7}, false, {"not enough bytes", 10, 2}},
+      {"Integer, count 2^63", {1, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 7}, false, {"not enough bytes", 10, 1}},
+      {"Integer, count 2^63 + 1", {1, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 1}, false, {"not enough bytes", 10, 0}},
+      {"Integer, count 2^64 - 1", {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9}, false, {"not enough bytes", 10, 1}},
+      {"Integer, count within the input", {1, 1, 0, 0, 0, 0, 0, 0, 0, 2, 1, 1}, false, {"decoded 257", 12, 0}},
+      {"list, count just beyond the input", {0, 0, 0, 0, 0, 0, 0, 2, 0, 1}, true, {"not enough bytes", 10, 0}},
+      {"list, count 2^63", {0x80, 0, 0, 0, 0, 0, 0, 0}, true, {"not enough bytes", 8, 0}},
+      {"list, count 2^64 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 5, 6}, true, {"not enough bytes", 10, 1}},
   };
-  for (const auto& c : cases) EXPECT_EQ(decode(c.in, c.asList), c.result) << c.name;
+  for (const auto& c : cases) {
+    const Outcome got = decode(c.in, c.asList);
+    EXPECT_EQ(got.result, c.outcome.result) << c.name;
+    EXPECT_EQ(got.consumed, c.outcome.consumed) << c.name;
+    EXPECT_EQ(got.unconsumed, c.outcome.unconsumed) << c.name;
+  }
 }

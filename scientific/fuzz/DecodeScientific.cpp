@@ -2,8 +2,8 @@
 // first byte chooses; a decoded value encodes back to the bytes it was read from, unless the
 // input used one of the forms the encoder never writes (a tag other than 0 or 1, a sign byte
 // other than 1 or 0xFF, high zero bytes, a large form for a small value). An exponent beyond
-// 64 bits, a magnitude beyond Integer's limit and a negative byte count are failures, as short
-// input is.
+// 64 bits and a magnitude beyond Integer's limit are failures, as short input and a byte count
+// beyond the input ("not enough bytes", whatever the count) are.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto r = platform::decodeOrFail<sc::Scientific>(input);
   if (r.isLeft()) {
     const std::string& msg = std::get<2>(r.fromLeft());
-    if (msg != "not enough bytes" && msg != "Scientific exponent out of range" && msg != "Integer too large" &&
-        msg != "negative count")
+    if (msg != "not enough bytes" && msg != "Scientific exponent out of range" && msg != "Integer too large")
       std::abort();
     return 0;
   }

@@ -185,8 +185,13 @@ TEST(Binary, ShortInputFailsWithNotEnoughBytes) {
       {0, 0, 0},
       {},
       {0, 0, 0, 0, 1, 0, 0},
-      // A magnitude count far beyond the input: fails having held only the input.
+      // Magnitude counts beyond the input, of any size (2^63 and more once failed with a message
+      // of their own): they fail having held only the input.
+      {1, 1, 0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 3},
       {1, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3},
+      {1, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3},
+      {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3},
+      {0, 0, 0, 0, 1, 1, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 5},  // the exponent's count
   };
   for (const auto& in : inputs) {
     auto r = platform::decodeOrFail<Scientific>(bytes(in));

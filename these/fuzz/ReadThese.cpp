@@ -27,9 +27,7 @@ static void binaryRoundTrip(const platform::LazyByteString& in) {
   auto r = platform::decodeOrFail<T>(in);
   if (r.isLeft()) {
     const auto& msg = std::get<2>(r.fromLeft());
-    if (msg != "Invalid These index" && msg != "not enough bytes" && msg != "Integer too large" &&
-        msg != "negative count")
-      __builtin_trap();
+    if (msg != "Invalid These index" && msg != "not enough bytes" && msg != "Integer too large") __builtin_trap();
     return;
   }
   const T& x = std::get<2>(r.fromRight());

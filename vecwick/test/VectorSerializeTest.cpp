@@ -142,8 +142,8 @@ TEST(VectorSerializeTest, DecodedStorage) {
   EXPECT_EQ(done(c).value.size(), 3u);
 }
 
-// No writer gives a count that is negative as a 64-bit number: every kind fails with the
-// platform's message, whole or fed in pieces, rather than reading the empty vector. A zero
+// No writer gives a count that is negative as a 64-bit number: every kind fails with "negative
+// count", whole or fed in pieces, rather than reading the empty vector. A zero
 // count is the empty vector and leaves the rest.
 TEST(VectorSerializeTest, NegativeCountsFail) {
   const std::string negative = noLabels("Failed reading: negative count");

@@ -104,17 +104,15 @@ Integer getBinaryInteger(BinaryGet& g) {
   const std::uint8_t tag = g.getWord8();
   if (tag == 0) return Integer(static_cast<std::int32_t>(g.getWord32be()));
   const std::uint8_t sign = g.getWord8();
-  const auto n = static_cast<std::int64_t>(g.getWord64be());
-  // No writer gives a negative count (2^63 or more as read): it fails rather than reading as a
-  // list of no bytes, which made the value 0 out of plainly corrupt input.
-  if (n < 0) g.fail("negative count");
+  // The count is unsigned: 2^63 or more is a count beyond any input, not a negative one.
+  const std::uint64_t n = g.getWord64be();
   if (n == 0) return Integer(0);  // a list of no bytes
   // The bytes are read before anything is built from them, so a count beyond the input
   // fails with "not enough bytes" having held only the input present; a count within the
   // input but beyond Integer's size limit fails with "Integer too large", before any byte
   // is collected.
-  if (static_cast<std::uint64_t>(n) > Integer::maxBits / 8 && g.available(static_cast<std::uint64_t>(n)))
-    g.fail("Integer too large");
+  if (n > Integer::maxBits / 8 && g.available(n)) g.fail("Integer too large");
+  static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
   const ByteString bytes = g.getBytes(static_cast<std::size_t>(n));
   return Integer::fromMagnitudeBytesLE(bytes.span(), sign != 0x01);
 }

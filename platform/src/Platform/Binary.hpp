@@ -14,8 +14,9 @@
 // Encodings defined here: fixed-width integers big-endian at their width; Integer as byte 0
 // and a 32-bit big-endian value within 32 bits, otherwise byte 1, a sign byte (1 positive,
 // 0xFF negative), an 8-byte big-endian byte count and the magnitude least significant byte
-// first (a count above Integer's limit of 2^29 bytes fails with "Integer too large", a negative
-// one with "negative count"); lists (putList) as an 8-byte big-endian count and the elements.
+// first (a count above Integer's limit of 2^29 bytes fails with "Integer too large", one beyond
+// the input, 2^63 and more among them, with "not enough bytes"); lists (putList) as an 8-byte
+// big-endian count and the elements.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -94,14 +95,14 @@ void putBinaryList(ByteBuilder& b, R&& xs) {
     for (const T* x : all) BinaryInstance<T>::put(b, *x);
   }
 }
-// The list form: a count, then that many elements. A negative count (2^63 or more as read), which
-// no writer gives, fails with "negative count". No room is reserved ahead of the elements, so a
-// huge count costs only the input there is.
+// The list form: a count, then that many elements. The count is read unsigned: one beyond the
+// input (2^63 or more among them, which no writer gives) fails with "not enough bytes" once the
+// input ends. No room is reserved ahead of the elements, so a huge count costs only the input
+// there is.
 template <Binary T> std::vector<T> getBinaryList(BinaryGet& g) {
-  const auto n = static_cast<std::int64_t>(g.getWord64be());
-  if (n < 0) g.fail("negative count");
+  const std::uint64_t n = g.getWord64be();
   std::vector<T> out;
-  for (std::int64_t i = 0; i < n; ++i) out.push_back(BinaryInstance<T>::get(g));
+  for (std::uint64_t i = 0; i < n; ++i) out.push_back(BinaryInstance<T>::get(g));
   return out;
 }
 

@@ -37,7 +37,7 @@ using Elem = typename platform::VectorInstance<V>::Elem;
 
 namespace detail {
 
-// The failure of a count that no writer gives, worded as the platform's binary lists word it.
+// The failure of a count that no writer gives: one with the top bit set, negative as read.
 inline constexpr const char* negativeCount = "negative count";
 
 // Element types whose encoding is their bits, big-endian at their width: written in bulk.
