@@ -80,10 +80,10 @@ struct Label {
       : Label(Text::fromUtf8(utf8), 0) {}
   // A label of no custom data (a `Label<std::monostate>`, such as `percentage()`) is a label of
   // every state: it is run on the counts of the progress, the custom value left unread.
-  template <class T = S>
-    requires(!std::is_same_v<T, std::monostate>)
-  Label(Label<std::monostate> l)  // NOLINT: implicit, as such a label fits every bar
-      : runLabel([l = std::move(l)](const Progress<S>& p, const Timing& t) {
+  template <class L>
+    requires(std::is_same_v<std::remove_cvref_t<L>, Label<std::monostate>> && !std::is_same_v<S, std::monostate>)
+  Label(L&& l)  // NOLINT: implicit, as such a label fits every bar
+      : runLabel([l = std::remove_cvref_t<L>(std::forward<L>(l))](const Progress<S>& p, const Timing& t) {
           return l.runLabel(Progress<std::monostate>{p.progressDone, p.progressTodo, {}}, t);
         }) {}
 
