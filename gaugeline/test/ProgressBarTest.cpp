@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace pb = system_::progressbar;
 using platform::Integer;
@@ -217,6 +218,55 @@ TEST(ProgressBarLabels, ConcatenationAndConstants) {
   EXPECT_THROW(platform::stimes(0, L("ab")), std::exception);
   EXPECT_EQ(label(pb::msg(Text::fromUtf8("m")), prog(0, 1)), "m");
   EXPECT_EQ(label(L("\u00e9"), prog(0, 1)), "\u00e9");
+}
+
+// The ready-made labels read only the counts and the timing, so they fit a bar of any custom
+// type without naming it; the spellings that name the type still work.
+TEST(ProgressBarLabels, CountLabelsFitEveryCustomType) {
+  struct Job {
+    std::string file;
+  };
+  using LJ = pb::Label<Job>;
+  using PJ = pb::Progress<Job>;
+  const PJ p{5, 10, Job{"a.txt"}};
+  const pb::Timing t = after(secs(10));
+  const Text alt = Text::fromUtf8("?");
+  const LJ file([](const PJ& q, const pb::Timing&) { return Text::fromUtf8(q.progressCustom.file); });
+  const pb::Label<std::monostate> counts([](const P& q, const pb::Timing&) {
+    return Text::fromUtf8(std::to_string(q.progressDone) + "|" + std::to_string(q.progressTodo));
+  });
+  struct Case {
+    LJ label;
+    const char* want;
+  };
+  const Case cases[] = {
+      {pb::percentage() + LJ(" eta ") + pb::remainingTime(pb::renderDuration, alt), " 50% eta 10"},
+      {file + LJ(" ") + pb::exact(), "a.txt  5/10"},
+      {pb::msg(Text::fromUtf8("m")) + file, "ma.txt"},
+      {pb::elapsedTime(pb::renderDuration), "10"},
+      {pb::totalTime(pb::renderDuration, alt), "20"},
+      {counts + file + counts, "5|10a.txt5|10"},
+      {pb::percentage() + pb::Label<std::monostate>("/") + pb::exact(), " 50%/ 5/10"},
+      {pb::percentage<Job>() + pb::remainingTime<Job>(pb::renderDuration, alt), " 50%10"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].label.runLabel(p, t).toString(), cases[i].want) << i;
+
+  pb::Style<Job> s = pb::defStyle<Job>();
+  s.stylePrefix = pb::exact();
+  s.stylePostfix = file + LJ(" ") + pb::percentage();
+  s.styleWidth = pb::ConstantWidth{30};
+  EXPECT_EQ(pb::renderProgressBar(s, p, t).toString(), " 5/10 [=====>.....] a.txt  50%");
+
+  // A label that reads the custom value is not taken for one of another state.
+  static_assert(!std::is_convertible_v<LJ, pb::Label<std::monostate>>);
+  static_assert(!std::is_convertible_v<LJ, pb::Label<int>>);
+
+  // Joins of such labels inside joins of the bar's own labels, a million pieces on a small stack.
+  family_test::onSmallStack([&] {
+    LJ l;
+    for (int i = 0; i < 500'000; ++i) l = std::move(l) + (pb::Label<std::monostate>("a") + pb::Label<std::monostate>(""));
+    EXPECT_EQ(l.runLabel(p, t).toString(), std::string(500'000, 'a'));
+  });
 }
 
 // Concatenation used to capture both labels by value: a label built by folding copied every

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -77,6 +78,14 @@ struct Label {
       : Label(Text::fromUtf8(utf8), 0) {}
   Label(std::string_view utf8)  // NOLINT
       : Label(Text::fromUtf8(utf8), 0) {}
+  // A label of no custom data (a `Label<std::monostate>`, such as `percentage()`) is a label of
+  // every state: it is run on the counts of the progress, the custom value left unread.
+  template <class L>
+    requires(std::is_same_v<std::remove_cvref_t<L>, Label<std::monostate>> && !std::is_same_v<S, std::monostate>)
+  Label(L&& l)  // NOLINT: implicit, as such a label fits every bar
+      : runLabel([l = std::remove_cvref_t<L>(std::forward<L>(l))](const Progress<S>& p, const Timing& t) {
+          return l.runLabel(Progress<std::monostate>{p.progressDone, p.progressTodo, {}}, t);
+        }) {}
 
   Text operator()(const Progress<S>& p, const Timing& t) const { return runLabel(p, t); }
 
@@ -271,6 +280,17 @@ class JoinedLabel {
 template <class S>
 Label<S> operator+(Label<S> a, Label<S> b) {
   return Label<S>(detail::JoinedLabel<S>(new detail::LabelJoin<S>(std::move(a), std::move(b))));
+}
+// A label of no custom data joins a label of any state.
+template <class S>
+  requires(!std::is_same_v<S, std::monostate>)
+Label<S> operator+(Label<std::monostate> a, Label<S> b) {
+  return Label<S>(std::move(a)) + std::move(b);
+}
+template <class S>
+  requires(!std::is_same_v<S, std::monostate>)
+Label<S> operator+(Label<S> a, Label<std::monostate> b) {
+  return std::move(a) + Label<S>(std::move(b));
 }
 
 // ---------------------------------------------------------------------------------------------
