@@ -9,6 +9,12 @@
 #     [PRIVATE_LIBS <lib>...]        outside libraries only its sources need
 #     [TSAN_TESTS <test file>...]    test files that also form the ThreadSanitizer executable
 #                                    (test/*Concurrent*.cpp are always among them)
+#     [CLANG_TESTS <test file>...]   test files also built with clang by the fuzz preset, as the
+#                                    executable <name>_clang_test (behaviour the two compilers
+#                                    may differ on, such as the order of argument evaluation)
+#     [SEPARATE_TESTS <test file>...] test files compiled each in a unit of its own, outside the
+#                                    unity batches (files whose instantiations are large enough
+#                                    that a batch of them would pass the compile memory bound)
 #     [TEST_LIBS <lib>...])          extra libraries for the test executables
 #
 # Sources are src/**/*.cpp and src/**/*.c, headers src/**/*.hpp and src/**/*.h; src/ is the
@@ -18,12 +24,40 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Compiles at once, under Ninja: at most one per 3 GiB of the machine's memory, the most one
-# compile of the sanitizer build takes (ninja's own default is two more than the processors, so a
-# 4-core machine of 16 GB would run 6 and could need 18 GB). FAMILY_COMPILE_JOBS overrides it.
+# Every compile runs under a small launcher (cmake/compile_meter.c, built at configure time) that
+# appends its CPU time and peak resident memory to <build>/compile-costs.log and fails the compile,
+# naming the unit, when its peak passes FAMILY_COMPILE_MEMORY_MIB (2 GiB): the bound holds in every
+# build of the presets as the family grows. The presets turn it on (FAMILY_MEASURE_COMPILES); a
+# plain build goes without. cmake/build_costs.py lists the largest compiles and test suites.
+option(FAMILY_MEASURE_COMPILES "Measure every compile's CPU time and peak memory, and bound the memory" OFF)
+set(FAMILY_COMPILE_MEMORY_MIB 0 CACHE STRING "Peak resident memory a compile may take (MiB; 0: no bound)")
+if(FAMILY_MEASURE_COMPILES)
+  set(_family_meter ${CMAKE_BINARY_DIR}/compile_meter)
+  if(NOT EXISTS ${_family_meter} OR ${CMAKE_CURRENT_LIST_DIR}/compile_meter.c IS_NEWER_THAN ${_family_meter})
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -o ${_family_meter} ${CMAKE_CURRENT_LIST_DIR}/compile_meter.c
+      RESULT_VARIABLE _family_meter_rc ERROR_VARIABLE _family_meter_err)
+    if(NOT _family_meter_rc EQUAL 0)
+      message(FATAL_ERROR "cmake/compile_meter.c did not compile:\n${_family_meter_err}")
+    endif()
+  endif()
+  set(FAMILY_COMPILE_LOG ${CMAKE_BINARY_DIR}/compile-costs.log)
+  set(FAMILY_TEST_LOG ${CMAKE_BINARY_DIR}/test-costs.log)
+  set(FAMILY_METER ${_family_meter})
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${_family_meter} ${FAMILY_COMPILE_LOG} ${FAMILY_COMPILE_MEMORY_MIB}
+      ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    # Links are measured too, in the same log, and bounded alike.
+    set(CMAKE_${lang}_LINKER_LAUNCHER ${_family_meter} ${FAMILY_COMPILE_LOG} ${FAMILY_COMPILE_MEMORY_MIB}
+      ${CMAKE_${lang}_LINKER_LAUNCHER})
+  endforeach()
+endif()
+
+# Compiles at once, under Ninja: one per 2.5 GiB of the machine's memory (the bound above, and room
+# for the links and tests beside them), so that a machine of 8 GiB runs 3 and one of 24 GiB 9.
+# FAMILY_COMPILE_JOBS overrides it.
 if(CMAKE_GENERATOR MATCHES "Ninja")
   cmake_host_system_information(RESULT _family_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
-  math(EXPR _family_compile_jobs "${_family_memory_mib} / 3072")
+  math(EXPR _family_compile_jobs "${_family_memory_mib} / 2560")
   if(_family_compile_jobs LESS 1)
     set(_family_compile_jobs 1)
   endif()
@@ -63,6 +97,7 @@ if(FAMILY_POPCNT AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
 endif()
 set_property(GLOBAL PROPERTY FAMILY_FUZZ_TARGETS "")
 set_property(GLOBAL PROPERTY FAMILY_TSAN_TARGETS "")
+set_property(GLOBAL PROPERTY FAMILY_CLANG_TARGETS "")
 
 # Extra compile options of the test files and benchmarks, after the build type's own. The debug
 # preset gives -O0: most of a test file's compile time is code generation for its template
@@ -151,7 +186,7 @@ function(family_unity_tests target)
   endif()
 endfunction()
 
-if(FAMILY_TESTS OR FAMILY_TSAN)
+if(FAMILY_TESTS OR FAMILY_TSAN OR FAMILY_FUZZ)
   find_package(GTest REQUIRED)
   include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
   enable_testing()
@@ -175,7 +210,7 @@ if(FAMILY_FUZZ)
 endif()
 
 function(family_deliverable name)
-  cmake_parse_arguments(FD "POPCNT" "SOURCE_DIR" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;TEST_LIBS;OPTIMISED_TESTS" ${ARGN})
+  cmake_parse_arguments(FD "POPCNT" "SOURCE_DIR" "LINKS;PUBLIC_OPTIONS;PUBLIC_LIBS;PRIVATE_LIBS;TSAN_TESTS;CLANG_TESTS;SEPARATE_TESTS;TEST_LIBS;OPTIMISED_TESTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   # The module tree: src/, or the directory SOURCE_DIR names.
   set(srcdir ${dir}/src)
@@ -291,6 +326,11 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     string(MD5 test_pch_key "${test_pch_options}")
     family_test_pch(${name}_test test_${test_pch_key} "${test_pch_options}")
     family_unity_tests(${name}_test)
+    if(FD_SEPARATE_TESTS)
+      set(separate ${FD_SEPARATE_TESTS})
+      list(TRANSFORM separate PREPEND ${dir}/)
+      set_source_files_properties(${separate} TARGET_DIRECTORY ${name}_test PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     if(opt_tests)
       # The optimised test files: objects of their own, linked into the same executable.
       add_library(${name}_test_optimised OBJECT ${opt_tests})
@@ -327,6 +367,18 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     family_unity_tests(${name}_tsan_test)
     family_test_suites(${name}_tsan_test LABEL ${name} PREFIX "tsan.")
     set_property(GLOBAL APPEND PROPERTY FAMILY_TSAN_TARGETS ${name}_tsan_test)
+  endif()
+
+  # Tests built with clang too: in the fuzz preset, which compiles the libraries with clang-19 and
+  # the sanitizers already.
+  if(FD_CLANG_TESTS AND FAMILY_FUZZ AND FAMILY_FUZZ_OK)
+    list(TRANSFORM FD_CLANG_TESTS PREPEND ${dir}/)
+    add_executable(${name}_clang_test ${FD_CLANG_TESTS})
+    target_include_directories(${name}_clang_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
+    target_compile_options(${name}_clang_test PRIVATE ${FAMILY_TEST_WARNINGS})
+    target_link_libraries(${name}_clang_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    family_test_suites(${name}_clang_test LABEL ${name} PREFIX "clang.")
+    set_property(GLOBAL APPEND PROPERTY FAMILY_CLANG_TARGETS ${name}_clang_test)
   endif()
 
   # Fuzz targets.
@@ -431,9 +483,10 @@ function(family_finish)
   install(FILES ${CMAKE_BINARY_DIR}/familyConfig.cmake ${CMAKE_BINARY_DIR}/familyConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/family)
   get_property(fuzz GLOBAL PROPERTY FAMILY_FUZZ_TARGETS)
+  get_property(clang_tests GLOBAL PROPERTY FAMILY_CLANG_TARGETS)
   add_custom_target(family_fuzz)
-  if(fuzz)
-    add_dependencies(family_fuzz ${fuzz})
+  if(fuzz OR clang_tests)
+    add_dependencies(family_fuzz ${fuzz} ${clang_tests})
   endif()
   # A list of the fuzz executables for .ci/run.
   set(lines "")

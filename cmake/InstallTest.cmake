@@ -1,8 +1,17 @@
 # Installs the built family into a fresh prefix, builds the README's examples (examples/) from a
 # separate project with find_package, and runs each of them. Run by CTest (test install.examples):
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DBUILD_TYPE=... -DCXX_FLAGS=...
-#         -DLINK_FLAGS=... [-DPYTHON=... -DLIBS=... -DDOC_OPTIONS=...] -P InstallTest.cmake
+#         -DLINK_FLAGS=... [-DPYTHON=... -DLIBS=... -DDOC_OPTIONS=...]
+#         [-DMETER=... -DMETER_LOG=... -DMETER_BOUND=...] -P InstallTest.cmake
+# With METER, the examples' compiles and links run under the compile meter of the build, like its own.
 file(REMOVE_RECURSE "${WORK}")
+set(launcher "")
+if(METER)
+  file(MAKE_DIRECTORY "${WORK}")
+  file(WRITE "${WORK}/meter.sh" "#!/bin/sh\nexec \"${METER}\" \"${METER_LOG}\" ${METER_BOUND} \"$@\"\n")
+  file(CHMOD "${WORK}/meter.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(launcher "-DCMAKE_CXX_COMPILER_LAUNCHER=${WORK}/meter.sh" "-DCMAKE_CXX_LINKER_LAUNCHER=${WORK}/meter.sh")
+endif()
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -62,7 +71,7 @@ message(STATUS "the ${n} installed headers stop at one line under C++17: ok")
 string(TOUPPER "${BUILD_TYPE}" build_type)
 run("configure the examples" ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK}/build" -G Ninja
   "-DCMAKE_PREFIX_PATH=${WORK}/prefix" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}" ${launcher})
 run("build the examples" ${CMAKE_COMMAND} --build "${WORK}/build")
 file(GLOB sources "${SOURCE_DIR}/examples/*.cpp")
 foreach(src IN LISTS sources)
@@ -89,7 +98,7 @@ if(NOT rc EQUAL 0)
 endif()
 run("configure the documentation's examples" ${CMAKE_COMMAND} -S "${docs}" -B "${docs}/build" -G Ninja
   "-DCMAKE_PREFIX_PATH=${WORK}/prefix" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} ${DOC_OPTIONS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} ${DOC_OPTIONS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}" ${launcher})
 run("build the documentation's examples" ${CMAKE_COMMAND} --build "${docs}/build")
 run("the documentation's examples" ${PYTHON} "${SOURCE_DIR}/cmake/doc_examples.py" check "${docs}")
 message(STATUS "the documentation's examples: ok")
