@@ -258,8 +258,10 @@ class Doc {
 
   // `<>`: Cat(a, b); neither side is inspected. A side given as an rvalue is moved in.
   friend Doc operator+(Doc a, Doc b) { return Cat(std::move(a), std::move(b)); }
+  // b may be this document itself (d += d): it is copied before this one is moved.
   Doc& operator+=(const Doc& b) {
-    *this = Cat(std::move(*this), b);
+    Doc right = b;
+    *this = Cat(std::move(*this), std::move(right));
     return *this;
   }
   template <class Y>
