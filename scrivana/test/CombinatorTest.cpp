@@ -1,9 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Support.hpp"
+
+namespace {
+// A range that refers to documents it does not own and is not a view.
+struct BorrowedDocs {
+  scrivana::internal::Doc<>* from;
+  scrivana::internal::Doc<>* to;
+  scrivana::internal::Doc<>* begin() const { return from; }
+  scrivana::internal::Doc<>* end() const { return to; }
+};
+}  // namespace
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<BorrowedDocs> = true;
 
 namespace {
 using namespace scrivana::internal;
@@ -150,6 +165,66 @@ TEST(Concat, Punctuate) {
   EXPECT_TRUE(v[2].sameNode(c));
   EXPECT_TRUE(punctuate(comma, std::vector<D>{}).empty());
   EXPECT_TRUE(punctuate(comma, std::vector<D>{a})[0].sameNode(a));
+}
+
+// A view or another borrowed range given as an rvalue only refers to the caller's documents:
+// every combinator that takes a range leaves them as they were, and gives what it gives for a
+// vector of the same documents.
+TEST(Concat, RangesThatReferToTheCallersDocumentsAreNotGivenUp) {
+  static_assert(std::ranges::borrowed_range<BorrowedDocs> && !std::ranges::view<BorrowedDocs>);
+  const auto sepBy = [](const D& x, const D& y) { return x + D::Char('|') + y; };
+  struct Combinator {
+    const char* name;
+    // The combinator on a range of one kind over v's documents.
+    std::function<D(std::vector<D>&, int)> onRange;
+  };
+  // Each range kind over the documents v holds (take: the first two).
+  const auto call = [](auto f) {
+    return [f](std::vector<D>& v, int kind) -> D {
+      switch (kind) {
+        case 0:
+          return f(std::span(v));
+        case 1:
+          return f(std::views::all(v));
+        case 2:
+          return f(v | std::views::take(2));
+        case 3:
+          return f(std::ranges::subrange(v.begin(), v.end()));
+        case 4:
+          return f(BorrowedDocs{v.data(), v.data() + v.size()});
+        default:
+          return f(std::vector<D>(v));  // what each kind should give, from a copy
+      }
+    };
+  };
+  const char* const kinds[] = {"span", "views::all", "take(2)", "subrange", "borrowed"};
+  const Combinator combinators[] = {
+      {"hcat", call([](auto&& r) { return hcat(std::forward<decltype(r)>(r)); })},
+      {"hsep", call([](auto&& r) { return hsep(std::forward<decltype(r)>(r)); })},
+      {"vsep", call([](auto&& r) { return vsep(std::forward<decltype(r)>(r)); })},
+      {"vcat", call([](auto&& r) { return vcat(std::forward<decltype(r)>(r)); })},
+      {"fillSep", call([](auto&& r) { return fillSep(std::forward<decltype(r)>(r)); })},
+      {"fillCat", call([](auto&& r) { return fillCat(std::forward<decltype(r)>(r)); })},
+      {"sep", call([](auto&& r) { return sep(std::forward<decltype(r)>(r)); })},
+      {"cat", call([](auto&& r) { return cat(std::forward<decltype(r)>(r)); })},
+      {"mconcat", call([](auto&& r) { return mconcat(std::forward<decltype(r)>(r)); })},
+      {"list", call([](auto&& r) { return list(std::forward<decltype(r)>(r)); })},
+      {"tupled", call([](auto&& r) { return tupled(std::forward<decltype(r)>(r)); })},
+      {"encloseSep", call([](auto&& r) { return encloseSep(a, c, t, std::forward<decltype(r)>(r)); })},
+      {"concatWith", call([sepBy](auto&& r) { return concatWith(sepBy, std::forward<decltype(r)>(r)); })},
+      {"punctuate", call([](auto&& r) { return hcat(punctuate(",", std::forward<decltype(r)>(r))); })},
+  };
+  const std::vector<D> docs{D("one"), D("two") + b, nest(2, D("three"))};
+  for (const Combinator& f : combinators) {
+    for (int kind = 0; kind < 5; ++kind) {
+      std::vector<D> v = docs;
+      const D got = f.onRange(v, kind);
+      std::vector<D> covered(docs.begin(), docs.begin() + (kind == 2 ? 2 : 3));
+      EXPECT_EQ(dg(got), dg(f.onRange(covered, 5))) << f.name << " of " << kinds[kind];
+      for (std::size_t i = 0; i < docs.size(); ++i)
+        EXPECT_TRUE(v[i].sameNode(docs[i])) << f.name << " of " << kinds[kind] << ": element " << i;
+    }
+  }
 }
 
 TEST(Concat, UnboundedListsReturnAtOnce) {

@@ -104,5 +104,32 @@ TEST(DocConcurrent, BlocksGoWithTheirLastHolderOnAnyThread) {
   for (auto& t : ts) t.join();
   for (const std::string& o : out) EXPECT_EQ(o.substr(0, 12), "word0\nword1\n");
 }
+// A group of a document given up, whose parts another thread holds too and drops while the
+// blocks are being placed: what the placement decides of each part (copied into the block, or
+// left where it is because it is shared) holds to the end, however the other holder's counts
+// fall meanwhile. The sanitizer build catches a write past the block.
+TEST(DocConcurrent, GroupOfAGivenUpDocumentWhoseSharedPartsAnotherThreadDrops) {
+  constexpr int kRounds = 80;
+  constexpr int kMembers = 5000;
+  std::string expected;
+  for (int k = 0; k < kMembers; ++k) expected += (k ? "\n" : "") + std::to_string(k);
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<D> items;
+    for (int k = 0; k < kMembers; ++k) items.push_back(D(std::to_string(k)));
+    std::vector<D> copies = items;
+    std::atomic<bool> go{false};
+    std::thread dropper([&] {
+      while (!go.load(std::memory_order_acquire)) {
+      }
+      copies.clear();
+    });
+    D d = vsep(std::move(items));
+    go.store(true, std::memory_order_release);
+    D g = group(std::move(d));
+    dropper.join();
+    ASSERT_EQ(scrivana::render::string::renderString(layoutPretty(defaultLayoutOptions, g)), expected)
+        << "round " << round;
+  }
+}
 }  // namespace
 

@@ -574,21 +574,32 @@ std::size_t blockSize(const Node* n) noexcept {
 }
 static_assert(sizeof(LeafNode) % 8 == 0 && sizeof(CharNode) % 8 == 0 && sizeof(TextNode) % 8 == 0 &&
               sizeof(PairNode) % 8 == 0 && sizeof(NestNode) % 8 == 0 && alignof(TextNode) <= 8);
+static_assert(sizeof(TextNode) + kInlineText <= std::numeric_limits<std::uint16_t>::max());  // a size fits 16 bits
 }  // namespace
 
 NodeRef intoBlock(NodeRef root) {
   // First the size of the block and the depth of the walk, so that the copy allocates nothing
   // once it has begun; both walks go node, first child, second child.
+  //
+  // Whether a node is copied rests on its count, which another thread that holds the node too
+  // can lower at any time: each node's count is read once, here, and the copy below follows
+  // the decisions taken here (the sizes of the fields of each copied node, in the order the
+  // nodes are copied), never a second reading.
   // Whether a field refers outside the block (the shared nodes are not counted).
   auto leaves = [](const Node* from, std::size_t size) noexcept { return size == 0 && from && !from->immortal(); };
+  struct Visit {
+    const Node* node;
+    std::size_t size;  // blockSize(node), read once
+  };
   std::size_t bytes = 0, nodes = 0, depth = 0, leaving = 0;
-  std::vector<const Node*> walk(64);
+  std::vector<Visit> walk(64);
+  std::vector<std::uint16_t> fieldSizes;  // of the fields of each node copied, in copying order
   std::size_t top = 0;
-  walk[top++] = root.get();
+  const Visit first{root.get(), blockSize(root.get())};
+  walk[top++] = first;
   while (top > 0) {
     depth = std::max(depth, top);
-    const Node* n = walk[--top];
-    const std::size_t size = blockSize(n);
+    const auto [n, size] = walk[--top];
     if (size == 0) {
       leaving += leaves(n, size);  // a reference out of the block (or the root itself)
       continue;
@@ -597,15 +608,22 @@ NodeRef intoBlock(NodeRef root) {
     ++nodes;
     if (size == sizeof(TextNode) && !static_cast<const TextNode*>(n)->text.utf8().empty()) ++leaving;
     if (top + 2 > walk.size()) walk.resize(2 * walk.size());
+    auto field = [&](const Node* f) {
+      const std::size_t s = blockSize(f);
+      fieldSizes.push_back(static_cast<std::uint16_t>(s));
+      return Visit{f, s};
+    };
     switch (n->kind()) {
       case DocKind::FlatAlt:
       case DocKind::Cat:
-      case DocKind::Union:
-        walk[top++] = static_cast<const PairNode*>(n)->b.get();
-        walk[top++] = static_cast<const PairNode*>(n)->a.get();
+      case DocKind::Union: {
+        const Visit a = field(static_cast<const PairNode*>(n)->a.get());
+        walk[top++] = field(static_cast<const PairNode*>(n)->b.get());
+        walk[top++] = a;
         break;
+      }
       case DocKind::Nest:
-        walk[top++] = static_cast<const NestNode*>(n)->d.get();
+        walk[top++] = field(static_cast<const NestNode*>(n)->d.get());
         break;
       default:
         break;
@@ -615,7 +633,7 @@ NodeRef intoBlock(NodeRef root) {
   struct Slot {
     NodeRef* field;
     const Node* from;
-    std::size_t size;  // blockSize(from)
+    std::size_t size;  // as decided by the walk above
   };
   // The walk above reached this depth; the same walk below needs no more.
   const std::unique_ptr<Slot[]> slots(new Slot[depth]);
@@ -631,8 +649,9 @@ NodeRef intoBlock(NodeRef root) {
     b->positions()[b->holders++] = static_cast<std::uint32_t>((reinterpret_cast<const char*>(c) - b->nodes()) / 8);
   };
   char* at = b->nodes();
+  const std::uint16_t* decided = fieldSizes.data();
   NodeRef result;
-  slots[top++] = {&result, root.get(), blockSize(root.get())};
+  slots[top++] = {&result, first.node, first.size};
   while (top > 0) {
     const Slot s = slots[--top];
     const std::size_t size = s.size;
@@ -668,7 +687,7 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::Union: {
         auto* p = static_cast<const PairNode*>(n);
         auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
-        const std::size_t sa = blockSize(p->a.get()), sb = blockSize(p->b.get());
+        const std::size_t sa = *decided++, sb = *decided++;
         outside = leaves(p->a.get(), sa) || leaves(p->b.get(), sb);
         slots[top++] = {&q->b, p->b.get(), sb};
         slots[top++] = {&q->a, p->a.get(), sa};
@@ -678,7 +697,7 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::Nest: {
         auto* p = static_cast<const NestNode*>(n);
         auto* q = new (at) NestNode(p->i, NodeRef());
-        const std::size_t sd = blockSize(p->d.get());
+        const std::size_t sd = *decided++;
         outside = leaves(p->d.get(), sd);
         slots[top++] = {&q->d, p->d.get(), sd};
         c = q;

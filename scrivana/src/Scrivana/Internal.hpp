@@ -258,8 +258,10 @@ class Doc {
 
   // `<>`: Cat(a, b); neither side is inspected. A side given as an rvalue is moved in.
   friend Doc operator+(Doc a, Doc b) { return Cat(std::move(a), std::move(b)); }
+  // b may be this document itself (d += d): it is copied before this one is moved.
   Doc& operator+=(const Doc& b) {
-    *this = Cat(std::move(*this), b);
+    Doc right = b;
+    *this = Cat(std::move(*this), std::move(right));
     return *this;
   }
   template <class Y>
@@ -522,8 +524,15 @@ struct IsLazyList<platform::LazyList<T>> : std::true_type {};
 template <class R>
 using RangeAnn = AnnOfT<std::ranges::range_value_t<R>>;
 
+// Whether a range passed as R is given up with its elements: an rvalue that owns them. A view
+// or another borrowed range (a span, a subrange, `v | take(2)`) refers to documents that stay
+// the caller's, rvalue or not, and its elements are copied.
+template <class R>
+inline constexpr bool givesUpElements = !std::is_lvalue_reference_v<R> && !std::ranges::view<std::remove_cvref_t<R>> &&
+                                        !std::ranges::borrowed_range<R>;
+
 // A source over any input range of documents: lazy lists and views are read on demand, other
-// ranges are copied (moved from, when they are rvalues) first.
+// ranges are copied (moved from, when they are given up) first.
 template <class R, class Rd = std::remove_cvref_t<R>>
 using SourceFor = std::conditional_t<IsLazyList<Rd>::value || std::ranges::view<Rd>, ListSource<RangeAnn<R>>,
                                      VecSource<RangeAnn<R>>>;
@@ -541,10 +550,10 @@ SourceFor<R> sourceOf(R&& r) {
   } else {
     auto v = std::make_shared<std::vector<Doc<A>>>();
     if constexpr (std::ranges::sized_range<R>) v->reserve(std::ranges::size(r));
-    if constexpr (std::is_lvalue_reference_v<R>) {
-      for (auto&& x : r) v->emplace_back(x);
-    } else {
+    if constexpr (givesUpElements<R>) {
       for (auto&& x : r) v->emplace_back(std::move(x));
+    } else {
+      for (auto&& x : r) v->emplace_back(x);
     }
     return VecSource<A>{std::shared_ptr<const std::vector<Doc<A>>>(std::move(v)), 0};
   }
@@ -855,10 +864,10 @@ std::vector<detail::Joined<P, std::ranges::range_value_t<R>>> punctuate(const P&
   using D = detail::Joined<P, std::ranges::range_value_t<R>>;
   std::vector<D> in;
   if constexpr (std::ranges::sized_range<R>) in.reserve(std::ranges::size(docs));
-  if constexpr (std::is_lvalue_reference_v<R>) {
-    for (auto&& x : docs) in.emplace_back(x);
+  if constexpr (detail::givesUpElements<R>) {
+    for (auto&& x : docs) in.emplace_back(std::move(x));  // the elements of a range given up are moved
   } else {
-    for (auto&& x : docs) in.emplace_back(std::move(x));  // the elements of an rvalue range are moved
+    for (auto&& x : docs) in.emplace_back(x);
   }
   std::vector<D> out;
   out.reserve(in.size());
