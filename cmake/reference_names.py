@@ -289,6 +289,8 @@ def strip_prefix(stmt):
             i = skip_group(stmt, i, "[", "]")
         elif t in ("alignas", "__attribute__", "__declspec") and i + 1 < n and stmt[i + 1].text == "(":
             i = skip_group(stmt, i + 1, "(", ")")
+        elif t == "extern" and i + 1 < n and stmt[i + 1].kind == "string":
+            i += 2
         elif t in ("inline", "static", "constexpr", "consteval", "constinit", "extern", "export",
                    "thread_local", "explicit", "friend", "virtual", "__extension__"):
             if t == "explicit" and i + 1 < n and stmt[i + 1].text == "(":
@@ -402,13 +404,10 @@ class HeaderParser:
                     i = self.scope(i + 1, ns + names, public and not hidden)
                     stmt = []
                     continue
-                if htexts[:1] == ["extern"] and len(htexts) == 2 and head[1].kind == "string":
+                if len(stmt) == 2 and stmt[0].text == "extern" and stmt[1].kind == "string":
                     i = self.scope(i + 1, ns, public)
                     stmt = []
                     continue
-                if htexts[:1] == ["extern"] and len(htexts) >= 2 and head[1].kind == "string":
-                    head = head[2:]
-                    htexts = htexts[2:]
                 # requires-expression body inside a clause: part of the statement
                 if stmt and (stmt[-1].text == "requires" or (stmt[-1].text == ")" and self._requires_params(stmt))):
                     j = skip_group(toks, i, "{", "}")
@@ -516,6 +515,11 @@ class HeaderParser:
                 continue
             if x == "(":
                 seen_paren = True
+                k = skip_group(head, k, "(", ")")
+                continue
+            if x == "[":
+                k = skip_group(head, k, "[", "]")
+                continue
             k += 1
         return seen_paren
 
