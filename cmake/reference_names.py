@@ -2,7 +2,8 @@
 """Lists the public names of each library that no reference documents.
 
 The public names of a library are the identifiers declared at namespace scope in its installed
-headers (<lib>/src/**/*.hpp): classes, structs, unions, enums (and the enumerators of unscoped
+headers (<lib>/src/**/*.hpp and *.h, or the tree that SOURCE_DIR names in the library's
+family_deliverable()): classes, structs, unions, enums (and the enumerators of unscoped
 enums), type aliases, using-declarations, concepts, functions and function templates,
 variables and constants, and the macros the library defines (not include guards).  Left out:
 anything inside a namespace whose name contains "detail" or "internal" (any case) or inside an
@@ -650,20 +651,36 @@ def libraries_of(root):
         with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
             for line in f:
                 m = re.match(r"\s*add_subdirectory\(\s*([A-Za-z0-9_]+)\s*\)", line)
-                if m and os.path.isdir(os.path.join(root, m.group(1), "src")):
+                if m and os.path.isdir(os.path.join(root, m.group(1), source_dir(root, m.group(1)))):
                     libs.append(m.group(1))
     except OSError:
         pass
     return libs
 
 
+def source_dir(root, lib):
+    """The installed module tree of a library: src/, or the SOURCE_DIR of its
+    family_deliverable() call."""
+    try:
+        with open(os.path.join(root, lib, "CMakeLists.txt"), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return "src"
+    m = re.search(r"family_deliverable\(\s*" + re.escape(lib) + r"\b([^)]*)\)", text)
+    if m:
+        d = re.search(r"\bSOURCE_DIR\s+(\S+)", m.group(1))
+        if d:
+            return d.group(1)
+    return "src"
+
+
 def headers_of(root, lib):
-    base = os.path.join(root, lib, "src")
+    base = os.path.join(root, lib, source_dir(root, lib))
     out = []
     for dirpath, dirnames, filenames in os.walk(base):
         dirnames.sort()
         for f in sorted(filenames):
-            if f.endswith(".hpp"):
+            if f.endswith((".hpp", ".h")):
                 out.append(os.path.join(dirpath, f))
     return out
 
