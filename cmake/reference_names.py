@@ -2,7 +2,7 @@
 """Lists the public names of each library that no reference documents.
 
 The public names of a library are the identifiers declared at namespace scope in its installed
-headers (<lib>/src/**/*.hpp and *.h, or the tree that SOURCE_DIR names in the library's
+headers (<lib>/src/**/*.hpp and *.h, and the *.hpp.in templates of generated headers, or the tree that SOURCE_DIR names in the library's
 family_deliverable()): classes, structs, unions, enums (and the enumerators of unscoped
 enums), type aliases, using-declarations, concepts, functions and function templates,
 variables and constants, and the macros the library defines (not include guards).  Left out:
@@ -680,7 +680,7 @@ def headers_of(root, lib):
     for dirpath, dirnames, filenames in os.walk(base):
         dirnames.sort()
         for f in sorted(filenames):
-            if f.endswith((".hpp", ".h")):
+            if f.endswith((".hpp", ".h", ".hpp.in")):
                 out.append(os.path.join(dirpath, f))
     return out
 
