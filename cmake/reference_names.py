@@ -588,6 +588,8 @@ class HeaderParser:
         tok, is_function, qualified = d
         if qualified:
             return
+        if is_function and tok is head[0]:
+            return  # no type before the name: a deduction guide (or a macro of another library)
         kind = "function" if is_function else "variable"
         self.add(tok, kind, ns, pure=is_function and body != "body")
 

@@ -58,6 +58,8 @@ struct other::Forward { int y; };
 char c = 'x'; long big = 1'000'000;
 const std::string raw = R"x(struct RawStr { })x";
 int _underscored;
+template <class T> Good(T) -> Good<T>;
+OTHER_LIBRARY_MACRO(x);
 }
 namespace lib::Internal::more { int hidden3; }
 #endif
