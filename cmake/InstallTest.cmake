@@ -1,6 +1,6 @@
 # Installs the built family into a fresh prefix, builds the README's examples (examples/) from a
 # separate project with find_package, and runs each of them. Run by CTest (test install.examples):
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DBUILD_TYPE=... -DCXX_FLAGS=...
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DBUILD_TYPE=... -DVERSION=... -DCXX_FLAGS=...
 #         -DLINK_FLAGS=... [-DPYTHON=... -DLIBS=... -DDOC_OPTIONS=...]
 #         [-DMETER=... -DMETER_LOG=... -DMETER_BOUND=...] -P InstallTest.cmake
 # With METER, the examples' compiles and links run under the compile meter of the build, like its own.
@@ -38,12 +38,30 @@ if(PKG_CONFIG_EXE AND pc_dirs)
     message(FATAL_ERROR "pkg-config --cflags hamtory failed")
   endif()
   separate_arguments(pc_cflags UNIX_COMMAND "${pc_cflags}")
+  # The program also reads the family's version at compile time (<Platform/Version.hpp>), and
+  # pkg-config reports the same version.
+  string(REPLACE "." ";" version_parts "${VERSION}")
+  list(GET version_parts 0 version_major)
+  list(GET version_parts 1 version_minor)
+  list(GET version_parts 2 version_patch)
   file(WRITE "${std_dir}/cxx23.cpp" "#include <Data/HashMap/Strict.hpp>
+#include <Platform/Version.hpp>
+#include <string_view>
 static_assert(__cplusplus > 202002L, \"the user's -std=c++23 is not in force\");
+static_assert(FAMILY_VERSION_MAJOR == ${version_major} && FAMILY_VERSION_MINOR == ${version_minor} && FAMILY_VERSION_PATCH == ${version_patch});
+static_assert(std::string_view(FAMILY_VERSION_STRING) == \"${VERSION}\");
 int main() { return static_cast<int>(data::hashmap::strict::HashMap<int, int>().size()); }
 ")
   run("a C++23 program with pkg-config's flags" ${CXX} -std=c++23 ${pc_cflags} -fsyntax-only "${std_dir}/cxx23.cpp")
   message(STATUS "pkg-config keeps the user's standard: ok")
+  foreach(lib platform hamtory)
+    execute_process(COMMAND ${PKG_CONFIG_EXE} --modversion ${lib} RESULT_VARIABLE rc OUTPUT_VARIABLE pc_version
+      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0 OR NOT pc_version STREQUAL VERSION)
+      message(FATAL_ERROR "pkg-config --modversion ${lib} gives '${pc_version}', not ${VERSION}")
+    endif()
+  endforeach()
+  message(STATUS "the installed version ${VERSION} (<Platform/Version.hpp>, pkg-config): ok")
 else()
   message(STATUS "pkg-config not found: its flags are not checked")
 endif()

@@ -8,7 +8,7 @@
 // GMP's C++ class, declared for the conversions below; include <gmpxx.h> to use it.
 template <class T, class U>
 class __gmp_expr;
-typedef __gmp_expr<mpz_t, mpz_t> mpz_class;
+typedef __gmp_expr<mpz_t, mpz_t> mpz_class;  // not public
 
 #include <atomic>
 #include <compare>
