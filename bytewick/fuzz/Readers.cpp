@@ -45,8 +45,10 @@ std::vector<ByteString> cut(const ByteString& input, std::uint8_t seed) {
   return chunks;
 }
 
+// Kept out of line, as agreeSerialize below: the runs of every parser inlined into one switch
+// make a single huge function, slow to compile under the sanitizers.
 template <class T, class Eq>
-void agree(const g::Get<T>& p, const ByteString& input, std::uint8_t seed, Eq eq) {
+[[gnu::noinline]] void agree(const g::Get<T>& p, const ByteString& input, std::uint8_t seed, Eq eq) {
   const auto whole = g::runGetState(p, input, 0);
   const std::vector<ByteString> chunks = cut(input, seed);
 
@@ -89,7 +91,7 @@ void agree(const g::Get<T>& p, const ByteString& input, std::uint8_t seed, Eq eq
 }
 
 template <class T>
-void agreeSerialize(const ByteString& input, std::uint8_t seed) {
+[[gnu::noinline]] void agreeSerialize(const ByteString& input, std::uint8_t seed) {
   agree(s::get_<T>(), input, seed, same<T>);
   const auto whole = s::decode<T>(input);
   const auto lazy = s::decodeLazy<T>(LazyByteString::fromChunks(cut(input, seed)));
@@ -306,11 +308,18 @@ struct Generic<fz::Wide> {
       -> generic::BalancedSum<std::conditional_t<Is == 0 || true, generic::C1<generic::ConMeta<"K">, generic::U1>, void>...>;
   using S = decltype(sumOf(std::make_index_sequence<300>{}));
   using Rep = generic::D1<generic::DataMeta<"Wide", "Fz">, S>;
-  static Rep from(const fz::Wide& m) {
-    return generic::withConstructor<S>(
-        m.index, [](auto i) { return Rep{generic::inject<S, decltype(i)::value>(generic::ConstructorAt<S, decltype(i)::value>{})}; },
-        []() -> Rep { fatal("Wide: bad index"); });
+  // The representation of each index from a table of plain functions, one per constructor.
+  template <std::size_t I>
+  static Rep at() {
+    return Rep{generic::inject<S, I>(generic::ConstructorAt<S, I>{})};
   }
+  template <std::size_t... Is>
+  static Rep fromIndex(std::size_t index, std::index_sequence<Is...>) {
+    static constexpr Rep (*const make[])() = {&at<Is>...};
+    if (index >= sizeof...(Is)) fatal("Wide: bad index");
+    return make[index]();
+  }
+  static Rep from(const fz::Wide& m) { return fromIndex(m.index, std::make_index_sequence<300>{}); }
   static fz::Wide to(Rep r) { return fz::Wide{generic::constructorIndex(r.unM1)}; }
 };
 }  // namespace platform

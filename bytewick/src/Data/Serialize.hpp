@@ -607,12 +607,24 @@ std::any gConstruct(std::any&& fields) {
   using F = decltype(std::declval<C>().unM1);
   return std::any(Rep{gen::inject<S, I>(C{get::detail::castValue<F>(std::move(fields))})});
 }
+// The parser of a constructor's fields, as a plain function: constructors with the same fields
+// share it.
+template <class P>
+get::detail::NodePtr gFieldsNode() {
+  return gGetFields<P>().node();
+}
 // The parsers of the constructors of S in declaration order, built once (each field's parser
-// is deferred, so building them never recurses through the type).
+// is deferred, so building them never recurses through the type). Built in a loop over tables
+// of plain functions, so that a sum of many constructors costs little to compile.
 template <class Rep, class S, std::size_t... Is>
 std::vector<get::detail::NodePtr> gConstructorParsers(std::index_sequence<Is...>) {
-  return {get::detail::NodePtr(std::make_shared<get::detail::MapNode>(
-      gGetFields<decltype(std::declval<gen::ConstructorAt<S, Is>>().unM1)>().node(), &gConstruct<Rep, S, Is>))...};
+  static constexpr get::detail::NodePtr (*fields[])() = {&gFieldsNode<decltype(std::declval<gen::ConstructorAt<S, Is>>().unM1)>...};
+  static constexpr std::any (*construct[])(std::any&&) = {&gConstruct<Rep, S, Is>...};
+  std::vector<get::detail::NodePtr> parsers;
+  parsers.reserve(sizeof...(Is));
+  for (std::size_t i = 0; i < sizeof...(Is); ++i)
+    parsers.push_back(std::make_shared<get::detail::MapNode>(fields[i](), construct[i]));
+  return parsers;
 }
 
 template <class Rep>
