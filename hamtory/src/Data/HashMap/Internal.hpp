@@ -231,7 +231,8 @@ struct LeafView {
 template <class K, class V>
 class BranchView : public ArrayView<HashMap<K, V>> {
  public:
-  explicit BranchView(const HashMap<K, V>& t) noexcept;
+  explicit BranchView(const HashMap<K, V>& t) noexcept : BranchView(t.block()) {}
+  explicit BranchView(const Block* b) noexcept;
   BranchView(const BranchView& o) noexcept : ArrayView<HashMap<K, V>>(o) {
     std::memcpy(buf_, o.buf_, sizeof buf_);
     if (o.data_ == o.own()) this->data_ = own();
@@ -242,6 +243,56 @@ class BranchView : public ArrayView<HashMap<K, V>> {
   const HashMap<K, V>* own() const noexcept { return reinterpret_cast<const HashMap<K, V>*>(buf_); }
   alignas(8) unsigned char buf_[32 * sizeof(void*)];
 };
+// The children of a BitmapIndexed or Full node in bitmap order, read from the node itself: the
+// view holds nothing but the node's address, so it, its iterators and everything taken from
+// it stay valid as long as the map the node belongs to. `view[i]` and `*it` are the child as a
+// map of its own (a counted handle: a record's handle holds its node), so a reference bound to
+// one (`const auto& c = m.asBitmap().children[0];`) is a value that lives as long as the
+// reference.
+template <class K, class V>
+class NodeChildren {
+ public:
+  using Map = HashMap<K, V>;
+  explicit NodeChildren(const Map& t) noexcept : b_(t.block()) {}
+  std::int64_t length() const noexcept;
+  std::int64_t size() const noexcept { return length(); }
+  Map operator[](std::int64_t i) const;
+  class iterator {
+   public:
+    using value_type = Map;
+    using reference = Map;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::random_access_iterator_tag;
+    iterator() noexcept = default;
+    iterator(const Block* b, std::int64_t i) noexcept : b_(b), i_(i) {}
+    Map operator*() const { return NodeChildren(b_)[i_]; }
+    Map operator[](difference_type n) const { return NodeChildren(b_)[i_ + n]; }
+    iterator& operator++() noexcept { return ++i_, *this; }
+    iterator operator++(int) noexcept { return iterator(b_, i_++); }
+    iterator& operator--() noexcept { return --i_, *this; }
+    iterator operator--(int) noexcept { return iterator(b_, i_--); }
+    iterator& operator+=(difference_type n) noexcept { return i_ += n, *this; }
+    iterator& operator-=(difference_type n) noexcept { return i_ -= n, *this; }
+    friend iterator operator+(iterator i, difference_type n) noexcept { return i += n; }
+    friend iterator operator+(difference_type n, iterator i) noexcept { return i += n; }
+    friend iterator operator-(iterator i, difference_type n) noexcept { return i -= n; }
+    friend difference_type operator-(iterator a, iterator b) noexcept { return a.i_ - b.i_; }
+    friend bool operator==(iterator a, iterator b) noexcept { return a.i_ == b.i_; }
+    friend auto operator<=>(iterator a, iterator b) noexcept { return a.i_ <=> b.i_; }
+
+   private:
+    const Block* b_ = nullptr;
+    std::int64_t i_ = 0;
+  };
+  iterator begin() const noexcept { return iterator(b_, 0); }
+  iterator end() const noexcept { return iterator(b_, length()); }
+  // A copy of the children as an array.
+  operator Array<Map>() const;
+
+ private:
+  explicit NodeChildren(const Block* b) noexcept : b_(b) {}
+  const Block* b_;
+};
 // The fields of the other node kinds, read without touching a reference count. A
 // BitmapIndexed or Full node's block holds a bitmap of the positions that are pairs (records)
 // and one of those that are subtrees, then the records, then the subtrees; a Collision's block
@@ -249,11 +300,11 @@ class BranchView : public ArrayView<HashMap<K, V>> {
 template <class K, class V>
 struct BitmapNode {
   Bitmap bitmap;
-  BranchView<K, V> children;
+  NodeChildren<K, V> children;
 };
 template <class K, class V>
 struct FullNode {
-  BranchView<K, V> children;
+  NodeChildren<K, V> children;
 };
 template <class K, class V>
 struct CollisionNode {
@@ -557,6 +608,7 @@ class HashMap {
  private:
   friend struct Ops<K, V>;
   friend class detail::BranchView<K, V>;
+  friend class detail::NodeChildren<K, V>;
   friend class HashMapIterator<K, V>;
   explicit HashMap(detail::NodeHeader* p) noexcept : p_(p) {}
 
@@ -838,12 +890,15 @@ class HashMap {
   }
   const Pair& leafPair() const noexcept { return pairOf(p_); }
   Hash leafHash() const noexcept { return hashOf(p_); }
-  detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::BranchView<K, V>(*this)}; }
+  detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::NodeChildren<K, V>(*this)}; }
   detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
-  detail::FullNode<K, V> asFull() const noexcept { return {detail::BranchView<K, V>(*this)}; }
+  detail::FullNode<K, V> asFull() const noexcept { return {detail::NodeChildren<K, V>(*this)}; }
   detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
   // The children of a BitmapIndexed or Full node in bitmap order.
-  detail::BranchView<K, V> childArray() const noexcept { return detail::BranchView<K, V>(*this); }
+  detail::NodeChildren<K, V> childArray() const noexcept { return detail::NodeChildren<K, V>(*this); }
+  // The same as uncounted handles written into the view (valid while the view and the node
+  // live): what the trie's own walks read.
+  detail::BranchView<K, V> branchView() const noexcept { return detail::BranchView<K, V>(*this); }
 
  private:
   detail::NodeHeader* p_ = nullptr;
@@ -851,9 +906,8 @@ class HashMap {
 
 namespace detail {
 template <class K, class V>
-BranchView<K, V>::BranchView(const HashMap<K, V>& t) noexcept {
+BranchView<K, V>::BranchView(const Block* b) noexcept {
   using Map = HashMap<K, V>;
-  const Block* b = t.block();
   if (Map::isRaw(b)) {
     this->data_ = array::detail::slots<Map>(b);
     this->size_ = b->size();
@@ -870,6 +924,28 @@ BranchView<K, V>::BranchView(const HashMap<K, V>& t) noexcept {
   }
   this->data_ = out;
   this->size_ = n;
+}
+template <class K, class V>
+std::int64_t NodeChildren<K, V>::length() const noexcept {
+  if (Map::isRaw(b_)) return b_->size();
+  return std::popcount(Map::recBits(b_) | Map::subBits(b_));
+}
+template <class K, class V>
+HashMap<K, V> NodeChildren<K, V>::operator[](std::int64_t i) const {
+  assert(i >= 0 && i < length());
+  if (Map::isRaw(b_)) return array::detail::slots<Map>(b_)[i];
+  const std::uint32_t rb = Map::recBits(b_), sb = Map::subBits(b_);
+  std::uint32_t rest = rb | sb;
+  for (std::int64_t j = 0; j < i; ++j) rest &= rest - 1;
+  const std::uint32_t bit = rest & (~rest + 1);
+  if ((sb & bit) != 0) return Map::subs(b_)[Map::rank(sb, bit)];
+  NodeHeader* h = Map::recordHandle(b_, Map::recs(b_) + Map::rank(rb, bit));
+  array::detail::retain(countedHeader(h));
+  return Map(h);
+}
+template <class K, class V>
+NodeChildren<K, V>::operator Array<HashMap<K, V>>() const {
+  return Array<Map>::fromView(BranchView<K, V>(b_));
 }
 }  // namespace detail
 
@@ -888,36 +964,12 @@ class ChildrenView : private ChildrenHolder<K, V>, public detail::BranchView<K, 
   ChildrenView(const ChildrenView& o) : ChildrenHolder<K, V>{o.node}, detail::BranchView<K, V>(o) {}
   ChildrenView& operator=(const ChildrenView&) = delete;
   // The children as counted handles: view[i] and the elements of a walk over the view are
-  // maps of their own (a record's handle holds the node), so they outlive the view.
-  class iterator {
-   public:
-    using value_type = HashMap<K, V>;
-    using reference = HashMap<K, V>;
-    using difference_type = std::ptrdiff_t;
-    using iterator_concept = std::random_access_iterator_tag;
-    iterator() noexcept = default;
-    explicit iterator(const HashMap<K, V>* p) noexcept : p_(p) {}
-    HashMap<K, V> operator*() const { return *p_; }
-    HashMap<K, V> operator[](difference_type n) const { return p_[n]; }
-    iterator& operator++() noexcept { return ++p_, *this; }
-    iterator operator++(int) noexcept { return iterator(p_++); }
-    iterator& operator--() noexcept { return --p_, *this; }
-    iterator operator--(int) noexcept { return iterator(p_--); }
-    iterator& operator+=(difference_type n) noexcept { return p_ += n, *this; }
-    iterator& operator-=(difference_type n) noexcept { return p_ -= n, *this; }
-    friend iterator operator+(iterator i, difference_type n) noexcept { return i += n; }
-    friend iterator operator+(difference_type n, iterator i) noexcept { return i += n; }
-    friend iterator operator-(iterator i, difference_type n) noexcept { return i -= n; }
-    friend difference_type operator-(iterator a, iterator b) noexcept { return a.p_ - b.p_; }
-    friend bool operator==(iterator a, iterator b) noexcept { return a.p_ == b.p_; }
-    friend auto operator<=>(iterator a, iterator b) noexcept { return a.p_ <=> b.p_; }
-
-   private:
-    const HashMap<K, V>* p_ = nullptr;
-  };
+  // maps of their own (a record's handle holds the node), so they outlive the view; an
+  // iterator reads the node itself, so it stays valid as long as the node.
+  using iterator = typename detail::NodeChildren<K, V>::iterator;
   HashMap<K, V> operator[](std::int64_t i) const { return detail::BranchView<K, V>::operator[](i); }
-  iterator begin() const noexcept { return iterator(this->data_); }
-  iterator end() const noexcept { return iterator(this->data_ + this->size_); }
+  iterator begin() const noexcept { return detail::NodeChildren<K, V>(this->node).begin(); }
+  iterator end() const noexcept { return detail::NodeChildren<K, V>(this->node).end(); }
   // The node's identity: every view of one node has it.
   const void* identity() const noexcept { return this->node.identity(); }
   operator Array<HashMap<K, V>>() const { return Array<HashMap<K, V>>::fromView(*this); }
@@ -1881,7 +1933,7 @@ struct Ops {
         const detail::Block* b = t.block();
         std::int64_t total = 0;
         if (Map::isRaw(b)) {
-          for (const Map& c : t.childArray()) total += size(c);
+          for (const Map& c : t.branchView()) total += size(c);
           return total;
         }
         total = std::popcount(Map::recBits(b));
@@ -1904,7 +1956,7 @@ struct Ops {
       default: {
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) {
-          for (const Map& c : t.childArray())
+          for (const Map& c : t.branchView())
             if (!forEachPair(c, f)) return false;
           return true;
         }
@@ -2635,32 +2687,34 @@ struct UnionOps {
     }
     auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
     if (!lc1 && !lc2) {
-      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.asBitmap().bitmap;
-      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.asBitmap().bitmap;
-      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.childArray(), t2.childArray()));
+      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.branchBitmap();
+      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.branchBitmap();
+      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.branchView(), t2.branchView()));
     }
     if (!lc1) {  // t1 a branch, t2 a Leaf or Collision
       const Hash h2 = t2.hash();
       if (k1 == Kind::Full) {
         const std::int64_t i = index(h2, s);
-        return O::full(array::update(t1.asFull().children, i, child(t1.asFull().children[i], t2)));
+        const auto cs = t1.branchView();
+        return O::full(array::update(cs, i, child(cs[i], t2)));
       }
-      const auto& n = t1.asBitmap();
-      const Bitmap m = mask(h2, s);
-      const std::int64_t i = sparseIndex(n.bitmap, m);
-      if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t2)));
-      return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(n.children[i], t2)));
+      const Bitmap b = t1.branchBitmap(), m = mask(h2, s);
+      const auto cs = t1.branchView();
+      const std::int64_t i = sparseIndex(b, m);
+      if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t2)));
+      return O::bitmapIndexed(b, array::update(cs, i, child(cs[i], t2)));
     }
     const Hash h1 = t1.hash();  // t1 a Leaf or Collision, t2 a branch
     if (k2 == Kind::Full) {
       const std::int64_t i = index(h1, s);
-      return O::full(array::update(t2.asFull().children, i, child(t1, t2.asFull().children[i])));
+      const auto cs = t2.branchView();
+      return O::full(array::update(cs, i, child(t1, cs[i])));
     }
-    const auto& n = t2.asBitmap();
-    const Bitmap m = mask(h1, s);
-    const std::int64_t i = sparseIndex(n.bitmap, m);
-    if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t1)));
-    return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(t1, n.children[i])));
+    const Bitmap b = t2.branchBitmap(), m = mask(h1, s);
+    const auto cs = t2.branchView();
+    const std::int64_t i = sparseIndex(b, m);
+    if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t1)));
+    return O::bitmapIndexed(b, array::update(cs, i, child(t1, cs[i])));
   }
 };
 
@@ -2754,9 +2808,9 @@ struct WalkOps {
         return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
       }
       case Kind::BitmapIndexed:
-        return O::bitmapIndexed(t.asBitmap().bitmap, array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asBitmap().children));
+        return O::bitmapIndexed(t.branchBitmap(), array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
       case Kind::Full:
-        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asFull().children));
+        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
     }
     return HashMap<K, W>();
   }
@@ -2772,7 +2826,7 @@ struct WalkOps {
         return;
       }
       default: {
-        const auto& cs = t.childArray();
+        const auto& cs = t.branchView();
         for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
       }
     }
@@ -2786,7 +2840,7 @@ struct WalkOps {
         for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
         return;
       default:
-        for (const Map& c : t.childArray()) foldlGo(f, acc, c);
+        for (const Map& c : t.branchView()) foldlGo(f, acc, c);
     }
   }
 };
@@ -2961,7 +3015,7 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
       return acc;
     }
     default: {
-      const auto& cs = t.childArray();
+      const auto& cs = t.branchView();
       if (cs.length() == 0) return memptyValue;
       M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[cs.length() - 1]);
       for (std::int64_t i = cs.length() - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
@@ -3012,7 +3066,7 @@ std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vect
       out.push_back(std::move(n));
       continue;
     }
-    const auto cs = n.childArray();
+    const auto cs = n.branchView();
     for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(cs[i - 1]);
   }
   out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
@@ -3026,9 +3080,9 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
     case Kind::Empty: return true;
     case Kind::BitmapIndexed:
     case Kind::Full: {
-      if (t1.kind() == Kind::BitmapIndexed && t1.asBitmap().bitmap != t2.asBitmap().bitmap) return false;
-      const auto& a = t1.childArray();
-      const auto& b = t2.childArray();
+      if (t1.kind() == Kind::BitmapIndexed && t1.branchBitmap() != t2.branchBitmap()) return false;
+      const auto& a = t1.branchView();
+      const auto& b = t2.branchView();
       if (a.length() != b.length()) return false;
       for (std::int64_t i = 0; i < a.length(); ++i)
         if (!equal1(eq, a[i], b[i])) return false;
