@@ -127,6 +127,26 @@ inline constexpr struct HashKeyFn {
 [[noreturn]] void keyNotFound(const platform::CallStack& callers);
 [[noreturn]] void nodeKindError(const char* wanted);
 [[noreturn]] void nodeShapeError(const char* what);
+namespace detail {
+// The nesting of the branch nodes that the recursive walks are inside, on this thread. A trie
+// that keeps the invariants is at most 13 branch levels deep; the node factories accept any
+// shape, so a walk refuses a deeper trie (with the iterator's error) instead of recursing
+// without bound. One guard per branch level entered.
+inline thread_local int walkDepth = 0;
+inline constexpr int maxWalkDepth = 16;
+[[noreturn]] void tooDeep();
+struct Descent {
+  Descent() {
+    if (++walkDepth > maxWalkDepth) {
+      --walkDepth;
+      tooDeep();
+    }
+  }
+  Descent(const Descent&) = delete;
+  Descent& operator=(const Descent&) = delete;
+  ~Descent() { --walkDepth; }
+};
+}  // namespace detail
 // Evaluating it raises "Data.HashMap.alterF internal error: hit test_bottom".
 [[noreturn]] void test_bottom();
 // `bogus#`: raises "Data.HashMap.alterF internal error: hit bogus#" whatever it is given.
@@ -826,7 +846,10 @@ class HashMap {
     detail::NodeHeader* p = detail::countedHeader(std::exchange(p_, nullptr));
     if (p && array::detail::dropRef(p)) destroy(p);
   }
-  // Children are released by their handles: recursion by trie level only.
+  // Without recursion, whatever the trie's depth: a branch whose last reference goes keeps
+  // the handles of its dying branch children in its own subtree slots (the other children are
+  // released at once) and waits on a list linked through its header (the count of handles
+  // still to free in the reference count, the next branch in the word) until they are freed.
   static void destroy(detail::NodeHeader* p) noexcept {
     switch (static_cast<Kind>(p->tag() & 7U)) {
       case Kind::Leaf:
@@ -834,30 +857,56 @@ class HashMap {
         else delete static_cast<detail::LeafNode<K, V>*>(p);
         break;
       case Kind::BitmapIndexed:
-      case Kind::Full: destroyBranch(static_cast<detail::Block*>(p)); break;
+      case Kind::Full: destroyBranches(static_cast<detail::Block*>(p)); break;
       case Kind::Collision: array::detail::destroy<Pair>(static_cast<detail::Block*>(p)); break;
       case Kind::Empty: break;
     }
   }
-  static void destroyBranch(detail::Block* b) noexcept {
-    if (isRaw(b)) {
-      array::detail::destroy<HashMap>(b);
-      return;
+  static bool isBranch(const detail::NodeHeader* p) noexcept {
+    const auto k = static_cast<Kind>(p->tag() & 7U);
+    return k == Kind::BitmapIndexed || k == Kind::Full;
+  }
+  static void destroyBranches(detail::Block* first) noexcept {
+    detail::Block* pending = nullptr;
+    // Releases b's records and children; b then waits on the list, or is freed.
+    auto open = [&pending](detail::Block* b) noexcept {
+      detail::NodeHeader** s = reinterpret_cast<detail::NodeHeader**>(subs(b));
+      std::uint32_t n;
+      if (isRaw(b)) {
+        n = b->size();
+      } else {
+        if constexpr (!std::is_trivially_destructible_v<Rec>) {
+          Rec* r = recs(b);
+          for (int i = std::popcount(recBits(b)); i > 0; --i) r[i - 1].~Rec();
+        }
+        n = static_cast<std::uint32_t>(std::popcount(subBits(b)));
+      }
+      // The subtrees' counts are fetched first, then dropped.
+      for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(detail::countedHeader(s[i]), 1, 3);
+      std::uint32_t kept = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {  // kept <= i: a slot is read before it is reused
+        detail::NodeHeader* c = detail::countedHeader(s[i]);
+        if (c == nullptr || !array::detail::dropRef(c)) continue;
+        if (isBranch(c)) s[kept++] = c;
+        else destroy(c);
+      }
+      if (kept == 0) return freeHollow(b);
+      b->refs.store(kept, std::memory_order_relaxed);
+      b->word = reinterpret_cast<std::uintptr_t>(pending);
+      pending = b;
+    };
+    open(first);
+    while (pending != nullptr) {
+      detail::Block* top = pending;
+      const std::uint32_t n = top->refs.load(std::memory_order_relaxed);
+      if (n == 0) {
+        pending = reinterpret_cast<detail::Block*>(static_cast<std::uintptr_t>(top->word));
+        freeHollow(top);
+        continue;
+      }
+      top->refs.store(n - 1, std::memory_order_relaxed);
+      open(static_cast<detail::Block*>(reinterpret_cast<detail::NodeHeader**>(subs(top))[n - 1]));
     }
-    if constexpr (!std::is_trivially_destructible_v<Rec>) {
-      Rec* r = recs(b);
-      for (int i = std::popcount(recBits(b)); i > 0; --i) r[i - 1].~Rec();
-    }
-    // The subtrees' handles are nodes' pointers (never records'): their counts are fetched
-    // first, then dropped.
-    detail::NodeHeader* const* s = reinterpret_cast<detail::NodeHeader* const*>(subs(b));
-    const auto n = static_cast<std::uint32_t>(std::popcount(subBits(b)));
-    for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(s[i], 1, 3);
-    for (std::uint32_t i = n; i > 0; --i) {
-      detail::NodeHeader* c = s[i - 1];
-      if (c != nullptr && array::detail::dropRef(c)) destroy(c);
-    }
-    freeHollow(b);
   }
 
  public:
@@ -1930,6 +1979,7 @@ struct Ops {
       case Kind::Leaf: return 1;
       case Kind::Collision: return t.asCollision().pairs.length();
       default: {
+        const detail::Descent guard;
         const detail::Block* b = t.block();
         std::int64_t total = 0;
         if (Map::isRaw(b)) {
@@ -1954,6 +2004,7 @@ struct Ops {
           if (!f(p)) return false;
         return true;
       default: {
+        const detail::Descent guard;
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) {
           for (const Map& c : t.branchView())
@@ -1995,7 +2046,7 @@ void HashMapIterator<K, V>::settle(const Map* n) {
         case Kind::Empty: break;
         case Kind::BitmapIndexed:
         case Kind::Full: {
-          if (depth_ == maxDepth) nodeShapeError("iterator: the trie is deeper than its hash allows");
+          if (depth_ == maxDepth) detail::tooDeep();
           const detail::Block* b = n->block();
           const bool raw = Map::isRaw(b);
           frames_[static_cast<std::size_t>(depth_++)] = Frame{b, raw ? b->size() : Map::recBits(b) | Map::subBits(b), 0, raw};
@@ -2649,6 +2700,7 @@ struct UnionOps {
   // f(key, first value, second value); keepFirst: the first map's leaf and values as they are.
   template <bool keepFirst, class F>
   static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    const detail::Descent guard;
     if (t2.isEmpty()) return t1;
     if (t1.isEmpty()) return t2;
     const Kind k1 = t1.kind(), k2 = t2.kind();
@@ -2807,10 +2859,14 @@ struct WalkOps {
         const auto& n = t.asCollision();
         return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
       }
-      case Kind::BitmapIndexed:
+      case Kind::BitmapIndexed: {
+        const detail::Descent guard;
         return O::bitmapIndexed(t.branchBitmap(), array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
-      case Kind::Full:
+      }
+      case Kind::Full: {
+        const detail::Descent guard;
         return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
+      }
     }
     return HashMap<K, W>();
   }
@@ -2826,6 +2882,7 @@ struct WalkOps {
         return;
       }
       default: {
+        const detail::Descent guard;
         const auto& cs = t.branchView();
         for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
       }
@@ -2839,8 +2896,10 @@ struct WalkOps {
       case Kind::Collision:
         for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
         return;
-      default:
+      default: {
+        const detail::Descent guard;
         for (const Map& c : t.branchView()) foldlGo(f, acc, c);
+      }
     }
   }
 };
@@ -3080,6 +3139,7 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
     case Kind::Empty: return true;
     case Kind::BitmapIndexed:
     case Kind::Full: {
+      const detail::Descent guard;
       if (t1.kind() == Kind::BitmapIndexed && t1.branchBitmap() != t2.branchBitmap()) return false;
       const auto& a = t1.branchView();
       const auto& b = t2.branchView();

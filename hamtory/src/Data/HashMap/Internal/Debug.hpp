@@ -165,6 +165,7 @@ struct Checker {
         return Valid{};
       }
       case Kind::BitmapIndexed: {
+        const internal::detail::Descent guard;
         const Bitmap bitmap = t.branchBitmap();
         const auto children = t.branchView();
         const std::int64_t n = children.length();
@@ -174,6 +175,7 @@ struct Checker {
         return subtrees(bitmap, children, p);
       }
       case Kind::Full: {
+        const internal::detail::Descent guard;
         const auto children = t.branchView();
         if (children.length() != 32) return bad(INV8_bad_Full_size{children.length()}, p);
         return subtrees(fullBitmap, children, p);
