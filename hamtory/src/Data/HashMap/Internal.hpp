@@ -2779,6 +2779,7 @@ inline constexpr struct UnionFn {
   }
   template <class K, class V>
   HashMap<K, V> operator()(HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     HashMap<K, V> t(std::move(a));
     Ops<K, V>::unionInPlace(
         [](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<true>(0, s, x, y); }, 0,
@@ -2794,6 +2795,7 @@ inline constexpr struct UnionWithKeyFn {
   }
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     HashMap<K, V> t(std::move(a));
     auto g = combine<K, V>(f);
     Ops<K, V>::unionInPlace(

@@ -473,6 +473,7 @@ inline constexpr struct UnionWithKeyFn {
   }
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
     HashMap<K, V> t(std::move(a));
     internal::Ops<K, V>::unionInPlace(
