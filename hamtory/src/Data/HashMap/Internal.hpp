@@ -523,6 +523,19 @@ class HashMapIterator {
 // ---- The map -------------------------------------------------------------------------------
 template <class K, class V>
 class HashMap {
+  // A key type needs a hash and an equality, named where the map type is first used (the
+  // platform's stand-in types, with which its class concepts check the map's instances, are
+  // keys of no operation).
+  static constexpr bool standIn = std::is_same_v<K, platform::archetype::A> || std::is_same_v<K, platform::archetype::B> ||
+                                  std::is_same_v<K, platform::archetype::C> || std::is_same_v<K, platform::archetype::D>;
+  static_assert(standIn || platform::Hashable<K>,
+                "HashMap<K, V>: the key type K has no hash. Specialise platform::HashableInstance<K> "
+                "(Platform/Hashable.hpp) with `static std::int64_t hashWithSalt(std::int64_t salt, const K& k)` "
+                "(see 'Your own key type' in docs/guide-hamtory.md)");
+  static_assert(standIn || std::equality_comparable<K>,
+                "HashMap<K, V>: the key type K has no equality. Declare `bool operator==(const K&) const` "
+                "(or `= default` it) for K");
+
  public:
   using key_type = K;
   using mapped_type = V;
