@@ -230,6 +230,11 @@ inline NodeHeader* inlineHandle(const Block* owner, const void* record) noexcept
   const std::uintptr_t off = (r - reinterpret_cast<std::uintptr_t>(owner)) >> 3;
   return reinterpret_cast<NodeHeader*>(r | inlineBit | (off << 48));
 }
+// The uncounted handle a map holds (a node's pointer, a record's tagged handle, or null).
+template <class M>
+NodeHeader* handleOf(const M& m) noexcept {
+  return const_cast<NodeHeader*>(static_cast<const NodeHeader*>(m.identity()));
+}
 // The header that counts references to what p denotes.
 inline NodeHeader* countedHeader(NodeHeader* p) noexcept { return isInline(p) ? inlineOwner(p) : p; }
 // Pairs are kept inline when a full node of them stays within the handle's reach.
@@ -2898,8 +2903,26 @@ struct WalkOps {
       }
       default: {
         const detail::Descent guard;
-        const auto& cs = t.branchView();
-        for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+        const detail::Block* b = t.block();
+        if (Map::isRaw(b)) {
+          const auto& cs = t.branchView();
+          for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+          return;
+        }
+        // The positions from the highest down, records and subtrees read in place.
+        const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+        const typename Map::Rec* r = Map::recs(b) + std::popcount(rb);
+        const Map* sub = Map::subs(b) + std::popcount(sb);
+        for (std::uint32_t rest = rb | sb; rest != 0;) {
+          const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(rest));
+          rest &= ~bit;
+          if ((rb & bit) != 0) {
+            --r;
+            acc = f(r->pair.key, r->pair.value, std::move(acc));
+          } else {
+            foldrGo(f, acc, *--sub);
+          }
+        }
       }
     }
   }
@@ -2913,7 +2936,23 @@ struct WalkOps {
         return;
       default: {
         const detail::Descent guard;
-        for (const Map& c : t.branchView()) foldlGo(f, acc, c);
+        const detail::Block* b = t.block();
+        if (Map::isRaw(b)) {
+          for (const Map& c : t.branchView()) foldlGo(f, acc, c);
+          return;
+        }
+        // The positions in ascending order, records and subtrees read in place.
+        const std::uint32_t rb = Map::recBits(b);
+        const typename Map::Rec* r = Map::recs(b);
+        const Map* sub = Map::subs(b);
+        for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+          if ((rb & rest & (~rest + 1)) != 0) {
+            acc = f(std::move(acc), r->pair.key, r->pair.value);
+            ++r;
+          } else {
+            foldlGo(f, acc, *sub++);
+          }
+        }
       }
     }
   }
@@ -3155,6 +3194,34 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const detail::Descent guard;
+      using M1 = HashMap<K, V1>;
+      using M2 = HashMap<K, V2>;
+      const detail::Block* b1 = t1.block();
+      const detail::Block* b2 = t2.block();
+      if (!M1::isRaw(b1) && !M2::isRaw(b2)) {
+        // Position by position, read in place: two records compare their pairs at once; a
+        // record may face a Leaf node (a subtree slot) holding an equal pair.
+        const std::uint32_t rb1 = M1::recBits(b1), rb2 = M2::recBits(b2), all = rb1 | M1::subBits(b1);
+        if (all != (rb2 | M2::subBits(b2))) return false;
+        const typename M1::Rec* r1 = M1::recs(b1);
+        const typename M2::Rec* r2 = M2::recs(b2);
+        const M1* s1 = M1::subs(b1);
+        const M2* s2 = M2::subs(b2);
+        for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
+          const std::uint32_t bit = rest & (~rest + 1);
+          const bool rec1 = (rb1 & bit) != 0, rec2 = (rb2 & bit) != 0;
+          if (rec1 && rec2) {
+            if (M1::recHash(*r1) != M2::recHash(*r2) || !(r1->pair.key == r2->pair.key) || !eq(r1->pair.value, r2->pair.value))
+              return false;
+            ++r1, ++r2;
+            continue;
+          }
+          const typename Ops<K, V1>::Borrowed c1(rec1 ? M1::recordHandle(b1, r1++) : detail::handleOf(*s1++));
+          const typename Ops<K, V2>::Borrowed c2(rec2 ? M2::recordHandle(b2, r2++) : detail::handleOf(*s2++));
+          if (!equal1(eq, c1.get(), c2.get())) return false;
+        }
+        return true;
+      }
       if (t1.kind() == Kind::BitmapIndexed && t1.branchBitmap() != t2.branchBitmap()) return false;
       const auto& a = t1.branchView();
       const auto& b = t2.branchView();
