@@ -5,7 +5,8 @@
 // key up in many versions uses it), immer's with `find` as its users call it; persistent
 // inserts at 10^5 that keep the old version until the next one is made (`m = m.set(k, v)` on
 // immer's side); inserts into a map only the caller holds at 10^5 against std::unordered_map;
-// and the bytes per Int64 entry at 10^5 in allocator chunks.
+// a strict fold over every entry and `==` of two equal maps built in other orders, at 10^3 and
+// 10^5; and the bytes per Int64 entry at 10^5 in allocator chunks.
 //
 // Built only where immer's headers are found (hamtory/CMakeLists.txt); both sides are compiled
 // with the same flags. The memory case is its own executable (hamtory_immer_memory), compiled
@@ -16,6 +17,7 @@
 //   scrivana/bench/run-separately.sh build/release/hamtory/hamtory_immer_bench BM_Lookup_Immer<I,hit>
 #include <benchmark/benchmark.h>
 
+#include <immer/algorithm.hpp>
 #include <immer/map.hpp>
 
 #include <cstdint>
@@ -67,6 +69,31 @@ void BM_InsertPersistent_Immer(benchmark::State& st) {
   });
 }
 
+// A strict left fold over every entry (immer: accumulate over the entries).
+void BM_Fold_Hamtory(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] {
+    benchmark::DoNotOptimize(M::foldlWithKey_([](std::int64_t acc, std::int64_t k, std::int64_t v) { return acc + k + v; }, std::int64_t{0}, m));
+  });
+}
+void BM_Fold_Immer(benchmark::State& st) {
+  auto m = immerBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] {
+    benchmark::DoNotOptimize(immer::accumulate(m, std::int64_t{0}, [](std::int64_t acc, const auto& kv) { return acc + kv.first + kv.second; }));
+  });
+}
+// Equality of two equal maps built in other orders (no node shared).
+void BM_Equal_Hamtory(benchmark::State& st) {
+  auto ks = keysOf<std::int64_t>(st.range(0), 1);
+  auto a = ownedBuild(ks), b = ownedBuild(shuffled(ks));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(a == b); });
+}
+void BM_Equal_Immer(benchmark::State& st) {
+  auto ks = keysOf<std::int64_t>(st.range(0), 1);
+  auto a = immerBuild(ks), b = immerBuild(shuffled(ks));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(a == b); });
+}
+
 using Int = std::int64_t;
 using Text = std::string;
 constexpr std::uint64_t hit = 1, miss = 2;
@@ -82,6 +109,10 @@ BENCHMARK(BM_Lookup_Immer<Text, hit>) AT(100000);
 BENCHMARK(BM_InsertPersistent_Hamtory<Int>) AT(100000);
 BENCHMARK(BM_InsertPersistent_Immer<Int>) AT(100000);
 BENCHMARK(BM_InsertOwned_Hamtory<Int>) AT(100000);
+BENCHMARK(BM_Fold_Hamtory) AT(1000) AT(100000);
+BENCHMARK(BM_Fold_Immer) AT(1000) AT(100000);
+BENCHMARK(BM_Equal_Hamtory) AT(1000) AT(100000);
+BENCHMARK(BM_Equal_Immer) AT(1000) AT(100000);
 BENCHMARK(BM_Insert_Std<std::unordered_map<Int, std::int64_t>>) AT(100000);
 #else
 void BM_Memory_Immer(benchmark::State& st) {

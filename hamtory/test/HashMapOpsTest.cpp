@@ -285,6 +285,30 @@ TEST(HashMapCompare, EqualityOrderHashIndependentOfInsertionOrder) {
   EXPECT_EQ(platform::hashWithSalt(7, Map()), 7);
 }
 
+// Equal contents in other node shapes: a pair that a delete left behind as a Leaf node in its
+// parent's subtrees faces the same pair kept as a record; the folds read both in trie order.
+TEST(HashMapCompare, RecordsAgainstLeafNodes) {
+  using IM = hm::HashMap<std::int64_t, std::int64_t>;
+  IM records, leaves;
+  for (std::int64_t i = 0; i < 20; ++i) records = hm::insert(i, i, std::move(records));
+  for (std::int64_t i = 0; i < 20; ++i) leaves = hm::insert(i, i, std::move(leaves));
+  for (std::int64_t i = 64; i < 72; ++i) leaves = hm::insert(i, i, std::move(leaves));  // index shared with i - 64
+  for (std::int64_t i = 64; i < 72; ++i) leaves = hm::delete_(i, std::move(leaves));
+  ASSERT_EQ(leaves.children()[0].kind(), hm::Kind::Leaf);
+  EXPECT_TRUE(records == leaves);
+  EXPECT_TRUE(leaves == records);
+  EXPECT_FALSE(hm::insert(std::int64_t{3}, std::int64_t{0}, records) == leaves);
+  EXPECT_FALSE(leaves == hm::insert(std::int64_t{3}, std::int64_t{0}, records));
+  const auto step = [](std::vector<std::int64_t> acc, std::int64_t k, std::int64_t) { return acc.push_back(k), acc; };
+  const auto back = [](std::int64_t k, std::int64_t, std::vector<std::int64_t> acc) { return acc.insert(acc.begin(), k), acc; };
+  for (const IM* m : {&records, &leaves}) {
+    std::vector<std::int64_t> order;
+    for (const auto& p : *m) order.push_back(p.key);
+    EXPECT_EQ(hm::foldlWithKey_(step, std::vector<std::int64_t>{}, *m), order);
+    EXPECT_EQ(hm::foldrWithKey_(back, std::vector<std::int64_t>{}, *m), order);
+  }
+}
+
 TEST(HashMapShow, TextForm) {
   EXPECT_EQ(platform::show(IMap()), "fromList []");
   std::string out;

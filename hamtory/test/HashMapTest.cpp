@@ -441,6 +441,41 @@ TEST(HashMapRepresentation, NodesOwnTheirArrays) {
   EXPECT_TRUE(isValid(Map::BitmapIndexed(0b11, kept)));
 }
 
+// What the node views hand out stays valid as long as the map: a reference bound to a child,
+// an iterator, and the children seen through every view of a node with records and subtrees.
+TEST(HashMapRepresentation, NodeViewsOutliveTheStatement) {
+  using P = Map::Pair;
+  const Map sub = Map::Collision(1, hm::array::pair(P{k(4, 1), 4}, P{k(5, 1), 5}));
+  std::vector<Map> kids{Map::Leaf(0, k(1, 0), 1), sub};
+  for (std::uint64_t i = 2; i < 32; ++i) kids.push_back(Map::Leaf(i, k(static_cast<std::int64_t>(10 + i), i), 7));
+  const Map bitmapNode = Map::BitmapIndexed(0b11, hm::array::pair(kids[0], kids[1]));
+  const Map fullNode = Map::Full(hm::array::fromList<Map>(32, kids));
+  ASSERT_EQ(fullNode.kind(), hm::Kind::Full);
+  const auto& b0 = bitmapNode.asBitmap().children[0];
+  const auto& b1 = bitmapNode.asBitmap().children[1];
+  const auto& f0 = fullNode.asFull().children[0];
+  const auto& f1 = fullNode.asFull().children[1];
+  const auto& c0 = bitmapNode.childArray()[0];
+  auto it = fullNode.asFull().children.begin();
+  auto cit = fullNode.children().begin();
+  for (const Map* m : {&b0, &f0, &c0}) {
+    ASSERT_EQ(m->kind(), hm::Kind::Leaf);
+    EXPECT_EQ(m->leaf().key.id, 1);
+  }
+  for (const Map* m : {&b1, &f1}) {
+    EXPECT_EQ(m->kind(), hm::Kind::Collision);
+    EXPECT_TRUE(hm::ptrEq(*m, sub));
+  }
+  ++it;
+  EXPECT_TRUE(hm::ptrEq(*it, sub));
+  cit += 31;
+  EXPECT_EQ((*cit).leaf().key.id, 41);
+  EXPECT_EQ(fullNode.asFull().children.end() - fullNode.asFull().children.begin(), 32);
+  const hm::Array<Map> copied = bitmapNode.asBitmap().children;
+  EXPECT_EQ(copied.length(), 2);
+  EXPECT_TRUE(hm::ptrEq(copied[1], sub));
+}
+
 // Integer keys store no hash word in their leaves unless the factory is given a different
 // one, which the leaf then keeps (and `valid` reports).
 TEST(HashMapRepresentation, IntegerLeaves) {

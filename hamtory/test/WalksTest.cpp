@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -472,6 +473,30 @@ TEST(Traverse, OrderShapeAndIndependentResults) {
 }
 
 // ---- Value-strict union and collision updates ----------------------------------------------
+
+// A map given by rvalue and also as the second argument (`m = unionWith(f, std::move(m), m)`)
+// is combined with itself, as the copying union does.
+TEST(StrictUnion, IntoItself) {
+  using IM = hm::HashMap<std::int64_t, std::int64_t>;
+  IM base;
+  for (std::int64_t i = 0; i < 200; ++i) base = hm::insert(i, i, std::move(base));
+  const auto plus = [](std::int64_t x, std::int64_t y) { return x + y; };
+  const auto plusKey = [](const std::int64_t& k, std::int64_t x, std::int64_t y) { return k + x + y; };
+  const std::vector<std::pair<const char*, std::function<IM(IM&)>>> cases{
+      {"union_", [](IM& m) { return hm::union_(std::move(m), m); }},
+      {"unionWith", [&](IM& m) { return hm::unionWith(plus, std::move(m), m); }},
+      {"unionWithKey", [&](IM& m) { return hm::unionWithKey(plusKey, std::move(m), m); }},
+      {"strict unionWith", [&](IM& m) { return st::unionWith(plus, std::move(m), m); }},
+      {"strict unionWithKey", [&](IM& m) { return st::unionWithKey(plusKey, std::move(m), m); }},
+  };
+  const std::vector<IM> want{hm::union_(base, base), hm::unionWith(plus, base, base), hm::unionWithKey(plusKey, base, base),
+                             st::unionWith(plus, base, base), st::unionWithKey(plusKey, base, base)};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    IM m = hm::fromList(hm::toList(base));
+    const IM got = cases[i].second(m);
+    EXPECT_EQ(hm::toList(got), hm::toList(want[i])) << cases[i].first;
+  }
+}
 
 TEST(StrictUnion, KeysOrderAndSharing) {
   auto first = [](std::int64_t x, std::int64_t) { return x; };

@@ -25,6 +25,8 @@ void nodeKindError(const char* wanted) {
 
 void nodeShapeError(const char* what) { platform::fatal(std::string("Data.HashMap.Internal.") + what); }
 
+void detail::tooDeep() { nodeShapeError("iterator: the trie is deeper than its hash allows"); }
+
 void test_bottom() {
   platform::fatal("Data.HashMap.alterF internal error: hit test_bottom", platform::CallStack().push(raisedAt(1349, 15, 20)));
 }

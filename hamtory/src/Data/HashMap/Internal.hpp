@@ -127,6 +127,26 @@ inline constexpr struct HashKeyFn {
 [[noreturn]] void keyNotFound(const platform::CallStack& callers);
 [[noreturn]] void nodeKindError(const char* wanted);
 [[noreturn]] void nodeShapeError(const char* what);
+namespace detail {
+// The nesting of the branch nodes that the recursive walks are inside, on this thread. A trie
+// that keeps the invariants is at most 13 branch levels deep; the node factories accept any
+// shape, so a walk refuses a deeper trie (with the iterator's error) instead of recursing
+// without bound. One guard per branch level entered.
+inline thread_local int walkDepth = 0;
+inline constexpr int maxWalkDepth = 16;
+[[noreturn]] void tooDeep();
+struct Descent {
+  Descent() {
+    if (++walkDepth > maxWalkDepth) {
+      --walkDepth;
+      tooDeep();
+    }
+  }
+  Descent(const Descent&) = delete;
+  Descent& operator=(const Descent&) = delete;
+  ~Descent() { --walkDepth; }
+};
+}  // namespace detail
 // Evaluating it raises "Data.HashMap.alterF internal error: hit test_bottom".
 [[noreturn]] void test_bottom();
 // `bogus#`: raises "Data.HashMap.alterF internal error: hit bogus#" whatever it is given.
@@ -210,6 +230,11 @@ inline NodeHeader* inlineHandle(const Block* owner, const void* record) noexcept
   const std::uintptr_t off = (r - reinterpret_cast<std::uintptr_t>(owner)) >> 3;
   return reinterpret_cast<NodeHeader*>(r | inlineBit | (off << 48));
 }
+// The uncounted handle a map holds (a node's pointer, a record's tagged handle, or null).
+template <class M>
+NodeHeader* handleOf(const M& m) noexcept {
+  return const_cast<NodeHeader*>(static_cast<const NodeHeader*>(m.identity()));
+}
 // The header that counts references to what p denotes.
 inline NodeHeader* countedHeader(NodeHeader* p) noexcept { return isInline(p) ? inlineOwner(p) : p; }
 // Pairs are kept inline when a full node of them stays within the handle's reach.
@@ -231,7 +256,8 @@ struct LeafView {
 template <class K, class V>
 class BranchView : public ArrayView<HashMap<K, V>> {
  public:
-  explicit BranchView(const HashMap<K, V>& t) noexcept;
+  explicit BranchView(const HashMap<K, V>& t) noexcept : BranchView(t.block()) {}
+  explicit BranchView(const Block* b) noexcept;
   BranchView(const BranchView& o) noexcept : ArrayView<HashMap<K, V>>(o) {
     std::memcpy(buf_, o.buf_, sizeof buf_);
     if (o.data_ == o.own()) this->data_ = own();
@@ -242,6 +268,56 @@ class BranchView : public ArrayView<HashMap<K, V>> {
   const HashMap<K, V>* own() const noexcept { return reinterpret_cast<const HashMap<K, V>*>(buf_); }
   alignas(8) unsigned char buf_[32 * sizeof(void*)];
 };
+// The children of a BitmapIndexed or Full node in bitmap order, read from the node itself: the
+// view holds nothing but the node's address, so it, its iterators and everything taken from
+// it stay valid as long as the map the node belongs to. `view[i]` and `*it` are the child as a
+// map of its own (a counted handle: a record's handle holds its node), so a reference bound to
+// one (`const auto& c = m.asBitmap().children[0];`) is a value that lives as long as the
+// reference.
+template <class K, class V>
+class NodeChildren {
+ public:
+  using Map = HashMap<K, V>;
+  explicit NodeChildren(const Map& t) noexcept : b_(t.block()) {}
+  std::int64_t length() const noexcept;
+  std::int64_t size() const noexcept { return length(); }
+  Map operator[](std::int64_t i) const;
+  class iterator {
+   public:
+    using value_type = Map;
+    using reference = Map;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::random_access_iterator_tag;
+    iterator() noexcept = default;
+    iterator(const Block* b, std::int64_t i) noexcept : b_(b), i_(i) {}
+    Map operator*() const { return NodeChildren(b_)[i_]; }
+    Map operator[](difference_type n) const { return NodeChildren(b_)[i_ + n]; }
+    iterator& operator++() noexcept { return ++i_, *this; }
+    iterator operator++(int) noexcept { return iterator(b_, i_++); }
+    iterator& operator--() noexcept { return --i_, *this; }
+    iterator operator--(int) noexcept { return iterator(b_, i_--); }
+    iterator& operator+=(difference_type n) noexcept { return i_ += n, *this; }
+    iterator& operator-=(difference_type n) noexcept { return i_ -= n, *this; }
+    friend iterator operator+(iterator i, difference_type n) noexcept { return i += n; }
+    friend iterator operator+(difference_type n, iterator i) noexcept { return i += n; }
+    friend iterator operator-(iterator i, difference_type n) noexcept { return i -= n; }
+    friend difference_type operator-(iterator a, iterator b) noexcept { return a.i_ - b.i_; }
+    friend bool operator==(iterator a, iterator b) noexcept { return a.i_ == b.i_; }
+    friend auto operator<=>(iterator a, iterator b) noexcept { return a.i_ <=> b.i_; }
+
+   private:
+    const Block* b_ = nullptr;
+    std::int64_t i_ = 0;
+  };
+  iterator begin() const noexcept { return iterator(b_, 0); }
+  iterator end() const noexcept { return iterator(b_, length()); }
+  // A copy of the children as an array.
+  operator Array<Map>() const;
+
+ private:
+  explicit NodeChildren(const Block* b) noexcept : b_(b) {}
+  const Block* b_;
+};
 // The fields of the other node kinds, read without touching a reference count. A
 // BitmapIndexed or Full node's block holds a bitmap of the positions that are pairs (records)
 // and one of those that are subtrees, then the records, then the subtrees; a Collision's block
@@ -249,11 +325,11 @@ class BranchView : public ArrayView<HashMap<K, V>> {
 template <class K, class V>
 struct BitmapNode {
   Bitmap bitmap;
-  BranchView<K, V> children;
+  NodeChildren<K, V> children;
 };
 template <class K, class V>
 struct FullNode {
-  BranchView<K, V> children;
+  NodeChildren<K, V> children;
 };
 template <class K, class V>
 struct CollisionNode {
@@ -452,6 +528,19 @@ class HashMapIterator {
 // ---- The map -------------------------------------------------------------------------------
 template <class K, class V>
 class HashMap {
+  // A key type needs a hash and an equality, named where the map type is first used (the
+  // platform's stand-in types, with which its class concepts check the map's instances, are
+  // keys of no operation).
+  static constexpr bool standIn = std::is_same_v<K, platform::archetype::A> || std::is_same_v<K, platform::archetype::B> ||
+                                  std::is_same_v<K, platform::archetype::C> || std::is_same_v<K, platform::archetype::D>;
+  static_assert(standIn || platform::Hashable<K>,
+                "HashMap<K, V>: the key type K has no hash. Specialise platform::HashableInstance<K> "
+                "(Platform/Hashable.hpp) with `static std::int64_t hashWithSalt(std::int64_t salt, const K& k)` "
+                "(see 'Your own key type' in docs/guide-hamtory.md)");
+  static_assert(standIn || std::equality_comparable<K>,
+                "HashMap<K, V>: the key type K has no equality. Declare `bool operator==(const K&) const` "
+                "(or `= default` it) for K");
+
  public:
   using key_type = K;
   using mapped_type = V;
@@ -557,6 +646,7 @@ class HashMap {
  private:
   friend struct Ops<K, V>;
   friend class detail::BranchView<K, V>;
+  friend class detail::NodeChildren<K, V>;
   friend class HashMapIterator<K, V>;
   explicit HashMap(detail::NodeHeader* p) noexcept : p_(p) {}
 
@@ -774,7 +864,10 @@ class HashMap {
     detail::NodeHeader* p = detail::countedHeader(std::exchange(p_, nullptr));
     if (p && array::detail::dropRef(p)) destroy(p);
   }
-  // Children are released by their handles: recursion by trie level only.
+  // Without recursion, whatever the trie's depth: a branch whose last reference goes keeps
+  // the handles of its dying branch children in its own subtree slots (the other children are
+  // released at once) and waits on a list linked through its header (the count of handles
+  // still to free in the reference count, the next branch in the word) until they are freed.
   static void destroy(detail::NodeHeader* p) noexcept {
     switch (static_cast<Kind>(p->tag() & 7U)) {
       case Kind::Leaf:
@@ -782,30 +875,56 @@ class HashMap {
         else delete static_cast<detail::LeafNode<K, V>*>(p);
         break;
       case Kind::BitmapIndexed:
-      case Kind::Full: destroyBranch(static_cast<detail::Block*>(p)); break;
+      case Kind::Full: destroyBranches(static_cast<detail::Block*>(p)); break;
       case Kind::Collision: array::detail::destroy<Pair>(static_cast<detail::Block*>(p)); break;
       case Kind::Empty: break;
     }
   }
-  static void destroyBranch(detail::Block* b) noexcept {
-    if (isRaw(b)) {
-      array::detail::destroy<HashMap>(b);
-      return;
+  static bool isBranch(const detail::NodeHeader* p) noexcept {
+    const auto k = static_cast<Kind>(p->tag() & 7U);
+    return k == Kind::BitmapIndexed || k == Kind::Full;
+  }
+  static void destroyBranches(detail::Block* first) noexcept {
+    detail::Block* pending = nullptr;
+    // Releases b's records and children; b then waits on the list, or is freed.
+    auto open = [&pending](detail::Block* b) noexcept {
+      detail::NodeHeader** s = reinterpret_cast<detail::NodeHeader**>(subs(b));
+      std::uint32_t n;
+      if (isRaw(b)) {
+        n = b->size();
+      } else {
+        if constexpr (!std::is_trivially_destructible_v<Rec>) {
+          Rec* r = recs(b);
+          for (int i = std::popcount(recBits(b)); i > 0; --i) r[i - 1].~Rec();
+        }
+        n = static_cast<std::uint32_t>(std::popcount(subBits(b)));
+      }
+      // The subtrees' counts are fetched first, then dropped.
+      for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(detail::countedHeader(s[i]), 1, 3);
+      std::uint32_t kept = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {  // kept <= i: a slot is read before it is reused
+        detail::NodeHeader* c = detail::countedHeader(s[i]);
+        if (c == nullptr || !array::detail::dropRef(c)) continue;
+        if (isBranch(c)) s[kept++] = c;
+        else destroy(c);
+      }
+      if (kept == 0) return freeHollow(b);
+      b->refs.store(kept, std::memory_order_relaxed);
+      b->word = reinterpret_cast<std::uintptr_t>(pending);
+      pending = b;
+    };
+    open(first);
+    while (pending != nullptr) {
+      detail::Block* top = pending;
+      const std::uint32_t n = top->refs.load(std::memory_order_relaxed);
+      if (n == 0) {
+        pending = reinterpret_cast<detail::Block*>(static_cast<std::uintptr_t>(top->word));
+        freeHollow(top);
+        continue;
+      }
+      top->refs.store(n - 1, std::memory_order_relaxed);
+      open(static_cast<detail::Block*>(reinterpret_cast<detail::NodeHeader**>(subs(top))[n - 1]));
     }
-    if constexpr (!std::is_trivially_destructible_v<Rec>) {
-      Rec* r = recs(b);
-      for (int i = std::popcount(recBits(b)); i > 0; --i) r[i - 1].~Rec();
-    }
-    // The subtrees' handles are nodes' pointers (never records'): their counts are fetched
-    // first, then dropped.
-    detail::NodeHeader* const* s = reinterpret_cast<detail::NodeHeader* const*>(subs(b));
-    const auto n = static_cast<std::uint32_t>(std::popcount(subBits(b)));
-    for (std::uint32_t i = 0; i < n; ++i) __builtin_prefetch(s[i], 1, 3);
-    for (std::uint32_t i = n; i > 0; --i) {
-      detail::NodeHeader* c = s[i - 1];
-      if (c != nullptr && array::detail::dropRef(c)) destroy(c);
-    }
-    freeHollow(b);
   }
 
  public:
@@ -838,12 +957,15 @@ class HashMap {
   }
   const Pair& leafPair() const noexcept { return pairOf(p_); }
   Hash leafHash() const noexcept { return hashOf(p_); }
-  detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::BranchView<K, V>(*this)}; }
+  detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::NodeChildren<K, V>(*this)}; }
   detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
-  detail::FullNode<K, V> asFull() const noexcept { return {detail::BranchView<K, V>(*this)}; }
+  detail::FullNode<K, V> asFull() const noexcept { return {detail::NodeChildren<K, V>(*this)}; }
   detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
   // The children of a BitmapIndexed or Full node in bitmap order.
-  detail::BranchView<K, V> childArray() const noexcept { return detail::BranchView<K, V>(*this); }
+  detail::NodeChildren<K, V> childArray() const noexcept { return detail::NodeChildren<K, V>(*this); }
+  // The same as uncounted handles written into the view (valid while the view and the node
+  // live): what the trie's own walks read.
+  detail::BranchView<K, V> branchView() const noexcept { return detail::BranchView<K, V>(*this); }
 
  private:
   detail::NodeHeader* p_ = nullptr;
@@ -851,9 +973,8 @@ class HashMap {
 
 namespace detail {
 template <class K, class V>
-BranchView<K, V>::BranchView(const HashMap<K, V>& t) noexcept {
+BranchView<K, V>::BranchView(const Block* b) noexcept {
   using Map = HashMap<K, V>;
-  const Block* b = t.block();
   if (Map::isRaw(b)) {
     this->data_ = array::detail::slots<Map>(b);
     this->size_ = b->size();
@@ -870,6 +991,28 @@ BranchView<K, V>::BranchView(const HashMap<K, V>& t) noexcept {
   }
   this->data_ = out;
   this->size_ = n;
+}
+template <class K, class V>
+std::int64_t NodeChildren<K, V>::length() const noexcept {
+  if (Map::isRaw(b_)) return b_->size();
+  return std::popcount(Map::recBits(b_) | Map::subBits(b_));
+}
+template <class K, class V>
+HashMap<K, V> NodeChildren<K, V>::operator[](std::int64_t i) const {
+  assert(i >= 0 && i < length());
+  if (Map::isRaw(b_)) return array::detail::slots<Map>(b_)[i];
+  const std::uint32_t rb = Map::recBits(b_), sb = Map::subBits(b_);
+  std::uint32_t rest = rb | sb;
+  for (std::int64_t j = 0; j < i; ++j) rest &= rest - 1;
+  const std::uint32_t bit = rest & (~rest + 1);
+  if ((sb & bit) != 0) return Map::subs(b_)[Map::rank(sb, bit)];
+  NodeHeader* h = Map::recordHandle(b_, Map::recs(b_) + Map::rank(rb, bit));
+  array::detail::retain(countedHeader(h));
+  return Map(h);
+}
+template <class K, class V>
+NodeChildren<K, V>::operator Array<HashMap<K, V>>() const {
+  return Array<Map>::fromView(BranchView<K, V>(b_));
 }
 }  // namespace detail
 
@@ -888,36 +1031,12 @@ class ChildrenView : private ChildrenHolder<K, V>, public detail::BranchView<K, 
   ChildrenView(const ChildrenView& o) : ChildrenHolder<K, V>{o.node}, detail::BranchView<K, V>(o) {}
   ChildrenView& operator=(const ChildrenView&) = delete;
   // The children as counted handles: view[i] and the elements of a walk over the view are
-  // maps of their own (a record's handle holds the node), so they outlive the view.
-  class iterator {
-   public:
-    using value_type = HashMap<K, V>;
-    using reference = HashMap<K, V>;
-    using difference_type = std::ptrdiff_t;
-    using iterator_concept = std::random_access_iterator_tag;
-    iterator() noexcept = default;
-    explicit iterator(const HashMap<K, V>* p) noexcept : p_(p) {}
-    HashMap<K, V> operator*() const { return *p_; }
-    HashMap<K, V> operator[](difference_type n) const { return p_[n]; }
-    iterator& operator++() noexcept { return ++p_, *this; }
-    iterator operator++(int) noexcept { return iterator(p_++); }
-    iterator& operator--() noexcept { return --p_, *this; }
-    iterator operator--(int) noexcept { return iterator(p_--); }
-    iterator& operator+=(difference_type n) noexcept { return p_ += n, *this; }
-    iterator& operator-=(difference_type n) noexcept { return p_ -= n, *this; }
-    friend iterator operator+(iterator i, difference_type n) noexcept { return i += n; }
-    friend iterator operator+(difference_type n, iterator i) noexcept { return i += n; }
-    friend iterator operator-(iterator i, difference_type n) noexcept { return i -= n; }
-    friend difference_type operator-(iterator a, iterator b) noexcept { return a.p_ - b.p_; }
-    friend bool operator==(iterator a, iterator b) noexcept { return a.p_ == b.p_; }
-    friend auto operator<=>(iterator a, iterator b) noexcept { return a.p_ <=> b.p_; }
-
-   private:
-    const HashMap<K, V>* p_ = nullptr;
-  };
+  // maps of their own (a record's handle holds the node), so they outlive the view; an
+  // iterator reads the node itself, so it stays valid as long as the node.
+  using iterator = typename detail::NodeChildren<K, V>::iterator;
   HashMap<K, V> operator[](std::int64_t i) const { return detail::BranchView<K, V>::operator[](i); }
-  iterator begin() const noexcept { return iterator(this->data_); }
-  iterator end() const noexcept { return iterator(this->data_ + this->size_); }
+  iterator begin() const noexcept { return detail::NodeChildren<K, V>(this->node).begin(); }
+  iterator end() const noexcept { return detail::NodeChildren<K, V>(this->node).end(); }
   // The node's identity: every view of one node has it.
   const void* identity() const noexcept { return this->node.identity(); }
   operator Array<HashMap<K, V>>() const { return Array<HashMap<K, V>>::fromView(*this); }
@@ -1878,10 +1997,11 @@ struct Ops {
       case Kind::Leaf: return 1;
       case Kind::Collision: return t.asCollision().pairs.length();
       default: {
+        const detail::Descent guard;
         const detail::Block* b = t.block();
         std::int64_t total = 0;
         if (Map::isRaw(b)) {
-          for (const Map& c : t.childArray()) total += size(c);
+          for (const Map& c : t.branchView()) total += size(c);
           return total;
         }
         total = std::popcount(Map::recBits(b));
@@ -1902,9 +2022,10 @@ struct Ops {
           if (!f(p)) return false;
         return true;
       default: {
+        const detail::Descent guard;
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) {
-          for (const Map& c : t.childArray())
+          for (const Map& c : t.branchView())
             if (!forEachPair(c, f)) return false;
           return true;
         }
@@ -1943,7 +2064,7 @@ void HashMapIterator<K, V>::settle(const Map* n) {
         case Kind::Empty: break;
         case Kind::BitmapIndexed:
         case Kind::Full: {
-          if (depth_ == maxDepth) nodeShapeError("iterator: the trie is deeper than its hash allows");
+          if (depth_ == maxDepth) detail::tooDeep();
           const detail::Block* b = n->block();
           const bool raw = Map::isRaw(b);
           frames_[static_cast<std::size_t>(depth_++)] = Frame{b, raw ? b->size() : Map::recBits(b) | Map::subBits(b), 0, raw};
@@ -2597,6 +2718,7 @@ struct UnionOps {
   // f(key, first value, second value); keepFirst: the first map's leaf and values as they are.
   template <bool keepFirst, class F>
   static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    const detail::Descent guard;
     if (t2.isEmpty()) return t1;
     if (t1.isEmpty()) return t2;
     const Kind k1 = t1.kind(), k2 = t2.kind();
@@ -2635,32 +2757,34 @@ struct UnionOps {
     }
     auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
     if (!lc1 && !lc2) {
-      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.asBitmap().bitmap;
-      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.asBitmap().bitmap;
-      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.childArray(), t2.childArray()));
+      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.branchBitmap();
+      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.branchBitmap();
+      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.branchView(), t2.branchView()));
     }
     if (!lc1) {  // t1 a branch, t2 a Leaf or Collision
       const Hash h2 = t2.hash();
       if (k1 == Kind::Full) {
         const std::int64_t i = index(h2, s);
-        return O::full(array::update(t1.asFull().children, i, child(t1.asFull().children[i], t2)));
+        const auto cs = t1.branchView();
+        return O::full(array::update(cs, i, child(cs[i], t2)));
       }
-      const auto& n = t1.asBitmap();
-      const Bitmap m = mask(h2, s);
-      const std::int64_t i = sparseIndex(n.bitmap, m);
-      if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t2)));
-      return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(n.children[i], t2)));
+      const Bitmap b = t1.branchBitmap(), m = mask(h2, s);
+      const auto cs = t1.branchView();
+      const std::int64_t i = sparseIndex(b, m);
+      if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t2)));
+      return O::bitmapIndexed(b, array::update(cs, i, child(cs[i], t2)));
     }
     const Hash h1 = t1.hash();  // t1 a Leaf or Collision, t2 a branch
     if (k2 == Kind::Full) {
       const std::int64_t i = index(h1, s);
-      return O::full(array::update(t2.asFull().children, i, child(t1, t2.asFull().children[i])));
+      const auto cs = t2.branchView();
+      return O::full(array::update(cs, i, child(t1, cs[i])));
     }
-    const auto& n = t2.asBitmap();
-    const Bitmap m = mask(h1, s);
-    const std::int64_t i = sparseIndex(n.bitmap, m);
-    if ((n.bitmap & m) == 0) return O::bitmapIndexedOrFull(n.bitmap | m, array::insert(n.children, i, Map(t1)));
-    return O::bitmapIndexed(n.bitmap, array::update(n.children, i, child(t1, n.children[i])));
+    const Bitmap b = t2.branchBitmap(), m = mask(h1, s);
+    const auto cs = t2.branchView();
+    const std::int64_t i = sparseIndex(b, m);
+    if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t1)));
+    return O::bitmapIndexed(b, array::update(cs, i, child(t1, cs[i])));
   }
 };
 
@@ -2673,6 +2797,7 @@ inline constexpr struct UnionFn {
   }
   template <class K, class V>
   HashMap<K, V> operator()(HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     HashMap<K, V> t(std::move(a));
     Ops<K, V>::unionInPlace(
         [](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return UnionOps<K, V>::template go<true>(0, s, x, y); }, 0,
@@ -2688,6 +2813,7 @@ inline constexpr struct UnionWithKeyFn {
   }
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     HashMap<K, V> t(std::move(a));
     auto g = combine<K, V>(f);
     Ops<K, V>::unionInPlace(
@@ -2753,10 +2879,14 @@ struct WalkOps {
         const auto& n = t.asCollision();
         return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
       }
-      case Kind::BitmapIndexed:
-        return O::bitmapIndexed(t.asBitmap().bitmap, array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asBitmap().children));
-      case Kind::Full:
-        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.asFull().children));
+      case Kind::BitmapIndexed: {
+        const detail::Descent guard;
+        return O::bitmapIndexed(t.branchBitmap(), array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
+      }
+      case Kind::Full: {
+        const detail::Descent guard;
+        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
+      }
     }
     return HashMap<K, W>();
   }
@@ -2772,8 +2902,27 @@ struct WalkOps {
         return;
       }
       default: {
-        const auto& cs = t.childArray();
-        for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+        const detail::Descent guard;
+        const detail::Block* b = t.block();
+        if (Map::isRaw(b)) {
+          const auto& cs = t.branchView();
+          for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+          return;
+        }
+        // The positions from the highest down, records and subtrees read in place.
+        const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+        const typename Map::Rec* r = Map::recs(b) + std::popcount(rb);
+        const Map* sub = Map::subs(b) + std::popcount(sb);
+        for (std::uint32_t rest = rb | sb; rest != 0;) {
+          const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(rest));
+          rest &= ~bit;
+          if ((rb & bit) != 0) {
+            --r;
+            acc = f(r->pair.key, r->pair.value, std::move(acc));
+          } else {
+            foldrGo(f, acc, *--sub);
+          }
+        }
       }
     }
   }
@@ -2785,8 +2934,26 @@ struct WalkOps {
       case Kind::Collision:
         for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
         return;
-      default:
-        for (const Map& c : t.childArray()) foldlGo(f, acc, c);
+      default: {
+        const detail::Descent guard;
+        const detail::Block* b = t.block();
+        if (Map::isRaw(b)) {
+          for (const Map& c : t.branchView()) foldlGo(f, acc, c);
+          return;
+        }
+        // The positions in ascending order, records and subtrees read in place.
+        const std::uint32_t rb = Map::recBits(b);
+        const typename Map::Rec* r = Map::recs(b);
+        const Map* sub = Map::subs(b);
+        for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+          if ((rb & rest & (~rest + 1)) != 0) {
+            acc = f(std::move(acc), r->pair.key, r->pair.value);
+            ++r;
+          } else {
+            foldlGo(f, acc, *sub++);
+          }
+        }
+      }
     }
   }
 };
@@ -2961,7 +3128,7 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
       return acc;
     }
     default: {
-      const auto& cs = t.childArray();
+      const auto& cs = t.branchView();
       if (cs.length() == 0) return memptyValue;
       M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[cs.length() - 1]);
       for (std::int64_t i = cs.length() - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
@@ -3012,7 +3179,7 @@ std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vect
       out.push_back(std::move(n));
       continue;
     }
-    const auto cs = n.childArray();
+    const auto cs = n.branchView();
     for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(cs[i - 1]);
   }
   out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
@@ -3026,9 +3193,38 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
     case Kind::Empty: return true;
     case Kind::BitmapIndexed:
     case Kind::Full: {
-      if (t1.kind() == Kind::BitmapIndexed && t1.asBitmap().bitmap != t2.asBitmap().bitmap) return false;
-      const auto& a = t1.childArray();
-      const auto& b = t2.childArray();
+      const detail::Descent guard;
+      using M1 = HashMap<K, V1>;
+      using M2 = HashMap<K, V2>;
+      const detail::Block* b1 = t1.block();
+      const detail::Block* b2 = t2.block();
+      if (!M1::isRaw(b1) && !M2::isRaw(b2)) {
+        // Position by position, read in place: two records compare their pairs at once; a
+        // record may face a Leaf node (a subtree slot) holding an equal pair.
+        const std::uint32_t rb1 = M1::recBits(b1), rb2 = M2::recBits(b2), all = rb1 | M1::subBits(b1);
+        if (all != (rb2 | M2::subBits(b2))) return false;
+        const typename M1::Rec* r1 = M1::recs(b1);
+        const typename M2::Rec* r2 = M2::recs(b2);
+        const M1* s1 = M1::subs(b1);
+        const M2* s2 = M2::subs(b2);
+        for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
+          const std::uint32_t bit = rest & (~rest + 1);
+          const bool rec1 = (rb1 & bit) != 0, rec2 = (rb2 & bit) != 0;
+          if (rec1 && rec2) {
+            if (M1::recHash(*r1) != M2::recHash(*r2) || !(r1->pair.key == r2->pair.key) || !eq(r1->pair.value, r2->pair.value))
+              return false;
+            ++r1, ++r2;
+            continue;
+          }
+          const typename Ops<K, V1>::Borrowed c1(rec1 ? M1::recordHandle(b1, r1++) : detail::handleOf(*s1++));
+          const typename Ops<K, V2>::Borrowed c2(rec2 ? M2::recordHandle(b2, r2++) : detail::handleOf(*s2++));
+          if (!equal1(eq, c1.get(), c2.get())) return false;
+        }
+        return true;
+      }
+      if (t1.kind() == Kind::BitmapIndexed && t1.branchBitmap() != t2.branchBitmap()) return false;
+      const auto& a = t1.branchView();
+      const auto& b = t2.branchView();
       if (a.length() != b.length()) return false;
       for (std::int64_t i = 0; i < a.length(); ++i)
         if (!equal1(eq, a[i], b[i])) return false;

@@ -1,5 +1,16 @@
 #include "Data/HashSet/Internal.hpp"
 
+// The set meets the platform's classes (checked once here, not in every unit that includes
+// the header: the checks instantiate the operations).
+static_assert(platform::Foldable<data::hashset::internal::HashSetBrand> && platform::Eq1<data::hashset::internal::HashSetBrand> &&
+              platform::Ord1<data::hashset::internal::HashSetBrand> && platform::Show1<data::hashset::internal::HashSetBrand> &&
+              platform::NFData1<data::hashset::internal::HashSetBrand>);
+static_assert(platform::Monoid<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::IsList<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Read<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Data<data::hashset::internal::HashSet<std::int64_t>> &&
+              platform::Hashable<data::hashset::internal::HashSet<std::int64_t>>);
+
 namespace data::hashset::internal {
 
 const platform::DataType& hashSetDataType() {

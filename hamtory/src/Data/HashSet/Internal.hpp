@@ -517,15 +517,6 @@ struct TypeName<data::hashset::internal::HashSet<A>> {
 
 }  // namespace platform
 
-static_assert(platform::Foldable<data::hashset::internal::HashSetBrand> && platform::Eq1<data::hashset::internal::HashSetBrand> &&
-              platform::Ord1<data::hashset::internal::HashSetBrand> && platform::Show1<data::hashset::internal::HashSetBrand> &&
-              platform::NFData1<data::hashset::internal::HashSetBrand>);
-static_assert(platform::Monoid<data::hashset::internal::HashSet<std::int64_t>> &&
-              platform::IsList<data::hashset::internal::HashSet<std::int64_t>> &&
-              platform::Read<data::hashset::internal::HashSet<std::int64_t>> &&
-              platform::Data<data::hashset::internal::HashSet<std::int64_t>> &&
-              platform::Hashable<data::hashset::internal::HashSet<std::int64_t>>);
-
 namespace data::hashset::internal {
 // The text form ("fromList [...]") on a stream.
 template <class A>

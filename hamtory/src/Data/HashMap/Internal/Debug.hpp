@@ -165,17 +165,20 @@ struct Checker {
         return Valid{};
       }
       case Kind::BitmapIndexed: {
-        const auto& b = t.asBitmap();
-        const std::int64_t n = b.children.length();
-        if ((b.bitmap & ~fullBitmap) != 0) return bad(INV2_Bitmap_unexpected_1_bits{b.bitmap}, p);
+        const internal::detail::Descent guard;
+        const Bitmap bitmap = t.branchBitmap();
+        const auto children = t.branchView();
+        const std::int64_t n = children.length();
+        if ((bitmap & ~fullBitmap) != 0) return bad(INV2_Bitmap_unexpected_1_bits{bitmap}, p);
         if (n < 1 || n > 31) return bad(INV3_bad_BitmapIndexed_size{n}, p);
-        if (std::popcount(b.bitmap) != n) return bad(INV4_bitmap_array_size_mismatch{b.bitmap, n}, p);
-        return subtrees(b.bitmap, b.children, p);
+        if (std::popcount(bitmap) != n) return bad(INV4_bitmap_array_size_mismatch{bitmap, n}, p);
+        return subtrees(bitmap, children, p);
       }
       case Kind::Full: {
-        const auto& f = t.asFull();
-        if (f.children.length() != 32) return bad(INV8_bad_Full_size{f.children.length()}, p);
-        return subtrees(fullBitmap, f.children, p);
+        const internal::detail::Descent guard;
+        const auto children = t.branchView();
+        if (children.length() != 32) return bad(INV8_bad_Full_size{children.length()}, p);
+        return subtrees(fullBitmap, children, p);
       }
     }
     return Valid{};

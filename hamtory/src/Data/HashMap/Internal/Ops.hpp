@@ -110,6 +110,7 @@ namespace walk {
 
 template <class K, class V1, class V2, class R>
 bool submapGo(const R& r, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  const detail::Descent guard;
   const HashMap<K, V1>* a = &t1;
   const HashMap<K, V2>* b = &t2;
   HashMap<K, V2> below;  // the second map's node reached so far, held
@@ -167,6 +168,7 @@ struct Intersect {
   using PairW = internal::Leaf<K, W>;
 
   static Out go(const Value& value, Shift s, const M1& t1, const M2& t2) {
+    const detail::Descent guard;
     if (t2.isEmpty() || t1.isEmpty()) return Out();
     const Kind k1 = t1.kind(), k2 = t2.kind();
     if (k1 == Kind::Leaf) {
@@ -265,6 +267,7 @@ HashMap<K, W> intersect(const Value& value, const HashMap<K, V1>& a, const HashM
 // leafDecision(Leaf node) -> optional<HashMap<K, W>>, pairDecision(pair) -> optional<Leaf<K, W>>.
 template <class K, class V, class W, class LD, class PD>
 HashMap<K, W> filterMapGo(const LD& leafDecision, const PD& pairDecision, const HashMap<K, V>& t) {
+  const detail::Descent guard;
   using Out = HashMap<K, W>;
   switch (t.kind()) {
     case Kind::Empty: return Out();
@@ -323,6 +326,7 @@ HashMap<K, W> mapMaybeGo(const F& f, const Store& store, const HashMap<K, V>& m)
 // new value is evaluated (forced, for Lazy values) before its Leaf or pair is built.
 template <bool strict, class K, class V, class F>
 auto traverseGo(const F& f, const HashMap<K, V>& t) {
+  const detail::Descent guard;
   using R = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
   using G = platform::Brand1<R>;
   using W = platform::ElementType<R>;

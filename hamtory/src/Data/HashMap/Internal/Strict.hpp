@@ -343,6 +343,7 @@ auto mapArray(const F& f, const ArrayView<E>& a) {
 // The same shape with f(key, value) evaluated in every pair, in trie order.
 template <class W, class K, class V, class F>
 HashMap<K, W> mapGo(const F& f, const HashMap<K, V>& t) {
+  const internal::detail::Descent guard;
   using Out = HashMap<K, W>;
   auto value = [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); };
   switch (t.kind()) {
@@ -382,6 +383,7 @@ struct UnionMerge {
   }
 
   static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
+    const internal::detail::Descent guard;
     if (t2.isEmpty()) return t1;
     if (t1.isEmpty()) return t2;
     const bool lc1 = isLeafOrCollision(t1), lc2 = isLeafOrCollision(t2);
@@ -471,6 +473,7 @@ inline constexpr struct UnionWithKeyFn {
   }
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
+    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
     auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
     HashMap<K, V> t(std::move(a));
     internal::Ops<K, V>::unionInPlace(
