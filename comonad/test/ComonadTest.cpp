@@ -1,5 +1,6 @@
 // The comonad laws over every instance, ComonadApply's pairings and defaults, the knots
-// (wfix, cfix, kfix), Cokleisli as an arrow, and the walks at a million elements.
+// (wfix, cfix, kfix) and Cokleisli as an arrow (the walks at a million elements are in
+// DepthTest.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -276,34 +277,6 @@ TEST(Cokleisli, LoopOverSeveralPositions) {
     return Out{d, Lazy<int>(d)};
   }};
   EXPECT_THROW(platform::arrow::loop(selfish)(NonEmpty<int>{1, {2}}), platform::FatalError);
-}
-
-TEST(Walks, AMillionElementsWithoutRecursion) {
-  const int n = 1000000;
-  // extend over a long lazy non-empty list: each suffix shares its cells.
-  LazyNonEmpty<int> xs{0, LazyList<int>::iterate([](int x) { return x + 1; }, 1).take(n - 1)};
-  auto heads = cm::extend([](const LazyNonEmpty<int>& s) { return s.head * 2; }, xs);
-  std::int64_t total = 0, count = 0;
-  for (int v : heads.toLazyList()) total += v, ++count;
-  EXPECT_EQ(count, n);
-  EXPECT_EQ(total, static_cast<std::int64_t>(n) * (n - 1));
-  // extend over a path a million nodes deep: f sees every subtree in place.
-  Tree<int> deep(0);
-  for (int i = 1; i < n; ++i) {
-    std::vector<Tree<int>> child;
-    child.push_back(std::move(deep));
-    deep = Tree<int>(i, std::move(child));
-  }
-  auto kids = cm::extend([](const Tree<int>& t) { return t.subForest.size(); }, deep);
-  EXPECT_EQ(kids.rootLabel, 1u);
-  EXPECT_EQ(platform::length(kids), n);
-  // duplicate of a tree a million wide.
-  std::vector<Tree<int>> leaves;
-  for (int i = 0; i < n; ++i) leaves.emplace_back(i);
-  Tree<int> wide(-1, std::move(leaves));
-  auto d = cm::duplicate(wide);
-  EXPECT_EQ(d.subForest.size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(d.subForest.back().rootLabel, makeNode(n - 1));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Stores and traced values stacked a million layers deep by fmap and extend, and Cokleisli
 // arrows by bind, ap and liftA2: built, run and dropped on a small stack, and the copies of the
-// layers' functions counted at two sizes.
+// layers' functions counted at two sizes. Also extend and duplicate over a million elements.
 #include <gtest/gtest.h>
 
 #include <FamilyTest/SmallStack.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,5 +131,38 @@ TEST_P(CokleisliDepth, AMillionOnASmallStack) {
 }
 INSTANTIATE_TEST_SUITE_P(Cokleisli, CokleisliDepth, testing::ValuesIn(cokleisliLayerings),
                          [](const testing::TestParamInfo<CokleisliLayering>& i) { return std::string(i.param.name); });
+
+// extend and duplicate walk a million elements without recursion.
+using platform::LazyList;
+using platform::LazyNonEmpty;
+using platform::Tree;
+using platform::makeNode;
+TEST(Walks, AMillionElementsWithoutRecursion) {
+  const int n = 1000000;
+  // extend over a long lazy non-empty list: each suffix shares its cells.
+  LazyNonEmpty<int> xs{0, LazyList<int>::iterate([](int x) { return x + 1; }, 1).take(n - 1)};
+  auto heads = cm::extend([](const LazyNonEmpty<int>& s) { return s.head * 2; }, xs);
+  std::int64_t total = 0, count = 0;
+  for (int v : heads.toLazyList()) total += v, ++count;
+  EXPECT_EQ(count, n);
+  EXPECT_EQ(total, static_cast<std::int64_t>(n) * (n - 1));
+  // extend over a path a million nodes deep: f sees every subtree in place.
+  Tree<int> deep(0);
+  for (int i = 1; i < n; ++i) {
+    std::vector<Tree<int>> child;
+    child.push_back(std::move(deep));
+    deep = Tree<int>(i, std::move(child));
+  }
+  auto kids = cm::extend([](const Tree<int>& t) { return t.subForest.size(); }, deep);
+  EXPECT_EQ(kids.rootLabel, 1u);
+  EXPECT_EQ(platform::length(kids), n);
+  // duplicate of a tree a million wide.
+  std::vector<Tree<int>> leaves;
+  for (int i = 0; i < n; ++i) leaves.emplace_back(i);
+  Tree<int> wide(-1, std::move(leaves));
+  auto d = cm::duplicate(wide);
+  EXPECT_EQ(d.subForest.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(d.subForest.back().rootLabel, makeNode(n - 1));
+}
 
 }  // namespace comonad_depth
