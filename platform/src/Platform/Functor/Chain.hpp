@@ -42,8 +42,8 @@ struct Box {
   T v;
 };
 // A value that can only be moved. A box is moved from step to step and never copied (only a
-// fork copies its argument, and forks take copyable arguments only); std::any still asks for a
-// copy constructor, which refuses.
+// fork copies its argument, and forks take copyable arguments, or pointers to their objects,
+// only); std::any still asks for a copy constructor, which refuses.
 template <class T>
 struct MoveBox {
   T v;
@@ -74,6 +74,10 @@ inline constexpr bool boxable =
     (std::is_move_constructible_v<std::remove_cvref_t<T>> && (std::is_copy_constructible_v<std::remove_cvref_t<T>> || !std::is_lvalue_reference_v<T>));
 template <class T>
 inline constexpr bool copyable = boxable<T> && std::is_copy_constructible_v<std::remove_cvref_t<T>>;
+// A fork's argument: its box can be copied for the branches, a value copied or a pointer to an
+// object that cannot be copied (the branches read the one object, as nested closures would).
+template <class T>
+inline constexpr bool shareable = copyable<T> || byPointer<T>;
 template <class T>
 Value box(T&& v) {
   using U = std::remove_cvref_t<T>;
@@ -406,7 +410,7 @@ std::function<B(A)> flat(std::function<B(A)> f) {
 // stack.
 template <class R, class A, class B, class C, class J>
 std::function<R(A)> both(std::function<B(A)> f, std::function<C(A)> g, J join) {
-  if constexpr (copyable<A> && boxable<B> && boxable<C> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<C> && boxable<R>) {
     return chain::function<A, R>(chain::fork(chain::of(std::move(f)), chain::of(std::move(g)), [j = std::move(join)](Value x, Value y) -> Value {
       return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<C>(y))));
     }));
@@ -421,10 +425,9 @@ std::function<R(A)> both(std::function<B(A)> f, std::function<C(A)> g, J join) {
 // beneath it.
 template <class R, class A, class B, class J>
 std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
-  using A0 = std::remove_cvref_t<A>;
-  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<R>) {
     return chain::function<A, R>(chain::fork(chain::of(std::move(f)), Ref(), [j = std::move(join)](Value x, Value a) -> Value {
-      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<A0>(a))));
+      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<A>(a))));
     }));
   } else {
     return [f = std::move(f), j = std::move(join)](A a) -> R {
@@ -439,7 +442,7 @@ std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
 // depth, runs in constant stack.
 template <class R, class A, class B, class K>
 std::function<R(A)> bindArgument(std::function<B(A)> f, K k) {
-  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<R>) {
     return chain::function<A, R>(chain::jump(chain::of(std::move(f)), [k = std::move(k)](Value x) -> Ref {
       return chain::of(std::function<R(A)>(platform::invoke(k, chain::take<B>(x))));
     }));
