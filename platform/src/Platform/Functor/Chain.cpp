@@ -31,6 +31,45 @@ struct Spreading {
 };
 }  // namespace
 
+// The steps of the run loop kept out of its frame, which every nested run pays for.
+class Loop {
+ public:
+  // The spread m going on, v the result of its first branch (t is afterFirst) or of its current
+  // part: the chain to run next on v, a part (tail: a tail call, the chain kept on `jumped`), or
+  // null when the parts have all run and v is the spread's result.
+  [[gnu::noinline]] static const Node* spreadOn(const SpreadNode& m, Tag t, Value& v, std::vector<Value>& held, std::vector<Ref>& jumped,
+                                                std::vector<Spreading>& spreading, bool& tail) {
+    if (t == afterFirst) {
+      Spread parts = m.onward_(std::move(v));
+      if (!parts.gather) {
+        // one part whose result is the spread's: a tail call, as for a jump
+        if (parts.next.size() != 1) throw std::logic_error("platform::chain: a spread without a gather has one part");
+        v = std::move(held.back());
+        held.pop_back();
+        tail = true;
+        jumped.push_back(std::move(parts.next.front()));
+        return jumped.back().get();
+      }
+      spreading.push_back(Spreading{std::move(parts), 0, {}});
+      spreading.back().results.reserve(spreading.back().parts.next.size());
+    } else {
+      Spreading& s = spreading.back();
+      s.results.push_back(std::move(v));
+      s.parts.next[s.at++] = Ref();  // done with
+    }
+    Spreading& s = spreading.back();
+    if (s.at < s.parts.next.size()) {
+      v = held.back();  // a copy of the argument for the part
+      return s.parts.next[s.at].get();
+    }
+    held.pop_back();
+    Spreading done = std::move(s);
+    spreading.pop_back();
+    v = done.parts.gather(std::move(done.results));
+    return nullptr;
+  }
+};
+
 Value run(const Node& root, Value v) {
   // The work still to do: the first few entries on this frame, the rest (only ever pushed while
   // the frame's are all in use) in a vector. Forks keep their argument, and then their first
@@ -87,37 +126,11 @@ Value run(const Node& root, Value v) {
         continue;
       }
       if (m->kind_ == Node::Kind::spread) {
-        if (t == afterFirst) {
-          Spread parts = static_cast<const SpreadNode&>(*m).onward_(std::move(v));
-          if (!parts.gather) {
-            // one part whose result is the spread's: a tail call, as for a jump
-            if (parts.next.size() != 1) throw std::logic_error("platform::chain: a spread without a gather has one part");
-            v = std::move(held.back());
-            held.pop_back();
-            n = parts.next.front().get();
-            jumped.push_back(std::move(parts.next.front()));
-            push(nullptr, dropJumped);
-            break;
-          }
-          spreading.push_back(Spreading{std::move(parts), 0, {}});
-          spreading.back().results.reserve(spreading.back().parts.next.size());
-        } else {
-          Spreading& s = spreading.back();
-          s.results.push_back(std::move(v));
-          s.parts.next[s.at++] = Ref();  // done with
-        }
-        Spreading& s = spreading.back();
-        if (s.at < s.parts.next.size()) {
-          v = held.back();  // a copy of the argument for the part
-          n = s.parts.next[s.at].get();
-          push(m, afterSecond);
-          break;
-        }
-        held.pop_back();
-        Spreading done = std::move(s);
-        spreading.pop_back();
-        v = done.parts.gather(std::move(done.results));
-        continue;
+        bool tail = false;
+        n = Loop::spreadOn(static_cast<const SpreadNode&>(*m), t, v, held, jumped, spreading, tail);
+        if (!n) continue;  // v is the spread's result
+        push(tail ? nullptr : m, tail ? dropJumped : afterSecond);
+        break;
       }
       if (m->kind_ == Node::Kind::jump) {
         // a tail call: the chain given runs on the argument, and is dropped once it has run

@@ -228,6 +228,7 @@ class Onward final : public Node {
   friend Ref spread(Ref first, Apart apart);
   friend Value run(const Node& root, Value v);
   friend void release(Node* n) noexcept;
+  friend class Loop;
   Onward(Ref first, H onward) noexcept : Node(std::move(first), Ref(), std::is_same_v<H, Next> ? Kind::jump : Kind::spread), onward_(std::move(onward)) {}
   ~Onward() = default;
   H onward_;
