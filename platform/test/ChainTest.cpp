@@ -1,5 +1,6 @@
 // Composition of functions that shares what it extends: fmap over functions, function arrows,
-// Kleisli arrows, Endo, the pointwise semigroup of functions and the reader's fmap. A million layers are built,
+// Kleisli arrows, Endo, the pointwise semigroup of functions (also over arguments that cannot
+// be copied) and the reader's fmap. A million layers are built,
 // run and dropped on a small stack, and the copies of the composed functions are counted at
 // two sizes.
 #include <gtest/gtest.h>
@@ -237,6 +238,57 @@ TEST(PointwiseSum, AppendCopiesNoFunctionBeneath) {
     const long large = copiesFor(4000);
     EXPECT_LE(large, 4 * small + 4);
   }
+}
+
+// Forks over an argument passed by reference whose type cannot be copied: the branches read
+// the one object through its pointer box, so sums of such functions are chains like the others.
+using P = std::unique_ptr<int>;
+using PSum = std::function<Sum<std::int64_t>(const P&)>;
+const auto readP = [](const P& p) { return Sum<std::int64_t>{*p}; };
+
+TEST(PointwiseSum, AMillionOverAnArgumentThatCannotBeCopied) {
+  // Each shape on its own, dropped before the next is built.
+  const P two = std::make_unique<int>(2);
+  family_test::onSmallStack([&] {
+    PSum left = readP;
+    for (int i = 1; i < million; ++i) left = mappend(left, PSum(readP));
+    EXPECT_EQ(left(two).getSum, 2 * std::int64_t(million));
+  });
+  family_test::onSmallStack([&] {
+    PSum right = readP;
+    for (int i = 1; i < million; ++i) right = mappend(PSum(readP), right);
+    EXPECT_EQ(right(two).getSum, 2 * std::int64_t(million));
+  });
+  family_test::onSmallStack([&] { EXPECT_EQ(mconcat(std::vector<PSum>(million, PSum(readP)))(two).getSum, 2 * std::int64_t(million)); });
+  // The other forks: a join with the argument itself, and a jump to the function a result gives.
+  using PInt = std::function<int(const P&)>;
+  const PInt deref = [](const P& p) { return *p; };
+  family_test::onSmallStack([&] {
+    PInt with = deref;
+    for (int i = 1; i < million; ++i) with = chain::withArgument<int>(std::move(with), [](int x, const P& p) { return x + *p; });
+    EXPECT_EQ(with(two), 2 * million);
+  });
+  family_test::onSmallStack([&] {
+    PInt jumped = deref;
+    for (int i = 1; i < million; ++i) jumped = chain::bindArgument<int>(std::move(jumped), [](int x) { return PInt([x](const P& p) { return x + *p; }); });
+    EXPECT_EQ(jumped(two), 2 * million);
+  });
+}
+
+TEST(PointwiseSum, AppendOverAnArgumentThatCannotBeCopiedCopiesNoTermBeneath) {
+  // f = f <> g shares f: the copies of the terms grow with the terms, not with their square.
+  const auto termOf = [] { return PSum([c = CountedInc{}](const P& p) { return Sum<std::int64_t>{c(*p)}; }); };
+  const auto copiesFor = [&](int n) {
+    CountedInc::copies = 0;
+    const P zero = std::make_unique<int>(0);
+    PSum f = termOf();
+    for (int i = 0; i < n; ++i) f = mappend(f, termOf());
+    EXPECT_EQ(f(zero).getSum, n + 1);
+    return CountedInc::copies;
+  };
+  const long small = copiesFor(1000);
+  const long large = copiesFor(4000);
+  EXPECT_LE(large, 4 * small + 4);
 }
 
 TEST(MoveOnlyChain, ValuesThatCanOnlyMoveAreBoxedToo) {

@@ -1,5 +1,6 @@
 // The function-holding profunctors stacked a million maps deep (Star, Costar, Forget,
-// WrappedArrow, Coyoneda, Yoneda, Bar, and Bar's replaceAll) or combined a million times (bind, liftA2, ap, alt, <>):
+// WrappedArrow, Coyoneda, Yoneda, Bar, and Bar's replaceAll) or combined a million times (bind, liftA2, ap, alt, <>;
+// Star's binds nested to the right over each monad whose bind it runs in the chain's loop):
 // built, run and dropped on a small stack; the copies of Yoneda's maps counted at two sizes;
 // and extracting a Coyoneda
 // that holds a value as it was given calls the profunctor's dimap once (counted on Mirror).
@@ -8,9 +9,12 @@
 #include <FamilyTest/Counted.hpp>
 #include <FamilyTest/SmallStack.hpp>
 #include <cctype>
+#include <cstdint>
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Data/Profunctor.hpp"
@@ -143,6 +147,22 @@ TEST(ProfunctorDepth, YonedaMapsCopyNothingBeneathThem) {
   EXPECT_LE(large, 4 * small + 8);
 }
 
+// The loop of a recursive definition in Star over F: on d, a step gives d and the rest is
+// fromStep(n - 1, acc + d); at the end, acc. So fromStep(n, 0) gives n * d, each bind's
+// continuation giving a further bind (nested to the right).
+template <class F, class D = int>
+pt::Star<F, D, int> fromStep(int n, int acc) {
+  const auto value = [](const D& d) -> int {
+    if constexpr (std::is_same_v<D, int>)
+      return d;
+    else
+      return d.v;
+  };
+  if (n == 0) return {[acc](const D&) { return platform::pure<F>(acc); }};
+  const pt::Star<F, D, int> step{[value](const D& d) { return platform::pure<F>(value(d)); }};
+  return platform::bind(step, [n, acc](int c) { return fromStep<F, D>(n - 1, acc + c); });
+}
+
 // Each combinator of two function-holding values nested a million times, run in the chain's
 // loop: n layers over a first value, and what running the result at one input gives.
 struct Combining {
@@ -161,6 +181,16 @@ const Combining starCombinings[] = {
        for (int i = 0; i < n; ++i) s = platform::bind(s, [](int c) { return StarO{[c](int d) { return std::optional<int>(c + d); }}; });
        return *s.runStar(1);
      }, million + 1},
+    // The continuation returns a bind over the Star beneath: binds nested to the right.
+    {"Star bind, right-nested", [](int n) -> long {
+       StarO s = starId;
+       for (int i = 0; i < n; ++i)
+         s = platform::bind(starId, [s](int c) {
+           return platform::bind(s, [c](int x) { return StarO{[y = x + c](int) { return std::optional<int>(y); }}; });
+         });
+       return *s.runStar(1);
+     }, million + 1},
+    {"Star bind, a recursive definition", [](int n) -> long { return *fromStep<platform::OptionalBrand>(n, 0).runStar(1); }, million},
     {"Star liftA2, new layers last", [](int n) -> long {
        StarO s = starId;
        for (int i = 0; i < n; ++i) s = platform::liftA2([](int a, int b) { return a + b; }, s, starId);
@@ -225,6 +255,82 @@ const auto combiningName = [](const testing::TestParamInfo<Combining>& i) {
 };
 INSTANTIATE_TEST_SUITE_P(Star, AMillionCombinations, testing::ValuesIn(starCombinings), combiningName);
 INSTANTIATE_TEST_SUITE_P(CostarForget, AMillionCombinations, testing::ValuesIn(costarForgetCombinings), combiningName);
+
+// Right-nested binds over each monad whose bind Star runs in the chain's loop: a million on a
+// small stack, the continuations run where the monad's own bind would run them.
+TEST(StarBind, RightNestedOverEachMonadOnASmallStack) {
+  using Log = platform::PairFirstBrand<platform::Sum<long>>;
+  using Err = platform::EitherLBrand<std::string>;
+  family_test::onSmallStack([] { EXPECT_EQ(fromStep<platform::VectorBrand>(million, 0).runStar(2), std::vector<int>{2 * million}); });
+  family_test::onSmallStack([] { EXPECT_EQ(fromStep<platform::IdentityBrand>(million, 0).runStar(3).runIdentity, 3 * million); });
+  family_test::onSmallStack([] { EXPECT_EQ(fromStep<platform::NonEmptyBrand>(million, 0).runStar(1).head, million); });
+  family_test::onSmallStack([] { EXPECT_EQ(fromStep<Err>(million, 0).runStar(1).fromRight(), million); });
+  family_test::onSmallStack([] {
+    // each step logs its value: the logs of a million binds summed
+    using S = pt::Star<Log, int, int>;
+    std::function<S(int)> from = [&from](int n) -> S {
+      if (n == 0) return {[](int d) { return std::pair<platform::Sum<long>, int>{{0}, d}; }};
+      const S step{[](int d) { return std::pair<platform::Sum<long>, int>{{d}, d}; }};
+      return platform::bind(step, [&from, n](int) { return from(n - 1); });
+    };
+    const auto r = from(million).runStar(2);
+    EXPECT_EQ(r.first.getSum, 2L * million);
+    EXPECT_EQ(r.second, 2);
+  });
+}
+
+TEST(StarBind, RightNestedBindsGiveWhatTheMonadsBindGives) {
+  // Several values a step (vector), a short cut partway (Either, optional) and a log (a pair):
+  // Star's bind against the monad's own bind nested by hand, three levels deep.
+  using V = pt::Star<platform::VectorBrand, int, int>;
+  const V split{[](int d) { return std::vector<int>{d, 10 * d}; }};
+  const std::function<V(int, int)> tree = [&](int n, int acc) -> V {
+    if (n == 0) return {[acc](int d) { return std::vector<int>{acc + d}; }};
+    return platform::bind(split, [&tree, n, acc](int c) { return tree(n - 1, acc + c); });
+  };
+  const std::function<std::vector<int>(int, int, int)> byHand = [&](int n, int acc, int d) -> std::vector<int> {
+    if (n == 0) return {acc + d};
+    return platform::bind(std::vector<int>{d, 10 * d}, [&byHand, n, acc, d](int c) { return byHand(n - 1, acc + c, d); });
+  };
+  EXPECT_EQ(tree(3, 0).runStar(1), byHand(3, 0, 1));
+  EXPECT_EQ(tree(3, 0).runStar(1).size(), 8u);
+
+  using Err = platform::EitherLBrand<std::string>;
+  using E = pt::Star<Err, int, int>;
+  const std::function<E(int)> failing = [&](int n) -> E {
+    if (n == 0) return {[](int) { return platform::Either<std::string, int>::right(0); }};
+    const E step{[n](int d) { return n == 2 ? platform::Either<std::string, int>::left("at 2") : platform::Either<std::string, int>::right(d); }};
+    return platform::bind(step, [&failing, n](int) { return failing(n - 1); });
+  };
+  EXPECT_EQ(failing(5).runStar(1).fromLeft(), "at 2");
+  EXPECT_EQ(failing(1).runStar(1).fromRight(), 0);
+  using O = pt::Star<platform::OptionalBrand, int, int>;
+  const O none{[](int) { return std::optional<int>(); }};
+  EXPECT_EQ(platform::bind(starId, [&none](int) { return platform::bind(none, [](int c) { return O{[c](int) { return std::optional<int>(c); }}; }); }).runStar(1), std::nullopt);
+
+  // The log of the first action comes before the logs of the actions its continuation gives.
+  using Log = platform::PairFirstBrand<std::string>;
+  using L = pt::Star<Log, int, int>;
+  const auto say = [](std::string w) { return L{[w](int d) { return std::pair<std::string, int>{w, d}; }}; };
+  const L said = platform::bind(say("a"), [&say](int) { return platform::bind(say("b"), [&say](int) { return say("c"); }); });
+  EXPECT_EQ(said.runStar(4), (std::pair<std::string, int>{"abc", 4}));
+}
+
+TEST(StarBind, RightNestedBindsCopyTheArgumentLinearly) {
+  // The argument is copied a number of times that grows with the binds, not with their square.
+  using D = family_test::Counted;
+  const auto copiesFor = [](int n) {
+    D::copies = 0;
+    const D d{1};
+    const auto counted = fromStep<platform::OptionalBrand, D>(n, 0);
+    EXPECT_EQ(counted.runStar(d), std::optional<int>(n));
+    return D::copies;
+  };
+  const std::int64_t small = copiesFor(1000);
+  const std::int64_t large = copiesFor(4000);
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, 4 * small + 8);
+}
 
 TEST(Coyoneda, ExtractingAsGivenCallsDimapOnce) {
   test::mirrorDimaps = 0;

@@ -14,14 +14,61 @@ Ref fork(Split split, Ref first, Join join) { return Ref(new SplitFork(std::move
 
 Ref jump(Ref first, Next next) { return Ref(new Jump(std::move(first), std::move(next))); }
 
+Ref spread(Ref first, Apart apart) { return Ref(new SpreadNode(std::move(first), std::move(apart))); }
+
 namespace {
-// What is left to do, innermost last: run a chain (tag 0), go on with a fork or jump whose
-// first branch (tag 1) or second branch (tag 2) has just given its result, or drop the chain a
-// jump ran, now finished (tag 3, no node). Nodes are aligned to at least 8, so the tag fits in
+// What is left to do, innermost last: run a chain (tag 0), go on with a fork, jump or spread
+// whose first branch (tag 1) or second branch (tag 2; for a spread, its current part) has just
+// given its result, or drop the chain a jump ran, now finished (tag 3, no node). Nodes are aligned to at least 8, so the tag fits in
 // the pointer's low bits.
 enum Tag : std::uintptr_t { runChain = 0, afterFirst = 1, afterSecond = 2, dropJumped = 3 };
 constexpr std::uintptr_t tagMask = 3;
+// A spread under way: its parts, the next one to run, and the results of those that have run.
+struct Spreading {
+  Spread parts;
+  std::size_t at = 0;
+  std::vector<Value> results;
+};
 }  // namespace
+
+// The steps of the run loop kept out of its frame, which every nested run pays for.
+class Loop {
+ public:
+  // The spread m going on, v the result of its first branch (t is afterFirst) or of its current
+  // part: the chain to run next on v, a part (tail: a tail call, the chain kept on `jumped`), or
+  // null when the parts have all run and v is the spread's result.
+  [[gnu::noinline]] static const Node* spreadOn(const SpreadNode& m, Tag t, Value& v, std::vector<Value>& held, std::vector<Ref>& jumped,
+                                                std::vector<Spreading>& spreading, bool& tail) {
+    if (t == afterFirst) {
+      Spread parts = m.onward_(std::move(v));
+      if (!parts.gather) {
+        // one part whose result is the spread's: a tail call, as for a jump
+        if (parts.next.size() != 1) throw std::logic_error("platform::chain: a spread without a gather has one part");
+        v = std::move(held.back());
+        held.pop_back();
+        tail = true;
+        jumped.push_back(std::move(parts.next.front()));
+        return jumped.back().get();
+      }
+      spreading.push_back(Spreading{std::move(parts), 0, {}});
+      spreading.back().results.reserve(spreading.back().parts.next.size());
+    } else {
+      Spreading& s = spreading.back();
+      s.results.push_back(std::move(v));
+      s.parts.next[s.at++] = Ref();  // done with
+    }
+    Spreading& s = spreading.back();
+    if (s.at < s.parts.next.size()) {
+      v = held.back();  // a copy of the argument for the part
+      return s.parts.next[s.at].get();
+    }
+    held.pop_back();
+    Spreading done = std::move(s);
+    spreading.pop_back();
+    v = done.parts.gather(std::move(done.results));
+    return nullptr;
+  }
+};
 
 Value run(const Node& root, Value v) {
   // The work still to do: the first few entries on this frame, the rest (only ever pushed while
@@ -33,6 +80,7 @@ Value run(const Node& root, Value v) {
   std::vector<std::uintptr_t> far;
   std::vector<Value> held;
   std::vector<Ref> jumped;  // the chains that jumps gave, each kept until it has run
+  std::vector<Spreading> spreading;  // the spreads under way, innermost last
   const auto push = [&](const Node* n, Tag t) {
     const std::uintptr_t e = reinterpret_cast<std::uintptr_t>(n) | t;
     if (top < inlineCount)
@@ -43,7 +91,7 @@ Value run(const Node& root, Value v) {
   const Node* n = &root;
   for (;;) {
     while (n->first_) {
-      if (n->kind_ == Node::Kind::fork || n->kind_ == Node::Kind::jump) {
+      if (n->kind_ == Node::Kind::fork || n->kind_ == Node::Kind::jump || n->kind_ == Node::Kind::spread) {
         held.push_back(v);  // the argument, kept for the second branch or the join
         push(n, afterFirst);
       } else if (n->kind_ == Node::Kind::split) {
@@ -77,9 +125,16 @@ Value run(const Node& root, Value v) {
         jumped.pop_back();
         continue;
       }
+      if (m->kind_ == Node::Kind::spread) {
+        bool tail = false;
+        n = Loop::spreadOn(static_cast<const SpreadNode&>(*m), t, v, held, jumped, spreading, tail);
+        if (!n) continue;  // v is the spread's result
+        push(tail ? nullptr : m, tail ? dropJumped : afterSecond);
+        break;
+      }
       if (m->kind_ == Node::Kind::jump) {
         // a tail call: the chain given runs on the argument, and is dropped once it has run
-        Ref next = static_cast<const Jump&>(*m).next_(std::move(v));
+        Ref next = static_cast<const Jump&>(*m).onward_(std::move(v));
         v = std::move(held.back());
         held.pop_back();
         n = next.get();
@@ -124,6 +179,7 @@ void release(Node* n) noexcept {
       case Node::Kind::fork: delete static_cast<Fork*>(m); break;
       case Node::Kind::split: delete static_cast<SplitFork*>(m); break;
       case Node::Kind::jump: delete static_cast<Jump*>(m); break;
+      case Node::Kind::spread: delete static_cast<SpreadNode*>(m); break;
     }
   }
   freeing = false;

@@ -19,7 +19,9 @@
 //   f(0);  // 1000001, no recursion
 //
 // Forks (`both`, `withArgument`, `splitting`) join two chains that read one argument, so
-// pointwise sums, applications and binds of function wrappers run in the same loop. A value
+// pointwise sums, applications and binds of function wrappers run in the same loop; jumps
+// (`bindArgument`) and spreads (`bindParts`, a bind into a monad taken apart) run the functions
+// a continuation gives in that loop too, so binds nested to the right run in constant stack. A value
 // that can only be moved is boxed too, and one passed by reference that cannot be copied is
 // boxed as a pointer to it; values that can be neither moved nor copied compose as plain
 // nested closures.
@@ -30,6 +32,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Platform/Functional.hpp"
 
@@ -42,8 +45,8 @@ struct Box {
   T v;
 };
 // A value that can only be moved. A box is moved from step to step and never copied (only a
-// fork copies its argument, and forks take copyable arguments only); std::any still asks for a
-// copy constructor, which refuses.
+// fork copies its argument, and forks take copyable arguments, or pointers to their objects,
+// only); std::any still asks for a copy constructor, which refuses.
 template <class T>
 struct MoveBox {
   T v;
@@ -74,6 +77,10 @@ inline constexpr bool boxable =
     (std::is_move_constructible_v<std::remove_cvref_t<T>> && (std::is_copy_constructible_v<std::remove_cvref_t<T>> || !std::is_lvalue_reference_v<T>));
 template <class T>
 inline constexpr bool copyable = boxable<T> && std::is_copy_constructible_v<std::remove_cvref_t<T>>;
+// A fork's argument: its box can be copied for the branches, a value copied or a pointer to an
+// object that cannot be copied (the branches read the one object, as nested closures would).
+template <class T>
+inline constexpr bool shareable = copyable<T> || byPointer<T>;
 template <class T>
 Value box(T&& v) {
   using U = std::remove_cvref_t<T>;
@@ -102,6 +109,14 @@ using Split = std::function<std::pair<Value, Value>(Value)>;
 class Ref;
 // Gives, from a jump's first result, the chain to run next on the jump's argument.
 using Next = std::function<Ref(Value)>;
+// A monadic value taken apart for a bind: the chains to run on the argument, one for each value
+// it holds, and how their results are put back together (none: the one result as it is).
+struct Spread {
+  std::vector<Ref> next;
+  std::function<Value(std::vector<Value>)> gather;
+};
+// Takes a spread's first result apart.
+using Apart = std::function<Spread(Value)>;
 
 // ---- The shared tree --------------------------------------------------------------------------
 class Node;
@@ -126,6 +141,7 @@ class Ref {
   friend Ref fork(Ref first, Ref second, Join join);
   friend Ref fork(Split split, Ref first, Join join);
   friend Ref jump(Ref first, Next next);
+  friend Ref spread(Ref first, Apart apart);
   explicit Ref(Node* p) noexcept : p_(p) {}
   Node* p_ = nullptr;
 };
@@ -134,14 +150,15 @@ class Ref {
 // both chains on copies of one argument (first, then second) and joins their results (a fork
 // with no second chain joins its first chain's result with the argument itself); or a Jump,
 // which runs its first chain on a copy of the argument and then, on the argument, the chain
-// that its first result gives, in the same loop.
+// that its first result gives, in the same loop; or a Spread, a jump to each of the chains that
+// its first result gives, their results put back together.
 class Node {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
  protected:
-  enum class Kind : unsigned char { leaf, then, fork, split, jump };
+  enum class Kind : unsigned char { leaf, then, fork, split, jump, spread };
   Node(Ref first, Ref second, Kind kind) noexcept : first_(std::move(first)), second_(std::move(second)), kind_(kind) {}
   ~Node() = default;
 
@@ -151,6 +168,7 @@ class Node {
   friend Ref fork(Ref first, Ref second, Join join);
   friend Ref fork(Split split, Ref first, Join join);
   friend Ref jump(Ref first, Next next);
+  friend Ref spread(Ref first, Apart apart);
   friend Value run(const Node& root, Value v);
   friend void release(Node* n) noexcept;
 
@@ -201,15 +219,22 @@ class SplitFork final : public Fork {
   Split split_;
 };
 
-// A node that runs first on a copy of the argument, then next(first's result) on the argument.
-class Jump final : public Node {
+// A node that runs first on a copy of the argument and goes on from first's result: a Jump runs
+// next(first's result) on the argument; a Spread runs each chain apart(first's result) gives on a
+// copy of the argument and puts their results together.
+template <class H>
+class Onward final : public Node {
   friend Ref jump(Ref first, Next next);
+  friend Ref spread(Ref first, Apart apart);
   friend Value run(const Node& root, Value v);
   friend void release(Node* n) noexcept;
-  Jump(Ref first, Next next) noexcept : Node(std::move(first), Ref(), Kind::jump), next_(std::move(next)) {}
-  ~Jump() = default;
-  Next next_;
+  friend class Loop;
+  Onward(Ref first, H onward) noexcept : Node(std::move(first), Ref(), std::is_same_v<H, Next> ? Kind::jump : Kind::spread), onward_(std::move(onward)) {}
+  ~Onward() = default;
+  H onward_;
 };
+using Jump = Onward<Next>;
+using SpreadNode = Onward<Apart>;
 
 // A chain of one step, s a callable from Value to Value.
 template <class S>
@@ -225,6 +250,9 @@ Ref fork(Split split, Ref first, Join join);
 // next(first(a)) applied to a: the chain that next gives runs in the same loop, so binds whose
 // continuations give further binds run in constant stack.
 Ref jump(Ref first, Next next);
+// The chains apart(first(a)) gives, each applied to a, their results put together: a bind into
+// a monad whose values are taken apart, each continuation run in the same loop.
+Ref spread(Ref first, Apart apart);
 // The chain applied to v, in a loop: no call nests for the chain's layers.
 Value run(const Node& root, Value v);
 
@@ -406,7 +434,7 @@ std::function<B(A)> flat(std::function<B(A)> f) {
 // stack.
 template <class R, class A, class B, class C, class J>
 std::function<R(A)> both(std::function<B(A)> f, std::function<C(A)> g, J join) {
-  if constexpr (copyable<A> && boxable<B> && boxable<C> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<C> && boxable<R>) {
     return chain::function<A, R>(chain::fork(chain::of(std::move(f)), chain::of(std::move(g)), [j = std::move(join)](Value x, Value y) -> Value {
       return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<C>(y))));
     }));
@@ -421,10 +449,9 @@ std::function<R(A)> both(std::function<B(A)> f, std::function<C(A)> g, J join) {
 // beneath it.
 template <class R, class A, class B, class J>
 std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
-  using A0 = std::remove_cvref_t<A>;
-  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<R>) {
     return chain::function<A, R>(chain::fork(chain::of(std::move(f)), Ref(), [j = std::move(join)](Value x, Value a) -> Value {
-      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<A0>(a))));
+      return chain::box(R(platform::invoke(j, chain::take<B>(x), chain::take<A>(a))));
     }));
   } else {
     return [f = std::move(f), j = std::move(join)](A a) -> R {
@@ -439,7 +466,7 @@ std::function<R(A)> withArgument(std::function<B(A)> f, J join) {
 // depth, runs in constant stack.
 template <class R, class A, class B, class K>
 std::function<R(A)> bindArgument(std::function<B(A)> f, K k) {
-  if constexpr (copyable<A> && boxable<B> && boxable<R>) {
+  if constexpr (shareable<A> && boxable<B> && boxable<R>) {
     return chain::function<A, R>(chain::jump(chain::of(std::move(f)), [k = std::move(k)](Value x) -> Ref {
       return chain::of(std::function<R(A)>(platform::invoke(k, chain::take<B>(x))));
     }));
@@ -447,6 +474,46 @@ std::function<R(A)> bindArgument(std::function<B(A)> f, K k) {
     return [f = std::move(f), k = std::move(k)](A a) -> R {
       B x = f(a);
       return std::function<R(A)>(platform::invoke(k, std::move(x)))(std::forward<A>(a));
+    };
+  }
+}
+
+// A monadic value taken apart for a bind: the functions to run on the argument, one for each
+// value it holds (the bind's continuation applied to it), and how their results are put back
+// together (none: the one result as it is).
+template <class R, class A>
+struct Parts {
+  std::vector<std::function<R(A)>> next;
+  std::function<R(std::vector<R>)> gather;
+};
+// The bind of a monad taken apart: apart(f(a)) gives Parts<R, A>, whose functions run on the
+// argument in the chain's loop, and their results are put together. So a continuation that
+// gives a further bind of this kind, to any depth and either way round, runs in constant stack.
+template <class R, class A, class B, class P>
+std::function<R(A)> bindParts(std::function<B(A)> f, P apart) {
+  if constexpr (shareable<A> && boxable<B> && boxable<R>) {
+    return chain::function<A, R>(chain::spread(chain::of(std::move(f)), [p = std::move(apart)](Value x) -> Spread {
+      Parts<R, A> parts = platform::invoke(p, chain::take<B>(x));
+      Spread s;
+      s.next.reserve(parts.next.size());
+      for (auto& g : parts.next) s.next.push_back(chain::of(std::move(g)));
+      if (parts.gather)
+        s.gather = [g = std::move(parts.gather)](std::vector<Value> vs) -> Value {
+          std::vector<R> rs;
+          rs.reserve(vs.size());
+          for (auto& v : vs) rs.push_back(chain::take<R>(v));
+          return chain::box(R(g(std::move(rs))));
+        };
+      return s;
+    }));
+  } else {
+    return [f = std::move(f), p = std::move(apart)](A a) -> R {
+      Parts<R, A> parts = platform::invoke(p, f(a));
+      std::vector<R> rs;
+      rs.reserve(parts.next.size());
+      for (auto& g : parts.next) rs.push_back(g(a));
+      if (parts.gather) return parts.gather(std::move(rs));
+      return std::move(rs.front());
     };
   }
 }

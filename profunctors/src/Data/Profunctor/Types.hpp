@@ -16,8 +16,11 @@
 //   Star<platform::OptionalBrand, int, int> half{[](int n) { return n % 2 ? std::optional<int>() : std::optional<int>(n / 2); }};
 //   auto shown = data::profunctor::unsafe::rmap([](int n) { return std::to_string(n); }, half);
 //   shown.runStar(8);   // std::optional<std::string>("4")
+#include <iterator>
+#include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Data/Distributive.hpp"
 #include "Data/Profunctor/Unsafe.hpp"
@@ -30,9 +33,11 @@
 #include "Platform/Functor/Chain.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Functor/Contravariant.hpp"
+#include "Platform/Functors.hpp"
 #include "Platform/Monad.hpp"
 #include "Platform/MonadPlus.hpp"
 #include "Platform/Monoid.hpp"
+#include "Platform/NonEmpty.hpp"
 #include "Platform/Semigroup.hpp"
 #include "Platform/Traversable.hpp"
 
@@ -306,14 +311,110 @@ struct AlternativeInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
   }
 };
 
+}  // namespace platform
+
+namespace data::profunctor::types::detail {
+// The bind of a monad taken apart, so that Star's bind runs the Stars its continuation gives in
+// the chain's loop (chain::bindParts): parts(m, next) gives next(c), a function of Star's
+// argument, for each value c that m holds, and how their results are put together as the
+// monad's bind would. A monad without it binds with its own bind, one nested call a bind
+// nested to the right.
+template <class F>
+struct BindParts {
+  static constexpr bool known = false;
+};
+template <>
+struct BindParts<platform::OptionalBrand> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const std::optional<C>& m, N next) {
+    if (!m) return {{}, [](std::vector<R>) { return R(); }};
+    return {{next(*m)}, {}};
+  }
+};
+template <class L>
+struct BindParts<platform::EitherLBrand<L>> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const platform::Either<L, C>& m, N next) {
+    if (m.isLeft()) return {{}, [l = m.fromLeft()](std::vector<R>) { return R::left(l); }};
+    return {{next(m.fromRight())}, {}};
+  }
+};
+template <>
+struct BindParts<platform::IdentityBrand> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const platform::Identity<C>& m, N next) {
+    return {{next(m.runIdentity)}, {}};
+  }
+};
+template <class X>
+struct BindParts<platform::PairFirstBrand<X>> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const std::pair<X, C>& m, N next) {
+    return {{next(m.second)}, [w = m.first](std::vector<R> rs) { return R{platform::mappend(w, std::move(rs.front().first)), std::move(rs.front().second)}; }};
+  }
+};
+template <>
+struct BindParts<platform::VectorBrand> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const std::vector<C>& m, N next) {
+    platform::chain::Parts<R, A> p;
+    p.next.reserve(m.size());
+    for (const C& c : m) p.next.push_back(next(c));
+    p.gather = [](std::vector<R> rs) {
+      R out;
+      for (R& r : rs) out.insert(out.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+      return out;
+    };
+    return p;
+  }
+};
+template <>
+struct BindParts<platform::NonEmptyBrand> {
+  static constexpr bool known = true;
+  template <class R, class A, class C, class N>
+  static platform::chain::Parts<R, A> parts(const platform::NonEmpty<C>& m, N next) {
+    platform::chain::Parts<R, A> p;
+    p.next.reserve(m.size());
+    p.next.push_back(next(m.head));
+    for (const C& c : m.tail) p.next.push_back(next(c));
+    p.gather = [](std::vector<R> rs) {
+      R out = std::move(rs.front());
+      for (std::size_t i = 1; i < rs.size(); ++i) {
+        out.tail.push_back(std::move(rs[i].head));
+        out.tail.insert(out.tail.end(), std::make_move_iterator(rs[i].tail.begin()), std::make_move_iterator(rs[i].tail.end()));
+      }
+      return out;
+    };
+    return p;
+  }
+};
+}  // namespace data::profunctor::types::detail
+
+namespace platform {
+
 template <Monad F, class D>
 struct MonadInstance<data::profunctor::types::StarFunctorBrand<F, D>> {
+  // Over a monad whose bind is taken apart (detail::BindParts), the Stars the continuation gives
+  // run in the chain's loop: binds nested to the right, as a recursive definition's loop
+  // makes them, run in constant stack.
   template <class C, class K>
   static auto bind(const data::profunctor::types::Star<F, D, C>& s, K k) {
     using E = ProOut<std::decay_t<std::invoke_result_t<K&, const C&>>>;
-    return data::profunctor::types::Star<F, D, E>{chain::withArgument<Apply<F, E>>(s.runStar, [k = std::move(k)](Apply<F, C> fc, D d) {
-      return platform::bind(std::move(fc), [k, d = std::move(d)](const C& c) { return platform::invoke(k, c).runStar(d); });
-    })};
+    using Parts = data::profunctor::types::detail::BindParts<F>;
+    if constexpr (Parts::known && chain::shareable<D>) {
+      return data::profunctor::types::Star<F, D, E>{chain::bindParts<Apply<F, E>>(s.runStar, [k = std::move(k)](const Apply<F, C>& fc) {
+        return Parts::template parts<Apply<F, E>, D>(fc, [&k](const C& c) { return platform::invoke(k, c).runStar; });
+      })};
+    } else {
+      return data::profunctor::types::Star<F, D, E>{chain::withArgument<Apply<F, E>>(s.runStar, [k = std::move(k)](Apply<F, C> fc, D d) {
+        return platform::bind(std::move(fc), [k, d = std::move(d)](const C& c) { return platform::invoke(k, c).runStar(d); });
+      })};
+    }
   }
   // The right operand's result is computed once per input, however often the left one binds.
   template <class C, class E>
