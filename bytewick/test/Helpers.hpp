@@ -80,4 +80,15 @@ void expectChunkingIndependent(const ByteString& bytes) {
   else EXPECT_EQ(lazy.fromLeft(), whole.fromLeft());
 }
 
+inline ByteString i64(std::int64_t n) { return data::serialize::encode(n); }
+// v encodes and decodes to itself, leaving what follows it unread.
+template <class T>
+void roundTrip(const T& v) {
+  const ByteString bytes = data::serialize::encode(v);
+  auto st = g::runGetState(data::serialize::get_<T>(), bytes + B({0xEE}), 0);
+  ASSERT_TRUE(st.isRight()) << st.fromLeft();
+  EXPECT_TRUE(st.fromRight().first == v);
+  EXPECT_EQ(st.fromRight().second, B({0xEE}));
+}
+
 }  // namespace bwtest
