@@ -30,7 +30,7 @@ include(CMakePackageConfigHelpers)
 # build of the presets as the family grows. The presets turn it on (FAMILY_MEASURE_COMPILES); a
 # plain build goes without. cmake/build_costs.py lists the largest compiles and test suites.
 option(FAMILY_MEASURE_COMPILES "Measure every compile's CPU time and peak memory, and bound the memory" OFF)
-set(FAMILY_COMPILE_MEMORY_MIB 0 CACHE STRING "Peak resident memory a compile may take (MiB; 0: no bound)")
+set(FAMILY_COMPILE_MEMORY_MIB 2048 CACHE STRING "Peak resident memory a compile may take (MiB; 0: no bound)")
 if(FAMILY_MEASURE_COMPILES)
   set(_family_meter ${CMAKE_BINARY_DIR}/compile_meter)
   if(NOT EXISTS ${_family_meter} OR ${CMAKE_CURRENT_LIST_DIR}/compile_meter.c IS_NEWER_THAN ${_family_meter})
@@ -344,14 +344,27 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     # Every test file of the library in one unit, checked and not compiled (`<name>_test_units`,
     # built only on request; `family_test_units` checks every library): a clash between two
     # files' file-local names shows here whichever batches of four the files fall into.
-    add_library(${name}_test_units OBJECT EXCLUDE_FROM_ALL ${tests} ${opt_tests})
+    # The unit is a generated file that includes every test file, so that the files kept out of
+    # the unity batches (SEPARATE_TESTS) are in it too. It is a check of names, not a build CI
+    # runs, and may take more memory than the bound on compiles (4.9 GB for profunctors' 22
+    # files): it runs under the meter without the bound.
+    set(units_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_test_units.cpp)
+    set(units_text "")
+    foreach(t IN LISTS tests opt_tests)
+      string(APPEND units_text "#include \"${t}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${units_source} CONTENT "${units_text}")
+    add_library(${name}_test_units OBJECT EXCLUDE_FROM_ALL ${units_source})
+    if(FAMILY_MEASURE_COMPILES)
+      set_target_properties(${name}_test_units PROPERTIES
+        CXX_COMPILER_LAUNCHER "${FAMILY_METER};${FAMILY_COMPILE_LOG};0")
+    endif()
     target_compile_options(${name}_test_units PRIVATE ${FAMILY_TEST_WARNINGS} -fsyntax-only
       $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_include_directories(${name}_test_units PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_link_libraries(${name}_test_units PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest Threads::Threads)
     # Definitions a library's CMakeLists.txt gives its test executable after this function.
     target_compile_definitions(${name}_test_units PRIVATE $<TARGET_PROPERTY:${name}_test,COMPILE_DEFINITIONS>)
-    set_target_properties(${name}_test_units PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     set_property(GLOBAL APPEND PROPERTY FAMILY_TEST_UNITS ${name}_test_units)
   endif()
   # ThreadSanitizer tests: test/*Concurrent*.cpp, plus any listed in TSAN_TESTS.
