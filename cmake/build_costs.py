@@ -60,25 +60,18 @@ def main(argv):
     compiles = [r for r in steps if r[3].endswith(".o")]
     links = [r for r in steps if not r[3].endswith(".o")]
     tests = read(os.path.join(build, "test-costs.log"))
-    if compiles:
-        cpu = sum(r[0] for r in compiles)
-        peak = max(compiles, key=lambda r: r[1])
-        print(f"{build}: {len(compiles)} compiles, {cpu / 60:.1f} CPU-minutes; the largest peaked at "
+    for what, rows, tables in (("compiles", compiles, True), ("links", links, False),
+                               ("test suites", tests, True)):
+        if not rows:
+            continue
+        cpu = sum(r[0] for r in rows)
+        peak = max(rows, key=lambda r: r[1])
+        print(f"{build}: {len(rows)} {what}, {cpu / 60:.1f} CPU-minutes; the largest peaked at "
               f"{peak[1]} MiB ({short(build, peak[3])})")
-        table("Compiles by CPU time", compiles, lambda r: r[0], build, top, markdown, "compile")
-        table("Compiles by peak memory", compiles, lambda r: r[1], build, top, markdown, "compile")
-    if links:
-        cpu = sum(r[0] for r in links)
-        peak = max(links, key=lambda r: r[1])
-        print(f"{build}: {len(links)} links, {cpu / 60:.1f} CPU-minutes; the largest peaked at "
-              f"{peak[1]} MiB ({short(build, peak[3])})")
-    if tests:
-        cpu = sum(r[0] for r in tests)
-        peak = max(tests, key=lambda r: r[1])
-        print(f"{build}: {len(tests)} test suites, {cpu / 60:.1f} CPU-minutes; the largest peaked at "
-              f"{peak[1]} MiB ({peak[3]})")
-        table("Test suites by CPU time", tests, lambda r: r[0], build, top, markdown, "suite")
-        table("Test suites by peak memory", tests, lambda r: r[1], build, top, markdown, "suite")
+        if tables:
+            kind = "suite" if rows is tests else "compile"
+            table(f"{what.capitalize()} by CPU time", rows, lambda r: r[0], build, top, markdown, kind)
+            table(f"{what.capitalize()} by peak memory", rows, lambda r: r[1], build, top, markdown, kind)
     return 0
 
 
