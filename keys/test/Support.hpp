@@ -1,14 +1,22 @@
 #pragma once
-// Test helpers: the text and call stack of the fatal error an action raises, and the check that
-// the keys a container lists are the keys its lookup accepts.
+// Test helpers: a path's text, the text and call stack of the fatal error an action raises, and
+// the check that the keys a container lists are the keys its lookup accepts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "Data/Key.hpp"
 
 #include "Platform/Error.hpp"
+
+// A path as "[1,0]".
+inline std::string showPath(const data::key::Path& p) {
+  std::string s = "[";
+  for (std::int64_t c : p) s += (s.size() > 1 ? "," : "") + std::to_string(c);
+  return s + "]";
+}
 
 template <class F>
 std::string fatalText(F&& f) {
