@@ -506,16 +506,20 @@ class HashMapIterator {
   friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.cur_ == b.cur_; }
 
  private:
-  // A branch being walked: the positions still to visit (or, for a raw node, the slot count
-  // and the next slot).
+  // A branch being walked: the positions still to visit and the next record and subtree, read
+  // in place in the node (for a raw node, the slots still to visit and the next slot).
   struct Frame {
-    const detail::Block* b;
+    const typename Map::Rec* r;
+    const Map* s;
     std::uint32_t rest;
-    std::uint32_t next;
+    std::uint32_t recBits;
     bool raw;
-    bool done() const noexcept { return raw ? next == rest : rest == 0; }
+    bool done() const noexcept { return rest == 0; }
   };
   static constexpr int maxDepth = 16;
+  // A record is its pair and nothing else, so a node's records are an array of pairs.
+  static constexpr bool recordsArePairs =
+      sizeof(typename Map::Rec) == sizeof(Leaf<K, V>) && std::is_standard_layout_v<typename Map::Rec>;
   // The first pair at or after node n (null: after the current frames' last visited child).
   void settle(const Map* n);
 
@@ -2066,8 +2070,10 @@ void HashMapIterator<K, V>::settle(const Map* n) {
         case Kind::Full: {
           if (depth_ == maxDepth) detail::tooDeep();
           const detail::Block* b = n->block();
-          const bool raw = Map::isRaw(b);
-          frames_[static_cast<std::size_t>(depth_++)] = Frame{b, raw ? b->size() : Map::recBits(b) | Map::subBits(b), 0, raw};
+          if (Map::isRaw(b))
+            frames_[static_cast<std::size_t>(depth_++)] = Frame{nullptr, &array::detail::slots<Map>(b)[0], static_cast<std::uint32_t>(b->size()), 0, true};
+          else
+            frames_[static_cast<std::size_t>(depth_++)] = Frame{Map::recs(b), Map::subs(b), Map::recBits(b) | Map::subBits(b), Map::recBits(b), false};
           break;
         }
       }
@@ -2079,17 +2085,30 @@ void HashMapIterator<K, V>::settle(const Map* n) {
     }
     Frame& f = frames_[static_cast<std::size_t>(depth_ - 1)];
     if (f.raw) {
-      n = &array::detail::slots<Map>(f.b)[f.next++];
+      --f.rest;
+      n = f.s++;
       continue;
     }
-    const std::uint32_t bit = f.rest & (~f.rest + 1), rb = Map::recBits(f.b);
-    f.rest &= f.rest - 1;
-    if ((rb & bit) != 0) {
-      cur_ = &Map::recs(f.b)[Map::rank(rb, bit)].pair;
-      end_ = cur_ + 1;
+    const std::uint32_t bit = f.rest & (~f.rest + 1);
+    if ((f.recBits & bit) != 0) {
+      cur_ = &f.r->pair;
+      if constexpr (recordsArePairs) {
+        // The records up to the next subtree, side by side in the block: one run of pairs.
+        const std::uint32_t subs = f.rest & ~f.recBits;
+        const std::uint32_t run = subs == 0 ? f.rest : f.rest & ((subs & (~subs + 1)) - 1);
+        const auto count = static_cast<std::uint32_t>(std::popcount(run));
+        f.rest &= ~run;
+        f.r += count;
+        end_ = cur_ + count;
+      } else {
+        f.rest &= f.rest - 1;
+        ++f.r;
+        end_ = cur_ + 1;
+      }
       return;
     }
-    n = &Map::subs(f.b)[Map::rank(Map::subBits(f.b), bit)];
+    f.rest &= f.rest - 1;
+    n = f.s++;
   }
 }
 
