@@ -112,6 +112,18 @@ void BM_Equal_Immer(benchmark::State& st) {
   countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(a == b); });
 }
 
+// `compare` and the hash of the same maps (immer has neither: these rows are read against the
+// code before).
+void BM_Compare_Hamtory(benchmark::State& st) {
+  auto ks = keysOf<std::int64_t>(st.range(0), 1);
+  auto a = ownedBuild(ks), b = ownedBuild(shuffled(ks));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(M::compare(a, b)); });
+}
+void BM_Hash_Hamtory(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(platform::HashableInstance<decltype(m)>::hashWithSalt(1, m)); });
+}
+
 using Int = std::int64_t;
 using Text = std::string;
 constexpr std::uint64_t hit = 1, miss = 2;
@@ -133,6 +145,8 @@ BENCHMARK(BM_Iterate_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Iterate_Immer) AT(1000) AT(100000);
 BENCHMARK(BM_Equal_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Equal_Immer) AT(1000) AT(100000);
+BENCHMARK(BM_Compare_Hamtory) AT(1000) AT(100000);
+BENCHMARK(BM_Hash_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Insert_Std<std::unordered_map<Int, std::int64_t>>) AT(100000);
 #else
 void BM_Memory_Immer(benchmark::State& st) {
