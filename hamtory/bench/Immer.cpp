@@ -5,8 +5,9 @@
 // key up in many versions uses it), immer's with `find` as its users call it; persistent
 // inserts at 10^5 that keep the old version until the next one is made (`m = m.set(k, v)` on
 // immer's side); inserts into a map only the caller holds at 10^5 against std::unordered_map;
-// a strict fold over every entry and `==` of two equal maps built in other orders, at 10^3 and
-// 10^5; and the bytes per Int64 entry at 10^5 in allocator chunks.
+// a strict fold over every entry, iteration with each side's iterator and `==` of two equal
+// maps built in other orders, at 10^3 and 10^5; and the bytes per Int64 entry at 10^5 in
+// allocator chunks.
 //
 // Built only where immer's headers are found (hamtory/CMakeLists.txt); both sides are compiled
 // with the same flags. The memory case is its own executable (hamtory_immer_memory), compiled
@@ -82,6 +83,23 @@ void BM_Fold_Immer(benchmark::State& st) {
     benchmark::DoNotOptimize(immer::accumulate(m, std::int64_t{0}, [](std::int64_t acc, const auto& kv) { return acc + kv.first + kv.second; }));
   });
 }
+// Iteration over every entry with the map's iterator (immer: its range-for).
+void BM_Iterate_Hamtory(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] {
+    std::int64_t acc = 0;
+    for (const auto& [k, v] : m) acc += k + v;
+    benchmark::DoNotOptimize(acc);
+  });
+}
+void BM_Iterate_Immer(benchmark::State& st) {
+  auto m = immerBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] {
+    std::int64_t acc = 0;
+    for (const auto& [k, v] : m) acc += k + v;
+    benchmark::DoNotOptimize(acc);
+  });
+}
 // Equality of two equal maps built in other orders (no node shared).
 void BM_Equal_Hamtory(benchmark::State& st) {
   auto ks = keysOf<std::int64_t>(st.range(0), 1);
@@ -92,6 +110,18 @@ void BM_Equal_Immer(benchmark::State& st) {
   auto ks = keysOf<std::int64_t>(st.range(0), 1);
   auto a = immerBuild(ks), b = immerBuild(shuffled(ks));
   countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(a == b); });
+}
+
+// `compare` and the hash of the same maps (immer has neither: these rows are read against the
+// code before).
+void BM_Compare_Hamtory(benchmark::State& st) {
+  auto ks = keysOf<std::int64_t>(st.range(0), 1);
+  auto a = ownedBuild(ks), b = ownedBuild(shuffled(ks));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(M::compare(a, b)); });
+}
+void BM_Hash_Hamtory(benchmark::State& st) {
+  auto m = ownedBuild(keysOf<std::int64_t>(st.range(0), 1));
+  countedLoop(st, st.range(0), [&] { benchmark::DoNotOptimize(platform::HashableInstance<decltype(m)>::hashWithSalt(1, m)); });
 }
 
 using Int = std::int64_t;
@@ -111,8 +141,12 @@ BENCHMARK(BM_InsertPersistent_Immer<Int>) AT(100000);
 BENCHMARK(BM_InsertOwned_Hamtory<Int>) AT(100000);
 BENCHMARK(BM_Fold_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Fold_Immer) AT(1000) AT(100000);
+BENCHMARK(BM_Iterate_Hamtory) AT(1000) AT(100000);
+BENCHMARK(BM_Iterate_Immer) AT(1000) AT(100000);
 BENCHMARK(BM_Equal_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Equal_Immer) AT(1000) AT(100000);
+BENCHMARK(BM_Compare_Hamtory) AT(1000) AT(100000);
+BENCHMARK(BM_Hash_Hamtory) AT(1000) AT(100000);
 BENCHMARK(BM_Insert_Std<std::unordered_map<Int, std::int64_t>>) AT(100000);
 #else
 void BM_Memory_Immer(benchmark::State& st) {

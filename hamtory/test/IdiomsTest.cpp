@@ -70,6 +70,114 @@ TEST(HashMapRange, IterationIsTrieOrder) {
   }
 }
 
+// The iterator, `toList`, `keys` and `elems` against the folds' order, on random maps whose
+// hash words collide (few distinct words, words alike in their low levels), built at once, by
+// inserts and with keys erased again, so that branches hold records and subtrees side by side.
+// (The iterator and the folds are written apart: the iterator keeps its path in frames.)
+template <class M, class KeyOf>
+void expectFoldOrder(const M& m, KeyOf keyOf, const std::string& what) {
+  using Entry = std::pair<std::int64_t, std::int64_t>;
+  const auto fromLeft = hm::foldlWithKey_([&](std::vector<Entry> acc, const auto& kk, std::int64_t v) {
+    acc.emplace_back(keyOf(kk), v);
+    return acc;
+  }, std::vector<Entry>{}, m);
+  auto fromRight = hm::foldrWithKey_([&](const auto& kk, std::int64_t v, std::vector<Entry> acc) {
+    acc.emplace_back(keyOf(kk), v);
+    return acc;
+  }, std::vector<Entry>{}, m);
+  std::reverse(fromRight.begin(), fromRight.end());
+  ASSERT_EQ(fromRight, fromLeft) << what;
+  std::vector<Entry> iterated, listed, fromKeys;
+  for (const auto& [kk, v] : m) iterated.emplace_back(keyOf(kk), v);
+  for (const auto& [kk, v] : hm::toList(m)) listed.emplace_back(keyOf(kk), v);
+  const auto ks = hm::keys(m);
+  const auto vs = hm::elems(m);
+  ASSERT_EQ(ks.size(), vs.size()) << what;
+  for (std::size_t i = 0; i < ks.size(); ++i) fromKeys.emplace_back(keyOf(ks[i]), vs[i]);
+  EXPECT_EQ(iterated, fromLeft) << what;
+  EXPECT_EQ(listed, fromLeft) << what;
+  EXPECT_EQ(fromKeys, fromLeft) << what;
+  EXPECT_EQ(static_cast<std::int64_t>(fromLeft.size()), m.size()) << what;
+}
+
+// n random keys over the given number of hash words; the words share their low 10 bits half
+// the time, so the collisions sit deep.
+std::vector<std::pair<Key, std::int64_t>> collidingPairs(std::int64_t n, std::uint64_t words, std::mt19937_64& rng) {
+  std::vector<std::pair<Key, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::uint64_t w = rng() % words;
+    kvs.emplace_back(hamtory_test::k(static_cast<std::int64_t>(rng() >> 1), (rng() & 1) != 0 ? w << 10 : w * 0x9E3779B97F4A7C15ULL), i);
+  }
+  return kvs;
+}
+
+TEST(HashMapRange, IterationAgreesWithTheFolds) {
+  std::mt19937_64 rng(62);
+  for (std::int64_t n : {0, 1, 2, 33, 700, 5000}) {
+    // A few words (collisions of up to a few hundred keys), one word per two keys, distinct words.
+    for (std::uint64_t words : {static_cast<std::uint64_t>(n) / 200 + 3, static_cast<std::uint64_t>(n) / 2 + 1, std::uint64_t{1} << 40}) {
+      const auto kvs = collidingPairs(n, words, rng);
+      const std::string what = std::to_string(n) + " keys, " + std::to_string(words) + " words";
+      const Map built = hm::fromList(kvs);
+      expectFoldOrder(built, [](const Key& kk) { return kk.id; }, what + ", fromList");
+      Map grown;
+      for (const auto& [kk, v] : kvs) grown = hm::insert(kk, v, grown);
+      expectFoldOrder(grown, [](const Key& kk) { return kk.id; }, what + ", inserts");
+      Map thinned = grown;
+      for (std::size_t i = 0; i < kvs.size(); i += 3) thinned = hm::delete_(kvs[i].first, thinned);
+      expectFoldOrder(thinned, [](const Key& kk) { return kk.id; }, what + ", erased");
+    }
+    // Integer keys, whose records leave the hash word out.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ints;
+    for (std::int64_t i = 0; i < n; ++i) ints.emplace_back(static_cast<std::int64_t>(rng()), i);
+    const auto im = hm::fromList(ints);
+    expectFoldOrder(im, [](std::int64_t kk) { return kk; }, std::to_string(n) + " integer keys");
+  }
+}
+
+// The in-place walk over Leaf and Collision nodes that `compare`, the hash and the list
+// equality read, against the node list of the trie; and those three on equal maps built in
+// other orders and on maps one value apart.
+TEST(TrieLeaves, AgreeWithTheNodeList) {
+  std::mt19937_64 rng(7);
+  for (std::int64_t n : {0, 1, 40, 3000}) {
+    for (std::uint64_t words : {static_cast<std::uint64_t>(n) / 100 + 2, std::uint64_t{1} << 40}) {
+      auto kvs = collidingPairs(n, words, rng);
+      const Map m = hm::fromList(kvs);
+      const std::string what = std::to_string(n) + " keys, " + std::to_string(words) + " words";
+      const auto nodes = hm::leavesAndCollisions(m);
+      hm::TrieLeaves<Key, std::int64_t> walk(m);
+      hm::TrieLeaves<Key, std::int64_t>::Item it{};
+      for (const Map& node : nodes) {
+        ASSERT_TRUE(walk.next(it)) << what;
+        ASSERT_EQ(it.collision == nullptr, node.kind() == hm::Kind::Leaf) << what;
+        if (it.collision == nullptr) {
+          EXPECT_EQ(it.hash, node.hash()) << what;
+          EXPECT_EQ(it.pair->key.id, node.leaf().key.id) << what;
+          EXPECT_EQ(it.pair->value, node.leaf().value) << what;
+        } else {
+          EXPECT_EQ(it.collision->identity(), node.identity()) << what;
+          EXPECT_EQ(it.hash, node.hash()) << what;
+        }
+      }
+      EXPECT_FALSE(walk.next(it)) << what;
+
+      std::shuffle(kvs.begin(), kvs.end(), rng);
+      const Map again = hm::fromList(kvs);
+      using H = platform::HashableInstance<Map>;
+      EXPECT_EQ(H::hashWithSalt(3, again), H::hashWithSalt(3, m)) << what;
+      EXPECT_EQ(hm::compare(again, m), platform::Ordering::EQ) << what;
+      EXPECT_TRUE(hm::equalByLists(std::equal_to<>(), std::equal_to<>(), again, m)) << what;
+      if (n == 0) continue;
+      const Map changed = hm::insert(kvs[0].first, std::int64_t{-1}, m);
+      const auto o = hm::compare(changed, m);
+      EXPECT_NE(o, platform::Ordering::EQ) << what;
+      EXPECT_EQ(hm::compare(m, changed), o == platform::Ordering::LT ? platform::Ordering::GT : platform::Ordering::LT) << what;
+      EXPECT_FALSE(hm::equalByLists(std::equal_to<>(), std::equal_to<>(), changed, m)) << what;
+    }
+  }
+}
+
 TEST(HashMapRange, AlgorithmsAndMultiPass) {
   const Map m = hm::fromList(pairsOf(Family::FewHashes, 500, 7));
   EXPECT_EQ(std::ranges::count_if(m, [](const auto& p) { return p.value % 20 == 0; }), 250);

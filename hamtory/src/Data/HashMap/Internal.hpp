@@ -474,6 +474,30 @@ struct Unchecked {};
 inline constexpr Unchecked unchecked{};
 
 // ---- Iteration -----------------------------------------------------------------------------
+// The path of a walk from the root to where it stands: per branch, the positions still to
+// visit and the next record and subtree, read in place in the node (for a raw node, the slots
+// still to visit and the next slot). No reference count is held.
+template <class K, class V>
+struct TrieFrames {
+  struct Frame {
+    const detail::InlineLeaf<K, V>* r;
+    const HashMap<K, V>* s;
+    std::uint32_t rest;
+    std::uint32_t recBits;
+    bool raw;
+  };
+  static constexpr int maxDepth = 16;
+  // Enters branch node n.
+  void push(const HashMap<K, V>& n);
+  // The innermost branch with positions left, or null when the walk is over.
+  Frame* top() noexcept {
+    while (depth > 0 && frames[static_cast<std::size_t>(depth - 1)].rest == 0) --depth;
+    return depth == 0 ? nullptr : &frames[static_cast<std::size_t>(depth - 1)];
+  }
+  std::array<Frame, maxDepth> frames{};
+  int depth = 0;
+};
+
 // A forward iterator over the pairs of a map in trie order (children in index order, the pairs
 // of a Collision in array order): the order of `toList` and of every fold. It holds the path
 // from the root to the current pair (at most 13 branch levels) and no reference count; it is
@@ -506,21 +530,13 @@ class HashMapIterator {
   friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.cur_ == b.cur_; }
 
  private:
-  // A branch being walked: the positions still to visit (or, for a raw node, the slot count
-  // and the next slot).
-  struct Frame {
-    const detail::Block* b;
-    std::uint32_t rest;
-    std::uint32_t next;
-    bool raw;
-    bool done() const noexcept { return raw ? next == rest : rest == 0; }
-  };
-  static constexpr int maxDepth = 16;
+  // A record is its pair and nothing else, so a node's records are an array of pairs.
+  static constexpr bool recordsArePairs =
+      sizeof(typename Map::Rec) == sizeof(Leaf<K, V>) && std::is_standard_layout_v<typename Map::Rec>;
   // The first pair at or after node n (null: after the current frames' last visited child).
   void settle(const Map* n);
 
-  std::array<Frame, maxDepth> frames_{};
-  int depth_ = 0;
+  TrieFrames<K, V> path_;
   const Leaf<K, V>* cur_ = nullptr;
   const Leaf<K, V>* end_ = nullptr;
 };
@@ -2046,6 +2062,17 @@ struct Ops {
 };
 
 template <class K, class V>
+void TrieFrames<K, V>::push(const HashMap<K, V>& n) {
+  using Map = HashMap<K, V>;
+  if (depth == maxDepth) detail::tooDeep();
+  const detail::Block* b = n.block();
+  if (Map::isRaw(b))
+    frames[static_cast<std::size_t>(depth++)] = Frame{nullptr, &array::detail::slots<Map>(b)[0], static_cast<std::uint32_t>(b->size()), 0, true};
+  else
+    frames[static_cast<std::size_t>(depth++)] = Frame{Map::recs(b), Map::subs(b), Map::recBits(b) | Map::subBits(b), Map::recBits(b), false};
+}
+
+template <class K, class V>
 void HashMapIterator<K, V>::settle(const Map* n) {
   for (;;) {
     if (n != nullptr) {
@@ -2063,35 +2090,90 @@ void HashMapIterator<K, V>::settle(const Map* n) {
           break;
         case Kind::Empty: break;
         case Kind::BitmapIndexed:
-        case Kind::Full: {
-          if (depth_ == maxDepth) detail::tooDeep();
-          const detail::Block* b = n->block();
-          const bool raw = Map::isRaw(b);
-          frames_[static_cast<std::size_t>(depth_++)] = Frame{b, raw ? b->size() : Map::recBits(b) | Map::subBits(b), 0, raw};
-          break;
-        }
+        case Kind::Full: path_.push(*n); break;
       }
     }
-    while (depth_ > 0 && frames_[static_cast<std::size_t>(depth_ - 1)].done()) --depth_;
-    if (depth_ == 0) {
+    auto* top = path_.top();
+    if (top == nullptr) {
       cur_ = end_ = nullptr;
       return;
     }
-    Frame& f = frames_[static_cast<std::size_t>(depth_ - 1)];
+    auto& f = *top;
     if (f.raw) {
-      n = &array::detail::slots<Map>(f.b)[f.next++];
+      --f.rest;
+      n = f.s++;
       continue;
     }
-    const std::uint32_t bit = f.rest & (~f.rest + 1), rb = Map::recBits(f.b);
-    f.rest &= f.rest - 1;
-    if ((rb & bit) != 0) {
-      cur_ = &Map::recs(f.b)[Map::rank(rb, bit)].pair;
-      end_ = cur_ + 1;
+    const std::uint32_t bit = f.rest & (~f.rest + 1);
+    if ((f.recBits & bit) != 0) {
+      cur_ = &f.r->pair;
+      if constexpr (recordsArePairs) {
+        // The records up to the next subtree, side by side in the block: one run of pairs.
+        const std::uint32_t subs = f.rest & ~f.recBits;
+        const std::uint32_t run = subs == 0 ? f.rest : f.rest & ((subs & (~subs + 1)) - 1);
+        const auto count = static_cast<std::uint32_t>(std::popcount(run));
+        f.rest &= ~run;
+        f.r += count;
+        end_ = cur_ + count;
+      } else {
+        f.rest &= f.rest - 1;
+        ++f.r;
+        end_ = cur_ + 1;
+      }
       return;
     }
-    n = &Map::subs(f.b)[Map::rank(Map::subBits(f.b), bit)];
+    f.rest &= f.rest - 1;
+    n = f.s++;
   }
 }
+
+// The Leaf and Collision nodes of a map in trie order, read in place (a record is a Leaf): a
+// cursor that holds the path from the root, as the iterator does, and no reference count; it
+// is valid while the map it came from lives. `next` gives the next one, or false at the end.
+template <class K, class V>
+class TrieLeaves {
+ public:
+  using Map = HashMap<K, V>;
+  struct Item {
+    const Map* collision;  // a Collision node, or null for a Leaf
+    const Leaf<K, V>* pair;  // a Leaf's pair
+    Hash hash;
+  };
+  explicit TrieLeaves(const Map& root) : pending_(&root) {}
+  bool next(Item& out) {
+    for (;;) {
+      if (const Map* n = std::exchange(pending_, nullptr)) {
+        switch (n->kind()) {
+          case Kind::Leaf: out = Item{nullptr, &n->leafPair(), n->leafHash()}; return true;
+          case Kind::Collision: out = Item{n, nullptr, n->block()->word}; return true;
+          case Kind::Empty: break;
+          case Kind::BitmapIndexed:
+          case Kind::Full: path_.push(*n); break;
+        }
+      }
+      auto* top = path_.top();
+      if (top == nullptr) return false;
+      auto& f = *top;
+      if (f.raw) {
+        --f.rest;
+        pending_ = f.s++;
+        continue;
+      }
+      const std::uint32_t bit = f.rest & (~f.rest + 1);
+      f.rest &= f.rest - 1;
+      if ((f.recBits & bit) != 0) {
+        out = Item{nullptr, &f.r->pair, Map::recHash(*f.r)};
+        ++f.r;
+        return true;
+      }
+      pending_ = f.s++;
+    }
+  }
+
+ private:
+  TrieFrames<K, V> path_;
+  const Map* pending_;
+};
 
 template <class K, class V>
 std::int64_t HashMap<K, V>::size() const {
@@ -3254,28 +3336,27 @@ bool equalKeys(const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
 // (t1's elements always on the left).
 template <class K1, class V1, class K2, class V2, class EK, class EV>
 bool equalByLists(const EK& eqk, const EV& eqv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
-  const auto l1 = leavesAndCollisions(t1);
-  const auto l2 = leavesAndCollisions(t2);
-  if (l1.size() != l2.size()) return false;
-  for (std::size_t i = 0; i < l1.size(); ++i) {
-    const auto& a = l1[i];
-    const auto& b = l2[i];
-    if (a.kind() != b.kind()) return false;
-    if (a.kind() == Kind::Leaf) {
-      const auto& x = a.asLeaf();
-      const auto& y = b.asLeaf();
-      if (x.hash != y.hash || !eqk(x.pair.key, y.pair.key) || !eqv(x.pair.value, y.pair.value)) return false;
+  TrieLeaves<K1, V1> l1(t1);
+  TrieLeaves<K2, V2> l2(t2);
+  typename TrieLeaves<K1, V1>::Item a{};
+  typename TrieLeaves<K2, V2>::Item b{};
+  for (;;) {
+    const bool more1 = l1.next(a), more2 = l2.next(b);
+    if (more1 != more2) return false;
+    if (!more1) return true;
+    if ((a.collision == nullptr) != (b.collision == nullptr) || a.hash != b.hash) return false;
+    if (a.collision == nullptr) {
+      if (!eqk(a.pair->key, b.pair->key) || !eqv(a.pair->value, b.pair->value)) return false;
     } else {
-      const auto& x = a.asCollision();
-      const auto& y = b.asCollision();
-      if (x.hash != y.hash || x.pairs.length() != y.pairs.length()) return false;
+      const auto& x = a.collision->asCollision();
+      const auto& y = b.collision->asCollision();
+      if (x.pairs.length() != y.pairs.length()) return false;
       if (!list::isPermutationBy([&](const internal::Leaf<K1, V1>& p, const internal::Leaf<K2, V2>& q) {
             return eqk(p.key, q.key) && eqv(p.value, q.value);
           }, array::toList(x.pairs), array::toList(y.pairs)))
         return false;
     }
   }
-  return true;
 }
 template <class K1, class V1, class K2, class V2, class EK>
 bool equalKeys1(const EK& eqk, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
@@ -3292,26 +3373,26 @@ bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
 template <class K1, class V1, class K2, class V2, class CK, class CV>
 platform::Ordering cmp(const CK& cmpk, const CV& cmpv, const HashMap<K1, V1>& t1, const HashMap<K2, V2>& t2) {
   using platform::Ordering;
-  const auto l1 = leavesAndCollisions(t1);
-  const auto l2 = leavesAndCollisions(t2);
-  std::size_t i = 0;
-  for (;; ++i) {
-    if (i == l1.size()) return i == l2.size() ? Ordering::EQ : Ordering::LT;
-    if (i == l2.size()) return Ordering::GT;
-    const auto& a = l1[i];
-    const auto& b = l2[i];
-    if (a.kind() == Kind::Leaf && b.kind() == Kind::Leaf) {
-      if (a.asLeaf().hash != b.asLeaf().hash) return a.asLeaf().hash < b.asLeaf().hash ? Ordering::LT : Ordering::GT;
-      Ordering o = cmpk(a.asLeaf().pair.key, b.asLeaf().pair.key);
-      if (o == Ordering::EQ) o = cmpv(a.asLeaf().pair.value, b.asLeaf().pair.value);
+  TrieLeaves<K1, V1> l1(t1);
+  TrieLeaves<K2, V2> l2(t2);
+  typename TrieLeaves<K1, V1>::Item a{};
+  typename TrieLeaves<K2, V2>::Item b{};
+  for (;;) {
+    const bool more1 = l1.next(a), more2 = l2.next(b);
+    if (!more1) return more2 ? Ordering::LT : Ordering::EQ;
+    if (!more2) return Ordering::GT;
+    if (a.collision == nullptr && b.collision == nullptr) {
+      if (a.hash != b.hash) return a.hash < b.hash ? Ordering::LT : Ordering::GT;
+      Ordering o = cmpk(a.pair->key, b.pair->key);
+      if (o == Ordering::EQ) o = cmpv(a.pair->value, b.pair->value);
       if (o != Ordering::EQ) return o;
-    } else if (a.kind() == Kind::Leaf) {
+    } else if (a.collision == nullptr) {
       return Ordering::LT;
-    } else if (b.kind() == Kind::Leaf) {
+    } else if (b.collision == nullptr) {
       return Ordering::GT;
     } else {
-      const auto& ca = a.asCollision();
-      const auto& cb = b.asCollision();
+      const auto& ca = a.collision->asCollision();
+      const auto& cb = b.collision->asCollision();
       if (ca.hash != cb.hash) return ca.hash < cb.hash ? Ordering::LT : Ordering::GT;
       if (ca.pairs.length() != cb.pairs.length()) return ca.pairs.length() < cb.pairs.length() ? Ordering::LT : Ordering::GT;
       const Ordering o = list::unorderedCompare([&](const internal::Leaf<K1, V1>& x, const internal::Leaf<K2, V2>& y) {
@@ -3371,12 +3452,13 @@ inline constexpr struct MinFn {
 // ---- Hashing ---------------------------------------------------------------------------------
 template <class K, class V, class HK, class HV>
 std::int64_t hashMapWithSalt(const HK& hk, const HV& hv, bool byStoredHash, std::int64_t s, const HashMap<K, V>& m) {
-  for (const auto& n : leavesAndCollisions(m)) {
-    if (n.kind() == Kind::Leaf) {
-      const auto& l = n.asLeaf();
-      s = byStoredHash ? hv(platform::hashWord(s, l.hash), l.pair.value) : hv(hk(s, l.pair.key), l.pair.value);
+  TrieLeaves<K, V> leaves(m);
+  typename TrieLeaves<K, V>::Item n{};
+  while (leaves.next(n)) {
+    if (n.collision == nullptr) {
+      s = byStoredHash ? hv(platform::hashWord(s, n.hash), n.pair->value) : hv(hk(s, n.pair->key), n.pair->value);
     } else {
-      const auto& c = n.asCollision();
+      const auto& c = n.collision->asCollision();
       const std::int64_t s1 = platform::hashWord(s, c.hash);
       std::vector<std::int64_t> hs;
       for (const auto& p : c.pairs) hs.push_back(hv(hk(s1, p.key), p.value));
