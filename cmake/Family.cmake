@@ -390,7 +390,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
     target_include_directories(${name}_clang_test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/testsupport)
     target_compile_options(${name}_clang_test PRIVATE ${FAMILY_TEST_WARNINGS})
     target_link_libraries(${name}_clang_test PRIVATE ${name} ${FD_TEST_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    family_test_suites(${name}_clang_test LABEL ${name} PREFIX "clang.")
+    family_test_suites(${name}_clang_test LABEL ${name} PREFIX "clang.${name}.")
     set_property(GLOBAL APPEND PROPERTY FAMILY_CLANG_TARGETS ${name}_clang_test)
   endif()
 
