@@ -12,6 +12,12 @@ set(FAMILY_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAdd.cmake)
 # at the same CPU time (docs/build.md); use after free is still caught for the last 32 MB freed.
 set(FAMILY_TEST_ASAN_OPTIONS "quarantine_size_mb=32:allocator_release_to_os_interval_ms=100"
   CACHE STRING "AddressSanitizer options of the tests (ASAN_OPTIONS, before the environment's)")
+# ThreadSanitizer options of every test, likewise. A suite that holds a million cells, each with
+# its synchronisation state, peaks near 1.5 GB under ThreadSanitizer; past 800 MB the sanitizer
+# resets its shadow memory (what it remembers of earlier accesses), so such a suite stays under
+# the 1 GiB bound. A suite that stays under 800 MB runs exactly as before.
+set(FAMILY_TEST_TSAN_OPTIONS "memory_limit_mb=800"
+  CACHE STRING "ThreadSanitizer options of the tests (TSAN_OPTIONS, before the environment's)")
 function(family_test_suites target)
   cmake_parse_arguments(TS "" "LABEL;PREFIX" "" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
@@ -26,6 +32,7 @@ function(family_test_suites target)
     set(LABEL \"${TS_LABEL}\")
     set(TIMEOUT 120)
     set(ASAN_OPTIONS \"${FAMILY_TEST_ASAN_OPTIONS}\")
+    set(TSAN_OPTIONS \"${FAMILY_TEST_TSAN_OPTIONS}\")
     set(METER \"${FAMILY_METER}\")
     set(TEST_LOG \"${FAMILY_TEST_LOG}\")
     include(\"${FAMILY_TEST_SUITES_SCRIPT}\")
