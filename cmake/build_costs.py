@@ -57,8 +57,8 @@ def main(argv):
     top = int(argv[argv.index("--top") + 1]) if "--top" in argv else 10
     markdown = "--markdown" in argv
     steps = read(os.path.join(build, "compile-costs.log"))
-    compiles = [r for r in steps if r[3].endswith(".o")]
-    links = [r for r in steps if not r[3].endswith(".o")]
+    compiles = [r for r in steps if r[4] != "-"]  # a compile names its source; a link none
+    links = [r for r in steps if r[4] == "-"]
     tests = read(os.path.join(build, "test-costs.log"))
     for what, rows, tables in (("compiles", compiles, True), ("links", links, False),
                                ("test suites", tests, True)):
