@@ -2,7 +2,8 @@
 // to an in-memory handle: the terminal renderer beside the plain renderer of the same document
 // and beside fmt's colour API writing the same styled words from a prepared list.
 //
-// - *Doc: hPutDoc, layout included (the document is built once and shared by the runs);
+// - *Doc: hPutDoc, layout included (the document is built once and shared by the runs), the
+//   document written with temporaries and the ordinary way (`/temporaries`, `/ordinary`);
 // - *Stream: renderIO of a laid-out stream produced element by element from a prepared list,
 //   so that the renderer's own cost is not hidden behind the layout.
 // Output goes to an fmemopen stream rewound before every run. Bytes per second count what each
@@ -63,22 +64,47 @@ const std::vector<std::vector<Word>>& words() {
   return w;
 }
 
-const DA& document() {
-  static const DA d = [] {
-    std::vector<DA> lines;
-    for (const auto& ws : words()) {
-      std::vector<DA> parts;
+// The document, written the two ways a user writes one (the same document both ways; its
+// million lines repeat the period's lines, copies of the same line documents):
+// - temporaries: every word, line and list handed to a combinator is a prvalue or moved;
+// - ordinary: the parts held in named variables and passed as they are, the lists filled with
+//   named documents and joined without std::move.
+enum class Way { Temporaries, Ordinary };
+DA build(Way way) {
+  namespace i = scrivana::internal;
+  std::vector<DA> lines;
+  for (const auto& ws : words()) {
+    std::vector<DA> parts;
+    if (way == Way::Temporaries) {
+      for (const Word& w : ws) parts.push_back(w.style < 0 ? DA(w.text) : i::annotate(kStyles[w.style], DA(w.text)));
+      lines.push_back(i::hsep(std::move(parts)));
+    } else {
       for (const Word& w : ws) {
-        DA word = DA(w.text);
-        parts.push_back(w.style < 0 ? word : scrivana::internal::annotate(kStyles[w.style], word));
+        const DA word = DA(w.text);
+        if (w.style < 0) {
+          parts.push_back(word);
+        } else {
+          const DA styled = i::annotate(kStyles[w.style], word);
+          parts.push_back(styled);
+        }
       }
-      lines.push_back(scrivana::internal::hsep(parts));
+      const DA line = i::hsep(parts);
+      lines.push_back(line);
     }
-    std::vector<DA> all;
-    all.reserve(kLines);
-    for (int i = 0; i < kLines; ++i) all.push_back(lines[i % kPeriod]);
-    return scrivana::internal::vsep(all);
-  }();
+  }
+  std::vector<DA> all;
+  all.reserve(kLines);
+  for (int k = 0; k < kLines; ++k) all.push_back(lines[k % kPeriod]);
+  if (way == Way::Temporaries) return i::vsep(std::move(all));
+  const DA d = i::vsep(all);
+  return d;
+}
+const DA& document(Way way) {
+  if (way == Way::Temporaries) {
+    static const DA d = build(way);
+    return d;
+  }
+  static const DA d = build(way);
   return d;
 }
 
@@ -166,17 +192,21 @@ void run(benchmark::State& st, Write write) {
   st.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void BM_TerminalDoc(benchmark::State& st) {
-  const DA& d = document();
+#define WAYS(name)                                                                       \
+  BENCHMARK_CAPTURE(name, temporaries, Way::Temporaries)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(name, ordinary, Way::Ordinary)->Unit(benchmark::kMillisecond)
+
+void BM_TerminalDoc(benchmark::State& st, Way way) {
+  const DA& d = document(way);
   run(st, [&d](const MemoryOutput& out) { t::hPutDoc(out.handle(), d); });
 }
-BENCHMARK(BM_TerminalDoc)->Unit(benchmark::kMillisecond);
+WAYS(BM_TerminalDoc);
 
-void BM_PlainDoc(benchmark::State& st) {
-  const DA& d = document();
+void BM_PlainDoc(benchmark::State& st, Way way) {
+  const DA& d = document(way);
   run(st, [&d](const MemoryOutput& out) { scrivana::render::text::hPutDoc(out.handle(), d); });
 }
-BENCHMARK(BM_PlainDoc)->Unit(benchmark::kMillisecond);
+WAYS(BM_PlainDoc);
 
 void BM_TerminalStream(benchmark::State& st) {
   run(st, [](const MemoryOutput& out) { t::renderIO(out.handle(), replayStream()); });
