@@ -1,24 +1,27 @@
 #!/bin/sh
 # Runs every case of a benchmark executable in a process of its own and prints each case's
-# time with its ratio to the reference cases named after the executable.
+# CPU time, its heap per output line where it reports one, and its ratio to the reference cases
+# named after the executable. BENCH_CPU pins every process to those CPUs (taskset -c),
+# BENCH_ARGS passes extra flags (with repetitions the median is taken): see cases.sh.
 #
-#   scrivana/bench/run-separately.sh build/release/scrivana/scrivana_bench BM_NlohmannDump4 BM_FwritePerLine
-#   scrivana/bench/run-separately.sh build/release/scrivaglow/scrivaglow_bench BM_PlainDoc
+#   scrivana/bench/run-separately.sh build/release/scrivana/scrivana_bench BM_NlohmannDump4 BM_NlohmannEndToEnd BM_FwritePerLine
+#   BENCH_CPU=3 scrivana/bench/run-separately.sh build/release/scrivaglow/scrivaglow_bench BM_PlainDoc/ordinary
 set -eu
+. "$(dirname "$0")/cases.sh"
 bench=$1
 shift
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 for case in $("$bench" --benchmark_list_tests); do
-  "$bench" --benchmark_filter="^${case}\$" --benchmark_format=csv 2>/dev/null | grep "^\"$case\"" >>"$out"
+  run_case "$bench" "$case" >>"$out"
 done
-# name, iterations, real_time, cpu_time, time_unit, ...: CPU time (these machines are shared)
-awk -F, -v refs="$*" '
-  { gsub(/"/, "", $1); name[NR] = $1; t[$1] = $4; unit = $5; gsub(/"/, "", unit) }
+awk -v refs="$*" '
+  { name[NR] = $1; t[$1] = $2; heap[$1] = $3 }
   END {
     n = split(refs, r, " ");
     for (i = 1; i <= NR; i++) {
-      line = sprintf("%-28s %10.1f %s", name[i], t[name[i]], unit);
+      line = sprintf("%-40s %10.1f ms", name[i], t[name[i]]);
+      if (heap[name[i]] != "-") line = line sprintf("  %6.1f B/line", heap[name[i]]);
       for (k = 1; k <= n; k++) if (r[k] in t) line = line sprintf("   %.2fx %s", t[name[i]] / t[r[k]], r[k]);
       print line;
     }
