@@ -1,23 +1,26 @@
 // Hash maps side by side: this library's persistent map, std::unordered_map and
 // absl::flat_hash_map, for Int64 keys at 10^3, 10^5 and 10^6 entries and for short text keys
-// at 10^3 and 10^5, plus the naive persistent baseline (copying a std::unordered_map on every
-// update) at 10^3, the memory per Int64 entry, and 100,000 text keys that share one hash word
-// against 100,000 ordinary ones. Ratios within one run are what counts.
+// at 10^3 and 10^5 (the builds at 10^6 too), plus the naive persistent baseline (copying a
+// std::unordered_map on every update) at 10^3, the memory per Int64 entry, and 100,000 text
+// keys that share one hash word against 100,000 ordinary ones. The text key builds run against
+// std::unordered_map hashing with this library's hash word as well as with std::hash. Ratios
+// within one run are what counts.
 //
 // Honesty rules: probe keys are a shuffle of the inserted ones (or a disjoint set for misses),
-// so no lookup follows insertion order; building is timed without destroying the result
-// (destruction runs with the timer paused); memory is what the allocator holds in chunks
-// (mallinfo2: heap and mmapped chunks) for every map alike; every map is used as its users use it.
+// so no lookup follows insertion order; a build is timed with one use (a lookup of a key it
+// holds) and its destruction, the whole life a user pays for; the values stored are held in a
+// name the optimiser cannot see through; memory is what the allocator holds in chunks
+// (mallinfo2: heap and mmapped chunks) for every map alike; every map is used as its users use
+// it, and each case is written once for every side (Common.hpp).
 //
 // Beside the times, every timed case reports its work per operation from the processor's
 // counters (user-mode instructions and cycles, "instructions_per_op" and "cycles_per_op"),
 // which a loaded machine changes far less than the times; where the counters cannot be opened
 // (no permission, a virtual machine without them) it reports time-stamp counter ticks
-// ("tsc_per_op"; nanoseconds where the processor has no such counter) instead. Counting stops
-// with the timer, so destruction is left out.
+// ("tsc_per_op"; nanoseconds where the processor has no such counter) instead.
 //
-// Run each case in a process of its own (no case inherits another's heap or caches):
-//   ./hamtory_bench --benchmark_list_tests | while read -r c; do ./hamtory_bench --benchmark_filter="^$c\$"; done
+// Run each case in a process of its own (no case inherits another's heap or caches);
+// hamtory/bench/compare.sh does so, beside the same cases built at another commit.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -29,21 +32,43 @@
 namespace {
 
 template <class K>
+using Flat = absl::flat_hash_map<K, std::int64_t>;
+
+}  // namespace
+
+template <class K>
+struct Side<absl::flat_hash_map<K, std::int64_t>> {
+  using Map = absl::flat_hash_map<K, std::int64_t>;
+  static Map built(const std::vector<K>& ks, std::int64_t v) {
+    Map m;
+    for (const auto& k : ks) m[k] = v;
+    return m;
+  }
+  static auto find(const Map& m, const K& k) { return m.find(k); }
+};
+
+namespace {
+
+template <class K>
 void BM_FromList_Hamtory(benchmark::State& st) {
-  auto ks = keysOf<K>(st.range(0), 1);
-  std::vector<std::pair<K, std::int64_t>> kvs;
-  for (const auto& k : ks) kvs.push_back({k, 1});
-  timedBuild(st, [&] { return M::fromList(kvs); });
+  fromListCase<HMap<K>, K>(st);
+}
+// std::unordered_map built from the same list of pairs with its range constructor.
+template <class Map>
+void BM_FromList_Std(benchmark::State& st) {
+  fromListCase<Map, typename Map::key_type>(st);
 }
 // The naive persistent baseline: copy the whole std::unordered_map on every update.
 template <class K>
 void BM_InsertCopying_Unordered(benchmark::State& st) {
-  auto ks = keysOf<K>(st.range(0), 1);
-  timedBuild(st, [&] {
-    std::unordered_map<K, std::int64_t> m;
+  const auto ks = keysOf<K>(st.range(0), 1);
+  const std::int64_t v = storedValue();
+  using Map = std::unordered_map<K, std::int64_t>;
+  timedBuild<Map>(st, ks[ks.size() / 2], [&] {
+    Map m;
     for (const auto& k : ks) {
       auto next = m;
-      next[k] = 1;
+      next[k] = v;
       m = std::move(next);
     }
     return m;
@@ -52,32 +77,19 @@ void BM_InsertCopying_Unordered(benchmark::State& st) {
 
 template <class Map, std::uint64_t Seed>
 void BM_Lookup_Std(benchmark::State& st) {
-  using K = typename Map::key_type;
-  Map m;
-  for (const auto& k : keysOf<K>(st.range(0), 1)) m[k] = 1;
-  auto probe = probesOf<K, Seed>(st.range(0));
-  countedLoop(st, st.range(0), [&] {
-    for (const auto& k : probe) benchmark::DoNotOptimize(m.find(k));
-  });
+  lookupCase<Map, typename Map::key_type, Seed>(st);
 }
 // Deleting every key one by one in shuffled order (persistent deletes from a shared map; erase
-// for the peers). Copying the full map is outside the timing.
+// for the peers, whose copy of the full map is outside the timing).
 template <class K>
 void BM_Delete_Hamtory(benchmark::State& st) {
-  auto ks = shuffled(keysOf<K>(st.range(0), 1));
-  auto full = ownedBuild(keysOf<K>(st.range(0), 1));
-  countedLoop(st, st.range(0), [&] {
-    auto m = full;
-    for (const auto& k : ks) m = M::delete_(k, m);
-    benchmark::DoNotOptimize(m);
-  });
+  persistentEraseCase<HMap<K>, K>(st);
 }
 template <class Map>
 void BM_Delete_Std(benchmark::State& st) {
   using K = typename Map::key_type;
-  auto ks = shuffled(keysOf<K>(st.range(0), 1));
-  Map full;
-  for (const auto& k : ks) full[k] = 1;
+  const auto ks = shuffled(keysOf<K>(st.range(0), 1));
+  const Map full = Side<Map>::built(keysOf<K>(st.range(0), 1), storedValue());
   OpCounter c(st);
   for (auto _ : st) {
     st.PauseTiming();
@@ -93,26 +105,15 @@ void BM_Delete_Std(benchmark::State& st) {
 }
 template <class K>
 void BM_Iterate_Hamtory(benchmark::State& st) {
-  auto m = ownedBuild(keysOf<K>(st.range(0), 1));
-  countedLoop(st, st.range(0), [&] {
-    std::int64_t a = 0;
-    for (const auto& [k, v] : m) a += v;
-    benchmark::DoNotOptimize(a);
-  });
+  iterateCase(st, ownedBuild(keysOf<K>(st.range(0), 1)));
 }
 template <class Map>
 void BM_Iterate_Std(benchmark::State& st) {
-  Map m;
-  for (const auto& k : keysOf<typename Map::key_type>(st.range(0), 1)) m[k] = 1;
-  countedLoop(st, st.range(0), [&] {
-    std::int64_t a = 0;
-    for (const auto& kv : m) a += kv.second;
-    benchmark::DoNotOptimize(a);
-  });
+  iterateCase(st, Side<Map>::built(keysOf<typename Map::key_type>(st.range(0), 1), storedValue()));
 }
 
 void BM_Memory_Flat(benchmark::State& st) {
-  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+  memoryPerEntry<RandomKeys>(st, [](const KeyList& ks, const PairList&) {
     absl::flat_hash_map<std::int64_t, std::int64_t> m;
     for (auto k : ks) m[k] = k;
     return m;
@@ -127,45 +128,39 @@ BENCHMARK(BM_Memory_Flat)->Arg(100000)->Iterations(1);
 // text form back.
 template <class K>
 void BM_Keys_FromList(benchmark::State& st) {
-  auto ks = keysOf<K>(st.range(0), 1);
-  std::vector<std::pair<K, std::int64_t>> kvs;
-  for (const auto& k : ks) kvs.push_back({k, 1});
-  timedBuild(st, [&] { return M::fromList(kvs); });
+  fromListCase<HMap<K>, K>(st);
 }
 template <class K>
 void BM_Keys_InsertOwned(benchmark::State& st) {
-  auto ks = keysOf<K>(st.range(0), 1);
-  timedBuild(st, [&] { return ownedBuild(ks); });
+  movedInCase<HMap<K>, K>(st);
 }
 template <class K>
 void BM_Keys_Lookup(benchmark::State& st) {
-  auto m = ownedBuild(keysOf<K>(st.range(0), 1));
-  auto probe = shuffled(keysOf<K>(st.range(0), 1));
-  countedLoop(st, st.range(0), [&] {
-    for (const auto& k : probe) benchmark::DoNotOptimize(M::lookupU(k, m));
-  });
+  lookupCase<HMap<K>, K, 1>(st);
 }
 template <class K>
 void BM_Keys_Read(benchmark::State& st) {
-  const std::string text = platform::show(ownedBuild(keysOf<K>(st.range(0), 1)));
-  timedBuild(st, [&] { return platform::read<M::HashMap<K, std::int64_t>>(text); });
+  const auto ks = keysOf<K>(st.range(0), 1);
+  const std::string text = platform::show(ownedBuild(ks));
+  timedBuild<HMap<K>>(st, ks[ks.size() / 2], [&] { return platform::read<HMap<K>>(text); });
 }
 
 using I = std::int64_t;
 using S = std::string;
 using C = Colliding;
 template <class K> using Unordered = std::unordered_map<K, std::int64_t>;
-template <class K> using Flat = absl::flat_hash_map<K, std::int64_t>;
 constexpr std::uint64_t hit = 1, miss = 2;
 
 #define SIZES ->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 #define SSIZES ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define BSIZES ->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 #define CSIZES ->Arg(100000)->Unit(benchmark::kMillisecond)
 // Each group: this library, then std::unordered_map, then absl::flat_hash_map.
 BENCHMARK(BM_InsertOwned_Hamtory<I>) SIZES;
 BENCHMARK(BM_FromList_Hamtory<I>) SIZES;
 BENCHMARK(BM_InsertPersistent_Hamtory<I>) SIZES;
 BENCHMARK(BM_Insert_Std<Unordered<I>>) SIZES;
+BENCHMARK(BM_FromList_Std<Unordered<I>>) SIZES;
 BENCHMARK(BM_Insert_Std<Flat<I>>) SIZES;
 BENCHMARK(BM_InsertCopying_Unordered<I>)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup_Hamtory<I, hit>) SIZES;
@@ -181,10 +176,15 @@ BENCHMARK(BM_Iterate_Hamtory<I>) SIZES;
 BENCHMARK(BM_Iterate_Std<Unordered<I>>) SIZES;
 BENCHMARK(BM_Iterate_Std<Flat<I>>) SIZES;
 
-BENCHMARK(BM_InsertOwned_Hamtory<S>) SSIZES;
-BENCHMARK(BM_FromList_Hamtory<S>) SSIZES;
+// The text key builds at 10^6 too; std::unordered_map both with the hash word this library uses
+// (the peer of these rows) and with std::hash.
+BENCHMARK(BM_InsertOwned_Hamtory<S>) BSIZES;
+BENCHMARK(BM_FromList_Hamtory<S>) BSIZES;
 BENCHMARK(BM_InsertPersistent_Hamtory<S>) SSIZES;
-BENCHMARK(BM_Insert_Std<Unordered<S>>) SSIZES;
+BENCHMARK(BM_Insert_Std<UnorderedFamilyHash<S>>) BSIZES;
+BENCHMARK(BM_FromList_Std<UnorderedFamilyHash<S>>) BSIZES;
+BENCHMARK(BM_Insert_Std<UnorderedStdHash<S>>) BSIZES;
+BENCHMARK(BM_FromList_Std<UnorderedStdHash<S>>) BSIZES;
 BENCHMARK(BM_Insert_Std<Flat<S>>) SSIZES;
 BENCHMARK(BM_InsertCopying_Unordered<S>)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup_Hamtory<S, hit>) SSIZES;
