@@ -102,6 +102,8 @@ failed_new=$(build_tree "$top" $targets)
 [ -z "$failed_new" ] || { echo "this checkout's $failed_new does not build" >&2; exit 1; }
 # Peers found outside the tree (immer's headers) are handed to the old tree's configuration.
 extra=$(sed -n 's/^\(FAMILY_[A-Z]*_INCLUDE\):PATH=\(.*\)$/-D\1=\2/p' "$top/build/release/CMakeCache.txt" | tr '\n' ' ')
+# Warnings of the old code are not this run's concern (they change no code generated).
+extra="$extra -DFAMILY_WERROR=OFF"
 
 if [ ! -d "$oldtree" ] || [ "$(git -C "$oldtree" rev-parse HEAD 2>/dev/null)" != "$old" ]; then
   [ ! -d "$oldtree" ] || git -C "$top" worktree remove --force "$oldtree"
