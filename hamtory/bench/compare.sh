@@ -120,8 +120,12 @@ failed_old=$(build_tree "$oldtree" $targets)
 run_case() {
   exe=$1
   pattern=$(printf '%s' "$2" | sed 's/[^A-Za-z0-9_/]/./g')
+  # The pattern stands for the name's other characters with "."; only the run of that very
+  # name is read.
   taskset -c "$cpu" "$exe" --benchmark_filter="^$pattern\$" --benchmark_format=json 2>/dev/null |
-    awk -F': ' '
+    awk -F': ' -v want="$2" '
+      /^      "name":/ { n = $2; sub(/^"/, "", n); sub(/",?$/, "", n); mine = n == want }
+      !mine { next }
       /"cpu_time":/ { t = $2; sub(/,$/, "", t) }
       /"time_unit":/ { u = $2; gsub(/[",]/, "", u) }
       /"bytes_per_entry":/ { b = $2; sub(/,$/, "", b) }
