@@ -102,6 +102,8 @@ failed_new=$(build_tree "$top" $targets)
 [ -z "$failed_new" ] || { echo "this checkout's $failed_new does not build" >&2; exit 1; }
 # Peers found outside the tree (immer's headers) are handed to the old tree's configuration.
 extra=$(sed -n 's/^\(FAMILY_[A-Z]*_INCLUDE\):PATH=\(.*\)$/-D\1=\2/p' "$top/build/release/CMakeCache.txt" | tr '\n' ' ')
+# Warnings of the old code are not this run's concern (they change no code generated).
+extra="$extra -DFAMILY_WERROR=OFF"
 
 if [ ! -d "$oldtree" ] || [ "$(git -C "$oldtree" rev-parse HEAD 2>/dev/null)" != "$old" ]; then
   [ ! -d "$oldtree" ] || git -C "$top" worktree remove --force "$oldtree"
@@ -118,8 +120,12 @@ failed_old=$(build_tree "$oldtree" $targets)
 run_case() {
   exe=$1
   pattern=$(printf '%s' "$2" | sed 's/[^A-Za-z0-9_/]/./g')
+  # The pattern stands for the name's other characters with "."; only the run of that very
+  # name is read.
   taskset -c "$cpu" "$exe" --benchmark_filter="^$pattern\$" --benchmark_format=json 2>/dev/null |
-    awk -F': ' '
+    awk -F': ' -v want="$2" '
+      /^      "name":/ { n = $2; sub(/^"/, "", n); sub(/",?$/, "", n); mine = n == want }
+      !mine { next }
       /"cpu_time":/ { t = $2; sub(/,$/, "", t) }
       /"time_unit":/ { u = $2; gsub(/[",]/, "", u) }
       /"bytes_per_entry":/ { b = $2; sub(/,$/, "", b) }
