@@ -686,7 +686,7 @@ NodeRef intoBlock(NodeRef root) {
   if (nodes < 2) return root;
   struct Slot {
     NodeRef* field;
-    const Node* from;
+    Node* from;        // taken over from its holder
     std::size_t size;  // as decided by the walk above
   };
   // The walk above reached this depth; the same walk below needs no more.
@@ -704,25 +704,37 @@ NodeRef intoBlock(NodeRef root) {
   };
   char* at = b->nodes();
   std::size_t decided = 0;
+  // Every node copied was held once when its count was read: by the root, which the caller gave
+  // up, or by a field of a node copied before it. Nothing but this walk can reach it, so it
+  // gives each copied node up as it copies it: what its fields hold outside the block moves to
+  // the copy, the nodes beneath it are taken over by the walk, and the node, holding nothing
+  // any more, is freed at once, with no count and no queue.
+  auto own = [](NodeRef& f) noexcept { return const_cast<Node*>(f.detach()); };
   NodeRef result;
-  slots.push_back({&result, first.node, first.size});
+  slots.push_back({&result, own(root), first.size});
   while (!slots.empty()) {
     const Slot s = slots.back();
     slots.pop_back();
     const std::size_t size = s.size;
-    if (size == 0) {
-      *s.field = NodeRef(s.from);  // counted: it lies outside the block
-      continue;
-    }
-    const Node* n = s.from;
+    Node* n = s.from;
     Node* c;
     bool outside = false;
+    // A field of the copy: the copy of the original's field, placed later, or what it holds
+    // outside the block, moved.
+    auto field = [&](NodeRef& to, NodeRef& from, std::size_t sz) noexcept {
+      if (sz == 0) {
+        outside = outside || leaves(from.get(), sz);
+        to = std::move(from);
+      } else {
+        slots.push_back({&to, own(from), sz});
+      }
+    };
     switch (n->kind()) {
       case DocKind::Char:
         c = new (at) CharNode(static_cast<const CharNode*>(n)->c);
         break;
       case DocKind::Text: {
-        auto* t = static_cast<const TextNode*>(n);
+        auto* t = static_cast<TextNode*>(n);
         const std::string_view u = t->text.utf8();
         if (u.empty()) {
           c = new (at) TextNode(t->length, platform::Text());
@@ -732,7 +744,7 @@ NodeRef intoBlock(NodeRef root) {
           std::memcpy(bytesAt, u.data(), u.size());
           c = new (at) TextNode(t->length, platform::Text::unsafeAdoptForeign(&b->storage, bytesAt, u.size()));
         } else {
-          c = new (at) TextNode(t->length, t->text);
+          c = new (at) TextNode(t->length, std::move(t->text));
           outside = true;
         }
         break;
@@ -740,22 +752,19 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::FlatAlt:
       case DocKind::Cat:
       case DocKind::Union: {
-        auto* p = static_cast<const PairNode*>(n);
+        auto* p = static_cast<PairNode*>(n);
         auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
         const std::size_t sa = fieldSizes[decided], sb = fieldSizes[decided + 1];
         decided += 2;
-        outside = leaves(p->a.get(), sa) || leaves(p->b.get(), sb);
-        slots.push_back({&q->b, p->b.get(), sb});
-        slots.push_back({&q->a, p->a.get(), sa});
+        field(q->b, p->b, sb);
+        field(q->a, p->a, sa);
         c = q;
         break;
       }
       case DocKind::Nest: {
-        auto* p = static_cast<const NestNode*>(n);
+        auto* p = static_cast<NestNode*>(n);
         auto* q = new (at) NestNode(p->i, NodeRef());
-        const std::size_t sd = fieldSizes[decided++];
-        outside = leaves(p->d.get(), sd);
-        slots.push_back({&q->d, p->d.get(), sd});
+        field(q->d, p->d, fieldSizes[decided++]);
         c = q;
         break;
       }
@@ -764,6 +773,7 @@ NodeRef intoBlock(NodeRef root) {
         break;
     }
     c->enterBlock(b, n->fitSummary());
+    Node::freeUnshared(n);
     if (outside) holder(c);
     at += size;
     // A reference between nodes of one block is not counted; the block's one count is the
