@@ -425,6 +425,59 @@ std::uint32_t catFit(std::uint32_t a, std::uint32_t b) noexcept {
 }
 }  // namespace
 
+namespace {
+// The stack of a walk: its first N entries inline, more on the heap (a failed allocation
+// throws bad_alloc and leaves the stack as it was). Grouping walks a document per group made,
+// most of them shallow, so that the walk of a small group allocates nothing of its own.
+template <class T, std::size_t N>
+class WalkStack {
+ public:
+  WalkStack() noexcept = default;
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+  ~WalkStack() {
+    clear();
+    if (data_ != inlineData()) ::operator delete(static_cast<void*>(data_));
+  }
+  bool empty() const noexcept { return size_ == 0; }
+  std::size_t size() const noexcept { return size_; }
+  T& back() noexcept { return data_[size_ - 1]; }
+  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  // Room for n more entries without allocating.
+  void reserveMore(std::size_t n) {
+    if (cap_ - size_ < n) grow(size_ + n);
+  }
+  void push_back(T x) {
+    reserveMore(1);
+    ::new (static_cast<void*>(data_ + size_)) T(std::move(x));
+    ++size_;
+  }
+  void pop_back() noexcept { data_[--size_].~T(); }
+  void clear() noexcept {
+    while (size_ > 0) pop_back();
+  }
+
+ private:
+  T* inlineData() noexcept { return reinterpret_cast<T*>(inline_); }
+  void grow(std::size_t need) {
+    std::size_t cap = 2 * cap_;
+    if (cap < need) cap = need;
+    T* fresh = static_cast<T*>(::operator new(cap * sizeof(T)));
+    for (std::size_t i = 0; i < size_; ++i) {
+      ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    if (data_ != inlineData()) ::operator delete(static_cast<void*>(data_));
+    data_ = fresh;
+    cap_ = cap;
+  }
+  static_assert(std::is_nothrow_move_constructible_v<T>);
+  alignas(T) unsigned char inline_[N * sizeof(T)];
+  T* data_ = inlineData();
+  std::size_t size_ = 0, cap_ = N;
+};
+}  // namespace
+
 // Each flat form built here is given the width of its walk where the parts' widths are known,
 // so that the first fitting check of a group needs no walk of it.
 FlatRes changesUponFlattening(const NodeRef& root) {
@@ -434,7 +487,7 @@ FlatRes changesUponFlattening(const NodeRef& root) {
     bool right;        // Cat: the first side is done
     FlatRes left;
   };
-  std::vector<Frame> stack;
+  WalkStack<Frame, 32> stack;
   const Node* cur = resolve(root.get());
   FlatRes r;
   for (;;) {
@@ -592,14 +645,14 @@ NodeRef intoBlock(NodeRef root) {
     std::size_t size;  // blockSize(node), read once
   };
   std::size_t bytes = 0, nodes = 0, depth = 0, leaving = 0;
-  std::vector<Visit> walk(64);
-  std::vector<std::uint16_t> fieldSizes;  // of the fields of each node copied, in copying order
-  std::size_t top = 0;
+  WalkStack<Visit, 64> walk;
+  WalkStack<std::uint16_t, 256> fieldSizes;  // of the fields of each node copied, in copying order
   const Visit first{root.get(), blockSize(root.get())};
-  walk[top++] = first;
-  while (top > 0) {
-    depth = std::max(depth, top);
-    const auto [n, size] = walk[--top];
+  walk.push_back(first);
+  while (!walk.empty()) {
+    depth = std::max(depth, walk.size());
+    const auto [n, size] = walk.back();
+    walk.pop_back();
     if (size == 0) {
       leaving += leaves(n, size);  // a reference out of the block (or the root itself)
       continue;
@@ -607,7 +660,8 @@ NodeRef intoBlock(NodeRef root) {
     bytes += size;
     ++nodes;
     if (size == sizeof(TextNode) && !static_cast<const TextNode*>(n)->text.utf8().empty()) ++leaving;
-    if (top + 2 > walk.size()) walk.resize(2 * walk.size());
+    walk.reserveMore(2);
+    fieldSizes.reserveMore(2);
     auto field = [&](const Node* f) {
       const std::size_t s = blockSize(f);
       fieldSizes.push_back(static_cast<std::uint16_t>(s));
@@ -618,12 +672,12 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::Cat:
       case DocKind::Union: {
         const Visit a = field(static_cast<const PairNode*>(n)->a.get());
-        walk[top++] = field(static_cast<const PairNode*>(n)->b.get());
-        walk[top++] = a;
+        walk.push_back(field(static_cast<const PairNode*>(n)->b.get()));
+        walk.push_back(a);
         break;
       }
       case DocKind::Nest:
-        walk[top++] = field(static_cast<const NestNode*>(n)->d.get());
+        walk.push_back(field(static_cast<const NestNode*>(n)->d.get()));
         break;
       default:
         break;
@@ -632,12 +686,12 @@ NodeRef intoBlock(NodeRef root) {
   if (nodes < 2) return root;
   struct Slot {
     NodeRef* field;
-    const Node* from;
+    Node* from;        // taken over from its holder
     std::size_t size;  // as decided by the walk above
   };
   // The walk above reached this depth; the same walk below needs no more.
-  const std::unique_ptr<Slot[]> slots(new Slot[depth]);
-  top = 0;
+  WalkStack<Slot, 64> slots;
+  slots.reserveMore(depth);
   if (bytes / 8 > std::numeric_limits<std::uint32_t>::max() || leaving > std::numeric_limits<std::uint32_t>::max())
     return root;  // positions are 32-bit: parts this large stay where they are
   void* mem = ::operator new(sizeof(NodeBlock) + bytes + leaving * sizeof(std::uint32_t));
@@ -649,25 +703,38 @@ NodeRef intoBlock(NodeRef root) {
     b->positions()[b->holders++] = static_cast<std::uint32_t>((reinterpret_cast<const char*>(c) - b->nodes()) / 8);
   };
   char* at = b->nodes();
-  const std::uint16_t* decided = fieldSizes.data();
+  std::size_t decided = 0;
+  // Every node copied was held once when its count was read: by the root, which the caller gave
+  // up, or by a field of a node copied before it. Nothing but this walk can reach it, so it
+  // gives each copied node up as it copies it: what its fields hold outside the block moves to
+  // the copy, the nodes beneath it are taken over by the walk, and the node, holding nothing
+  // any more, is freed at once, with no count and no queue.
+  auto own = [](NodeRef& f) noexcept { return const_cast<Node*>(f.detach()); };
   NodeRef result;
-  slots[top++] = {&result, first.node, first.size};
-  while (top > 0) {
-    const Slot s = slots[--top];
+  slots.push_back({&result, own(root), first.size});
+  while (!slots.empty()) {
+    const Slot s = slots.back();
+    slots.pop_back();
     const std::size_t size = s.size;
-    if (size == 0) {
-      *s.field = NodeRef(s.from);  // counted: it lies outside the block
-      continue;
-    }
-    const Node* n = s.from;
+    Node* n = s.from;
     Node* c;
     bool outside = false;
+    // A field of the copy: the copy of the original's field, placed later, or what it holds
+    // outside the block, moved.
+    auto field = [&](NodeRef& to, NodeRef& from, std::size_t sz) noexcept {
+      if (sz == 0) {
+        outside = outside || leaves(from.get(), sz);
+        to = std::move(from);
+      } else {
+        slots.push_back({&to, own(from), sz});
+      }
+    };
     switch (n->kind()) {
       case DocKind::Char:
         c = new (at) CharNode(static_cast<const CharNode*>(n)->c);
         break;
       case DocKind::Text: {
-        auto* t = static_cast<const TextNode*>(n);
+        auto* t = static_cast<TextNode*>(n);
         const std::string_view u = t->text.utf8();
         if (u.empty()) {
           c = new (at) TextNode(t->length, platform::Text());
@@ -677,7 +744,7 @@ NodeRef intoBlock(NodeRef root) {
           std::memcpy(bytesAt, u.data(), u.size());
           c = new (at) TextNode(t->length, platform::Text::unsafeAdoptForeign(&b->storage, bytesAt, u.size()));
         } else {
-          c = new (at) TextNode(t->length, t->text);
+          c = new (at) TextNode(t->length, std::move(t->text));
           outside = true;
         }
         break;
@@ -685,21 +752,19 @@ NodeRef intoBlock(NodeRef root) {
       case DocKind::FlatAlt:
       case DocKind::Cat:
       case DocKind::Union: {
-        auto* p = static_cast<const PairNode*>(n);
+        auto* p = static_cast<PairNode*>(n);
         auto* q = new (at) PairNode(n->kind(), NodeRef(), NodeRef());
-        const std::size_t sa = *decided++, sb = *decided++;
-        outside = leaves(p->a.get(), sa) || leaves(p->b.get(), sb);
-        slots[top++] = {&q->b, p->b.get(), sb};
-        slots[top++] = {&q->a, p->a.get(), sa};
+        const std::size_t sa = fieldSizes[decided], sb = fieldSizes[decided + 1];
+        decided += 2;
+        field(q->b, p->b, sb);
+        field(q->a, p->a, sa);
         c = q;
         break;
       }
       case DocKind::Nest: {
-        auto* p = static_cast<const NestNode*>(n);
+        auto* p = static_cast<NestNode*>(n);
         auto* q = new (at) NestNode(p->i, NodeRef());
-        const std::size_t sd = *decided++;
-        outside = leaves(p->d.get(), sd);
-        slots[top++] = {&q->d, p->d.get(), sd};
+        field(q->d, p->d, fieldSizes[decided++]);
         c = q;
         break;
       }
@@ -708,6 +773,7 @@ NodeRef intoBlock(NodeRef root) {
         break;
     }
     c->enterBlock(b, n->fitSummary());
+    Node::freeUnshared(n);
     if (outside) holder(c);
     at += size;
     // A reference between nodes of one block is not counted; the block's one count is the

@@ -17,6 +17,46 @@
 // for all its nodes: references from outside it (handles, other nodes, layouts) count on the
 // block, references between its own nodes do not, and the block goes, all its nodes with it,
 // when the last outside reference does.
+//
+// The rules every change to this storage keeps:
+//
+//  1. A node is immutable once a handle to it exists. What may still change is written through
+//     atomics only: the fitting summary (a cache any thread may fill, read relaxed, every
+//     value it holds true of the node) and a deferred node's state, which one thread moves
+//     from pending to done or failed, once.
+//  2. Who counts. A NodeRef holds one reference. A counted node's count is its own; a node in
+//     a block counts on the block; the shared nodes (kImmortal) count nothing. A reference
+//     from one node of a block to another of the same block is adopted, never counted, so
+//     it must never be released while the block lives: only the block's drop ends them.
+//  3. No decision rests on a count another thread can change. heldOnce() is true only when the
+//     caller's own reference is the only one, which no other thread can then raise (the
+//     reading acquires, so that another holder's last use of the node happens before it); any
+//     other reading can fall at any time. A walk that places nodes by counts reads each count once
+//     and acts on what it read (intoBlock records its decisions and the copy follows them).
+//     A node read as held once by a node that is itself held once, up to the reference the
+//     caller gave up, is the walk's alone: intoBlock takes each such node over as it copies
+//     it and frees it at once (Node::freeUnshared), moving what it holds outside to the copy.
+//  4. Freeing never recurses: the last release of a node or block queues it on this thread's
+//     dead list, which the outermost release empties in a loop. A destructor only releases
+//     its own fields; it never walks a document.
+//  5. A block runs the destructors of its holders only (the nodes with a field counted outside
+//     it), in placing order: a node before the nodes beneath it, whose objects its fields'
+//     releases still read. A node placed in a block is recorded as a holder as it is placed.
+//  6. Only plain nodes enter blocks (Fail, Empty, Line, Char, Text, FlatAlt, Cat, Union, Nest):
+//     function, annotation and deferred nodes keep their own allocation, since their identity
+//     and their once-only state are observable.
+//  7. A short text in a block is stored after its node and refers to the block as its storage,
+//     uncounted while the node holds it; a copy of that text taken out of the document counts
+//     on the block.
+//  8. Allocation failures reach the caller: a walk sizes what it allocates before it changes
+//     anything, so that a throw leaves every document as it was.
+//
+// Adding a node kind: its DocKind (and docKindName); its class here; the Doc<A> constructors,
+// accessors and the tree conversions (Internal.hpp, Internal/Classes.hpp); flattening
+// (flatForm, flatLater, changesUponFlattening and knownFit in Internal.cpp); placement in
+// blocks (blockSize and intoBlock, if it is plain, with its size in their static_assert); every
+// layout (Internal/Engine.cpp, Internal/Layout.cpp), fusion (Internal/Fuse.cpp), the
+// diagnostics (Internal/Debug.hpp); and a case in the tests of each of those.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +136,8 @@ class NodeRef {
   }
   const Node* get() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
+  // Gives the reference up without releasing it: the caller holds it now.
+  const Node* detach() noexcept { return std::exchange(p_, nullptr); }
 
  private:
   const Node* p_ = nullptr;
@@ -141,10 +183,15 @@ class Node {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(this);
   }
   // Whether this is a counted node (not shared for ever, not in a block) that one reference
-  // holds: then nothing but its holder can reach it.
+  // holds: then nothing but its holder can reach it. The reading acquires: when another
+  // thread's release took the count to one, what that thread did with the node happens
+  // before what the caller does next (it may free the node).
   bool heldOnce() const noexcept {
-    return !(flags_ & (kImmortal | kInBlock)) && refs_.load(std::memory_order_relaxed) == 1;
+    return !(flags_ & (kImmortal | kInBlock)) && refs_.load(std::memory_order_acquire) == 1;
   }
+  // Frees a counted node at once: the caller held its only reference (rule 3 above: no other
+  // thread can reach it) and its fields hold nothing any more.
+  static void freeUnshared(const Node* n) noexcept { delete n; }
   // Makes a node just constructed at its place in block b part of the block, with the
   // fitting summary s.
   void enterBlock(NodeBlock* b, std::uint32_t s) noexcept {
