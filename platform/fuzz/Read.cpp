@@ -6,6 +6,14 @@
 #include <string_view>
 
 #include "ReadCheck.hpp"
+#include "Platform/ByteString.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/Ratio.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 using fuzzcheck::roundTrip;
 

@@ -15,8 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
 #include "Platform/Lifted.hpp"
 #include "Platform/Natural.hpp"
+#include "Platform/ShortByteString.hpp"
 #include "ReadCheck.hpp"
 
 using fuzzcheck::failure;

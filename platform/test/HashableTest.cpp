@@ -9,7 +9,15 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/ByteString.hpp"
 #include "Platform/Hashable.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/Ratio.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 namespace {
 using namespace platform;

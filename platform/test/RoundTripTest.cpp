@@ -5,8 +5,16 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/ByteString.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/Ratio.hpp"
 #include "Platform/Read.hpp"
+#include "Platform/ShortByteString.hpp"
 #include "Platform/Show.hpp"
+#include "Platform/Text.hpp"
 
 namespace {
 

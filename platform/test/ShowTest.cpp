@@ -1,4 +1,6 @@
+#include "Platform/Integer.hpp"
 #include "Platform/Show.hpp"
+#include "Platform/Text.hpp"
 
 #include <gtest/gtest.h>
 

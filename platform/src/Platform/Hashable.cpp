@@ -2,7 +2,14 @@
 
 #include <bit>
 
+#include "Platform/ByteString.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 #include "Platform/Utf8.hpp"
 
 namespace platform {
@@ -40,6 +47,43 @@ std::int64_t hashIntegerWithSalt(std::int64_t salt, const Integer& x) noexcept {
   }
   const std::int64_t h = hashWord(b, limbs);
   return mpz_sgn(z) < 0 ? wrapNeg(h) : h;
+}
+
+std::int64_t HashableInstance<Text>::hashWithSalt(std::int64_t s, const Text& x) noexcept {
+  const std::string_view bytes = x.utf8();
+  std::uint64_t count = 0;
+  for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
+  return hashWord(s, count);
+}
+
+std::int64_t HashableInstance<LazyText>::hashWithSalt(std::int64_t s, const LazyText& x) {
+  std::uint64_t count = 0;
+  for (const Text& chunk : x.chunks()) {
+    const std::string_view bytes = chunk.utf8();
+    for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
+  }
+  return hashWord(s, count);
+}
+
+std::int64_t HashableInstance<ByteString>::hashWithSalt(std::int64_t s, const ByteString& x) noexcept {
+  return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
+}
+
+std::int64_t HashableInstance<ShortByteString>::hashWithSalt(std::int64_t s, const ShortByteString& x) noexcept {
+  return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
+}
+
+std::int64_t HashableInstance<LazyByteString>::hashWithSalt(std::int64_t s, const LazyByteString& x) {
+  std::uint64_t size = 0;
+  for (const ByteString& chunk : x.chunks()) {
+    s = hashByteArrayWithSalt(chunk.data(), 0, chunk.size(), s);
+    size += chunk.size();
+  }
+  return hashWord(s, size);
+}
+
+std::int64_t HashableInstance<Natural>::hashWithSalt(std::int64_t s, const Natural& x) noexcept {
+  return hashIntegerWithSalt(s, x.toInteger());
 }
 
 }  // namespace platform

@@ -32,21 +32,14 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
-#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
-#include "Platform/Integer.hpp"
 #include "Platform/Lazy.hpp"
-#include "Platform/LazyByteString.hpp"
 #include "Platform/LazyList.hpp"
-#include "Platform/LazyText.hpp"
-#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
-#include "Platform/Ratio.hpp"
-#include "Platform/ShortByteString.hpp"
-#include "Platform/Text.hpp"
+#include "Platform/ValueTypes.hpp"
 
 namespace platform {
 
@@ -198,49 +191,26 @@ template <> struct HashableInstance<std::u32string> {
 
 // Text: its code points, then their count.
 template <> struct HashableInstance<Text> {
-  static std::int64_t hashWithSalt(std::int64_t s, const Text& x) noexcept {
-    const std::string_view bytes = x.utf8();
-    std::uint64_t count = 0;
-    for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
-    return hashWord(s, count);
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const Text& x) noexcept;
 };
 
 // Lazy text: as the strict text of all its chunks, whatever the chunking.
 template <> struct HashableInstance<LazyText> {
-  static std::int64_t hashWithSalt(std::int64_t s, const LazyText& x) {
-    std::uint64_t count = 0;
-    for (const Text& chunk : x.chunks()) {
-      const std::string_view bytes = chunk.utf8();
-      for (std::size_t pos = 0; pos < bytes.size(); ++count) s = hashWord(s, decodeUtf8At(bytes, pos));
-    }
-    return hashWord(s, count);
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const LazyText& x);
 };
 
 // ---- Bytes ----------------------------------------------------------------------------------
 // The seeded byte hash of the bytes, then W of their count.
 template <> struct HashableInstance<ByteString> {
-  static std::int64_t hashWithSalt(std::int64_t s, const ByteString& x) noexcept {
-    return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const ByteString& x) noexcept;
 };
 template <> struct HashableInstance<ShortByteString> {
-  static std::int64_t hashWithSalt(std::int64_t s, const ShortByteString& x) noexcept {
-    return hashWord(hashByteArrayWithSalt(x.data(), 0, x.size(), s), x.size());
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const ShortByteString& x) noexcept;
 };
 
 // Lazy bytes: as the strict bytes of all its chunks, whatever the chunking.
 template <> struct HashableInstance<LazyByteString> {
-  static std::int64_t hashWithSalt(std::int64_t s, const LazyByteString& x) {
-    std::uint64_t size = 0;
-    for (const ByteString& chunk : x.chunks()) {
-      s = hashByteArrayWithSalt(chunk.data(), 0, chunk.size(), s);
-      size += chunk.size();
-    }
-    return hashWord(s, size);
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const LazyByteString& x);
 };
 
 // ---- Unbounded integers ---------------------------------------------------------------------
@@ -254,9 +224,7 @@ template <> struct HashableInstance<Integer> {
   static std::int64_t hashWithSalt(std::int64_t s, const Integer& x) noexcept { return hashIntegerWithSalt(s, x); }
 };
 template <> struct HashableInstance<Natural> {
-  static std::int64_t hashWithSalt(std::int64_t s, const Natural& x) noexcept {
-    return hashIntegerWithSalt(s, x.toInteger());
-  }
+  static std::int64_t hashWithSalt(std::int64_t s, const Natural& x) noexcept;
 };
 
 // A ratio is a product of its reduced fields: the numerator, then the denominator.

@@ -24,7 +24,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -325,8 +324,8 @@ class LazyList {
       using V = std::remove_cvref_t<R>;
       return pull(std::make_shared<RangeSource<V>>(V(std::forward<R>(r))));
     } else if constexpr (!std::ranges::sized_range<R>) {
-      using V = std::ranges::ref_view<std::remove_reference_t<R>>;
-      return pull(std::make_shared<RangeSource<V>>(V(r)));
+      using V = RangeRef<std::remove_reference_t<R>>;
+      return pull(std::make_shared<RangeSource<V>>(V{&r}));
     } else {
       std::vector<T> copy;
       if constexpr (std::ranges::sized_range<R>) copy.reserve(std::ranges::size(r));
@@ -612,6 +611,13 @@ class LazyList {
       return Node{std::move(*r), generateFrom(std::move(f))};
     });
   }
+  // An lvalue range read in place (as std::ranges::ref_view would, without <ranges>).
+  template <class R>
+  struct RangeRef {
+    R* range;
+    auto begin() const { return std::ranges::begin(*range); }
+    auto end() const { return std::ranges::end(*range); }
+  };
   template <class V>
   struct RangeSource {
     explicit RangeSource(V v) : range(std::move(v)), it(std::ranges::begin(range)) {}

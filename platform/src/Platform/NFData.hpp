@@ -37,6 +37,7 @@
 #include "Platform/LazyList.hpp"
 #include "Platform/NonEmpty.hpp"
 #include "Platform/SmallArray.hpp"
+#include "Platform/ValueTypes.hpp"
 
 namespace platform {
 
@@ -103,11 +104,6 @@ struct NFDataInstance<T> {
 template <class T> struct NFDataNothingLazy {
   static void rnf(const T&) noexcept {}
 };
-class Integer;
-class Natural;
-class Text;
-class ByteString;
-template <class T> class Ratio;
 template <> struct NFDataInstance<Int128> : NFDataNothingLazy<Int128> {};
 template <> struct NFDataInstance<UInt128> : NFDataNothingLazy<UInt128> {};
 template <> struct NFDataInstance<Unit> : NFDataNothingLazy<Unit> {};

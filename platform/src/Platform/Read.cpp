@@ -8,8 +8,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
+#include "Platform/ByteString.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/ShortByteString.hpp"
 #include "Platform/Show.hpp"
+#include "Platform/Text.hpp"
 
 namespace platform {
 
@@ -493,6 +501,29 @@ std::uintptr_t stackLimitHere() {
 
 }  // namespace
 
+namespace {
+struct MemoKeyHash {
+  std::size_t operator()(const ReadState::Key& k) const noexcept {
+    return std::hash<const void*>()(k.id) * 31u + std::hash<std::size_t>()(k.pos);
+  }
+};
+}  // namespace
+
+struct ReadState::Memo : std::unordered_map<Key, std::shared_ptr<void>, MemoKeyHash> {};
+struct ReadState::Tables {
+  std::unordered_map<std::size_t, std::size_t> runAt;
+  Memo memo;
+};
+
+ReadState::~ReadState() = default;
+
+ReadState::Tables& ReadState::tables() {
+  if (!tables_) tables_ = std::make_unique<Tables>();
+  return *tables_;
+}
+
+ReadState::Memo& ReadState::memo() { return tables().memo; }
+
 ReadState::ReadState(std::string_view input) : input_(input) {
   for (std::size_t pos = 0; pos < input.size();) {
     if (static_cast<unsigned char>(input[pos]) < 0x80) ++pos;
@@ -569,7 +600,7 @@ std::size_t ReadState::positionAt(std::size_t offset) {
   const auto& ends = runs_[0].ends;
   if (auto it = std::lower_bound(ends.begin(), ends.end(), offset); it != ends.end() && *it == offset)
     return static_cast<std::size_t>(it - ends.begin()) + 1;
-  auto [it, added] = runAt_.try_emplace(offset, runs_.size());
+  auto [it, added] = tables().runAt.try_emplace(offset, runs_.size());
   if (added) runs_.push_back(Run{offset, {}, false, false, 0});
   return it->second << runShift;
 }

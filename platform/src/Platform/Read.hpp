@@ -31,22 +31,15 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
-#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Functional.hpp"
 #include "Platform/Functors.hpp"
-#include "Platform/Integer.hpp"
-#include "Platform/LazyByteString.hpp"
-#include "Platform/LazyText.hpp"
-#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
-#include "Platform/Ratio.hpp"
 #include "Platform/ReadLex.hpp"
 #include "Platform/SharedNode.hpp"
-#include "Platform/ShortByteString.hpp"
-#include "Platform/Text.hpp"
+#include "Platform/ValueTypes.hpp"
 
 namespace platform {
 

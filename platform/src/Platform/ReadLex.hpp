@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +80,7 @@ class ReadState {
   explicit ReadState(std::string_view input);
   ReadState(const ReadState&) = delete;
   ReadState& operator=(const ReadState&) = delete;
+  ~ReadState();
 
   std::string_view input() const noexcept { return input_; }
   // The lexeme at position pos, or nullptr when the input has no lexeme there (bad input, or
@@ -104,12 +104,10 @@ class ReadState {
     std::size_t pos;
     bool operator==(const Key&) const = default;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-      return std::hash<const void*>()(k.id) * 31u + std::hash<std::size_t>()(k.pos);
-    }
-  };
-  std::unordered_map<Key, std::shared_ptr<void>, KeyHash>& memo() noexcept { return memo_; }
+  // The table (an unordered map from Key to std::shared_ptr<void>) is defined in Read.cpp,
+  // where the parsers that memoise are compiled; it is made on first use.
+  struct Memo;
+  Memo& memo();
 
  private:
   struct Cached {
@@ -135,10 +133,12 @@ class ReadState {
 
   std::string_view input_;
   std::vector<Run> runs_{Run{}};
-  std::unordered_map<std::size_t, std::size_t> runAt_;  // the runs after the first, by start
+  // The runs after the first by start, and the memo tables: made on first use (Read.cpp).
+  struct Tables;
+  Tables& tables();
   std::array<Cached, cacheSize> cache_;  // by position modulo cacheSize
   std::uintptr_t stackLimit_ = 0;
-  std::unordered_map<Key, std::shared_ptr<void>, KeyHash> memo_;
+  std::unique_ptr<Tables> tables_;
 };
 
 namespace detail {

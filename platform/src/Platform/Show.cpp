@@ -1,9 +1,17 @@
 #include "Platform/Show.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "Platform/ByteString.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Integer.hpp"
+#include "Platform/LazyByteString.hpp"
+#include "Platform/LazyText.hpp"
+#include "Platform/Natural.hpp"
+#include "Platform/ShortByteString.hpp"
+#include "Platform/Text.hpp"
 
 namespace platform {
 
@@ -38,6 +46,18 @@ char32_t decodeUtf8Checked(std::string_view s, std::size_t& pos) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) throw UnicodeException(start, b0);
   pos = start + len;
   return cp;
+}
+
+void appendDecimalSigned(long long x, std::string& out) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  out.append(buf, r.ptr);
+}
+
+void appendDecimalUnsigned(unsigned long long x, std::string& out) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  out.append(buf, r.ptr);
 }
 
 void appendDecimal128(UInt128 x, std::string& out) {
@@ -213,5 +233,26 @@ std::pair<std::vector<int>, int> floatToDigits(float x) { return digitsOf(x); }
 
 void showFloat(double x, std::string& out) { formatFloat(x, out); }
 void showFloat(float x, std::string& out) { formatFloat(x, out); }
+
+void ShowInstance<Integer>::showsPrec(int d, const Integer& x, std::string& out) {
+  const bool paren = x.signum() < 0 && d > 6;
+  if (paren) out.push_back('(');
+  out.append(x.toString());
+  if (paren) out.push_back(')');
+}
+void ShowInstance<Natural>::showsPrec(int, const Natural& x, std::string& out) { out.append(x.toString()); }
+void ShowInstance<ByteString>::showsPrec(int, const ByteString& b, std::string& out) {
+  showStringLiteralBytes(b.view(), out);
+}
+void ShowInstance<LazyByteString>::showsPrec(int, const LazyByteString& b, std::string& out) {
+  showStringLiteralBytes(b.toStrict().view(), out);
+}
+void ShowInstance<ShortByteString>::showsPrec(int, const ShortByteString& b, std::string& out) {
+  showStringLiteralBytes(b.view(), out);
+}
+void ShowInstance<Text>::showsPrec(int, const Text& t, std::string& out) { showStringLiteralUtf8(t.utf8(), out); }
+void ShowInstance<LazyText>::showsPrec(int, const LazyText& t, std::string& out) {
+  showStringLiteralUtf8(t.toStrict().utf8(), out);
+}
 
 }  // namespace platform

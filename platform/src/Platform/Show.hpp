@@ -9,7 +9,6 @@
 // defaults. Precedence: 0 is the top level, 11 is a constructor argument ("Just 3" shows its
 // argument at 11), an infix constructor of fixity p shows its parts at p + 1 and itself in
 // parentheses above p.
-#include <charconv>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -24,18 +23,11 @@
 #include <vector>
 
 #include "Platform/Brand.hpp"
-#include "Platform/ByteString.hpp"
 #include "Platform/Core.hpp"
 #include "Platform/Either.hpp"
 #include "Platform/Functors.hpp"
-#include "Platform/Integer.hpp"
-#include "Platform/LazyByteString.hpp"
-#include "Platform/LazyText.hpp"
-#include "Platform/Natural.hpp"
 #include "Platform/NonEmpty.hpp"
-#include "Platform/Ratio.hpp"
-#include "Platform/ShortByteString.hpp"
-#include "Platform/Text.hpp"
+#include "Platform/ValueTypes.hpp"
 
 namespace platform {
 
@@ -227,11 +219,13 @@ void showFloat(double x, std::string& out);
 void showFloat(float x, std::string& out);
 
 namespace detail {
+void appendDecimalSigned(long long x, std::string& out);
+void appendDecimalUnsigned(unsigned long long x, std::string& out);
 template <class T>
 void appendDecimal(T x, std::string& out) {
-  char buf[48];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
-  out.append(buf, r.ptr);
+  static_assert(sizeof(T) <= sizeof(long long), "appendDecimal128 takes the 128-bit integers");
+  if constexpr (std::is_signed_v<T>) appendDecimalSigned(x, out);
+  else appendDecimalUnsigned(x, out);
 }
 void appendDecimal128(Int128 x, std::string& out);
 void appendDecimal128(UInt128 x, std::string& out);
@@ -412,16 +406,11 @@ struct ShowInstance<Proxy<T>> {
 // Unbounded integers: decimal, a negative value in parentheses above precedence 6.
 template <>
 struct ShowInstance<Integer> {
-  static void showsPrec(int d, const Integer& x, std::string& out) {
-    const bool paren = x.signum() < 0 && d > 6;
-    if (paren) out.push_back('(');
-    out.append(x.toString());
-    if (paren) out.push_back(')');
-  }
+  static void showsPrec(int d, const Integer& x, std::string& out);
 };
 template <>
 struct ShowInstance<Natural> {
-  static void showsPrec(int, const Natural& x, std::string& out) { out.append(x.toString()); }
+  static void showsPrec(int, const Natural& x, std::string& out);
 };
 
 // "n % d", in parentheses above precedence 7, both parts at 8.
@@ -435,27 +424,25 @@ struct ShowInstance<Ratio<T>> {
 // Byte strings: a string literal of their bytes as the characters U+0000..U+00FF.
 template <>
 struct ShowInstance<ByteString> {
-  static void showsPrec(int, const ByteString& b, std::string& out) { showStringLiteralBytes(b.view(), out); }
+  static void showsPrec(int, const ByteString& b, std::string& out);
 };
 template <>
 struct ShowInstance<LazyByteString> {
-  static void showsPrec(int, const LazyByteString& b, std::string& out) {
-    showStringLiteralBytes(b.toStrict().view(), out);
-  }
+  static void showsPrec(int, const LazyByteString& b, std::string& out);
 };
 template <>
 struct ShowInstance<ShortByteString> {
-  static void showsPrec(int, const ShortByteString& b, std::string& out) { showStringLiteralBytes(b.view(), out); }
+  static void showsPrec(int, const ShortByteString& b, std::string& out);
 };
 
 // Text: a string literal of its code points.
 template <>
 struct ShowInstance<Text> {
-  static void showsPrec(int, const Text& t, std::string& out) { showStringLiteralUtf8(t.utf8(), out); }
+  static void showsPrec(int, const Text& t, std::string& out);
 };
 template <>
 struct ShowInstance<LazyText> {
-  static void showsPrec(int, const LazyText& t, std::string& out) { showStringLiteralUtf8(t.toStrict().utf8(), out); }
+  static void showsPrec(int, const LazyText& t, std::string& out);
 };
 
 // Streams: a value with a text form writes that form (`std::cout << text`, `<< vector`, ...).

@@ -8,7 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <utility>

@@ -27,6 +27,7 @@
 #include "Platform/Read.hpp"
 #include "Platform/Semigroup.hpp"
 #include "Platform/Traversable.hpp"
+#include "Platform/Text.hpp"
 #include "Platform/TypeName.hpp"
 
 namespace data::hashmap::internal {
