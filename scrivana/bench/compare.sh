@@ -108,7 +108,7 @@ awk -v refs="$*" -v rounds="$rounds" '
     for (i = 2; i <= n; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x; }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2;
   }
-  function ms(x) { return x < 0 ? "-" : sprintf("%.1f", x) }
+  function ms(x) { return x < 0 ? "-" : sprintf("%.4g", x) }
   END {
     n = split(refs, ref, " ");
     printf "%-40s %10s %10s %8s %13s %17s", "case (CPU ms)", "old", "new", "new/old", "rounds", "heap B/line";

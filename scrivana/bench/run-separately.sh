@@ -20,7 +20,7 @@ awk -v refs="$*" '
   END {
     n = split(refs, r, " ");
     for (i = 1; i <= NR; i++) {
-      line = sprintf("%-40s %10.1f ms", name[i], t[name[i]]);
+      line = sprintf("%-40s %10.4g ms", name[i], t[name[i]]);
       if (heap[name[i]] != "-") line = line sprintf("  %6.1f B/line", heap[name[i]]);
       for (k = 1; k <= n; k++) if (r[k] in t) line = line sprintf("   %.2fx %s", t[name[i]] / t[r[k]], r[k]);
       print line;
