@@ -13,6 +13,7 @@
 // factories `HashMap<K, V>::Empty/BitmapIndexed/Leaf/Full/Collision`, `kind()` and the field
 // accessors, keeping the invariants that `valid` (Data/HashMap/Internal/Debug.hpp) checks.
 // docs/hamtory.md lists them.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -28,6 +29,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -45,6 +48,16 @@
 #include "Platform/Functor.hpp"
 #include "Platform/Hashable.hpp"
 #include "Platform/Lazy.hpp"
+
+namespace platform {
+class Text;
+class LazyText;
+class ByteString;
+class ShortByteString;
+class LazyByteString;
+class Integer;
+class Natural;
+}  // namespace platform
 
 namespace data::hashmap::internal {
 
@@ -346,6 +359,30 @@ template <class T> inline constexpr bool isLazy = IsLazy<T>::value;
 
 template <class T> struct IsHashMap : std::false_type {};
 template <class K, class V> struct IsHashMap<HashMap<K, V>> : std::true_type {};
+
+// Types whose equality is known to hold between a value and itself, so that a map or a
+// subtree compared with the very same node is equal without a look at its entries: the
+// integral and enumeration types, pointers, the standard and family strings, byte strings and
+// big integers, and pairs, tuples, optionals, vectors, arrays and maps of such. Floating point
+// (a NaN is not equal to itself) and every other type are compared entry by entry.
+template <class T> struct KnownReflexive : std::bool_constant<std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>> {};
+template <class T> inline constexpr bool knownReflexive = KnownReflexive<std::remove_cv_t<T>>::value;
+template <> struct KnownReflexive<std::string> : std::true_type {};
+template <> struct KnownReflexive<std::string_view> : std::true_type {};
+template <> struct KnownReflexive<platform::Text> : std::true_type {};
+template <> struct KnownReflexive<platform::LazyText> : std::true_type {};
+template <> struct KnownReflexive<platform::ByteString> : std::true_type {};
+template <> struct KnownReflexive<platform::ShortByteString> : std::true_type {};
+template <> struct KnownReflexive<platform::LazyByteString> : std::true_type {};
+template <> struct KnownReflexive<platform::Integer> : std::true_type {};
+template <> struct KnownReflexive<platform::Natural> : std::true_type {};
+template <> struct KnownReflexive<platform::Unit> : std::true_type {};
+template <class A, class B> struct KnownReflexive<std::pair<A, B>> : std::bool_constant<knownReflexive<A> && knownReflexive<B>> {};
+template <class... Ts> struct KnownReflexive<std::tuple<Ts...>> : std::bool_constant<(knownReflexive<Ts> && ...)> {};
+template <class A> struct KnownReflexive<std::optional<A>> : KnownReflexive<std::remove_cv_t<A>> {};
+template <class A, class Al> struct KnownReflexive<std::vector<A, Al>> : KnownReflexive<std::remove_cv_t<A>> {};
+template <class A, std::size_t N> struct KnownReflexive<std::array<A, N>> : KnownReflexive<std::remove_cv_t<A>> {};
+template <class A, class B> struct KnownReflexive<HashMap<A, B>> : std::bool_constant<knownReflexive<A> && knownReflexive<B>> {};
 
 template <class T>
 bool sameValue(const T& a, const T& b) noexcept {
@@ -1094,6 +1131,8 @@ struct Ops {
   using Pairs = Array<Pair>;
 
   static bool sameNode(const Map& a, const Map& b) noexcept { return a.p_ == b.p_; }
+  // The map whose root is the finished branch block b (its one reference).
+  static Map adopt(detail::Block* b) noexcept { return Map(b); }
   // Nobody else holds t (a node and its children are one allocation).
   static bool uniqueWithArray(const Map& t) noexcept { return t.unique(); }
 
@@ -1137,6 +1176,51 @@ struct Ops {
     const std::uint32_t sb = Map::subBits(b);
     if ((sb & bit) != 0) return Map::subs(b)[Map::rank(sb, bit)].p_;
     return Map::recordHandle(b, Map::recs(b) + Map::rank(Map::recBits(b), bit));
+  }
+  // Whether child c is kept as a record of its parent.
+  static bool recordableChild(const Map& c) noexcept { return Map::recordable(c); }
+  // The children of branch t in bitmap order, as an array of their own (counted handles).
+  static Children childrenArray(const Map& t) {
+    auto m = array::new_<Map>(childCount(t));
+    eachChild(t, [&m](const Map& c) { return m.construct(c), true; });
+    return array::unsafeFreeze(std::move(m));
+  }
+  // The number of children of branch t.
+  static std::int64_t childCount(const Map& t) noexcept {
+    const detail::Block* b = t.block();
+    return Map::isRaw(b) ? b->size() : std::popcount(positions(t));
+  }
+  // The i-th child of branch t in bitmap order, uncounted.
+  static detail::NodeHeader* childAt(const Map& t, std::int64_t i) noexcept {
+    const detail::Block* b = t.block();
+    if (Map::isRaw(b)) return array::detail::slots<Map>(b)[i].p_;
+    std::uint32_t rest = positions(t);
+    for (; i > 0; --i) rest &= rest - 1;
+    return childHandle(t, rest & (~rest + 1));
+  }
+  // g(child) for every child of branch t in bitmap order, read in place (a record seen
+  // through an uncounted handle, which g may copy); stops at the first false g returns.
+  template <class G>
+  static bool eachChild(const Map& t, G&& g) {
+    const detail::Block* b = t.block();
+    if (Map::isRaw(b)) {
+      const Map* s = array::detail::slots<Map>(b);
+      for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
+        if (!g(s[i])) return false;
+      return true;
+    }
+    const std::uint32_t rb = Map::recBits(b);
+    const Rec* r = Map::recs(b);
+    const Map* s = Map::subs(b);
+    for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+      if ((rb & rest & (~rest + 1)) != 0) {
+        const Borrowed c(Map::recordHandle(b, r++));
+        if (!g(c.get())) return false;
+      } else if (!g(*s++)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // The branch t rebuilt with position bit changed: a new child there (Insert, bit free),
@@ -2017,7 +2101,7 @@ struct Ops {
         const detail::Block* b = t.block();
         std::int64_t total = 0;
         if (Map::isRaw(b)) {
-          for (const Map& c : t.branchView()) total += size(c);
+          eachChild(t, [&total](const Map& c) { return total += size(c), true; });
           return total;
         }
         total = std::popcount(Map::recBits(b));
@@ -2040,11 +2124,7 @@ struct Ops {
       default: {
         const detail::Descent guard;
         const detail::Block* b = t.block();
-        if (Map::isRaw(b)) {
-          for (const Map& c : t.branchView())
-            if (!forEachPair(c, f)) return false;
-          return true;
-        }
+        if (Map::isRaw(b)) return eachChild(t, [&f](const Map& c) { return forEachPair(c, f); });
         const std::uint32_t rb = Map::recBits(b);
         const Rec* r = Map::recs(b);
         const Map* s = Map::subs(b);
@@ -2781,6 +2861,7 @@ template <class K, class V>
 struct UnionOps {
   using Map = HashMap<K, V>;
   using O = Ops<K, V>;
+  using Children = Array<Map>;
   using Pair = internal::Leaf<K, V>;
 
   static Map join(Shift s, Hash h1, Hash h2, const Map& t1, const Map& t2) {
@@ -2839,39 +2920,74 @@ struct UnionOps {
     }
     auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
     if (!lc1 && !lc2) {
-      const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.branchBitmap();
-      const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.branchBitmap();
-      return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, t1.branchView(), t2.branchView()));
-    }
-    if (!lc1) {  // t1 a branch, t2 a Leaf or Collision
-      const Hash h2 = t2.hash();
-      if (k1 == Kind::Full) {
-        const std::int64_t i = index(h2, s);
-        const auto cs = t1.branchView();
-        return O::full(array::update(cs, i, child(cs[i], t2)));
+      if (Map::isRaw(t1.block()) || Map::isRaw(t2.block())) {
+        // The unchecked factories' raw layout: the children as arrays.
+        const Bitmap b1 = k1 == Kind::Full ? fullBitmap : t1.branchBitmap();
+        const Bitmap b2 = k2 == Kind::Full ? fullBitmap : t2.branchBitmap();
+        return O::bitmapIndexedOrFull(b1 | b2, unionArrayBy(child, b1, b2, ArrayView<Map>(O::childrenArray(t1)),
+                                                            ArrayView<Map>(O::childrenArray(t2))));
       }
-      const Bitmap b = t1.branchBitmap(), m = mask(h2, s);
-      const auto cs = t1.branchView();
-      const std::int64_t i = sparseIndex(b, m);
-      if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t2)));
-      return O::bitmapIndexed(b, array::update(cs, i, child(cs[i], t2)));
+      return both(child, t1, t2);
     }
-    const Hash h1 = t1.hash();  // t1 a Leaf or Collision, t2 a branch
-    if (k2 == Kind::Full) {
-      const std::int64_t i = index(h1, s);
-      const auto cs = t2.branchView();
-      return O::full(array::update(cs, i, child(t1, cs[i])));
+    if (!lc1) return beside(t1, t2, t2.hash(), s, child, true);
+    return beside(t2, t1, t1.hash(), s, child, false);
+  }
+
+  // Two branches merged position by position, read in place and written into the new node at
+  // once: the children at the common positions merged by child (in position order), the others
+  // kept (a record copied, a subtree shared).
+  template <class Child>
+  static Map both(const Child& child, const Map& t1, const Map& t2) {
+    const detail::Block* a = t1.block();
+    const detail::Block* b = t2.block();
+    const std::uint32_t p1 = O::positions(t1), p2 = O::positions(t2);
+    const std::uint32_t rb1 = Map::recBits(a), sb1 = Map::subBits(a), rb2 = Map::recBits(b), sb2 = Map::subBits(b);
+    std::array<Map, maxChildren> merged;
+    std::uint32_t rb = (rb1 & ~p2) | (rb2 & ~p1);
+    for (std::uint32_t rest = p1 & p2; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = rest & (~rest + 1);
+      const typename O::Borrowed c1(O::childHandle(t1, bit));
+      const typename O::Borrowed c2(O::childHandle(t2, bit));
+      Map& m = merged[static_cast<std::size_t>(std::countr_zero(bit))];
+      m = child(c1.get(), c2.get());
+      if (O::recordableChild(m)) rb |= bit;
     }
-    const Bitmap b = t2.branchBitmap(), m = mask(h1, s);
-    const auto cs = t2.branchView();
-    const std::int64_t i = sparseIndex(b, m);
-    if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(cs, i, Map(t1)));
-    return O::bitmapIndexed(b, array::update(cs, i, child(t1, cs[i])));
+    const std::uint32_t all = p1 | p2, sb = all & ~rb;
+    typename O::Fill f(static_cast<std::size_t>(std::popcount(rb)), static_cast<std::size_t>(std::popcount(sb)));
+    for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = rest & (~rest + 1);
+      if ((p1 & p2 & bit) != 0) O::putChild(f, merged[static_cast<std::size_t>(std::countr_zero(bit))]);
+      else if ((rb1 & bit) != 0) f.recordCopy(Map::recs(a)[Map::rank(rb1, bit)]);
+      else if ((sb1 & bit) != 0) f.handle(Map(Map::subs(a)[Map::rank(sb1, bit)]));
+      else if ((rb2 & bit) != 0) f.recordCopy(Map::recs(b)[Map::rank(rb2, bit)]);
+      else f.handle(Map(Map::subs(b)[Map::rank(sb2, bit)]));
+    }
+    return O::adopt(f.finish(rb, sb));
+  }
+  // Branch t against the Leaf or Collision l of hash h (firstIsBranch: t is the first map):
+  // l added at its free position, or merged with the child there; t's other children kept.
+  template <class Child>
+  static Map beside(const Map& t, const Map& l, Hash h, Shift s, const Child& child, bool firstIsBranch) {
+    if (Map::isRaw(t.block())) {
+      Children cs = O::childrenArray(t);
+      const Bitmap b = t.kind() == Kind::Full ? fullBitmap : t.branchBitmap(), m = mask(h, s);
+      const std::int64_t i = t.kind() == Kind::Full ? index(h, s) : sparseIndex(b, m);
+      if ((b & m) == 0) return O::bitmapIndexedOrFull(b | m, array::insert(ArrayView<Map>(cs), i, Map(l)));
+      Map r = firstIsBranch ? child(cs[i], l) : child(l, cs[i]);
+      return O::bitmapIndexedOrFull(b, array::update(ArrayView<Map>(cs), i, std::move(r)));
+    }
+    const std::uint32_t bit = O::bitOf(h, s);
+    if ((O::positions(t) & bit) == 0)
+      return O::copyRebuild(t, bit, O::Edit::Insert, O::recordableChild(l), [&l](typename O::Fill& f) { f.append(l); });
+    Map r;
+    {
+      const typename O::Borrowed c(O::childHandle(t, bit));
+      r = firstIsBranch ? child(c.get(), l) : child(l, c.get());
+    }
+    return O::copyReplace(t, bit, std::move(r));
   }
 };
 
-// For a key in both maps the first map's entry (`union`). A first map given by rvalue takes
-// the second's entries in place where nobody else holds its nodes.
 inline constexpr struct UnionFn {
   template <class K, class V>
   HashMap<K, V> operator()(const HashMap<K, V>& a, const HashMap<K, V>& b) const {
@@ -2947,12 +3063,18 @@ HashMap<K, V> stimes(N n, const HashMap<K, V>& x) {
 template <class K, class V>
 struct WalkOps {
   using Map = HashMap<K, V>;
+  using Rec = typename Map::Rec;
+  // The same shape with f(key, value) as every value, computed in trie order (f gives the
+  // value to store: deferred for the lazy interface, evaluated for the strict one). A branch is
+  // read in place and the new one written at once: a pair becomes a record of the new node
+  // where the new pair can be one, else a Leaf node of its own.
   template <class W, class F>
   static HashMap<K, W> mapGo(const F& f, const Map& t) {
     using O = Ops<K, W>;
+    using Out = HashMap<K, W>;
     using PW = internal::Leaf<K, W>;
     switch (t.kind()) {
-      case Kind::Empty: return HashMap<K, W>();
+      case Kind::Empty: return Out();
       case Kind::Leaf: {
         const auto& n = t.asLeaf();
         return O::leaf(n.hash, PW{n.pair.key, f(n.pair.key, n.pair.value)});
@@ -2961,16 +3083,58 @@ struct WalkOps {
         const auto& n = t.asCollision();
         return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
       }
-      case Kind::BitmapIndexed: {
-        const detail::Descent guard;
-        return O::bitmapIndexed(t.branchBitmap(), array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
-      }
-      case Kind::Full: {
-        const detail::Descent guard;
-        return O::full(array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, t.branchView()));
+      case Kind::BitmapIndexed:
+      case Kind::Full: break;
+    }
+    const detail::Descent guard;
+    const detail::Block* b = t.block();
+    if (Map::isRaw(b)) {
+      // The unchecked factories' raw layout: the slots mapped one by one, the shape kept.
+      const ArrayView<Map> cs(array::detail::slots<Map>(b), b->size());
+      auto mapped = array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, cs);
+      return t.kind() == Kind::Full ? O::full(std::move(mapped)) : O::bitmapIndexed(t.branchBitmap(), std::move(mapped));
+    }
+    const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+    // The new node's records: the pairs (records, and Leaf nodes among the subtrees) that the
+    // new node can keep inline.
+    std::uint32_t rb2 = 0;
+    {
+      const Rec* r = Map::recs(b);
+      const Map* sub = Map::subs(b);
+      for (std::uint32_t rest = rb | sb; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = rest & (~rest + 1);
+        if ((rb & bit) != 0) {
+          if (O::recordableNew(Map::recHash(*r), r->pair.key)) rb2 |= bit;
+          ++r;
+        } else {
+          const Map& c = *sub++;
+          if (c.kind() == Kind::Leaf && O::recordableNew(c.leafHash(), c.leafPair().key)) rb2 |= bit;
+        }
       }
     }
-    return HashMap<K, W>();
+    const std::uint32_t sb2 = (rb | sb) & ~rb2;
+    typename Out::NodeFill fill(static_cast<std::size_t>(std::popcount(rb2)), static_cast<std::size_t>(std::popcount(sb2)));
+    auto pair = [&](Hash h, const internal::Leaf<K, V>& p, std::uint32_t bit) {
+      if ((rb2 & bit) != 0) fill.record(h, PW{p.key, f(p.key, p.value)});
+      else fill.handle(O::leaf(h, PW{p.key, f(p.key, p.value)}));
+    };
+    const Rec* r = Map::recs(b);
+    const Map* sub = Map::subs(b);
+    for (std::uint32_t rest = rb | sb; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = rest & (~rest + 1);
+      if ((rb & bit) != 0) {
+        pair(Map::recHash(*r), r->pair, bit);
+        ++r;
+      } else if (const Map& c = *sub++; c.kind() == Kind::Leaf) {
+        pair(c.leafHash(), c.leafPair(), bit);
+      } else {
+        fill.handle(mapGo<W>(f, c));
+      }
+    }
+    Out out = O::adopt(fill.finish(rb2, sb2));
+    // A BitmapIndexed node stays one even with every position taken.
+    if (t.kind() == Kind::BitmapIndexed) out.block()->setTag(static_cast<std::uint8_t>(Kind::BitmapIndexed));
+    return out;
   }
   // acc := f(k, v, acc) from the last pair in trie order to the first.
   template <class Acc, class F>
@@ -2987,8 +3151,8 @@ struct WalkOps {
         const detail::Descent guard;
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) {
-          const auto& cs = t.branchView();
-          for (std::int64_t i = cs.length(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
+          const Map* cs = array::detail::slots<Map>(b);
+          for (std::uint32_t i = b->size(); i > 0; --i) foldrGo(f, acc, cs[i - 1]);
           return;
         }
         // The positions from the highest down, records and subtrees read in place.
@@ -3020,7 +3184,7 @@ struct WalkOps {
         const detail::Descent guard;
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) {
-          for (const Map& c : t.branchView()) foldlGo(f, acc, c);
+          Ops<K, V>::eachChild(t, [&](const Map& c) { return foldlGo(f, acc, c), true; });
           return;
         }
         // The positions in ascending order, records and subtrees read in place.
@@ -3210,10 +3374,34 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
       return acc;
     }
     default: {
-      const auto& cs = t.branchView();
-      if (cs.length() == 0) return memptyValue;
-      M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[cs.length() - 1]);
-      for (std::int64_t i = cs.length() - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
+      const detail::Descent guard;
+      using Map = HashMap<K, V>;
+      const detail::Block* b = t.block();
+      if (Map::isRaw(b)) {
+        const Map* cs = array::detail::slots<Map>(b);
+        const std::uint32_t n = b->size();
+        if (n == 0) return memptyValue;
+        M acc = foldMapWithKey(mappendOp, memptyValue, f, cs[n - 1]);
+        for (std::uint32_t i = n - 1; i > 0; --i) acc = mappendOp(foldMapWithKey(mappendOp, memptyValue, f, cs[i - 1]), std::move(acc));
+        return acc;
+      }
+      // The positions from the highest down, records and subtrees read in place.
+      const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+      const typename Map::Rec* r = Map::recs(b) + std::popcount(rb);
+      const Map* sub = Map::subs(b) + std::popcount(sb);
+      std::uint32_t rest = rb | sb;
+      auto next = [&]() -> M {
+        const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(rest));
+        rest &= ~bit;
+        if ((rb & bit) != 0) {
+          --r;
+          return f(r->pair.key, r->pair.value);
+        }
+        return foldMapWithKey(mappendOp, memptyValue, f, *--sub);
+      };
+      if (rest == 0) return memptyValue;
+      M acc = next();
+      while (rest != 0) acc = mappendOp(next(), std::move(acc));
       return acc;
     }
   }
@@ -3261,15 +3449,24 @@ std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vect
       out.push_back(std::move(n));
       continue;
     }
-    const auto cs = n.branchView();
-    for (std::int64_t i = cs.length(); i > 0; --i) stack.push_back(cs[i - 1]);
+    const std::size_t mark = stack.size();
+    Ops<K, V>::eachChild(n, [&stack](const HashMap<K, V>& c) { return stack.push_back(c), true; });
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
   }
   out.insert(out.end(), std::make_move_iterator(acc.begin()), std::make_move_iterator(acc.end()));
   return out;
 }
 
-template <class K, class V1, class V2, class Eq>
+// The maps' structures compared position by position (equal key sets give equal trie shapes,
+// up to the order of a Collision's pairs). sameIsEqual: eq is known to hold between a value and
+// itself, so a subtree compared with the very same node is equal without a look inside (and two
+// handles of one map compare in constant time).
+template <bool sameIsEqual = false, class K, class V1, class V2, class Eq>
 bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+  if constexpr (sameIsEqual) {
+    static_assert(std::is_same_v<V1, V2>);
+    if (t1.identity() == t2.identity()) return true;
+  }
   if (t1.kind() != t2.kind()) return false;
   switch (t1.kind()) {
     case Kind::Empty: return true;
@@ -3298,18 +3495,25 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
             ++r1, ++r2;
             continue;
           }
+          if (!rec1 && !rec2) {
+            if (!equal1<sameIsEqual>(eq, *s1++, *s2++)) return false;
+            continue;
+          }
           const typename Ops<K, V1>::Borrowed c1(rec1 ? M1::recordHandle(b1, r1++) : detail::handleOf(*s1++));
           const typename Ops<K, V2>::Borrowed c2(rec2 ? M2::recordHandle(b2, r2++) : detail::handleOf(*s2++));
-          if (!equal1(eq, c1.get(), c2.get())) return false;
+          if (!equal1<sameIsEqual>(eq, c1.get(), c2.get())) return false;
         }
         return true;
       }
+      // A node of the unchecked factories' raw layout: its slots as given.
       if (t1.kind() == Kind::BitmapIndexed && t1.branchBitmap() != t2.branchBitmap()) return false;
-      const auto& a = t1.branchView();
-      const auto& b = t2.branchView();
-      if (a.length() != b.length()) return false;
-      for (std::int64_t i = 0; i < a.length(); ++i)
-        if (!equal1(eq, a[i], b[i])) return false;
+      const std::int64_t n = Ops<K, V1>::childCount(t1);
+      if (n != Ops<K, V2>::childCount(t2)) return false;
+      for (std::int64_t i = 0; i < n; ++i) {
+        const typename Ops<K, V1>::Borrowed c1(Ops<K, V1>::childAt(t1, i));
+        const typename Ops<K, V2>::Borrowed c2(Ops<K, V2>::childAt(t2, i));
+        if (!equal1<sameIsEqual>(eq, c1.get(), c2.get())) return false;
+      }
       return true;
     }
     case Kind::Leaf: {
@@ -3330,7 +3534,7 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
 }
 template <class K, class V1, class V2>
 bool equalKeys(const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
-  return equal1([](const V1&, const V2&) { return true; }, t1, t2);
+  return equal1<std::is_same_v<V1, V2> && detail::knownReflexive<K>>([](const V1&, const V2&) { return true; }, t1, t2);
 }
 // The node lists compared in step with a key relation eqk and a value relation eqv
 // (t1's elements always on the left).
@@ -3366,7 +3570,7 @@ bool equalKeys1(const EK& eqk, const HashMap<K1, V1>& t1, const HashMap<K2, V2>&
 template <class K, class V>
   requires std::equality_comparable<K> && std::equality_comparable<V>
 bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return equal1([](const V& x, const V& y) { return x == y; }, a, b);
+  return equal1<detail::knownReflexive<K> && detail::knownReflexive<V>>([](const V& x, const V& y) { return x == y; }, a, b);
 }
 
 // A total order over trie order and stored hashes (not the order of the keys).
