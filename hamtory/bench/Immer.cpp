@@ -156,7 +156,34 @@ void BM_Memory_Immer(benchmark::State& st) {
     return m;
   });
 }
+// The same keys given to fromList, and both builds over the keys 0..n-1 in order.
+void BM_Memory_HamtoryFromList(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+    kvs.reserve(ks.size());
+    for (auto k : ks) kvs.emplace_back(k, k);
+    return M::fromList(kvs);
+  });
+}
+void BM_Memory_HamtorySequential(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    IMap m;
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(ks.size()); ++k) m = M::insert(k, k, std::move(m));
+    return m;
+  });
+}
+void BM_Memory_HamtoryFromListSequential(benchmark::State& st) {
+  memoryPerEntry(st, [](const std::vector<std::int64_t>& ks) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+    kvs.reserve(ks.size());
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(ks.size()); ++k) kvs.emplace_back(k, k);
+    return M::fromList(kvs);
+  });
+}
 BENCHMARK(BM_Memory_Hamtory)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Memory_HamtoryFromList)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Memory_HamtorySequential)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Memory_HamtoryFromListSequential)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Immer)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Memory_Unordered)->Arg(100000)->Iterations(1);
 #endif

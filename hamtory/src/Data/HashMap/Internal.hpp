@@ -1236,6 +1236,56 @@ struct Ops {
   static constexpr std::size_t capacityClass(std::size_t n) noexcept {
     return n <= 2 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
   }
+  // Gives back the spare rooms that the in-place inserts leave in the nodes only the caller
+  // holds: each such branch whose block is larger than its records and subtrees moves into a
+  // block of its exact size. Nodes that others hold are left as they are (they are never
+  // written in place). The old blocks are freed when the walk is over, so that the new ones
+  // are not carved from them (an allocator serves a request from a free chunk a little larger
+  // than asked without splitting it, which would keep the rooms). Recursion by trie level only.
+  static void trimRooms(Map& t) {
+    struct Freed {
+      detail::Block* first = nullptr;
+      Freed() = default;
+      Freed(const Freed&) = delete;
+      Freed& operator=(const Freed&) = delete;
+      ~Freed() {
+        while (first != nullptr) Map::freeHollow(std::exchange(first, reinterpret_cast<detail::Block*>(static_cast<std::uintptr_t>(first->word))));
+      }
+    } freed;
+    trimRooms(t, freed.first);
+  }
+  static void trimRooms(Map& t, detail::Block*& freed) {
+    if (t.p_ == nullptr || detail::isInline(t.p_) || !Map::isBranch(t.p_) || !t.unique()) return;
+    if (Map::isRaw(t.block())) return;
+    const detail::Descent guard;
+    detail::Block* o = t.block();
+    const std::uint32_t rb = Map::recBits(o), sb = Map::subBits(o);
+    const auto nr = static_cast<std::uint32_t>(std::popcount(rb)), ns = static_cast<std::uint32_t>(std::popcount(sb));
+    if (Map::recCap(o) != nr || Map::subCap(o) != ns) {
+      Fill f(nr, ns);
+      Rec* from = Map::recs(o);
+      if constexpr (Map::blockCopy) {
+        f.recordsFrom(o, 0, nr);
+      } else {
+        for (std::uint32_t i = 0; i < nr; ++i) {
+          if constexpr (std::is_nothrow_move_constructible_v<Rec>) ::new (static_cast<void*>(Map::recs(f.b) + f.nrec++)) Rec(std::move(from[i]));
+          else f.recordCopy(from[i]);
+        }
+      }
+      std::memcpy(static_cast<void*>(Map::subs(f.b)), static_cast<const void*>(Map::subs(o)), ns * sizeof(Map));
+      f.nsub = ns;
+      const std::uint8_t tag = o->tag();
+      detail::Block* b = f.finish(rb, sb);
+      b->setTag(tag);
+      if constexpr (!std::is_trivially_destructible_v<Rec>)
+        for (std::uint32_t j = nr; j > 0; --j) from[j - 1].~Rec();
+      o->word = reinterpret_cast<std::uintptr_t>(freed);
+      freed = o;
+      t.p_ = b;
+    }
+    Map* subs = Map::subs(t.block());
+    for (std::uint32_t i = 0; i < ns; ++i) trimRooms(subs[i], freed);
+  }
   template <bool move, class Put>
   static detail::Block* rebuild(const Map& t, std::uint32_t bit, Edit e, bool newRec, const Put& put) {
     detail::Block* o = t.block();
@@ -2764,6 +2814,7 @@ HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
     const auto& [k, v] = kv;
     Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
   }
+  Ops<K, V>::trimRooms(m);
   return m;
 }
 }  // namespace detail

@@ -212,6 +212,7 @@ inline constexpr struct FromListFn {
       internal::detail::forceValue(v);
       m = internal::unsafeInsert(k, v, std::move(m));
     }
+    internal::Ops<K, V>::trimRooms(m);
     return m;
   }
 } fromList{};
@@ -226,6 +227,7 @@ inline constexpr struct FromListWithKeyFn {
       const auto& [k, v] = kv;
       m = unsafeInsertWithKey(g, k, v, std::move(m));
     }
+    internal::Ops<K, V>::trimRooms(m);
     return m;
   }
 } fromListWithKey{};
