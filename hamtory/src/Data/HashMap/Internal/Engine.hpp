@@ -57,10 +57,9 @@ struct Ops {
   static std::uint32_t positions(const Map& t) noexcept { return Map::recBits(t.block()) | Map::subBits(t.block()); }
   // The child of branch t at position bit (which is set), uncounted.
   static detail::NodeHeader* childHandle(const Map& t, std::uint32_t bit) noexcept {
-    const detail::Block* b = t.block();
-    const std::uint32_t sb = Map::subBits(b);
-    if ((sb & bit) != 0) return Map::subs(b)[Map::rank(sb, bit)].p_;
-    return Map::recordHandle(b, Map::recs(b) + Map::rank(Map::recBits(b), bit));
+    const typename Map::Branch n(t);
+    if (!n.isRecord(bit)) return n.subtree(bit).p_;
+    return Map::recordHandle(n.block(), &n.record(bit));
   }
   // Whether child c is kept as a record of its parent.
   static bool recordableChild(const Map& c) noexcept { return Map::recordable(c); }
@@ -94,10 +93,11 @@ struct Ops {
         if (!g(s[i])) return false;
       return true;
     }
-    const std::uint32_t rb = Map::recBits(b);
-    const Rec* r = Map::recs(b);
-    const Map* s = Map::subs(b);
-    for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+    const typename Map::Branch n(b);
+    const std::uint32_t rb = n.recordBits();
+    const Rec* r = n.records();
+    const Map* s = n.subtrees();
+    for (std::uint32_t rest = rb | n.subtreeBits(); rest != 0; rest &= rest - 1) {
       if ((rb & rest & (~rest + 1)) != 0) {
         const Borrowed c(Map::recordHandle(b, r++));
         if (!g(c.get())) return false;
@@ -1039,9 +1039,10 @@ struct Ops {
           eachChild(t, [&total](const Map& c) { return total += size(c), true; });
           return total;
         }
-        total = std::popcount(Map::recBits(b));
-        const Map* s = Map::subs(b);
-        for (int i = 0, n = std::popcount(Map::subBits(b)); i < n; ++i) total += size(s[i]);
+        const typename Map::Branch n(b);
+        total = std::popcount(n.recordBits());
+        const Map* s = n.subtrees();
+        for (std::uint32_t i = 0, count = n.subtreeCount(); i < count; ++i) total += size(s[i]);
         return total;
       }
     }
@@ -1060,10 +1061,11 @@ struct Ops {
         const detail::Descent guard;
         const detail::Block* b = t.block();
         if (Map::isRaw(b)) return eachChild(t, [&f](const Map& c) { return forEachPair(c, f); });
-        const std::uint32_t rb = Map::recBits(b);
-        const Rec* r = Map::recs(b);
-        const Map* s = Map::subs(b);
-        for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+        const typename Map::Branch n(b);
+        const std::uint32_t rb = n.recordBits();
+        const Rec* r = n.records();
+        const Map* s = n.subtrees();
+        for (std::uint32_t rest = rb | n.subtreeBits(); rest != 0; rest &= rest - 1) {
           if ((rb & rest & (~rest + 1)) != 0) {
             if (!f((r++)->pair)) return false;
           } else if (!forEachPair(*s++, f)) {
@@ -1083,8 +1085,8 @@ void TrieFrames<K, V>::push(const HashMap<K, V>& n) {
   const detail::Block* b = n.block();
   if (Map::isRaw(b))
     frames[static_cast<std::size_t>(depth++)] = Frame{nullptr, &array::detail::slots<Map>(b)[0], static_cast<std::uint32_t>(b->size()), 0, true};
-  else
-    frames[static_cast<std::size_t>(depth++)] = Frame{Map::recs(b), Map::subs(b), Map::recBits(b) | Map::subBits(b), Map::recBits(b), false};
+  else if (const typename Map::Branch br(b); true)
+    frames[static_cast<std::size_t>(depth++)] = Frame{br.records(), br.subtrees(), br.positions(), br.recordBits(), false};
 }
 
 template <class K, class V>

@@ -752,6 +752,51 @@ class HashMap {
   // Records are copied as one block where that cannot throw.
   static constexpr bool blockCopy = std::is_trivially_copyable_v<Rec>;
 
+  // A branch node (BitmapIndexed or Full, not the raw layout) seen as its parts, read in
+  // place: the records' and the subtrees' bitmaps (a position is set in at most one), their
+  // counts, and the records and subtrees in their arrays, each addressed by its rank in its
+  // own bitmap. The accessors assert the layout's invariants in debug builds.
+  class Branch {
+   public:
+    explicit Branch(const HashMap& t) noexcept : Branch(t.block()) {}
+    explicit Branch(const detail::Block* b) noexcept : b_(b) {
+      assert(b != nullptr && !detail::isInline(b) && isBranch(b) && !isRaw(b));
+      assert((recBits(b) & subBits(b)) == 0);
+      assert(recordCount() <= recCap(b) && subtreeCount() <= subCap(b));
+      assert(static_cast<Kind>(b->tag() & 7U) != Kind::Full || positions() == fullBitmap);
+    }
+    const detail::Block* block() const noexcept { return b_; }
+    std::uint32_t recordBits() const noexcept { return recBits(b_); }
+    std::uint32_t subtreeBits() const noexcept { return subBits(b_); }
+    std::uint32_t positions() const noexcept { return recBits(b_) | subBits(b_); }
+    std::uint32_t recordCount() const noexcept { return static_cast<std::uint32_t>(std::popcount(recBits(b_))); }
+    std::uint32_t subtreeCount() const noexcept { return static_cast<std::uint32_t>(std::popcount(subBits(b_))); }
+    // The records and the subtrees in position order.
+    const Rec* records() const noexcept { return recs(b_); }
+    const HashMap* subtrees() const noexcept {
+      assert(subtreeCount() == 0 || !subs(b_)[0].isEmpty());
+      return subs(b_);
+    }
+    bool isRecord(std::uint32_t bit) const noexcept {
+      assert(std::has_single_bit(bit) && (positions() & bit) != 0);
+      return (recBits(b_) & bit) != 0;
+    }
+    // The record or the subtree at position bit, which must hold one.
+    const Rec& record(std::uint32_t bit) const noexcept {
+      assert(std::has_single_bit(bit) && (recBits(b_) & bit) != 0);
+      return recs(b_)[rank(recBits(b_), bit)];
+    }
+    const HashMap& subtree(std::uint32_t bit) const noexcept {
+      assert(std::has_single_bit(bit) && (subBits(b_) & bit) != 0);
+      const HashMap& s = subs(b_)[rank(subBits(b_), bit)];
+      assert(!s.isEmpty() && !detail::isInline(s.p_));
+      return s;
+    }
+
+   private:
+    const detail::Block* b_;
+  };
+
  private:
   template <class E>
   static HashMap fromArray(Kind k, std::uint64_t word, Array<E>&& a) {

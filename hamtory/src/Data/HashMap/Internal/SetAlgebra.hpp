@@ -104,8 +104,9 @@ struct UnionOps {
   static Map both(const Child& child, const Map& t1, const Map& t2) {
     const detail::Block* a = t1.block();
     const detail::Block* b = t2.block();
-    const std::uint32_t p1 = O::positions(t1), p2 = O::positions(t2);
-    const std::uint32_t rb1 = Map::recBits(a), sb1 = Map::subBits(a), rb2 = Map::recBits(b), sb2 = Map::subBits(b);
+    const typename Map::Branch n1(a), n2(b);
+    const std::uint32_t p1 = n1.positions(), p2 = n2.positions();
+    const std::uint32_t rb1 = n1.recordBits(), sb1 = n1.subtreeBits(), rb2 = n2.recordBits(), sb2 = n2.subtreeBits();
     std::array<Map, maxChildren> merged;
     std::uint32_t rb = (rb1 & ~p2) | (rb2 & ~p1);
     for (std::uint32_t rest = p1 & p2; rest != 0; rest &= rest - 1) {
@@ -121,10 +122,10 @@ struct UnionOps {
     for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
       const std::uint32_t bit = rest & (~rest + 1);
       if ((p1 & p2 & bit) != 0) O::putChild(f, merged[static_cast<std::size_t>(std::countr_zero(bit))]);
-      else if ((rb1 & bit) != 0) f.recordCopy(Map::recs(a)[Map::rank(rb1, bit)]);
-      else if ((sb1 & bit) != 0) f.handle(Map(Map::subs(a)[Map::rank(sb1, bit)]));
-      else if ((rb2 & bit) != 0) f.recordCopy(Map::recs(b)[Map::rank(rb2, bit)]);
-      else f.handle(Map(Map::subs(b)[Map::rank(sb2, bit)]));
+      else if ((rb1 & bit) != 0) f.recordCopy(n1.record(bit));
+      else if ((sb1 & bit) != 0) f.handle(Map(n1.subtree(bit)));
+      else if ((rb2 & bit) != 0) f.recordCopy(n2.record(bit));
+      else f.handle(Map(n2.subtree(bit)));
     }
     return O::adopt(f.finish(rb, sb));
   }

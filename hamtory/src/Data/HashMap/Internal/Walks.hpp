@@ -81,13 +81,14 @@ struct WalkOps {
       auto mapped = array::map_([&f](const Map& c) { return mapGo<W>(f, c); }, cs);
       return t.kind() == Kind::Full ? O::full(std::move(mapped)) : O::bitmapIndexed(t.branchBitmap(), std::move(mapped));
     }
-    const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
+    const typename Map::Branch n(b);
+    const std::uint32_t rb = n.recordBits(), sb = n.subtreeBits();
     // The new node's records: the pairs (records, and Leaf nodes among the subtrees) that the
     // new node can keep inline.
     std::uint32_t rb2 = 0;
     {
-      const Rec* r = Map::recs(b);
-      const Map* sub = Map::subs(b);
+      const Rec* r = n.records();
+      const Map* sub = n.subtrees();
       for (std::uint32_t rest = rb | sb; rest != 0; rest &= rest - 1) {
         const std::uint32_t bit = rest & (~rest + 1);
         if ((rb & bit) != 0) {
@@ -105,8 +106,8 @@ struct WalkOps {
       if ((rb2 & bit) != 0) fill.record(h, PW{p.key, f(p.key, p.value)});
       else fill.handle(O::leaf(h, PW{p.key, f(p.key, p.value)}));
     };
-    const Rec* r = Map::recs(b);
-    const Map* sub = Map::subs(b);
+    const Rec* r = n.records();
+    const Map* sub = n.subtrees();
     for (std::uint32_t rest = rb | sb; rest != 0; rest &= rest - 1) {
       const std::uint32_t bit = rest & (~rest + 1);
       if ((rb & bit) != 0) {
@@ -143,9 +144,10 @@ struct WalkOps {
           return;
         }
         // The positions from the highest down, records and subtrees read in place.
-        const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
-        const typename Map::Rec* r = Map::recs(b) + std::popcount(rb);
-        const Map* sub = Map::subs(b) + std::popcount(sb);
+        const typename Map::Branch n(b);
+        const std::uint32_t rb = n.recordBits(), sb = n.subtreeBits();
+        const typename Map::Rec* r = n.records() + std::popcount(rb);
+        const Map* sub = n.subtrees() + std::popcount(sb);
         for (std::uint32_t rest = rb | sb; rest != 0;) {
           const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(rest));
           rest &= ~bit;
@@ -175,10 +177,11 @@ struct WalkOps {
           return;
         }
         // The positions in ascending order, records and subtrees read in place.
-        const std::uint32_t rb = Map::recBits(b);
-        const typename Map::Rec* r = Map::recs(b);
-        const Map* sub = Map::subs(b);
-        for (std::uint32_t rest = rb | Map::subBits(b); rest != 0; rest &= rest - 1) {
+        const typename Map::Branch n(b);
+        const std::uint32_t rb = n.recordBits();
+        const typename Map::Rec* r = n.records();
+        const Map* sub = n.subtrees();
+        for (std::uint32_t rest = rb | n.subtreeBits(); rest != 0; rest &= rest - 1) {
           if ((rb & rest & (~rest + 1)) != 0) {
             acc = f(std::move(acc), r->pair.key, r->pair.value);
             ++r;
@@ -373,9 +376,10 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
         return acc;
       }
       // The positions from the highest down, records and subtrees read in place.
-      const std::uint32_t rb = Map::recBits(b), sb = Map::subBits(b);
-      const typename Map::Rec* r = Map::recs(b) + std::popcount(rb);
-      const Map* sub = Map::subs(b) + std::popcount(sb);
+      const typename Map::Branch n(b);
+      const std::uint32_t rb = n.recordBits(), sb = n.subtreeBits();
+      const typename Map::Rec* r = n.records() + std::popcount(rb);
+      const Map* sub = n.subtrees() + std::popcount(sb);
       std::uint32_t rest = rb | sb;
       auto next = [&]() -> M {
         const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(rest));
@@ -467,12 +471,14 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
       if (!M1::isRaw(b1) && !M2::isRaw(b2)) {
         // Position by position, read in place: two records compare their pairs at once; a
         // record may face a Leaf node (a subtree slot) holding an equal pair.
-        const std::uint32_t rb1 = M1::recBits(b1), rb2 = M2::recBits(b2), all = rb1 | M1::subBits(b1);
-        if (all != (rb2 | M2::subBits(b2))) return false;
-        const typename M1::Rec* r1 = M1::recs(b1);
-        const typename M2::Rec* r2 = M2::recs(b2);
-        const M1* s1 = M1::subs(b1);
-        const M2* s2 = M2::subs(b2);
+        const typename M1::Branch n1(b1);
+        const typename M2::Branch n2(b2);
+        const std::uint32_t rb1 = n1.recordBits(), rb2 = n2.recordBits(), all = n1.positions();
+        if (all != n2.positions()) return false;
+        const typename M1::Rec* r1 = n1.records();
+        const typename M2::Rec* r2 = n2.records();
+        const M1* s1 = n1.subtrees();
+        const M2* s2 = n2.subtrees();
         for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
           const std::uint32_t bit = rest & (~rest + 1);
           const bool rec1 = (rb1 & bit) != 0, rec2 = (rb2 & bit) != 0;
