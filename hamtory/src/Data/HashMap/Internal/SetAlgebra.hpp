@@ -52,6 +52,7 @@ struct UnionOps {
     const bool lc1 = k1 == Kind::Leaf || k1 == Kind::Collision, lc2 = k2 == Kind::Leaf || k2 == Kind::Collision;
     auto comb = [&f](const K& k, const V& a, const V& b) -> V {
       if constexpr (keepFirst) {
+        (void)f;
         (void)k;
         (void)b;
         return a;
@@ -106,7 +107,7 @@ struct UnionOps {
     const detail::Block* b = t2.block();
     const typename Map::Branch n1(a), n2(b);
     const std::uint32_t p1 = n1.positions(), p2 = n2.positions();
-    const std::uint32_t rb1 = n1.recordBits(), sb1 = n1.subtreeBits(), rb2 = n2.recordBits(), sb2 = n2.subtreeBits();
+    const std::uint32_t rb1 = n1.recordBits(), sb1 = n1.subtreeBits(), rb2 = n2.recordBits();
     std::array<Map, maxChildren> merged;
     std::uint32_t rb = (rb1 & ~p2) | (rb2 & ~p1);
     for (std::uint32_t rest = p1 & p2; rest != 0; rest &= rest - 1) {
