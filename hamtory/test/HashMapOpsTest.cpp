@@ -372,6 +372,28 @@ TEST(HashMapCompare, SameNodesAreSkippedWhenEqualityIsReflexive) {
   }
 }
 
+// Maps of integers compare their records' bytes where the positions agree: one value, one key
+// or one entry apart is unequal wherever the difference sits, built in other orders is equal.
+TEST(HashMapCompare, IntegerRecordsComparedAsBytes) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < 3000; ++i) kvs.emplace_back(i * 40503 % 100003, i);
+  const IMap a = hm::fromList(kvs);
+  std::reverse(kvs.begin(), kvs.end());
+  EXPECT_TRUE(a == hm::fromList(kvs));
+  for (const std::int64_t k : {kvs.front().first, kvs[1500].first, kvs.back().first}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(a == hm::insert(k, std::int64_t{-1}, a));
+    EXPECT_FALSE(hm::insert(k, std::int64_t{-1}, a) == a);
+    EXPECT_FALSE(a == hm::delete_(k, a));
+    EXPECT_FALSE(a == hm::insert(k + 100003, *hm::lookup(k, a), hm::delete_(k, a)));  // another key holding the value
+    EXPECT_TRUE(hm::equalKeys(a, hm::insert(k, std::int64_t{-1}, a)));
+  }
+  using Small = hm::HashMap<std::int32_t, std::int32_t>;
+  const Small s = hm::fromList(std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 2}, {33, 3}});
+  EXPECT_TRUE(s == hm::fromList(std::vector<std::pair<std::int32_t, std::int32_t>>{{33, 3}, {2, 2}, {1, 1}}));
+  EXPECT_FALSE(s == hm::insert(std::int32_t{2}, std::int32_t{5}, s));
+}
+
 // A value not equal to itself keeps the map from being equal to itself.
 TEST(HashMapCompare, NaNValuesStayUnequal) {
   const double nan = std::numeric_limits<double>::quiet_NaN();

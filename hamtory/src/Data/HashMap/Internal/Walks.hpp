@@ -448,11 +448,22 @@ std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& t, std::vect
   return out;
 }
 
+namespace detail {
+// Keys and values whose equality is the equality of their bytes (integers, enumerations and
+// pointers), in records without padding: two record arrays are equal when their bytes are.
+template <class T>
+inline constexpr bool bitwiseComparable = std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>;
+template <class K, class V1, class V2>
+inline constexpr bool bitwiseEqual = std::is_same_v<V1, V2> && bitwiseComparable<K> && bitwiseComparable<V1> &&
+                                     std::has_unique_object_representations_v<typename HashMap<K, V1>::Rec>;
+}  // namespace detail
+
 // The maps' structures compared position by position (equal key sets give equal trie shapes,
 // up to the order of a Collision's pairs). sameIsEqual: eq is known to hold between a value and
 // itself, so a subtree compared with the very same node is equal without a look inside (and two
-// handles of one map compare in constant time).
-template <bool sameIsEqual = false, class K, class V1, class V2, class Eq>
+// handles of one map compare in constant time). bytewise: eq is the values' equality and the
+// records' equality is that of their bytes (detail::bitwiseEqual).
+template <bool sameIsEqual = false, bool bytewise = false, class K, class V1, class V2, class Eq>
 bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
   if constexpr (sameIsEqual) {
     static_assert(std::is_same_v<V1, V2>);
@@ -479,6 +490,17 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
         const typename M2::Rec* r2 = n2.records();
         const M1* s1 = n1.subtrees();
         const M2* s2 = n2.subtrees();
+        if constexpr (bytewise) {
+          // Records whose equality is that of their bytes, at the same positions: one
+          // comparison of the two record arrays, then the subtrees side by side.
+          if (rb1 == rb2) {
+            if (std::memcmp(static_cast<const void*>(r1), static_cast<const void*>(r2), n1.recordCount() * sizeof(*r1)) != 0)
+              return false;
+            for (std::uint32_t i = 0, count = n1.subtreeCount(); i < count; ++i)
+              if (!equal1<sameIsEqual, bytewise>(eq, s1[i], s2[i])) return false;
+            return true;
+          }
+        }
         for (std::uint32_t rest = all; rest != 0; rest &= rest - 1) {
           const std::uint32_t bit = rest & (~rest + 1);
           const bool rec1 = (rb1 & bit) != 0, rec2 = (rb2 & bit) != 0;
@@ -489,12 +511,12 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
             continue;
           }
           if (!rec1 && !rec2) {
-            if (!equal1<sameIsEqual>(eq, *s1++, *s2++)) return false;
+            if (!equal1<sameIsEqual, bytewise>(eq, *s1++, *s2++)) return false;
             continue;
           }
           const typename Ops<K, V1>::Borrowed c1(rec1 ? M1::recordHandle(b1, r1++) : detail::handleOf(*s1++));
           const typename Ops<K, V2>::Borrowed c2(rec2 ? M2::recordHandle(b2, r2++) : detail::handleOf(*s2++));
-          if (!equal1<sameIsEqual>(eq, c1.get(), c2.get())) return false;
+          if (!equal1<sameIsEqual, bytewise>(eq, c1.get(), c2.get())) return false;
         }
         return true;
       }
@@ -505,7 +527,7 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
       for (std::int64_t i = 0; i < n; ++i) {
         const typename Ops<K, V1>::Borrowed c1(Ops<K, V1>::childAt(t1, i));
         const typename Ops<K, V2>::Borrowed c2(Ops<K, V2>::childAt(t2, i));
-        if (!equal1<sameIsEqual>(eq, c1.get(), c2.get())) return false;
+        if (!equal1<sameIsEqual, bytewise>(eq, c1.get(), c2.get())) return false;
       }
       return true;
     }
@@ -563,7 +585,8 @@ bool equalKeys1(const EK& eqk, const HashMap<K1, V1>& t1, const HashMap<K2, V2>&
 template <class K, class V>
   requires std::equality_comparable<K> && std::equality_comparable<V>
 bool operator==(const HashMap<K, V>& a, const HashMap<K, V>& b) {
-  return equal1<detail::knownReflexive<K> && detail::knownReflexive<V>>([](const V& x, const V& y) { return x == y; }, a, b);
+  return equal1<detail::knownReflexive<K> && detail::knownReflexive<V>, detail::bitwiseEqual<K, V, V>>(
+      [](const V& x, const V& y) { return x == y; }, a, b);
 }
 
 // A total order over trie order and stored hashes (not the order of the keys).
