@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <tuple>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -307,6 +310,103 @@ TEST(HashMapCompare, RecordsAgainstLeafNodes) {
     EXPECT_EQ(hm::foldlWithKey_(step, std::vector<std::int64_t>{}, *m), order);
     EXPECT_EQ(hm::foldrWithKey_(back, std::vector<std::int64_t>{}, *m), order);
   }
+}
+
+}  // namespace
+
+// A value whose equality counts its calls. CountedEq is declared to hold between a value and
+// itself, as an integer's does (what `==` does with an Int64 map, made countable); UserEq is
+// not, as a user type is not.
+template <int Tag>
+struct CountingEq {
+  static inline std::int64_t calls = 0;
+  std::int64_t v = 0;
+  bool operator==(const CountingEq& o) const {
+    ++calls;
+    return v == o.v;
+  }
+};
+using CountedEq = CountingEq<0>;
+using UserEq = CountingEq<1>;
+template <> struct data::hashmap::internal::detail::KnownReflexive<CountedEq> : std::true_type {};
+
+namespace {
+
+static_assert(hm::detail::knownReflexive<std::int64_t> && hm::detail::knownReflexive<std::string> &&
+              hm::detail::knownReflexive<std::pair<int, std::optional<std::vector<std::string>>>> &&
+              hm::detail::knownReflexive<std::tuple<char, const int*>> && hm::detail::knownReflexive<hm::HashMap<int, std::string>>);
+static_assert(!hm::detail::knownReflexive<double> && !hm::detail::knownReflexive<std::pair<int, float>> &&
+              !hm::detail::knownReflexive<hm::HashMap<int, double>> && !hm::detail::knownReflexive<UserEq> &&
+              !hm::detail::knownReflexive<std::vector<Lazy<int>>>);
+
+// Two handles of one map are equal without a look at an entry, whatever the size; a map that
+// shares all but one path with the other compares that path only; a map built in another order
+// shares nothing and compares every entry once. A user type's equality is asked every time.
+TEST(HashMapCompare, SameNodesAreSkippedWhenEqualityIsReflexive) {
+  for (const std::int64_t n : {std::int64_t{1000}, std::int64_t{100000}}) {
+    SCOPED_TRACE(n);
+    hm::HashMap<std::int64_t, CountedEq> a, b;
+    hm::HashMap<std::int64_t, UserEq> u;
+    for (std::int64_t i = 0; i < n; ++i) {
+      a = hm::insert(i * 7919, CountedEq{i}, std::move(a));
+      u = hm::insert(i * 7919, UserEq{i}, std::move(u));
+    }
+    for (std::int64_t i = n; i-- > 0;) b = hm::insert(i * 7919, CountedEq{i}, std::move(b));
+    const auto alias = a;
+    const auto changed = hm::insert(std::int64_t{5 * 7919}, CountedEq{-1}, a);
+    CountedEq::calls = 0;
+    EXPECT_TRUE(a == a);
+    EXPECT_TRUE(alias == a);
+    EXPECT_EQ(CountedEq::calls, 0);
+    EXPECT_FALSE(changed == a);
+    EXPECT_LE(CountedEq::calls, 5 * 32);  // only the nodes on the changed path are read
+    CountedEq::calls = 0;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(CountedEq::calls, n);
+    CountedEq::calls = 0;
+    EXPECT_TRUE(hm::equalKeys(changed, a));
+    EXPECT_EQ(CountedEq::calls, 0);
+    UserEq::calls = 0;
+    EXPECT_TRUE(u == u);
+    EXPECT_EQ(UserEq::calls, n);
+  }
+}
+
+// Maps of integers compare their records' bytes where the positions agree: one value, one key
+// or one entry apart is unequal wherever the difference sits, built in other orders is equal.
+TEST(HashMapCompare, IntegerRecordsComparedAsBytes) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> kvs;
+  for (std::int64_t i = 0; i < 3000; ++i) kvs.emplace_back(i * 40503 % 100003, i);
+  const IMap a = hm::fromList(kvs);
+  std::reverse(kvs.begin(), kvs.end());
+  EXPECT_TRUE(a == hm::fromList(kvs));
+  for (const std::int64_t k : {kvs.front().first, kvs[1500].first, kvs.back().first}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(a == hm::insert(k, std::int64_t{-1}, a));
+    EXPECT_FALSE(hm::insert(k, std::int64_t{-1}, a) == a);
+    EXPECT_FALSE(a == hm::delete_(k, a));
+    EXPECT_FALSE(a == hm::insert(k + 100003, *hm::lookup(k, a), hm::delete_(k, a)));  // another key holding the value
+    EXPECT_TRUE(hm::equalKeys(a, hm::insert(k, std::int64_t{-1}, a)));
+  }
+  using Small = hm::HashMap<std::int32_t, std::int32_t>;
+  const Small s = hm::fromList(std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 2}, {33, 3}});
+  EXPECT_TRUE(s == hm::fromList(std::vector<std::pair<std::int32_t, std::int32_t>>{{33, 3}, {2, 2}, {1, 1}}));
+  EXPECT_FALSE(s == hm::insert(std::int32_t{2}, std::int32_t{5}, s));
+}
+
+// A value not equal to itself keeps the map from being equal to itself.
+TEST(HashMapCompare, NaNValuesStayUnequal) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto d = hm::fromList(std::vector<std::pair<std::int64_t, double>>{{1, 1.0}, {2, nan}, {3, 3.0}});
+  const auto alias = d;
+  EXPECT_FALSE(d == d);
+  EXPECT_FALSE(alias == d);
+  EXPECT_TRUE(hm::equalKeys(d, alias));
+  hm::HashMap<std::int64_t, hm::HashMap<std::int64_t, double>> nested;
+  nested = hm::insert(std::int64_t{1}, d, std::move(nested));
+  EXPECT_FALSE(nested == nested);
+  const auto fine = hm::fromList(std::vector<std::pair<std::int64_t, double>>{{1, 1.0}, {3, 3.0}});
+  EXPECT_TRUE(fine == fine);
 }
 
 TEST(HashMapShow, TextForm) {

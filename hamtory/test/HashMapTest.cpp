@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <map>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
+#include "Data/HashMap/Internal/Strict.hpp"
 #include "Keys.hpp"
 #include "Validity.hpp"
 
@@ -517,6 +519,59 @@ TEST(HashMapRepresentation, InPlaceWritesSpareHeldNodes) {
   EXPECT_EQ(hm::lookup(std::int64_t{67}, hm::HashMap<std::int64_t, std::int64_t>::Full(held)), 67);
   EXPECT_EQ(hm::lookup(std::int64_t{67}, m), -67);
   EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m)));
+}
+
+// A map built from a list leaves no spare room in its nodes (the in-place inserts keep some
+// for the next ones while the build runs): every branch block holds exactly its records and
+// subtrees, whatever the keys. The map then takes further inserts in place and by copy.
+template <class M>
+bool everyBranchTight(const M& m) {
+  std::vector<M> stack{m};
+  while (!stack.empty()) {
+    const M t = std::move(stack.back());
+    stack.pop_back();
+    if (t.kind() != hm::Kind::BitmapIndexed && t.kind() != hm::Kind::Full) continue;
+    const auto* b = t.block();
+    if (M::recCap(b) != static_cast<std::uint32_t>(std::popcount(M::recBits(b))) ||
+        M::subCap(b) != static_cast<std::uint32_t>(std::popcount(M::subBits(b))))
+      return false;
+    for (const M& c : t.children()) stack.push_back(c);
+  }
+  return true;
+}
+TEST(HashMapRepresentation, BuiltFromAListWithoutSpareRooms) {
+  using IMap = hm::HashMap<std::int64_t, std::int64_t>;
+  using SMap = hm::HashMap<std::string, std::int64_t>;
+  std::mt19937_64 rng(7);
+  std::vector<std::pair<std::int64_t, std::int64_t>> sequential, random;
+  std::vector<std::pair<std::string, std::int64_t>> text;
+  for (std::int64_t i = 0; i < 5000; ++i) {
+    sequential.emplace_back(i, i);
+    random.emplace_back(static_cast<std::int64_t>(rng()), i);
+    text.emplace_back("key " + std::to_string(i), i);
+  }
+  const auto add = [](std::int64_t a, std::int64_t b) { return a + b; };
+  for (const auto* kvs : {&sequential, &random}) {
+    auto doubledList = *kvs;
+    doubledList.insert(doubledList.end(), kvs->begin(), kvs->end());
+    for (IMap m : {hm::fromList(*kvs), hm::fromListWith(add, doubledList), hm::strict::fromList(*kvs),
+                   hm::strict::fromListWith(add, doubledList)}) {
+      EXPECT_TRUE(everyBranchTight(m));
+      EXPECT_EQ(hm::size(m), 5000);
+      EXPECT_TRUE(isValid(m));
+      const IMap before = m;
+      for (std::int64_t i = 0; i < 3000; ++i) m = hm::insert(i * 31 + 1, -i, std::move(m));
+      const IMap copy = hm::insert(std::int64_t{-5}, std::int64_t{5}, m);
+      EXPECT_TRUE(isValid(m) && isValid(copy) && isValid(before));
+      EXPECT_EQ(hm::size(before), 5000);
+      for (std::int64_t i = 0; i < 3000; ++i) EXPECT_EQ(hm::lookup(i * 31 + 1, m), -i);
+      EXPECT_EQ(hm::lookup(std::int64_t{-5}, copy), 5);
+    }
+  }
+  SMap s = hm::fromList(text);
+  EXPECT_TRUE(everyBranchTight(s));
+  EXPECT_TRUE(isValid(s));
+  for (const auto& [k, v] : text) EXPECT_EQ(hm::lookup(k, s), v);
 }
 
 // Pairs kept in their parent's block under the writers given a map by rvalue: a pair that gives

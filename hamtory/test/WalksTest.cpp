@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -470,6 +472,56 @@ TEST(Traverse, OrderShapeAndIndependentResults) {
   EXPECT_NE(results[0].children().identity(), results[1].children().identity());
   EXPECT_EQ(hm::elems(results[31]), hm::elems(hm::map([](std::int64_t v) { return -v; }, m)));
   for (const auto& r : results) EXPECT_TRUE(isValid(r));
+}
+
+// Mapping reads a branch in place and writes the new one at once: a pair kept in its parent
+// (a record) or in a Leaf node of its own (what a delete can leave) keeps its place in trie
+// order, and becomes a record of the new node only where the new value type can be kept
+// inline (a value too large for that gets a Leaf node). Lazy and strict mapping, to the large
+// type and back, give the same pairs in the same order, valid, and the monoid's fold takes
+// them in that order.
+struct Wide {
+  std::array<std::int64_t, 4096> words{};
+  bool operator==(const Wide&) const = default;
+};
+static_assert(!hm::HashMap<std::int64_t, Wide>::inlinePairs);
+TEST(MapRebuild, PairsKeepTheirPlaceAcrossLayouts) {
+  using IM = hm::HashMap<std::int64_t, std::int64_t>;
+  IM m;
+  for (std::int64_t i = 0; i < 40; ++i) m = hm::insert(i, i, std::move(m));
+  for (std::int64_t i = 64; i < 72; ++i) m = hm::insert(i, i, std::move(m));  // index shared with i - 64
+  for (std::int64_t i = 64; i < 70; ++i) m = hm::delete_(i, std::move(m));    // leaves Leaf nodes behind
+  ASSERT_TRUE(isValid(m));
+  std::vector<std::pair<std::int64_t, std::int64_t>> doubled;
+  for (const auto& p : m) doubled.emplace_back(p.key, 2 * p.value);
+  const auto twice = [](std::int64_t v) { return 2 * v; };
+  const auto lazyTwice = hm::map([](std::int64_t v) { return Lazy<std::int64_t>::defer([v] { return 2 * v; }); }, m);
+  const auto toWide = [](const std::int64_t& k, std::int64_t v) {
+    Wide w;
+    w.words[0] = k;
+    w.words[4095] = v;
+    return w;
+  };
+  const auto wide = hm::mapWithKey(toWide, m);
+  const auto strictWide = st::mapWithKey(toWide, m);
+  const auto back = hm::map([](const Wide& w) { return 2 * w.words[4095]; }, wide);
+  for (const IM& r : {hm::map(twice, m), st::map(twice, m), back}) {
+    EXPECT_EQ(hm::toList(r), doubled);
+    EXPECT_TRUE(isValid(r));
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> forced;
+  for (const auto& p : lazyTwice) forced.emplace_back(p.key, p.value.force());
+  EXPECT_EQ(forced, doubled);
+  EXPECT_TRUE(isValid(wide) && isValid(strictWide));
+  EXPECT_TRUE(wide == strictWide);
+  std::vector<std::int64_t> wideKeys, keysInOrder;
+  for (const auto& p : wide) wideKeys.push_back(p.value.words[0]);
+  for (const auto& p : m) keysInOrder.push_back(p.key);
+  EXPECT_EQ(wideKeys, keysInOrder);
+  std::string expected;
+  for (const std::int64_t k : keysInOrder) expected += std::to_string(k) + ",";
+  const auto concat = [](std::string a, const std::string& b) { return a + b; };
+  EXPECT_EQ(hm::foldMapWithKey(concat, std::string(), [](const std::int64_t& k, std::int64_t) { return std::to_string(k) + ","; }, m), expected);
 }
 
 // ---- Value-strict union and collision updates ----------------------------------------------

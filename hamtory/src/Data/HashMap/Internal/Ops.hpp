@@ -278,14 +278,15 @@ HashMap<K, W> filterMapGo(const LD& leafDecision, const PD& pairDecision, const 
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const Bitmap b = branchBitmap(t);
-      const auto& cs = t.children();
-      auto m = workArray<Out>(static_cast<std::size_t>(cs.length()));
+      auto m = workArray<Out>(static_cast<std::size_t>(Ops<K, V>::childCount(t)));
       Bitmap bFinal = b, bs = b;
-      for (std::int64_t i = 0; i < cs.length(); ++i, bs &= bs - 1) {
-        Out r = filterMapGo<K, V, W>(leafDecision, pairDecision, cs[i]);
+      Ops<K, V>::eachChild(t, [&](const HashMap<K, V>& c) {
+        Out r = filterMapGo<K, V, W>(leafDecision, pairDecision, c);
         if (r.isEmpty()) bFinal &= ~(bs & (~bs + 1));
         else m.construct(std::move(r));
-      }
+        bs &= bs - 1;
+        return true;
+      });
       return branchOf(bFinal, std::move(m));
     }
     case Kind::Collision: {
@@ -357,12 +358,12 @@ auto traverseGo(const F& f, const HashMap<K, V>& t) {
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
-      const auto& cs = t.children();
-      platform::detail::EffectList<G, Out> acc(static_cast<std::size_t>(cs.length()));
-      for (const auto& c : cs) {
-        if (acc.stopped()) break;
+      platform::detail::EffectList<G, Out> acc(static_cast<std::size_t>(Ops<K, V>::childCount(t)));
+      Ops<K, V>::eachChild(t, [&](const HashMap<K, V>& c) {
+        if (acc.stopped()) return false;
         acc.push(traverseGo<strict>(f, c));
-      }
+        return true;
+      });
       const bool isFull = t.kind() == Kind::Full;
       const Bitmap b = isFull ? fullBitmap : t.bitmap();
       return Result(platform::fmap([b, isFull](const std::vector<Out>& xs) {

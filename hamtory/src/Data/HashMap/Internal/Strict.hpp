@@ -212,6 +212,7 @@ inline constexpr struct FromListFn {
       internal::detail::forceValue(v);
       m = internal::unsafeInsert(k, v, std::move(m));
     }
+    internal::Ops<K, V>::trimRooms(m);
     return m;
   }
 } fromList{};
@@ -226,6 +227,7 @@ inline constexpr struct FromListWithKeyFn {
       const auto& [k, v] = kv;
       m = unsafeInsertWithKey(g, k, v, std::move(m));
     }
+    internal::Ops<K, V>::trimRooms(m);
     return m;
   }
 } fromListWithKey{};
@@ -331,120 +333,12 @@ inline constexpr struct TraverseWithKeyFn {
 
 namespace detail {
 
-// A fresh array of f(x) for every x of a, in index order.
-template <class E, class F>
-auto mapArray(const F& f, const ArrayView<E>& a) {
-  using B = std::decay_t<std::invoke_result_t<const F&, const E&>>;
-  auto m = array::new_<B>(a.length());
-  for (const E& x : a) m.construct(f(x));
-  return array::unsafeFreeze(std::move(m));
-}
-
 // The same shape with f(key, value) evaluated in every pair, in trie order.
 template <class W, class K, class V, class F>
 HashMap<K, W> mapGo(const F& f, const HashMap<K, V>& t) {
-  const internal::detail::Descent guard;
-  using Out = HashMap<K, W>;
-  auto value = [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); };
-  switch (t.kind()) {
-    case Kind::Empty: return Out();
-    case Kind::Leaf: return Out::Leaf(t.hash(), Leaf<K, W>{t.leaf().key, value(t.leaf().key, t.leaf().value)});
-    case Kind::Collision:
-      return Out::Collision(t.hash(), mapArray([&](const Leaf<K, V>& p) { return Leaf<K, W>{p.key, value(p.key, p.value)}; }, t.pairs()));
-    case Kind::BitmapIndexed:
-      return Out::BitmapIndexed(t.bitmap(), mapArray([&f](const HashMap<K, V>& c) { return mapGo<W>(f, c); }, t.children()));
-    case Kind::Full: return Out::Full(mapArray([&f](const HashMap<K, V>& c) { return mapGo<W>(f, c); }, t.children()));
-  }
-  return Out();
+  return internal::WalkOps<K, V>::template mapGo<W>(
+      [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); }, t);
 }
-
-// The union merge: f(key, first value, second value) -> stored value, evaluated by the caller's
-// wrapper. Subtrees of one side only are shared; no key is hashed.
-template <class K, class V, class F>
-struct UnionMerge {
-  using Map = HashMap<K, V>;
-  using Pair = Leaf<K, V>;
-
-  // Two leaf-like nodes of different hashes: the smallest subtrie from shift s holding both.
-  static Map diverge(Shift s, const Map& t1, Hash h1, const Map& t2, Hash h2) {
-    const Shift top = s;
-    while (mask(h1, s) == mask(h2, s)) s = nextShift(s);
-    const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
-    Map node = Map::BitmapIndexed(m1 | m2, m1 < m2 ? internal::array::pair(t1, t2) : internal::array::pair(t2, t1));
-    while (s > top) {
-      s -= static_cast<Shift>(bitsPerSubkey);
-      node = Map::BitmapIndexed(mask(h1, s), internal::array::singleton(std::move(node)));
-    }
-    return node;
-  }
-  static Map branch(bool full, Bitmap b, Array<Map> a) {
-    if (full || b == fullBitmap) return Map::Full(std::move(a));
-    return Map::BitmapIndexed(b, std::move(a));
-  }
-
-  static Map go(const F& f, Shift s, const Map& t1, const Map& t2) {
-    const internal::detail::Descent guard;
-    if (t2.isEmpty()) return t1;
-    if (t1.isEmpty()) return t2;
-    const bool lc1 = isLeafOrCollision(t1), lc2 = isLeafOrCollision(t2);
-    if (lc1 && lc2) {
-      const Hash h1 = t1.hash(), h2 = t2.hash();
-      if (h1 != h2) return diverge(s, t1, h1, t2, h2);
-      const bool leaf1 = t1.kind() == Kind::Leaf, leaf2 = t2.kind() == Kind::Leaf;
-      if (leaf1 && leaf2) {
-        const Pair& p1 = t1.leaf();
-        const Pair& p2 = t2.leaf();
-        if (p1.key == p2.key) return Map::Leaf(h1, Pair{p1.key, V(f(p1.key, p1.value, p2.value))});
-        return Map::Collision(h1, internal::array::pair(p1, p2));
-      }
-      if (leaf1) return Map::Collision(h1, updateOrSnocWithKey(f, t1.leaf().key, t1.leaf().value, t2.pairs()));
-      if (leaf2) {
-        auto swapped = [&f](const K& k, const V& x2, const V& x1) { return f(k, x1, x2); };
-        return Map::Collision(h1, updateOrSnocWithKey(swapped, t2.leaf().key, t2.leaf().value, t1.pairs()));
-      }
-      return Map::Collision(h1, internal::updateOrConcatWithKey([&f](const K& k, const V& x, const V& y) { return V(f(k, x, y)); },
-                                                                t1.pairs(), t2.pairs()));
-    }
-    if (!lc1 && !lc2) {
-      const Bitmap b1 = walk::branchBitmap(t1), b2 = walk::branchBitmap(t2);
-      const auto& c1 = t1.children();
-      const auto& c2 = t2.children();
-      const Bitmap b = b1 | b2;
-      auto m = array::new_<Map>(std::popcount(b));
-      std::int64_t i1 = 0, i2 = 0;
-      for (Bitmap bs = b; bs != 0; bs &= bs - 1) {
-        const Bitmap bit = bs & (~bs + 1);
-        if ((b1 & b2 & bit) != 0) m.construct(go(f, nextShift(s), c1[i1++], c2[i2++]));
-        else if ((b1 & bit) != 0) m.construct(c1[i1++]);
-        else m.construct(c2[i2++]);
-      }
-      const bool full = t1.kind() == Kind::Full || t2.kind() == Kind::Full;
-      return branch(full, b, array::unsafeFreeze(std::move(m)));
-    }
-    if (!lc1) {  // a branch against a Leaf or Collision
-      const Hash h2 = t2.hash();
-      const auto& c1 = t1.children();
-      if (t1.kind() == Kind::Full) {
-        const std::int64_t i = index(h2, s);
-        return Map::Full(internal::array::update(c1, i, go(f, nextShift(s), c1[i], t2)));
-      }
-      const Bitmap b1 = t1.bitmap(), m = mask(h2, s);
-      const std::int64_t i = sparseIndex(b1, m);
-      if ((b1 & m) == 0) return branch(false, b1 | m, internal::array::insert(c1, i, t2));
-      return Map::BitmapIndexed(b1, internal::array::update(c1, i, go(f, nextShift(s), c1[i], t2)));
-    }
-    const Hash h1 = t1.hash();  // a Leaf or Collision against a branch
-    const auto& c2 = t2.children();
-    if (t2.kind() == Kind::Full) {
-      const std::int64_t i = index(h1, s);
-      return Map::Full(internal::array::update(c2, i, go(f, nextShift(s), t1, c2[i])));
-    }
-    const Bitmap b2 = t2.bitmap(), m = mask(h1, s);
-    const std::int64_t i = sparseIndex(b2, m);
-    if ((b2 & m) == 0) return branch(false, b2 | m, internal::array::insert(c2, i, t1));
-    return Map::BitmapIndexed(b2, internal::array::update(c2, i, go(f, nextShift(s), t1, c2[i])));
-  }
-};
 
 }  // namespace detail
 
@@ -469,7 +363,7 @@ inline constexpr struct UnionWithKeyFn {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
     auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-    return detail::UnionMerge<K, V, decltype(g)>::go(g, 0, a, b);
+    return internal::UnionOps<K, V>::template go<false>(g, 0, a, b);
   }
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
@@ -477,7 +371,7 @@ inline constexpr struct UnionWithKeyFn {
     auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
     HashMap<K, V> t(std::move(a));
     internal::Ops<K, V>::unionInPlace(
-        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return detail::UnionMerge<K, V, decltype(g)>::go(g, s, x, y); },
+        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return internal::UnionOps<K, V>::template go<false>(g, s, x, y); },
         0, t, b);
     return t;
   }

@@ -1,0 +1,402 @@
+#pragma once
+// The public writers: insertion, deletion, adjustment and alteration (persistent, and in place
+// for a map given by rvalue), and the in-place bulk builders (fromList and its kin).
+#include "Data/HashMap/Internal/Lookup.hpp"
+
+namespace data::hashmap::internal {
+
+// -- Insertion --
+// A map given by rvalue that nobody else holds is updated in place; otherwise the path is copied.
+// Every writer takes the map as `const HashMap&` (the path to the change is copied, the old
+// version stays) or as `HashMap&&` (the caller gives the map up: the part of the path that
+// nobody else holds is written in place). Both give the same trie.
+inline constexpr struct InsertPrimeFn {
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertGo(h, k, v, m, 0);
+  }
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::insertInPlace(h, k, v, r, 0, nullptr);
+    return r;
+  }
+} insert_{};
+inline constexpr struct InsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return insert_(internal::hash(k), k, v, m);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insert_(internal::hash(k), k, v, std::move(m));
+  }
+} insert{};
+inline constexpr struct InsertNewKeyFn {
+  template <class K, class V>
+  auto operator()(Hash h, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertNewKey(h, k, v, m, 0);
+  }
+} insertNewKey{};
+inline constexpr struct InsertKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertKeyExists(p, h, k, v, m, 0);
+  }
+} insertKeyExists{};
+// f(key, new value, stored value) for an equal key; else the pair appended.
+inline constexpr struct UpdateOrSnocWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const ArrayView<Leaf<K, V>>& a) const {
+    return Ops<K, V>::updateOrSnocWithKey(f, k, v, a);
+  }
+} updateOrSnocWithKey{};
+// `updateWith#`: g(stored value) for an equal key; the array itself when absent or identical.
+inline constexpr struct UpdateWithUnboxedFn {
+  template <class K, class V, class G>
+  auto operator()(const G& g, const Id<K>& k, const Array<Leaf<K, V>>& a) const {
+    for (std::int64_t i = 0; i < a.length(); ++i) {
+      if (k == a[i].key) {
+        V r(g(a[i].value));
+        if (detail::sameValue(r, a[i].value)) return a;
+        return array::update(a, i, Leaf<K, V>{k, std::move(r)});
+      }
+    }
+    return a;
+  }
+} updateWithU{};
+// a's pairs, those whose key is also in b combined as f(a's key, a's value, b's value), then
+// b's other pairs in b's order.
+inline constexpr struct UpdateOrConcatWithKeyFn {
+  template <class K, class V, class F>
+  auto operator()(const F& f, const ArrayView<Leaf<K, V>>& a,
+                  const ArrayView<Leaf<K, V>>& b) const {
+    const std::int64_t n = a.length(), mlen = b.length();
+    std::vector<std::int64_t> found(static_cast<std::size_t>(mlen), -1);
+    std::int64_t extra = 0;
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      if (auto i = Ops<K, V>::indexOf(b[j].key, a)) found[static_cast<std::size_t>(j)] = *i;
+      else ++extra;
+    }
+    std::vector<Leaf<K, V>> out(a.begin(), a.end());
+    out.reserve(static_cast<std::size_t>(n + extra));
+    for (std::int64_t j = 0; j < mlen; ++j) {
+      const std::int64_t i = found[static_cast<std::size_t>(j)];
+      if (i >= 0) out[static_cast<std::size_t>(i)] = Leaf<K, V>{a[i].key, V(f(a[i].key, a[i].value, b[j].value))};
+      else out.push_back(b[j]);
+    }
+    return array::fromList<Leaf<K, V>>(n + extra, std::move(out));
+  }
+} updateOrConcatWithKey{};
+// r(a's value, b's value) for every key of a, which must all be in b.
+inline constexpr struct SubsetArrayFn {
+  template <class K, class V1, class V2, class R>
+  auto operator()(const R& r, const ArrayView<Leaf<K, V1>>& a,
+                  const ArrayView<Leaf<K, V2>>& b) const {
+    if (a.length() > b.length()) return false;
+    for (const auto& pa : a) {
+      const Leaf<K, V2>* hit = nullptr;
+      for (const auto& pb : b)
+        if (pa.key == pb.key) {
+          hit = &pb;
+          break;
+        }
+      if (!hit || !r(pa.value, hit->value)) return false;
+    }
+    return true;
+  }
+} subsetArray{};
+template <class E>
+Array<E> update32(const Array<E>& a, std::int64_t i, E x) {
+  return array::update(a, i, std::move(x));
+}
+template <class E>
+Array<E> update32M(const Array<E>& a, std::int64_t i, E x) {
+  return array::update(a, i, std::move(x));
+}
+template <class E, class G>
+Array<E> update32With_(const Array<E>& a, std::int64_t i, G&& g) {
+  return array::updateWith_(a, i, std::forward<G>(g));
+}
+
+// -- Deletion --
+inline constexpr struct DeleteFn {
+  // `delete`
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::deleteGo(internal::hash(k), k, m, 0);
+  }
+  template <class K, class V>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<K>& k, HashMap<K, V>&& m) const {
+    return (*this)(internal::hash(k), k, std::move(m));
+  }
+  // `delete'`: with a precomputed hash word.
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::deleteGo(h, k, m, 0);
+  }
+  template <class K, class V>
+  HashMap<K, V> operator()(Hash h, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> r(std::move(m));
+    Ops<K, V>::deleteInPlace(h, k, r, 0);
+    return r;
+  }
+} delete_{};
+inline constexpr struct DeleteKeyExistsFn {
+  template <class K, class V>
+  auto operator()(std::int64_t p, Hash h, const Id<K>& k, const HashMap<K, V>& m) const {
+    (void)k;
+    return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+  }
+} deleteKeyExists{};
+
+// -- Alteration --
+// f(optional stored value) -> optional new value.
+inline constexpr struct AlterFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      std::optional<V> r = f(nothing);
+      if (!r) return m;
+      return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
+    if (detail::sameValue(*r, found.pair->value)) return m;
+    return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, t);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      if (std::optional<V> r = f(nothing)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+      return t;
+    }
+    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    if (!r) Ops<K, V>::deleteInPlace(h, k, t, 0);
+    else if (!detail::sameValue(*r, found.pair->value)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+    return t;
+  }
+} alter{};
+// g(stored value) -> optional new value.
+inline constexpr struct UpdateFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, m);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+      if (!y) return std::nullopt;
+      return g(*y);
+    }, k, std::move(m));
+  }
+} update{};
+// `adjust#`: g(stored value) -> new value; the map itself when absent or identical.
+inline constexpr struct AdjustUnboxedFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::adjustInPlace(internal::hash(k), k, g, t, 0);
+    return t;
+  }
+} adjustU{};
+// For Lazy values the stored value becomes a Lazy applying g on demand.
+inline constexpr struct AdjustFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::adjustGo(internal::hash(k), k,
+                               [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    return adjustU([&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, k, std::move(m));
+  }
+} adjust{};
+inline constexpr struct InsertModifyingFn {
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  auto operator()(const Id<V>& x, const G& g, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, x, g, m, 0);
+  }
+  template <class K, class V, class G>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const Id<V>& x, const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
+    HashMap<K, V> t(std::move(m));
+    Ops<K, V>::insertInPlace(internal::hash(k), k, x, t, 0, [&g](const K&, const V&, const V& y) { return g(y); });
+    return t;
+  }
+} insertModifying{};
+// f(new value, stored value) for a present key.
+inline constexpr struct InsertWithFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  const HashMap<K, V>& m) const {
+    return Ops<K, V>::insertModifying(internal::hash(k), k, v,
+                                      [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
+                                      m, 0);
+  }
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
+    return insertModifying(v, [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); }, k,
+                           std::move(m));
+  }
+} insertWith{};
+
+// alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
+// value) returns the functor value of the decision.
+inline constexpr struct AlterFFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    std::optional<V> mv = lookup_(h, k, m);
+    const bool present = mv.has_value();
+    return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
+      if (r) return insert_(h, k, *r, m);
+      if (!present) return m;
+      return delete_(h, k, m);
+    }, f(mv));
+  }
+} alterF{};
+inline constexpr struct AlterFEagerFn {
+  template <class FMap, class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const {
+    const Hash h = internal::hash(k);
+    auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
+    if (!found.pair) {
+      const std::optional<V> nothing;
+      return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
+        if (!r) return m;
+        return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+      }, f(nothing));
+    }
+    const V y = found.pair->value;
+    const std::int64_t p = found.position;
+    return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
+      if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+      if (detail::sameValue(*r, y)) return m;
+      return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
+    }, f(std::optional<V>(y)));
+  }
+} alterFEager{};
+// The two probes are ignored.
+inline constexpr struct AlterFWeirdFn {
+  template <class FMap, class P1, class P2, class K, class V, class F>
+  auto operator()(
+                  const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
+                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
+} alterFWeird{};
+
+// -- In-place bulk building --
+// Writes into nodes of m that nobody else holds (reference count one), copies the rest.
+inline constexpr struct UnsafeInsertFn {
+  template <class K, class V>
+    requires HashableKey<K>
+  auto operator()(const Id<K>& k, const Id<V>& v, HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, nullptr);
+    return m;
+  }
+} unsafeInsert{};
+// f(key, new value, stored value) for a present key.
+inline constexpr struct UnsafeInsertWithKeyFn {
+  template <class K, class V, class F>
+    requires HashableKey<K>
+  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
+                  HashMap<K, V> m) const {
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, f);
+    return m;
+  }
+} unsafeInsertWithKey{};
+
+namespace detail {
+template <class R>
+using PairOf = std::ranges::range_value_t<R>;
+template <class R>
+using KeyOf = std::decay_t<std::tuple_element_t<0, PairOf<R>>>;
+template <class R>
+using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
+}  // namespace detail
+
+namespace detail {
+// The pairs inserted in order into a map only this builder holds; combine as insertInPlace takes it.
+template <class R, class Combine>
+HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
+  using K = KeyOf<R>;
+  using V = ValueOf<R>;
+  HashMap<K, V> m;
+  for (auto&& kv : pairs) {
+    const auto& [k, v] = kv;
+    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+  }
+  Ops<K, V>::trimRooms(m);
+  return m;
+}
+}  // namespace detail
+
+// A map of (key, value) pairs; for equal keys the later pair wins.
+inline constexpr struct FromListFn {
+  template <std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(R&& pairs) const {
+    return detail::buildInPlace(std::forward<R>(pairs), nullptr);
+  }
+} fromList{};
+// g(new, stored) for a repeated key (a Lazy applying it, for Lazy values).
+inline constexpr struct FromListWithFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
+  }
+} fromListWith{};
+inline constexpr struct FromListWithKeyFn {
+  template <class G, std::ranges::input_range R>
+    requires HashableKey<detail::KeyOf<R>>
+  auto operator()(const G& g, R&& pairs) const {
+    using K = detail::KeyOf<R>;
+    using V = detail::ValueOf<R>;
+    auto combine = [&g](const K& k, const V& nv, const V& ov) {
+      return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
+    };
+    return detail::buildInPlace(std::forward<R>(pairs), combine);
+  }
+} fromListWithKey{};
+
+}  // namespace data::hashmap::internal
