@@ -32,6 +32,7 @@
 #include "Platform/Brand.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Lazy.hpp"
+#include "Platform/SharedNode.hpp"
 
 namespace platform {
 
@@ -52,14 +53,21 @@ struct ListNode {
 template <class F>
 inline constexpr bool kFunctionByValue =
     std::is_pointer_v<F> || (std::is_empty_v<F> && std::is_trivially_copyable_v<F>);
+// The shared one is an intrusively counted node (Platform/SharedNode.hpp): a function type
+// costs its box's constructor and destructor, not a std::shared_ptr's machinery of its own.
 template <class F, bool = kFunctionByValue<F>>
 class SharedFunction {
  public:
-  explicit SharedFunction(F f) : p_(std::make_shared<const F>(std::move(f))) {}
-  const F& operator*() const noexcept { return *p_; }
+  explicit SharedFunction(F f) : p_(new Box(std::move(f))) {}
+  const F& operator*() const noexcept { return p_->f; }
 
  private:
-  std::shared_ptr<const F> p_;
+  struct Box final : SharedNode {
+    explicit Box(F g) : SharedNode(&destroy), f(std::move(g)) {}
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Box*>(n); }
+    F f;
+  };
+  NodeRef<Box> p_;
 };
 template <class F>
 class SharedFunction<F, true> {

@@ -74,6 +74,7 @@ class NodeRef {
     return NodeRef(n);
   }
   const N* get() const noexcept { return p_; }
+  const N& operator*() const noexcept { return *p_; }
   const N* operator->() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
 

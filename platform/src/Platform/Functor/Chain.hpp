@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "Platform/Functional.hpp"
+#include "Platform/SharedNode.hpp"
 
 namespace platform::chain {
 
@@ -273,22 +274,30 @@ inline Ref::~Ref() {
 inline constexpr unsigned shallow = 16;
 
 // A function held once and shared by the layers above it: copying a composition copies none
-// of the layers beneath it.
+// of the layers beneath it. A layer is an intrusively counted node (Platform/SharedNode.hpp):
+// a closure held costs its own class (its constructor, destructor and call), where a
+// std::shared_ptr made for each closure type instantiated some sixty functions of the
+// standard library's counting machinery per type; and dropping the last layer of a nest frees
+// the layers beneath it one after another.
 template <class A, class B>
-struct Layer {
-  virtual ~Layer() = default;
+struct Layer : SharedNode {
+  explicit Layer(void (*destroy)(SharedNode*) noexcept) noexcept : SharedNode(destroy) {}
   virtual B operator()(A a) const = 0;
+
+ protected:
+  ~Layer() = default;
 };
 template <class A, class B>
-using Held = std::shared_ptr<const Layer<A, B>>;
+using Held = NodeRef<Layer<A, B>>;
 template <class A, class B, class F>
 Held<A, B> hold(F f) {
   struct Of final : Layer<A, B> {
-    explicit Of(F g) : f(std::move(g)) {}
+    explicit Of(F g) : Layer<A, B>(&destroy), f(std::move(g)) {}
     B operator()(A a) const override { return f(std::forward<A>(a)); }
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Of*>(n); }
     F f;
   };
-  return std::make_shared<const Of>(std::move(f));
+  return Held<A, B>(new Of(std::move(f)));
 }
 
 // A composition of `depth` layers (at most `shallow`) held as nested closures.
