@@ -100,26 +100,20 @@ namespace detail {
 template <class X>
 concept OfComonad = platform::HasBrand1<X> && Comonad<Brand1<X>>;
 // A callable held once and shared: copyable and assignable whatever it captures, so that it
-// can be the element of a structure (a lambda with captures cannot be assigned). It is an
-// intrusively counted node (Platform/SharedNode.hpp), so a closure type costs its box's
-// constructor and destructor, not a std::shared_ptr's machinery of its own.
-template <class F>
-struct SharedBox final : platform::SharedNode {
-  explicit SharedBox(F g) : SharedNode(&destroy), f(std::move(g)) {}
-  static void destroy(platform::SharedNode* n) noexcept { delete static_cast<SharedBox*>(n); }
-  F f;
-};
+// can be the element of a structure (a lambda with captures cannot be assigned). A SharedValue
+// (Platform/SharedNode.hpp) costs a closure type its box alone, where a std::shared_ptr
+// instantiated its counting machinery for each.
 template <class F>
 struct Shared {
-  platform::NodeRef<SharedBox<F>> f;
+  platform::SharedValue<F> f;
   template <class... X>
   decltype(auto) operator()(X&&... x) const {
-    return platform::invoke(f->f, std::forward<X>(x)...);
+    return platform::invoke(*f, std::forward<X>(x)...);
   }
 };
 template <class F>
 Shared<std::decay_t<F>> share(F&& f) {
-  return {platform::NodeRef<SharedBox<std::decay_t<F>>>(new SharedBox<std::decay_t<F>>(std::forward<F>(f)))};
+  return {platform::SharedValue<std::decay_t<F>>(std::in_place, std::forward<F>(f))};
 }
 template <class X>
 concept OfComonadApply = platform::HasBrand1<X> && ComonadApply<Brand1<X>>;

@@ -24,6 +24,7 @@
 #include "Platform/Functional.hpp"
 #include "Platform/Functor.hpp"
 #include "Platform/Monoid.hpp"
+#include "Platform/SharedNode.hpp"
 
 namespace platform {
 
@@ -159,7 +160,7 @@ template <> struct ApplicativeInstance<VectorBrand> {
 namespace detail {
 // concatMap over a lazy list: k(x) is called as the result is forced.
 template <class A, class K>
-auto lazyConcatMap(std::shared_ptr<const K> k, LazyList<A> xs) -> std::decay_t<std::invoke_result_t<const K&, const A&>> {
+auto lazyConcatMap(SharedValue<K> k, LazyList<A> xs) -> std::decay_t<std::invoke_result_t<const K&, const A&>> {
   using R = std::decay_t<std::invoke_result_t<const K&, const A&>>;
   return R::defer([k = std::move(k), xs = std::move(xs)]() -> R {
     LazyList<A> rest = xs;
@@ -181,7 +182,7 @@ template <> struct ApplicativeInstance<LazyListBrand> {
   template <class Fn, class A, class B>
   static auto liftA2(Fn&& f, const LazyList<A>& as, const LazyList<B>& bs) {
     auto k = [f = std::forward<Fn>(f), bs](const A& a) { return bs.map([f, a](const B& b) { return platform::invoke(f, a, b); }); };
-    return detail::lazyConcatMap(std::make_shared<const decltype(k)>(std::move(k)), as);
+    return detail::lazyConcatMap(SharedValue<decltype(k)>(std::in_place, std::move(k)), as);
   }
 };
 template <> struct ApplicativeInstance<NonEmptyBrand> {

@@ -53,21 +53,16 @@ struct ListNode {
 template <class F>
 inline constexpr bool kFunctionByValue =
     std::is_pointer_v<F> || (std::is_empty_v<F> && std::is_trivially_copyable_v<F>);
-// The shared one is an intrusively counted node (Platform/SharedNode.hpp): a function type
-// costs its box's constructor and destructor, not a std::shared_ptr's machinery of its own.
+// The shared one is a SharedValue (Platform/SharedNode.hpp), which costs a function type its
+// box alone.
 template <class F, bool = kFunctionByValue<F>>
 class SharedFunction {
  public:
-  explicit SharedFunction(F f) : p_(new Box(std::move(f))) {}
-  const F& operator*() const noexcept { return p_->f; }
+  explicit SharedFunction(F f) : p_(std::in_place, std::move(f)) {}
+  const F& operator*() const noexcept { return *p_; }
 
  private:
-  struct Box final : SharedNode {
-    explicit Box(F g) : SharedNode(&destroy), f(std::move(g)) {}
-    static void destroy(SharedNode* n) noexcept { delete static_cast<Box*>(n); }
-    F f;
-  };
-  NodeRef<Box> p_;
+  SharedValue<F> p_;
 };
 template <class F>
 class SharedFunction<F, true> {

@@ -88,7 +88,7 @@ template <> struct MonadInstance<NonEmptyBrand> {
 template <> struct MonadInstance<LazyListBrand> {
   template <class A, class K>
   static auto bind(const LazyList<A>& xs, K&& k) {
-    return detail::lazyConcatMap(std::make_shared<const std::decay_t<K>>(std::forward<K>(k)), xs);
+    return detail::lazyConcatMap(SharedValue<std::decay_t<K>>(std::in_place, std::forward<K>(k)), xs);
   }
 };
 template <> struct MonadInstance<OptionalBrand> {

@@ -10,6 +10,7 @@
 //   };
 //   platform::retainNode(c);  platform::dropNode(c);
 //   platform::NodeRef<Cell> r(new Cell());   // a counted handle: copies retain, drops release
+//   platform::SharedValue<F> f(std::in_place, g);   // g made once, shared by the copies of f
 #include "Platform/Cxx20.hpp"
 
 #include <atomic>
@@ -80,6 +81,29 @@ class NodeRef {
 
  private:
   const N* p_ = nullptr;
+};
+
+// A value made once and shared by its copies, read-only, in a counted node: what
+// std::make_shared<const T> gives, at the cost of T's box alone. A std::shared_ptr instantiates
+// some sixty functions of its counting machinery for each type it is made for, and the
+// closures that generic code shares (a lazy list's mapped function, a bind's continuation, a
+// comonad's shared closure) are each a type of their own.
+template <class T>
+class SharedValue {
+ public:
+  template <class... X>
+  explicit SharedValue(std::in_place_t, X&&... x) : r_(new Box(std::forward<X>(x)...)) {}
+  const T& operator*() const noexcept { return r_->value; }
+  const T* operator->() const noexcept { return &r_->value; }
+
+ private:
+  struct Box final : SharedNode {
+    template <class... X>
+    explicit Box(X&&... x) : SharedNode(&destroy), value(std::forward<X>(x)...) {}
+    static void destroy(SharedNode* n) noexcept { delete static_cast<Box*>(n); }
+    T value;
+  };
+  NodeRef<Box> r_;
 };
 
 }  // namespace platform

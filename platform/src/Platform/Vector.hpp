@@ -79,6 +79,20 @@ std::shared_ptr<void> allocateVectorBytes(std::size_t n, std::size_t align);
 [[noreturn]] void throwVectorSlice(const char* kind, std::size_t offset, std::size_t length, std::size_t size);
 [[noreturn]] void throwVectorTooLong(const char* kind, std::size_t length);
 [[noreturn]] void throwVectorMisaligned(const char* kind, std::size_t alignment);
+// The owner of a std::vector adopted whole, empty until the caller moves its elements in: a
+// shared pointer to the void with a plain function as its deleter, so that an element type
+// costs that one function and not a std::shared_ptr control block of its own. The owner exists
+// before the elements move, so a failed allocation leaves them with the caller.
+template <class V>
+void deleteAdoptedVector(const void* p) noexcept {
+  delete static_cast<const V*>(p);
+}
+template <class V>
+std::shared_ptr<const void> adoptVector(V*& holder) {
+  holder = new V();
+  // Should the count's allocation fail, the constructor deletes the empty holder.
+  return std::shared_ptr<const void>(static_cast<const void*>(holder), &deleteAdoptedVector<V>);
+}
 
 // How a contiguous vector kind lays out its elements.
 template <class T>
@@ -174,10 +188,11 @@ class FlatVector {
   explicit FlatVector(R&& xs) : base_(emptyVectorStorage) {
     if constexpr (L::adoptsVectors && std::same_as<R, std::vector<T>>) {
       if (xs.size() == xs.capacity() && !xs.empty()) {
-        auto holder = std::make_shared<std::vector<T>>(std::move(xs));
+        std::vector<T>* holder = nullptr;
+        owner_ = detail::adoptVector(holder);
+        *holder = std::move(xs);
         base_ = reinterpret_cast<const std::byte*>(holder->data());
         n_ = holder->size();
-        owner_ = std::shared_ptr<const void>(std::move(holder));
         return;
       }
     }
@@ -367,10 +382,11 @@ class Vector {
         for (auto&& x : xs) v.push_back(static_cast<T>(x));
       }
       if (v.empty()) return;
-      auto holder = std::make_shared<const std::vector<T>>(std::move(v));
+      std::vector<T>* holder = nullptr;
+      owner_ = detail::adoptVector(holder);
+      *holder = std::move(v);
       p_ = holder->data();
       n_ = holder->size();
-      owner_ = std::move(holder);
     }
   }
 
