@@ -991,7 +991,7 @@ constexpr std::size_t kMaxChunk = 256;
 Elem toElem(const Out& o) {
   switch (o.kind) {
     case Kind::SText:
-      return Elem{o.kind, 0, o.n, *o.t, {}};
+      return Elem{o.kind, 0, o.n, detail::handedOut(*o.t), {}};
     case Kind::SAnnPush:
       return Elem{o.kind, 0, 0, {}, NodeRef(o.ann)};
     default:

@@ -104,6 +104,8 @@ class CodeTable {
     for (std::size_t k = 0; k < kStyles; ++k) codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
   }
   const platform::Text& code(const AnsiStyle& s) const noexcept { return codes_[styleIndex(s)]; }
+  // The code of the style of index k (styleIndex).
+  const platform::Text& code(std::size_t k) const noexcept { return codes_[k]; }
 
  private:
   std::array<platform::Text, kStyles> codes_;
@@ -116,18 +118,30 @@ const CodeTable& codeTable() {
 
 // ---- Style stack -------------------------------------------------------------------------
 
-// The styles in force, innermost last; starts with the empty style.
+// A style's index over the one in force, as mappend of the two styles: each colour of the
+// first where it has one, the attributes of either.
+constexpr std::size_t mappendIndex(std::size_t a, std::size_t b) noexcept {
+  const std::size_t ac = a / 8, bc = b / 8;
+  const std::size_t af = ac / kColourStates, ab = ac % kColourStates;
+  const std::size_t fg = af != 0 ? af : bc / kColourStates;
+  const std::size_t bg = ab != 0 ? ab : bc % kColourStates;
+  return (fg * kColourStates + bg) * 8 + ((a | b) & 7U);
+}
+
+// The styles in force, innermost last, by their indices in the code table; starts with the
+// empty style.
 class StyleStack {
  public:
-  StyleStack() { styles_.emplace_back(); }
+  StyleStack() { styles_.push_back(0); }
   // An annotation start: its style over the one in force becomes the style in force.
-  const AnsiStyle& push(const AnsiStyle& s) {
+  std::size_t push(const AnsiStyle& s) {
     if (styles_.empty()) panic::panicPeekedEmpty();
-    styles_.push_back(mappend(s, styles_.back()));
-    return styles_.back();
+    const std::size_t k = mappendIndex(styleIndex(s), styles_.back());
+    styles_.push_back(static_cast<std::uint16_t>(k));
+    return k;
   }
   // An annotation end: the enclosing style is in force again.
-  const AnsiStyle& pop() {
+  std::size_t pop() {
     if (styles_.empty()) panic::panicPoppedEmpty();
     styles_.pop_back();
     if (styles_.empty()) panic::panicPeekedEmpty();
@@ -136,7 +150,8 @@ class StyleStack {
   std::size_t size() const noexcept { return styles_.size(); }
 
  private:
-  std::vector<AnsiStyle> styles_;
+  static_assert(kStyles <= 65536);
+  std::vector<std::uint16_t> styles_;
 };
 
 // ---- Lazy text ---------------------------------------------------------------------------
@@ -193,8 +208,8 @@ struct Chunker {
           const std::size_t n = e.t->sizeBytes();
           if (n > kOwnChunk) {
             hasPending = false;
-            if (b.empty()) return *e.t;
-            big = *e.t;
+            if (b.empty()) return scrivana::internal::detail::handedOut(*e.t);
+            big = scrivana::internal::detail::handedOut(*e.t);
             return b.toText();
           }
           if (!fits(n) && !b.empty()) return b.toText();
@@ -210,7 +225,7 @@ struct Chunker {
         case Kind::SAnnPop: {
           // Codes are at most 20 bytes; the stack changes only once the code is added.
           if (!fits(20) && !b.empty()) return b.toText();
-          const AnsiStyle& now = e.kind == Kind::SAnnPush
+          const std::size_t now = e.kind == Kind::SAnnPush
                                      ? stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(e.ann))
                                      : stack.pop();
           b.add(table->code(now));
@@ -235,15 +250,15 @@ void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle
     const CodeTable& table;
     StyleStack stack;
     void putChar(char32_t c) { w.putChar(c); }
-    void putText(const platform::Text& t) { w.putText(t); }
+    void putText(const platform::Text& t) { w.putUtf8(t.utf8()); }
     void putLine(std::int64_t i) {
       w.putChar(U'\n');
       w.putSpaces(i);
     }
     void annPush(const scrivana::internal::detail::Node* a) {
-      w.putText(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
+      w.putUtf8(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))).utf8());
     }
-    void annPop() { w.putText(table.code(stack.pop())); }
+    void annPop() { w.putUtf8(table.code(stack.pop()).utf8()); }
   } sink{w, codeTable(), {}};
   w.run([&] {
     scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
