@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,40 +119,49 @@ const CodeTable& codeTable() {
 
 // ---- Style stack -------------------------------------------------------------------------
 
-// A style's index over the one in force, as mappend of the two styles: each colour of the
-// first where it has one, the attributes of either.
-constexpr std::size_t mappendIndex(std::size_t a, std::size_t b) noexcept {
-  const std::size_t ac = a / 8, bc = b / 8;
-  const std::size_t af = ac / kColourStates, ab = ac % kColourStates;
-  const std::size_t fg = af != 0 ? af : bc / kColourStates;
-  const std::size_t bg = ab != 0 ? ab : bc % kColourStates;
-  return (fg * kColourStates + bg) * 8 + ((a | b) & 7U);
-}
-
-// The styles in force, innermost last, by their indices in the code table; starts with the
-// empty style.
+// The styles in force, innermost last, each as its two colour fields and its attributes
+// (the parts of its index in the code table); starts with the empty style. A style over the
+// one in force is combined as mappend combines them: each colour of the new style where it has
+// one, the attributes of either.
 class StyleStack {
  public:
-  StyleStack() { styles_.push_back(0); }
-  // An annotation start: its style over the one in force becomes the style in force.
+  StyleStack() : styles_(std::make_unique<Packed[]>(kFirst)), cap_(kFirst) { styles_[size_++] = Packed{}; }
+  // An annotation start: its style over the one in force becomes the style in force. Its index.
   std::size_t push(const AnsiStyle& s) {
-    if (styles_.empty()) panic::panicPeekedEmpty();
-    const std::size_t k = mappendIndex(styleIndex(s), styles_.back());
-    styles_.push_back(static_cast<std::uint16_t>(k));
-    return k;
+    if (size_ == 0) panic::panicPeekedEmpty();
+    if (size_ == cap_) grow();
+    const Packed& top = styles_[size_ - 1];
+    const std::uint8_t f = static_cast<std::uint8_t>(colourIndex(s.ansiForeground));
+    const std::uint8_t g = static_cast<std::uint8_t>(colourIndex(s.ansiBackground));
+    const Packed p{f != 0 ? f : top.fg, g != 0 ? g : top.bg,
+                   static_cast<std::uint8_t>(top.attrs | (s.ansiBold ? 1U : 0U) | (s.ansiItalics ? 2U : 0U) |
+                                             (s.ansiUnderlining ? 4U : 0U))};
+    styles_[size_++] = p;
+    return p.index();
   }
-  // An annotation end: the enclosing style is in force again.
+  // An annotation end: the enclosing style is in force again. Its index.
   std::size_t pop() {
-    if (styles_.empty()) panic::panicPoppedEmpty();
-    styles_.pop_back();
-    if (styles_.empty()) panic::panicPeekedEmpty();
-    return styles_.back();
+    if (size_ == 0) panic::panicPoppedEmpty();
+    --size_;
+    if (size_ == 0) panic::panicPeekedEmpty();
+    return styles_[size_ - 1].index();
   }
-  std::size_t size() const noexcept { return styles_.size(); }
+  std::size_t size() const noexcept { return size_; }
 
  private:
-  static_assert(kStyles <= 65536);
-  std::vector<std::uint16_t> styles_;
+  struct Packed {
+    std::uint8_t fg = 0, bg = 0, attrs = 0;  // colourIndex of each colour; bold 1, italics 2, underlining 4
+    std::size_t index() const noexcept { return (std::size_t{fg} * kColourStates + bg) * 8 + attrs; }
+  };
+  static constexpr std::size_t kFirst = 16;
+  [[gnu::noinline]] void grow() {
+    auto more = std::make_unique<Packed[]>(2 * cap_);
+    std::copy(styles_.get(), styles_.get() + size_, more.get());
+    styles_ = std::move(more);
+    cap_ *= 2;
+  }
+  std::unique_ptr<Packed[]> styles_;
+  std::size_t size_ = 0, cap_;
 };
 
 // ---- Lazy text ---------------------------------------------------------------------------
