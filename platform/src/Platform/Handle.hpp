@@ -120,6 +120,17 @@ class BlockWriter {
     }
   }
   void putText(const Text& text);
+  // The n <= kPadded bytes of well-formed UTF-8 at p, where kPadded bytes are readable: copied
+  // with one fixed-size move when the block has room for kPadded more.
+  static constexpr std::size_t kPadded = 32;
+  void putPadded(const char* p, std::size_t n) {
+    if (kPadded <= room_ - len_) {
+      std::memcpy(buf_ + len_, p, kPadded);
+      len_ += n;
+    } else {
+      putUtf8(std::string_view(p, n));
+    }
+  }
   // n spaces (none when n <= 0).
   void putSpaces(std::int64_t n) {
     if (n <= 0) return;

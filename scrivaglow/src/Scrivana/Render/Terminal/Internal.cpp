@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,7 +103,17 @@ class CodeTable {
       all += code;
     }
     const platform::Text whole = platform::Text::fromUtf8(all);
-    for (std::size_t k = 0; k < kStyles; ++k) codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
+    for (std::size_t k = 0; k < kStyles; ++k) {
+      codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
+      if (at[k].second > platform::BlockWriter::kPadded) platform::fatal("a style code longer than its slot");
+      std::memcpy(padded_[k].bytes.data(), all.data() + at[k].first, at[k].second);
+      padded_[k].size = static_cast<std::uint8_t>(at[k].second);
+    }
+  }
+  // The code of the style of index k written to w.
+  void put(platform::BlockWriter& w, std::size_t k) const {
+    const Padded& c = padded_[k];
+    w.putPadded(c.bytes.data(), c.size);
   }
   const platform::Text& code(const AnsiStyle& s) const noexcept { return codes_[styleIndex(s)]; }
   // The code of the style of index k (styleIndex).
@@ -110,6 +121,12 @@ class CodeTable {
 
  private:
   std::array<platform::Text, kStyles> codes_;
+  // The same codes, each in a slot of its own that a block writer copies whole.
+  struct Padded {
+    std::array<char, platform::BlockWriter::kPadded> bytes{};
+    std::uint8_t size = 0;
+  };
+  std::array<Padded, kStyles> padded_;
 };
 
 const CodeTable& codeTable() {
@@ -266,9 +283,9 @@ void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle
       w.putSpaces(i);
     }
     void annPush(const scrivana::internal::detail::Node* a) {
-      w.putUtf8(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))).utf8());
+      table.put(w, stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a)));
     }
-    void annPop() { w.putUtf8(table.code(stack.pop()).utf8()); }
+    void annPop() { table.put(w, stack.pop()); }
   } sink{w, codeTable(), {}};
   w.run([&] {
     scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
