@@ -236,9 +236,10 @@ TEST(NodeStorage, TextsTakenOutHoldOnlyTheirOwnBytes) {
     taken.clear();
     return held;
   };
-  // Four texts of about 200 bytes, each in an allocation of its own, the vector that keeps them
+  // Four texts of about 200 bytes, each in an allocation of its own but the stream cell's, which
+  // may share up to 4 KiB with the texts of the cells made with it; the vector that keeps them
   // and the C library's per-thread cache of freed chunks.
-  constexpr std::size_t kBound = 4 * 256 + 8 * sizeof(platform::Text) + 16384;
+  constexpr std::size_t kBound = 4 * 256 + 4096 + 8 * sizeof(platform::Text) + 16384;
   const std::size_t small = heldByTextsOf(500), large = heldByTextsOf(5000);
   EXPECT_LE(small, kBound);
   EXPECT_LE(large, kBound) << "the bytes held do not grow with the document";
