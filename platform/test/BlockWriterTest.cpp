@@ -78,6 +78,35 @@ TEST(BlockWriter, RunSendsWhatCameBeforeAFailure) {
                std::system_error);
 }
 
+// A padded piece copies a whole slot but adds only its own bytes; near a block's end, where the
+// slot does not fit, it goes as any other piece: the block is sent when the piece itself does
+// not fit, and filled to the byte when it does.
+TEST(BlockWriter, PaddedPiecesAddOnlyTheirBytes) {
+  const std::string slot = std::string("\x1b[0;31m") + std::string(BlockWriter::kPadded - 7, '#');
+  struct Case {
+    std::size_t before;  // bytes collected first
+    std::vector<std::size_t> writes;
+  } cases[] = {
+      {0, {}},                             // fits: nothing written before send()
+      {kBlock - BlockWriter::kPadded, {}}, // the slot fits exactly
+      {kBlock - 10, {}},                   // the slot does not fit, the piece does
+      {kBlock - 7, {}},                    // the piece fills the block to the byte
+      {kBlock - 5, {kBlock - 5}},          // the piece does not fit: the block goes first
+  };
+  for (const Case& c : cases) {
+    const Handle h = Handle::memory();
+    BlockWriter w(h);
+    w.putSpaces(static_cast<std::int64_t>(c.before));
+    w.putPadded(slot.data(), 7);
+    std::vector<std::size_t> sizes;
+    for (const std::string& x : h.writes()) sizes.push_back(x.size());
+    EXPECT_EQ(sizes, c.writes) << c.before;
+    w.putChar(U'!');
+    w.send();
+    EXPECT_EQ(h.contents(), std::string(c.before, ' ') + "\x1b[0;31m!") << c.before;
+  }
+}
+
 // A write that fails reports as the handle's own writes do, once; the writer stays usable.
 TEST(BlockWriter, WriteErrorsThrow) {
   std::FILE* fp = std::fopen("/dev/null", "r");

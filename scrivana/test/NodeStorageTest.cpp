@@ -17,11 +17,16 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "Scrivana/Render/String.hpp"
+#include "Scrivana/Render/Text.hpp"
+#include "Scrivana/Render/Util/SimpleDocTree.hpp"
 #include "Support.hpp"
 
 namespace {
 using namespace scrivana::internal;
 using D = Doc<>;
+using scrivana::render::util::simpledoctree::SimpleDocTree;
+using scrivana::render::util::simpledoctree::SimpleDocTreeKind;
+using scrivana::render::util::simpledoctree::treeForm;
 
 std::size_t heapBytesInUse() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -158,6 +163,86 @@ TEST(NodeStorage, APartKeepsTheBlockItLiesIn) {
   }
   constexpr std::size_t kCacheSlack = 4096;
   EXPECT_LE(heapBytesInUse(), before + kCacheSlack) << "the blocks go with their last part";
+}
+
+
+// A group of n lines of 200-byte texts, built with temporaries: its nodes and the texts' bytes
+// lie in a block that grows with n.
+D longTextLines(int n) {
+  std::vector<D> items;
+  for (int i = 0; i < n; ++i) items.push_back(D(std::string(200, 'a') + std::to_string(i)));
+  return group(D("[") + nest(4, line + vsep(std::move(items))) + line + D("]"));
+}
+
+// The texts a caller can take out of a document: the node accessor, a stream cell, a tree's
+// leaf, a chunk of lazy text (a long text is a chunk of its own). Once the document and what
+// was made of it go, each text must hold its own bytes, not the block its bytes lay in (a
+// two-byte text once kept a 1.2 MB block alive). Measured at two sizes of the block.
+TEST(NodeStorage, TextsTakenOutHoldOnlyTheirOwnBytes) {
+  auto heldByTextsOf = [](int n) {
+    std::vector<platform::Text> taken;
+    taken.reserve(8);
+    const std::size_t before = heapBytesInUse();
+    {
+      D d = longTextLines(n);
+      // The accessor: the first text in a block, found through the document's parts.
+      std::vector<D> todo{d.second()};
+      while (!todo.empty()) {
+        const D x = todo.back();
+        todo.pop_back();
+        if (x.kind() == DocKind::Text && detail::ref(x).get()->inBlock() && x.text().sizeBytes() > 100) {
+          taken.push_back(x.text());
+          break;
+        }
+        if (x.kind() == DocKind::Cat || x.kind() == DocKind::FlatAlt || x.kind() == DocKind::Union) {
+          todo.push_back(x.second());
+          todo.push_back(x.first());
+        } else if (x.kind() == DocKind::Nest) {
+          todo.push_back(x.document());
+        }
+      }
+      EXPECT_EQ(taken.size(), 1U) << "a text in a block";
+      // A stream cell, and a leaf of the tree of the stream.
+      SimpleDocStream<> s = layoutPretty(defaultLayoutOptions, d);
+      const SimpleDocTree<platform::Void> tree = treeForm(s);
+      while (s.kind() != SimpleDocStreamKind::SEmpty && !(s.kind() == SimpleDocStreamKind::SText && s.text().sizeBytes() > 100))
+        s = s.rest();
+      taken.push_back(s.text());
+      std::vector<SimpleDocTree<platform::Void>> trees{tree};
+      while (!trees.empty()) {
+        const SimpleDocTree<platform::Void> t = trees.back();
+        trees.pop_back();
+        if (t.kind() == SimpleDocTreeKind::STText && t.text().sizeBytes() > 100) {
+          taken.push_back(t.text());
+          break;
+        }
+        if (t.kind() == SimpleDocTreeKind::STConcat)
+          for (auto it = t.children().rbegin(); it != t.children().rend(); ++it) trees.push_back(*it);
+        else if (t.kind() == SimpleDocTreeKind::STAnn)
+          trees.push_back(t.subtree());
+      }
+      // A chunk of lazy text.
+      const platform::LazyText lazy = scrivana::render::text::renderLazy(layoutPretty(defaultLayoutOptions, d));
+      for (platform::LazyList<platform::Text> c = lazy.chunks(); !c.empty(); c = c.tail()) {
+        if (c.head().sizeBytes() > 100) {
+          taken.push_back(c.head());
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(taken.size(), 4U);
+    for (const platform::Text& t : taken) EXPECT_EQ(t.utf8().substr(0, 200), std::string(200, 'a'));
+    const std::size_t held = heapBytesInUse() - before;
+    taken.clear();
+    return held;
+  };
+  // Four texts of about 200 bytes, each in an allocation of its own but the stream cell's, which
+  // may share up to 4 KiB with the texts of the cells made with it; the vector that keeps them
+  // and the C library's per-thread cache of freed chunks.
+  constexpr std::size_t kBound = 4 * 256 + 4096 + 8 * sizeof(platform::Text) + 16384;
+  const std::size_t small = heldByTextsOf(500), large = heldByTextsOf(5000);
+  EXPECT_LE(small, kBound);
+  EXPECT_LE(large, kBound) << "the bytes held do not grow with the document";
 }
 
 }  // namespace

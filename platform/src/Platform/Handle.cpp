@@ -213,30 +213,48 @@ void BlockWriter::putCharSlow(char32_t c) {
   putUtf8(std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
 }
 
+void BlockWriter::takeBuffer() {
+  buf_ = new char[kBlock];
+  room_ = kBlock;
+}
+
 void BlockWriter::putLong(std::string_view bytes) {
+  if (buf_ == nullptr) {
+    takeBuffer();
+    if (bytes.size() <= kBlock) {
+      putUtf8(bytes);
+      return;
+    }
+  }
   send();
-  if (bytes.size() >= kBlock) h_.write(bytes, "putText");
-  else buf_.append(bytes);
+  if (bytes.size() >= kBlock) {
+    h_.write(bytes, "putText");
+  } else {
+    std::memcpy(buf_, bytes.data(), bytes.size());
+    len_ = bytes.size();
+  }
 }
 
 void BlockWriter::putText(const Text& text) { putUtf8(text.utf8()); }
 
-void BlockWriter::putSpaces(std::int64_t n) {
+void BlockWriter::putSpacesSlow(std::int64_t n) {
+  if (buf_ == nullptr) takeBuffer();
   while (n > 0) {
-    if (buf_.size() == kBlock) send();
-    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), kBlock - buf_.size());
-    buf_.append(k, ' ');
+    if (len_ == kBlock) send();
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), kBlock - len_);
+    std::memset(buf_ + len_, ' ', k);
+    len_ += k;
     n -= static_cast<std::int64_t>(k);
   }
 }
 
 void BlockWriter::send() {
-  if (buf_.empty()) return;
+  if (len_ == 0) return;
   struct Clear {  // collected output goes once, even when its write fails; the storage stays
-    std::string& b;
-    ~Clear() { b.clear(); }
-  } clear{buf_};
-  h_.write(buf_, "putText");
+    std::size_t& n;
+    ~Clear() { n = 0; }
+  } clear{len_};
+  h_.write(std::string_view(buf_, len_), "putText");
 }
 
 void Handle::close() const {

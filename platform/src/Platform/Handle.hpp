@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -93,26 +94,53 @@ class Handle {
 // stream call per block. Nothing reaches the handle before a block fills or send() is called;
 // what is still collected when the writer goes is dropped, so call send() (or use run()). A
 // failing write throws std::system_error as the handle's own writes do.
+//
+// The block is one buffer of kBlock bytes, taken on the first piece; a piece that fits is
+// copied into it inline, without a call.
 class BlockWriter {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
-  explicit BlockWriter(const Handle& h) : h_(h) {}
+  explicit BlockWriter(const Handle& h) noexcept : h_(h) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() { delete[] buf_; }
 
   // One character as UTF-8, U+FFFD for a surrogate or a value above U+10FFFF.
   void putChar(char32_t c) {
-    if (c < 0x80 && buf_.size() < kBlock) buf_.push_back(static_cast<char>(c));
+    if (c < 0x80 && len_ < room_) buf_[len_++] = static_cast<char>(c);
     else putCharSlow(c);
   }
   // Well-formed UTF-8 (a Text's bytes, or bytes the caller has validated).
   void putUtf8(std::string_view bytes) {
-    if (buf_.size() + bytes.size() <= kBlock) buf_.append(bytes);
-    else putLong(bytes);
+    if (bytes.size() <= room_ - len_) {
+      if (!bytes.empty()) std::memcpy(buf_ + len_, bytes.data(), bytes.size());
+      len_ += bytes.size();
+    } else {
+      putLong(bytes);
+    }
   }
   void putText(const Text& text);
+  // The n <= kPadded bytes of well-formed UTF-8 at p, where kPadded bytes are readable: copied
+  // with one fixed-size move when the block has room for kPadded more.
+  static constexpr std::size_t kPadded = 32;
+  void putPadded(const char* p, std::size_t n) {
+    if (kPadded <= room_ - len_) {
+      std::memcpy(buf_ + len_, p, kPadded);
+      len_ += n;
+    } else {
+      putUtf8(std::string_view(p, n));
+    }
+  }
   // n spaces (none when n <= 0).
-  void putSpaces(std::int64_t n);
+  void putSpaces(std::int64_t n) {
+    if (n <= 0) return;
+    if (static_cast<std::uint64_t>(n) <= room_ - len_) {
+      std::memset(buf_ + len_, ' ', static_cast<std::size_t>(n));
+      len_ += static_cast<std::size_t>(n);
+    } else {
+      putSpacesSlow(n);
+    }
+  }
   // Writes what is collected, as one write call.
   void send();
   // Runs f, then sends what was collected; when f throws, what it produced before is sent
@@ -134,8 +162,12 @@ class BlockWriter {
  private:
   void putCharSlow(char32_t c);
   void putLong(std::string_view bytes);
+  void putSpacesSlow(std::int64_t n);
+  void takeBuffer();
   const Handle& h_;
-  std::string buf_;
+  char* buf_ = nullptr;   // kBlock bytes once taken
+  std::size_t len_ = 0;   // collected
+  std::size_t room_ = 0;  // kBlock once the buffer is taken
 };
 
 // The process-wide handles: the same object on every call, never closed.

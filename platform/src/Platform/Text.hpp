@@ -278,6 +278,9 @@ class Text {
   static Text unsafeAdoptForeign(textdetail::ForeignBuffer* owner, const char* p, std::size_t n) noexcept {
     return Text(Adopt{}, &owner->head, p, n);
   }
+  // Whether the bytes lie in the storage of another owner (unsafeAdoptForeign), which this
+  // text keeps alive.
+  bool inForeignStorage() const noexcept { return buf_ != nullptr && buf_->capacity == 0; }
 
  private:
   Text(Adopt, textdetail::Buffer* buf, const char* p, std::size_t n) noexcept : buf_(buf), ptr_(p), size_(n) {}

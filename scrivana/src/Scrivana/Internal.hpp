@@ -224,7 +224,8 @@ class Doc {
   char32_t charValue() const { return as<detail::CharNode>(DocKind::Char, "charValue")->c; }
   // Text
   std::int64_t textLength() const { return as<detail::TextNode>(DocKind::Text, "textLength")->length; }
-  const platform::Text& text() const { return as<detail::TextNode>(DocKind::Text, "text")->text; }
+  // The text (a copy of its bytes when they lie among the nodes of a block: see handedOut).
+  platform::Text text() const { return detail::handedOut(as<detail::TextNode>(DocKind::Text, "text")->text); }
   // FlatAlt (default form, flattened form), Cat (first, second), Union (first, second)
   Doc first() const { return Doc(pairNode("first")->a); }
   Doc second() const { return Doc(pairNode("second")->b); }

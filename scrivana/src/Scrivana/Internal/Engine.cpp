@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/TextBuilder.hpp"
 #include "Scrivana/Internal/Layout.hpp"
 
 namespace scrivana::internal::sdetail {
@@ -1001,6 +1002,38 @@ Elem toElem(const Out& o) {
 
 Raw chunkOf(std::shared_ptr<ProducerBox> box, std::size_t size);
 
+// The texts of a chunk whose bytes lie in a block are handed out as slices of fresh texts of up
+// to kSharedTextBytes bytes each (one allocation for a run of them, not one per text), so that
+// a cell kept after its document went keeps at most that much of it, never the block.
+constexpr std::size_t kSharedTextBytes = 4096;
+void copyOutOfBlocks(std::vector<Elem>& es) {
+  auto inBlock = [](const Elem& e) { return e.kind == Kind::SText && e.t.inForeignStorage(); };
+  std::size_t k = 0;
+  while (k < es.size()) {
+    std::size_t total = 0, end = k;
+    for (; end < es.size(); ++end) {
+      if (!inBlock(es[end])) continue;
+      const std::size_t n = es[end].t.sizeBytes();
+      if (total != 0 && total + n > kSharedTextBytes) break;
+      total += n;
+    }
+    if (total != 0) {
+      platform::TextBuilder b(total);
+      for (std::size_t i = k; i < end; ++i)
+        if (inBlock(es[i])) b.add(es[i].t);
+      const platform::Text all = b.toText();
+      std::size_t at = 0;
+      for (std::size_t i = k; i < end; ++i) {
+        if (!inBlock(es[i])) continue;
+        const std::size_t n = es[i].t.sizeBytes();
+        es[i].t = all.unsafeSlice(at, n);
+        at += n;
+      }
+    }
+    k = end;
+  }
+}
+
 // `size` elements of p (fewer at the end) as evaluated cells, then the pending next chunk. An
 // error after the first element ends the chunk before it; the cell after the chunk raises it.
 Raw::Step runChunk(std::unique_ptr<Producer> p, std::size_t size) {
@@ -1024,6 +1057,7 @@ Raw::Step runChunk(std::unique_ptr<Producer> p, std::size_t size) {
     es.push_back(toElem(o));
     ended = o.kind == Kind::SFail;
   }
+  copyOutOfBlocks(es);
   Raw tail;
   if (err) {
     tail = Raw::fromStep([err]() -> Raw::Step { std::rethrow_exception(err); });

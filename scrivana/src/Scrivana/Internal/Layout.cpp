@@ -339,7 +339,7 @@ Step run(St& s) {
     }
     case DocKind::Text: {
       const auto* t = static_cast<const detail::TextNode*>(nd);
-      Elem e = textElem(t->length, t->text);
+      Elem e = textElem(t->length, detail::handedOut(t->text));
       s.c = platform::wrapAdd(s.c, t->length);
       s.hasCur = false;
       s.cur = nullptr;

@@ -289,6 +289,14 @@ class TextNode final : public Node {
   platform::Text text;
 };
 
+// A text of a document as it is handed to a caller (an accessor, a stream cell, a chunk of
+// rendered text): a text whose bytes lie among a block's nodes is copied, so that what the
+// caller keeps holds only its own bytes and never the block. Such texts are short (the block
+// takes in only short ones); any other text is shared as it is.
+inline platform::Text handedOut(const platform::Text& t) {
+  return t.inForeignStorage() ? platform::Text::unsafeFromUtf8(t.utf8()) : t;
+}
+
 // FlatAlt, Cat and Union: two documents.
 class PairNode final : public Node {
  public:

@@ -50,8 +50,8 @@ struct Chunker {
           const std::size_t n = e.t->sizeBytes();
           if (n > kOwnChunk) {
             hasPending = false;
-            if (b.empty()) return *e.t;
-            big = *e.t;
+            if (b.empty()) return scrivana::internal::detail::handedOut(*e.t);
+            big = scrivana::internal::detail::handedOut(*e.t);
             return b.toText();
           }
           if (full(n) && !b.empty()) return b.toText();
@@ -106,7 +106,7 @@ void renderIO(const platform::Handle& h, internal::sdetail::Source s) {
   struct Sink {
     platform::BlockWriter& w;
     void putChar(char32_t c) { w.putChar(c); }
-    void putText(const platform::Text& t) { w.putText(t); }
+    void putText(const platform::Text& t) { w.putUtf8(t.utf8()); }
     void putLine(std::int64_t i) {
       w.putChar(U'\n');
       w.putSpaces(i);

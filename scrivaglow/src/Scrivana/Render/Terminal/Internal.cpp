@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,12 +103,30 @@ class CodeTable {
       all += code;
     }
     const platform::Text whole = platform::Text::fromUtf8(all);
-    for (std::size_t k = 0; k < kStyles; ++k) codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
+    for (std::size_t k = 0; k < kStyles; ++k) {
+      codes_[k] = whole.unsafeSlice(at[k].first, at[k].second);
+      if (at[k].second > platform::BlockWriter::kPadded) platform::fatal("a style code longer than its slot");
+      std::memcpy(padded_[k].bytes.data(), all.data() + at[k].first, at[k].second);
+      padded_[k].size = static_cast<std::uint8_t>(at[k].second);
+    }
+  }
+  // The code of the style of index k written to w.
+  void put(platform::BlockWriter& w, std::size_t k) const {
+    const Padded& c = padded_[k];
+    w.putPadded(c.bytes.data(), c.size);
   }
   const platform::Text& code(const AnsiStyle& s) const noexcept { return codes_[styleIndex(s)]; }
+  // The code of the style of index k (styleIndex).
+  const platform::Text& code(std::size_t k) const noexcept { return codes_[k]; }
 
  private:
   std::array<platform::Text, kStyles> codes_;
+  // The same codes, each in a slot of its own that a block writer copies whole.
+  struct Padded {
+    std::array<char, platform::BlockWriter::kPadded> bytes{};
+    std::uint8_t size = 0;
+  };
+  std::array<Padded, kStyles> padded_;
 };
 
 const CodeTable& codeTable() {
@@ -116,27 +136,49 @@ const CodeTable& codeTable() {
 
 // ---- Style stack -------------------------------------------------------------------------
 
-// The styles in force, innermost last; starts with the empty style.
+// The styles in force, innermost last, each as its two colour fields and its attributes
+// (the parts of its index in the code table); starts with the empty style. A style over the
+// one in force is combined as mappend combines them: each colour of the new style where it has
+// one, the attributes of either.
 class StyleStack {
  public:
-  StyleStack() { styles_.emplace_back(); }
-  // An annotation start: its style over the one in force becomes the style in force.
-  const AnsiStyle& push(const AnsiStyle& s) {
-    if (styles_.empty()) panic::panicPeekedEmpty();
-    styles_.push_back(mappend(s, styles_.back()));
-    return styles_.back();
+  StyleStack() : styles_(std::make_unique<Packed[]>(kFirst)), cap_(kFirst) { styles_[size_++] = Packed{}; }
+  // An annotation start: its style over the one in force becomes the style in force. Its index.
+  std::size_t push(const AnsiStyle& s) {
+    if (size_ == 0) panic::panicPeekedEmpty();
+    if (size_ == cap_) grow();
+    const Packed& top = styles_[size_ - 1];
+    const std::uint8_t f = static_cast<std::uint8_t>(colourIndex(s.ansiForeground));
+    const std::uint8_t g = static_cast<std::uint8_t>(colourIndex(s.ansiBackground));
+    const Packed p{f != 0 ? f : top.fg, g != 0 ? g : top.bg,
+                   static_cast<std::uint8_t>(top.attrs | (s.ansiBold ? 1U : 0U) | (s.ansiItalics ? 2U : 0U) |
+                                             (s.ansiUnderlining ? 4U : 0U))};
+    styles_[size_++] = p;
+    return p.index();
   }
-  // An annotation end: the enclosing style is in force again.
-  const AnsiStyle& pop() {
-    if (styles_.empty()) panic::panicPoppedEmpty();
-    styles_.pop_back();
-    if (styles_.empty()) panic::panicPeekedEmpty();
-    return styles_.back();
+  // An annotation end: the enclosing style is in force again. Its index.
+  std::size_t pop() {
+    if (size_ == 0) panic::panicPoppedEmpty();
+    --size_;
+    if (size_ == 0) panic::panicPeekedEmpty();
+    return styles_[size_ - 1].index();
   }
-  std::size_t size() const noexcept { return styles_.size(); }
+  std::size_t size() const noexcept { return size_; }
 
  private:
-  std::vector<AnsiStyle> styles_;
+  struct Packed {
+    std::uint8_t fg = 0, bg = 0, attrs = 0;  // colourIndex of each colour; bold 1, italics 2, underlining 4
+    std::size_t index() const noexcept { return (std::size_t{fg} * kColourStates + bg) * 8 + attrs; }
+  };
+  static constexpr std::size_t kFirst = 16;
+  [[gnu::noinline]] void grow() {
+    auto more = std::make_unique<Packed[]>(2 * cap_);
+    std::copy(styles_.get(), styles_.get() + size_, more.get());
+    styles_ = std::move(more);
+    cap_ *= 2;
+  }
+  std::unique_ptr<Packed[]> styles_;
+  std::size_t size_ = 0, cap_;
 };
 
 // ---- Lazy text ---------------------------------------------------------------------------
@@ -193,8 +235,8 @@ struct Chunker {
           const std::size_t n = e.t->sizeBytes();
           if (n > kOwnChunk) {
             hasPending = false;
-            if (b.empty()) return *e.t;
-            big = *e.t;
+            if (b.empty()) return scrivana::internal::detail::handedOut(*e.t);
+            big = scrivana::internal::detail::handedOut(*e.t);
             return b.toText();
           }
           if (!fits(n) && !b.empty()) return b.toText();
@@ -210,7 +252,7 @@ struct Chunker {
         case Kind::SAnnPop: {
           // Codes are at most 20 bytes; the stack changes only once the code is added.
           if (!fits(20) && !b.empty()) return b.toText();
-          const AnsiStyle& now = e.kind == Kind::SAnnPush
+          const std::size_t now = e.kind == Kind::SAnnPush
                                      ? stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(e.ann))
                                      : stack.pop();
           b.add(table->code(now));
@@ -235,15 +277,15 @@ void RenderIOFn::operator()(const platform::Handle& h, SimpleDocStream<AnsiStyle
     const CodeTable& table;
     StyleStack stack;
     void putChar(char32_t c) { w.putChar(c); }
-    void putText(const platform::Text& t) { w.putText(t); }
+    void putText(const platform::Text& t) { w.putUtf8(t.utf8()); }
     void putLine(std::int64_t i) {
       w.putChar(U'\n');
       w.putSpaces(i);
     }
     void annPush(const scrivana::internal::detail::Node* a) {
-      w.putText(table.code(stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a))));
+      table.put(w, stack.push(scrivana::internal::sdetail::annotationOfNode<AnsiStyle>(a)));
     }
-    void annPop() { w.putText(table.code(stack.pop())); }
+    void annPop() { table.put(w, stack.pop()); }
   } sink{w, codeTable(), {}};
   w.run([&] {
     scrivana::internal::sdetail::Source src = StreamAccess::source(std::move(s));
