@@ -172,6 +172,24 @@ function(family_lib_pch target sources options)
   endif()
 endfunction()
 
+# The fuzz targets precompile the same standard headers, one header per set of the tested
+# libraries' options, compiled by a program that does nothing (a fuzz target is a program: the
+# code model matches); each of the targets parsed them again.
+function(family_fuzz_pch target options)
+  if(NOT FAMILY_LIB_PCH)
+    return()
+  endif()
+  string(MD5 key "${options}")
+  set(owner family_pch_fuzz_${key})
+  if(NOT TARGET ${owner})
+    add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    target_compile_options(${owner} PRIVATE ${options} -fsanitize=fuzzer)
+    target_compile_features(${owner} PRIVATE cxx_std_20)
+    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # Test files are compiled a few at a time in one unit (a unity build): the headers are parsed
 # and the shared templates instantiated once per batch instead of once per file. A library's
 # test files therefore never define the same file-local name twice; helpers they share live in
@@ -403,6 +421,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
       target_compile_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_link_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name})
+      family_fuzz_pch(${name}_fuzz_${stem} "${all_options}")
       set_property(GLOBAL APPEND PROPERTY FAMILY_FUZZ_TARGETS ${name}_fuzz_${stem})
     endforeach()
   endif()
