@@ -149,6 +149,23 @@ option(FAMILY_LIB_PCH "Precompile the standard headers for the libraries' own so
 set(FAMILY_LIB_PCH_HEADERS ${FAMILY_TEST_PCH_HEADERS})
 list(REMOVE_ITEM FAMILY_LIB_PCH_HEADERS <gtest/gtest.h>)
 
+# The standard headers of FAMILY_LIB_PCH_HEADERS precompiled for <target> by <owner>, a small
+# target of <type> (OBJECT or EXECUTABLE, so that the code model matches the users') compiled
+# with <options>, created by its first user and reused by the others.
+function(family_std_pch target owner type options)
+  if(NOT TARGET ${owner})
+    if(type STREQUAL "OBJECT")
+      add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    else()
+      add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    endif()
+    target_compile_options(${owner} PRIVATE ${options})
+    target_compile_features(${owner} PRIVATE cxx_std_20)
+    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # The libraries' sources precompile the standard headers once per set of compile options, in
 # one small object library per set, which every library with those options reuses (a library's
 # own definition of <name>_EXPORTS appears in no standard header). C sources go without.
@@ -157,14 +174,7 @@ function(family_lib_pch target sources options)
     return()
   endif()
   string(MD5 key "${options}")
-  set(owner family_pch_lib_${key})
-  if(NOT TARGET ${owner})
-    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
-    target_compile_options(${owner} PRIVATE ${FAMILY_WARNINGS} ${options})
-    target_compile_features(${owner} PRIVATE cxx_std_20)
-    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${owner})
+  family_std_pch(${target} family_pch_lib_${key} OBJECT "${FAMILY_WARNINGS};${options}")
   set(c_sources ${sources})
   list(FILTER c_sources INCLUDE REGEX "\\.c$")
   if(c_sources)
@@ -180,14 +190,7 @@ function(family_fuzz_pch target options)
     return()
   endif()
   string(MD5 key "${options}")
-  set(owner family_pch_fuzz_${key})
-  if(NOT TARGET ${owner})
-    add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
-    target_compile_options(${owner} PRIVATE ${options} -fsanitize=fuzzer)
-    target_compile_features(${owner} PRIVATE cxx_std_20)
-    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${owner})
+  family_std_pch(${target} family_pch_fuzz_${key} EXECUTABLE "${options};-fsanitize=fuzzer")
 endfunction()
 
 # Test files are compiled a few at a time in one unit (a unity build): the headers are parsed
