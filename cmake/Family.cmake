@@ -149,6 +149,23 @@ option(FAMILY_LIB_PCH "Precompile the standard headers for the libraries' own so
 set(FAMILY_LIB_PCH_HEADERS ${FAMILY_TEST_PCH_HEADERS})
 list(REMOVE_ITEM FAMILY_LIB_PCH_HEADERS <gtest/gtest.h>)
 
+# The standard headers of FAMILY_LIB_PCH_HEADERS precompiled for <target> by <owner>, a small
+# target of <type> (OBJECT or EXECUTABLE, so that the code model matches the users') compiled
+# with <options>, created by its first user and reused by the others.
+function(family_std_pch target owner type options)
+  if(NOT TARGET ${owner})
+    if(type STREQUAL "OBJECT")
+      add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    else()
+      add_executable(${owner} ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
+    endif()
+    target_compile_options(${owner} PRIVATE ${options})
+    target_compile_features(${owner} PRIVATE cxx_std_20)
+    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # The libraries' sources precompile the standard headers once per set of compile options, in
 # one small object library per set, which every library with those options reuses (a library's
 # own definition of <name>_EXPORTS appears in no standard header). C sources go without.
@@ -157,19 +174,23 @@ function(family_lib_pch target sources options)
     return()
   endif()
   string(MD5 key "${options}")
-  set(owner family_pch_lib_${key})
-  if(NOT TARGET ${owner})
-    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchOwner.cpp)
-    target_compile_options(${owner} PRIVATE ${FAMILY_WARNINGS} ${options})
-    target_compile_features(${owner} PRIVATE cxx_std_20)
-    target_precompile_headers(${owner} PRIVATE ${FAMILY_LIB_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${owner})
+  family_std_pch(${target} family_pch_lib_${key} OBJECT "${FAMILY_WARNINGS};${options}")
   set(c_sources ${sources})
   list(FILTER c_sources INCLUDE REGEX "\\.c$")
   if(c_sources)
     set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
+endfunction()
+
+# The fuzz targets precompile the same standard headers, one header per set of the tested
+# libraries' options, compiled by a program that does nothing (a fuzz target is a program: the
+# code model matches); each of the targets parsed them again.
+function(family_fuzz_pch target options)
+  if(NOT FAMILY_LIB_PCH)
+    return()
+  endif()
+  string(MD5 key "${options}")
+  family_std_pch(${target} family_pch_fuzz_${key} EXECUTABLE "${options};-fsanitize=fuzzer")
 endfunction()
 
 # Test files are compiled a few at a time in one unit (a unity build): the headers are parsed
@@ -403,6 +424,7 @@ Libs: -L\${libdir} -Wl,-rpath,\${libdir} -l${name}${pc_libs}
       target_compile_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_link_options(${name}_fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name})
+      family_fuzz_pch(${name}_fuzz_${stem} "${all_options}")
       set_property(GLOBAL APPEND PROPERTY FAMILY_FUZZ_TARGETS ${name}_fuzz_${stem})
     endforeach()
   endif()

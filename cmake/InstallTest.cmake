@@ -101,7 +101,9 @@ endforeach()
 # The README's and the guides' C++ blocks, one program each (cmake/doc_examples.py), built the
 # same way, run, and their output compared with the results they state. DOC_OPTIONS follow the
 # examples' flags (the debug preset compiles them without sanitizer instrumentation: they still
-# link against the instrumented libraries).
+# link against the instrumented libraries), and the blocks are compiled without debug
+# information, which nothing reads (no sanitizer report comes from their code) and which was a
+# tenth of their compile time.
 if(NOT PYTHON)
   message(STATUS "python3 not found: the README's and the guides' examples are not checked")
   return()
@@ -114,9 +116,15 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env DOC_ROOT=${SOURCE_DIR}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the examples of the documentation could not be extracted:\n${out}${err}")
 endif()
+# The programs that include every standard header of the precompiled set anyway start from it
+# (cmake/doc_examples.py, PCH_HEADERS); the compiler's dependency list of each program decides.
+set(doc_options "${CXX_FLAGS} ${DOC_OPTIONS} -g0")
+separate_arguments(doc_flags UNIX_COMMAND "${doc_options}")
+run("the documentation's examples' standard headers" ${PYTHON} "${SOURCE_DIR}/cmake/doc_examples.py" pch "${docs}"
+  ${CXX} -std=c++20 ${doc_flags} "-I${WORK}/prefix/include/family")
 run("configure the documentation's examples" ${CMAKE_COMMAND} -S "${docs}" -B "${docs}/build" -G Ninja
   "-DCMAKE_PREFIX_PATH=${WORK}/prefix" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} ${DOC_OPTIONS}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}" ${launcher})
+  "-DCMAKE_CXX_FLAGS=${doc_options}" "-DCMAKE_CXX_FLAGS_${build_type}=" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}" ${launcher})
 run("build the documentation's examples" ${CMAKE_COMMAND} --build "${docs}/build")
 run("the documentation's examples" ${PYTHON} "${SOURCE_DIR}/cmake/doc_examples.py" check "${docs}")
 message(STATUS "the documentation's examples: ok")

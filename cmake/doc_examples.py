@@ -5,6 +5,9 @@
                                            writes one program per ```cpp block into OUT, with a
                                            CMakeLists.txt that builds them against the installed
                                            libraries LIBS (separated by ';')
+  doc_examples.py pch OUT CXX FLAG...     lists in OUT/pch.cmake the programs that include every
+                                           header of PCH_HEADERS anyway (CXX FLAG... -M on each),
+                                           which are then compiled with those headers precompiled
   doc_examples.py check OUT [NAME...]     runs each built program and compares what it prints
                                            with the results its block states
 
@@ -22,12 +25,22 @@ its own; each later block of that guide starts with its lines.
 A block states its results as `// prints: TEXT` at the end of the line that prints TEXT as one
 line (`// a note; prints: TEXT` keeps a note before it), and as a ```text block right after it (blank lines between are allowed) with what it
 prints after those lines (all of its output when it has no `// prints:`). A block that states none must still run and exit with 0.
+
+The standard headers in PCH_HEADERS are compiled once, and a program that includes every one of
+them anyway (through its own includes or the family's headers, as the compiler's dependency
+list shows) starts from that precompiled header: what it may use is what it would see without
+it. A program that lacks one of them is compiled as it stands.
 """
+import concurrent.futures
 import json
 import os
 import re
 import subprocess
 import sys
+
+# The standard headers precompiled for the programs that include them all anyway.
+PCH_HEADERS = ['array', 'atomic', 'cstdint', 'iterator', 'limits', 'memory', 'optional', 'ostream',
+               'ranges', 'span', 'string', 'string_view', 'tuple', 'utility', 'variant', 'vector']
 
 PREAMBLE = re.compile(r'^\s*(#|using\s|namespace\s+\w+\s*=|//|$)')
 DECLARATION = re.compile(r'^(template\b|struct\b|class\b|enum\b|namespace\s+\w+\s*\{|[A-Z][A-Z0-9_]+\(|'
@@ -118,6 +131,39 @@ def extract(out, libs, files):
                 f'set(libs {" ".join("family::" + l for l in libs)})\n')
         for name in names:
             f.write(f'add_executable({name} {name}.cpp)\ntarget_link_libraries({name} PRIVATE ${{libs}})\n')
+        # The programs listed by `pch` reuse one precompiled header, compiled by an object library
+        # with the same options (the libraries' usage requirements included).
+        headers = ' '.join(f'<{h}>' for h in PCH_HEADERS)
+        f.write('include(${CMAKE_CURRENT_SOURCE_DIR}/pch.cmake OPTIONAL)\n'
+                'if(pch_programs)\n'
+                '  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/precompiled.cpp "")\n'
+                '  add_library(precompiled_headers OBJECT ${CMAKE_CURRENT_BINARY_DIR}/precompiled.cpp)\n'
+                '  target_link_libraries(precompiled_headers PRIVATE ${libs})\n'
+                f'  target_precompile_headers(precompiled_headers PRIVATE {headers})\n'
+                '  foreach(p IN LISTS pch_programs)\n'
+                '    target_precompile_headers(${p} REUSE_FROM precompiled_headers)\n'
+                '  endforeach()\n'
+                'endif()\n')
+
+
+def pch(out, command):
+    """Writes OUT/pch.cmake: the programs whose dependencies (the compiler's -M list) hold every
+    header of PCH_HEADERS."""
+    names = sorted(json.load(open(os.path.join(out, 'expected.json'), encoding='utf-8')))
+
+    def includes_all(name):
+        r = subprocess.run(command + ['-M', os.path.join(out, name + '.cpp')], capture_output=True, text=True)
+        if r.returncode != 0:
+            return False  # the build reports the error
+        deps = {os.path.basename(d) for d in r.stdout.replace('\\\n', ' ').split()}
+        return all(h in deps for h in PCH_HEADERS)
+
+    jobs = int(os.environ.get('CMAKE_BUILD_PARALLEL_LEVEL') or os.cpu_count() or 1)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        chosen = [n for n, ok in zip(names, pool.map(includes_all, names)) if ok]
+    with open(os.path.join(out, 'pch.cmake'), 'w', encoding='utf-8') as f:
+        f.write('set(pch_programs ' + ' '.join(chosen) + ')\n')
+    print(f'{len(chosen)} of {len(names)} programs start from the precompiled standard headers')
 
 
 def check(out, only):
@@ -146,5 +192,7 @@ def check(out, only):
 if __name__ == '__main__':
     if sys.argv[1] == 'extract':
         extract(sys.argv[2], [l for l in sys.argv[3].split(';') if l], sys.argv[4:])
+    elif sys.argv[1] == 'pch':
+        pch(sys.argv[2], sys.argv[3:])
     else:
         sys.exit(check(sys.argv[2], sys.argv[3:]))
