@@ -102,6 +102,8 @@ template <class T> concept OfTraversableWithKey1 = platform::HasBrand1<T> && Tra
 template <class T> using Elem = platform::ElementType<T>;
 template <class T> using Key = KeyOf<B1<T>>;
 template <class> inline constexpr bool missingBaseCase = false;
+// What a function handed to a keyed operation returns for the given arguments, decayed.
+template <class Fn, class... A> using Res = std::decay_t<std::invoke_result_t<Fn&, const A&...>>;
 }  // namespace detail
 
 // ---- Keyed ----------------------------------------------------------------------------------

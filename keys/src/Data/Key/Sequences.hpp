@@ -23,7 +23,6 @@ template <> struct KeyOfInstance<platform::ZipListBrand> { using type = std::int
 template <> struct KeyOfInstance<platform::SeqBrand> { using type = std::int64_t; };
 
 namespace detail {
-template <class Fn, class... A> using Res = std::decay_t<std::invoke_result_t<Fn&, const A&...>>;
 
 // The list operations, over element vectors; `off` is added to every key handed out.
 struct ListOps {
