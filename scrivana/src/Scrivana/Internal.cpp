@@ -99,6 +99,20 @@ const char* docKindName(DocKind k) noexcept {
 
 namespace detail {
 
+namespace {
+void keepInlineTextOwner(platform::textdetail::ForeignBuffer*) noexcept {}
+}  // namespace
+constinit platform::textdetail::ForeignBuffer inlineTextOwner{{{1}, 0}, &keepInlineTextOwner};
+
+NodeRef inlineTextNode(std::int64_t length, std::string_view utf8) {
+  void* mem = ::operator new(sizeof(TextNode) + utf8.size());
+  char* at = static_cast<char*>(mem) + sizeof(TextNode);
+  std::memcpy(at, utf8.data(), utf8.size());
+  return NodeRef(new (mem) TextNode(length, platform::Text::unsafeAdoptForeign(&inlineTextOwner, at, utf8.size()),
+                                    TextNode::kBytesAfter),
+                 NodeRef::Adopt{});
+}
+
 constinit Forever<LeafNode> failStorage{DocKind::Fail, Node::kImmortal};
 constinit Forever<LeafNode> emptyStorage{DocKind::Empty, Node::kImmortal};
 constinit Forever<LeafNode> lineStorage{DocKind::Line, Node::kImmortal};
@@ -253,7 +267,34 @@ Doc<> textDoc(platform::Text t) {
   return textChain(std::move(t));
 }
 
-Doc<> fromString(std::string_view utf8) { return textDoc(platform::Text::fromUtf8(utf8)); }
+namespace detail {
+// A short piece without line feeds, its bytes checked: Empty, a character, or a text whose bytes
+// lie after its node.
+Doc<> shortText(std::string_view utf8) {
+  if (utf8.empty()) return Doc<>();
+  std::size_t pos = 0;
+  const char32_t c = platform::decodeUtf8At(utf8, pos);
+  if (pos == utf8.size()) return Doc<>::Char(c);
+  return DocAccess::wrap<platform::Void>(
+      inlineTextNode(static_cast<std::int64_t>(platform::utf8Length(utf8)), utf8));
+}
+}  // namespace detail
+
+Doc<> fromString(std::string_view utf8) {
+  if (utf8.size() <= detail::kInlineText) {
+    // The common piece, ASCII without line feeds, in one pass: a character per byte.
+    bool ascii = true;
+    for (const char ch : utf8) ascii &= (static_cast<unsigned char>(ch) < 0x80) & (ch != '\n');
+    if (ascii && utf8.size() > 1)
+      return detail::DocAccess::wrap<platform::Void>(
+          detail::inlineTextNode(static_cast<std::int64_t>(utf8.size()), utf8));
+    if (ascii || !std::memchr(utf8.data(), '\n', utf8.size())) {
+      platform::validateUtf8(utf8);
+      return detail::shortText(utf8);
+    }
+  }
+  return textDoc(platform::Text::fromUtf8(utf8));
+}
 
 
 // ---- Flattening ----
@@ -596,8 +637,6 @@ NodeRef group(const NodeRef& d) {
 }
 
 namespace {
-// Texts up to this many bytes are copied into the block, after their node.
-constexpr std::size_t kInlineText = 256;
 constexpr std::size_t round8(std::size_t n) noexcept { return (n + 7) & ~std::size_t{7}; }
 
 // The size of a node's copy in a block, or 0 when it stays where it is: only the plain kinds
@@ -865,12 +904,12 @@ namespace detail {
 Doc<> decimalDoc(std::int64_t x) {
   std::string s;
   platform::detail::appendDecimal(x, s);
-  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  return shortText(s);
 }
 Doc<> decimalDoc(std::uint64_t x) {
   std::string s;
   platform::detail::appendDecimal(x, s);
-  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  return shortText(s);
 }
 }  // namespace detail
 
