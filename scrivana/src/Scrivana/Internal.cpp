@@ -268,6 +268,29 @@ Doc<> textDoc(platform::Text t) {
 }
 
 namespace detail {
+namespace {
+// Whether every byte is below 0x80 and none is a line feed; eight bytes at a time.
+bool asciiWithoutLineFeeds(std::string_view s) noexcept {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+  std::uint64_t bad = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t lf = w ^ kLineFeeds;  // a zero byte where w has a line feed
+    // A high bit set where a byte of w is 0x80 or more; otherwise the high bits of
+    // (lf - 1...1) & ~lf are set exactly when lf has a zero byte.
+    bad |= (w | ((lf - kOnes) & ~lf)) & kHigh;
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    bad |= (c >= 0x80) | (c == '\n');
+  }
+  return bad == 0;
+}
+}  // namespace
+
 // A short piece without line feeds, its bytes checked: Empty, a character, or a text whose bytes
 // lie after its node.
 Doc<> shortText(std::string_view utf8) {
@@ -283,8 +306,7 @@ Doc<> shortText(std::string_view utf8) {
 Doc<> fromString(std::string_view utf8) {
   if (utf8.size() <= detail::kInlineText) {
     // The common piece, ASCII without line feeds, in one pass: a character per byte.
-    bool ascii = true;
-    for (const char ch : utf8) ascii &= (static_cast<unsigned char>(ch) < 0x80) & (ch != '\n');
+    const bool ascii = detail::asciiWithoutLineFeeds(utf8);
     if (ascii && utf8.size() > 1)
       return detail::DocAccess::wrap<platform::Void>(
           detail::inlineTextNode(static_cast<std::int64_t>(utf8.size()), utf8));
