@@ -245,4 +245,41 @@ TEST(NodeStorage, TextsTakenOutHoldOnlyTheirOwnBytes) {
   EXPECT_LE(large, kBound) << "the bytes held do not grow with the document";
 }
 
+// A text made from a string lies right after its node, outside any block. Every way a caller
+// takes it out copies it, so that it outlives the document (the sanitizers see a read of freed
+// memory otherwise) and holds its own bytes; so does a document fused from it and an empty text,
+// whose text is the string's alone.
+TEST(NodeStorage, TextsAfterTheirNodeOutliveTheirDocument) {
+  const std::string bytes = "a text after its node, ünïcode included";
+  using Later = std::function<platform::Text()>;  // read once the document is gone
+  auto kept = [](platform::Text t) -> Later { return [t] { return t; }; };
+  struct Case {
+    const char* how;
+    std::function<Later(const D&)> take;
+  } cases[] = {
+      {"accessor", [&](const D& d) { return kept(d.text()); }},
+      {"stream cell", [&](const D& d) { return kept(layoutPretty(defaultLayoutOptions, d).text()); }},
+      {"tree leaf", [&](const D& d) { return kept(treeForm(layoutCompact(d)).text()); }},
+      {"lazy chunk", [&](const D& d) { return kept(scrivana::render::text::renderLazy(layoutCompact(d)).chunks().head()); }},
+      {"fused with an empty text",
+       [](const D& d) -> Later {
+         const D fused = fuse(FusionDepth::Shallow, D::Cat(D::Text(0, platform::Text()), d));
+         return [fused] { return fused.text(); };
+       }},
+  };
+  for (const Case& c : cases) {
+    Later taken;
+    {
+      const D d(bytes);
+      ASSERT_EQ(d.kind(), DocKind::Text);
+      ASSERT_FALSE(detail::ref(d).get()->inBlock());
+      EXPECT_EQ(d.textLength(), static_cast<std::int64_t>(platform::utf8Length(bytes)));
+      taken = c.take(d);
+    }
+    const platform::Text t = taken();
+    EXPECT_EQ(t.utf8(), bytes) << c.how;
+    EXPECT_FALSE(t.inForeignStorage()) << c.how;
+  }
+}
+
 }  // namespace

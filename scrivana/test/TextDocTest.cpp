@@ -33,6 +33,27 @@ TEST(TextDoc, ConversionTable) {
   }
 }
 
+// Strings take a shorter way than texts when they are short (checked and counted eight bytes at
+// a time when ASCII): both ways agree wherever a line feed, a character of two bytes or a byte
+// that is not UTF-8 falls, at every length around the word size and around the short limit.
+TEST(TextDoc, StringsAgreeWithTextsWhereverTheirSpecialBytesFall) {
+  const std::string specials[] = {"\n", "\xC3\xA9", "\xFF", "\x7F"};
+  for (std::size_t n : {1, 2, 7, 8, 9, 15, 16, 17, 24, 255, 256, 257}) {
+    for (const std::string& special : specials) {
+      for (std::size_t at = 0; at + special.size() <= n; at += n > 24 ? 127 : 1) {
+        std::string s(n, 'x');
+        s.replace(at, special.size(), special);
+        if (special == "\xFF") {
+          EXPECT_THROW(fromString(s), platform::UnicodeException) << n << " " << at;
+          continue;
+        }
+        EXPECT_EQ(dg(fromString(s)), dg(textDoc(Text(s)))) << n << " " << at;
+      }
+    }
+    EXPECT_EQ(dg(fromString(std::string(n, 'x'))), dg(textDoc(Text(std::string(n, 'x'))))) << n;
+  }
+}
+
 TEST(TextDoc, JointsAreTheSharedLineAndPiecesShareStorage) {
   Text t("abc\ndef");
   D d = textDoc(t);

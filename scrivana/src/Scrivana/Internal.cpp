@@ -99,6 +99,20 @@ const char* docKindName(DocKind k) noexcept {
 
 namespace detail {
 
+namespace {
+void keepInlineTextOwner(platform::textdetail::ForeignBuffer*) noexcept {}
+}  // namespace
+constinit platform::textdetail::ForeignBuffer inlineTextOwner{{{1}, 0}, &keepInlineTextOwner};
+
+NodeRef inlineTextNode(std::int64_t length, std::string_view utf8) {
+  void* mem = ::operator new(sizeof(TextNode) + utf8.size());
+  char* at = static_cast<char*>(mem) + sizeof(TextNode);
+  std::memcpy(at, utf8.data(), utf8.size());
+  return NodeRef(new (mem) TextNode(length, platform::Text::unsafeAdoptForeign(&inlineTextOwner, at, utf8.size()),
+                                    TextNode::kBytesAfter),
+                 NodeRef::Adopt{});
+}
+
 constinit Forever<LeafNode> failStorage{DocKind::Fail, Node::kImmortal};
 constinit Forever<LeafNode> emptyStorage{DocKind::Empty, Node::kImmortal};
 constinit Forever<LeafNode> lineStorage{DocKind::Line, Node::kImmortal};
@@ -253,7 +267,56 @@ Doc<> textDoc(platform::Text t) {
   return textChain(std::move(t));
 }
 
-Doc<> fromString(std::string_view utf8) { return textDoc(platform::Text::fromUtf8(utf8)); }
+namespace detail {
+namespace {
+// Whether every byte is below 0x80 and none is a line feed; eight bytes at a time.
+bool asciiWithoutLineFeeds(std::string_view s) noexcept {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+  std::uint64_t bad = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t lf = w ^ kLineFeeds;  // a zero byte where w has a line feed
+    // A high bit set where a byte of w is 0x80 or more; otherwise the high bits of
+    // (lf - 1...1) & ~lf are set exactly when lf has a zero byte.
+    bad |= (w | ((lf - kOnes) & ~lf)) & kHigh;
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    bad |= (c >= 0x80) | (c == '\n');
+  }
+  return bad == 0;
+}
+}  // namespace
+
+// A short piece without line feeds, its bytes checked: Empty, a character, or a text whose bytes
+// lie after its node.
+Doc<> shortText(std::string_view utf8) {
+  if (utf8.empty()) return Doc<>();
+  std::size_t pos = 0;
+  const char32_t c = platform::decodeUtf8At(utf8, pos);
+  if (pos == utf8.size()) return Doc<>::Char(c);
+  return DocAccess::wrap<platform::Void>(
+      inlineTextNode(static_cast<std::int64_t>(platform::utf8Length(utf8)), utf8));
+}
+}  // namespace detail
+
+Doc<> fromString(std::string_view utf8) {
+  if (utf8.size() <= detail::kInlineText) {
+    // The common piece, ASCII without line feeds, in one pass: a character per byte.
+    const bool ascii = detail::asciiWithoutLineFeeds(utf8);
+    if (ascii && utf8.size() > 1)
+      return detail::DocAccess::wrap<platform::Void>(
+          detail::inlineTextNode(static_cast<std::int64_t>(utf8.size()), utf8));
+    if (ascii || !std::memchr(utf8.data(), '\n', utf8.size())) {
+      platform::validateUtf8(utf8);
+      return detail::shortText(utf8);
+    }
+  }
+  return textDoc(platform::Text::fromUtf8(utf8));
+}
 
 
 // ---- Flattening ----
@@ -596,8 +659,6 @@ NodeRef group(const NodeRef& d) {
 }
 
 namespace {
-// Texts up to this many bytes are copied into the block, after their node.
-constexpr std::size_t kInlineText = 256;
 constexpr std::size_t round8(std::size_t n) noexcept { return (n + 7) & ~std::size_t{7}; }
 
 // The size of a node's copy in a block, or 0 when it stays where it is: only the plain kinds
@@ -865,12 +926,12 @@ namespace detail {
 Doc<> decimalDoc(std::int64_t x) {
   std::string s;
   platform::detail::appendDecimal(x, s);
-  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  return shortText(s);
 }
 Doc<> decimalDoc(std::uint64_t x) {
   std::string s;
   platform::detail::appendDecimal(x, s);
-  return unsafeTextWithoutNewlines(platform::Text::unsafeFromUtf8(s));
+  return shortText(s);
 }
 }  // namespace detail
 

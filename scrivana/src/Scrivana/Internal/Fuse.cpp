@@ -21,7 +21,8 @@ std::int64_t lengthOf(const Node* n) {
 }
 platform::Text textOf(const Node* n) {
   if (n->kind() == DocKind::Char) return platform::Text::singleton(static_cast<const detail::CharNode*>(n)->c);
-  return static_cast<const detail::TextNode*>(n)->text;
+  // Handed out: the sum keeps this text as it is when the other piece is empty.
+  return detail::handedOut(static_cast<const detail::TextNode*>(n)->text);
 }
 // Two characters or texts as one Text; the length is the sum of the pieces' lengths.
 NodeRef merge(const Node* x, const Node* y) {

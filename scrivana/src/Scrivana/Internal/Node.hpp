@@ -47,11 +47,17 @@
 //     and their once-only state are observable.
 //  7. A short text in a block is stored after its node and refers to the block as its storage,
 //     uncounted while the node holds it; a copy of that text taken out of the document counts
-//     on the block.
+//     on the block. A short text made from bytes (a string, a number) lies after its own node,
+//     in the node's allocation (TextNode::kBytesAfter), and names inlineTextOwner, which counts
+//     nothing: a copy of it is valid only while the node lives. So every reader that hands a
+//     text out of a document, or keeps one in another node, copies a text in foreign storage
+//     (handedOut, the streams' chunks, fuse); a reader that only looks at it while it holds the
+//     node (a layout writing it out) reads it in place.
 //  8. Allocation failures reach the caller: a walk sizes what it allocates before it changes
 //     anything, so that a throw leaves every document as it was.
 //
-// Adding a node kind: its DocKind (and docKindName); its class here; the Doc<A> constructors,
+// Adding a node kind: its DocKind (and docKindName); its class here (with an unsized class
+// operator delete if it is ever allocated larger than the class, as TextNode is); the Doc<A> constructors,
 // accessors and the tree conversions (Internal.hpp, Internal/Classes.hpp); flattening
 // (flatForm, flatLater, changesUponFlattening and knownFit in Internal.cpp); placement in
 // blocks (blockSize and intoBlock, if it is plain, with its size in their static_assert); every
@@ -62,6 +68,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -165,6 +172,7 @@ class Node {
   bool flatResults() const noexcept { return flags_ & kFlatResults; }
   bool isAlign() const noexcept { return flags_ & kAlign; }
   bool inBlock() const noexcept { return flags_ & kInBlock; }
+  std::uint8_t flags() const noexcept { return flags_; }
   // The block a node lies in, or null.
   const NodeBlock* blockOf() const noexcept { return inBlock() ? block() : nullptr; }
 
@@ -281,13 +289,34 @@ class CharNode final : public Node {
   char32_t c;
 };
 
+// Texts up to this many bytes lie right after their node: in its own allocation when the node
+// is made from bytes (inlineTextNode), among a block's nodes when the node is placed in one.
+inline constexpr std::size_t kInlineText = 256;
+
+// The owner that texts lying after their own node name as their storage: it counts nothing and
+// frees nothing. Such a text is valid while its node lives; every reader that hands it out
+// copies it (handedOut, the streams' chunks), as it does texts among a block's nodes.
+extern constinit platform::textdetail::ForeignBuffer inlineTextOwner;
+
 class TextNode final : public Node {
  public:
-  TextNode(std::int64_t length, platform::Text text) noexcept
-      : Node(DocKind::Text), length(length), text(std::move(text)) {}
+  // A node whose text lies after it in its own allocation (TextNode::kBytesAfter).
+  static constexpr std::uint8_t kBytesAfter = 16;
+  TextNode(std::int64_t length, platform::Text text, std::uint8_t flags = 0) noexcept
+      : Node(DocKind::Text, flags), length(length), text(std::move(text)) {}
+  ~TextNode() override {
+    // A text after its own node holds no reference to give back: it is forgotten, not released.
+    if (flags() & kBytesAfter) new (&text) platform::Text();
+  }
+  // A node made by inlineTextNode is one allocation larger than the class: freed unsized.
+  static void operator delete(void* p) noexcept { ::operator delete(p); }
   std::int64_t length;
   platform::Text text;
 };
+
+// A text node of `length` characters whose UTF-8 bytes (at most kInlineText, not checked) are
+// copied right after the node, in one allocation.
+NodeRef inlineTextNode(std::int64_t length, std::string_view utf8);
 
 // A text of a document as it is handed to a caller (an accessor, a stream cell, a chunk of
 // rendered text): a text whose bytes lie among a block's nodes is copied, so that what the
