@@ -434,45 +434,92 @@ struct Ops {
   }
 
   // ---- Insertion ----
-  static Map insertGo(Hash h, const K& k, const V& v, const Map& t, Shift s) {
+  // The persistent insert is written once, over a policy P saying what happens at the key:
+  //   P::newKey     the key is known to be absent: no key is compared, a Collision of its
+  //                 hash gains the pair at its end
+  //   P::copyPath   every node on the path is new, even where nothing below changed
+  //   p.fresh(x)    the given value, where it is stored for an absent key
+  //   p.present(k, x, stored, inCollision, keep, store)  for a present key: keep() leaves the
+  //                 node as it is, store(v) puts (k, v) in the pair's place
+  // The policies: Replace (insert), NewKey (insertNewKey) and Combined (f(key, new, stored):
+  // insertWith, insertModifying and the builders' repeats), the last over a value policy
+  // (detail::LazyValues, detail::StrictValues) saying whether a stored value is evaluated
+  // first and whether the path is copied.
+  struct Replace {
+    static constexpr bool newKey = false, copyPath = false;
+    static const V& fresh(const V& x) noexcept { return x; }
+    // An identical value keeps a Leaf's node; a collision pair always takes the given key.
+    template <class Keep, class Store>
+    static Map present(const K&, const V& x, const V& stored, bool inCollision, const Keep& keep, const Store& store) {
+      if (!inCollision && detail::sameValue(x, stored)) return keep();
+      return store(x);
+    }
+  };
+  struct NewKey : Replace {
+    static constexpr bool newKey = true;
+  };
+  template <class F, class Values = detail::LazyValues>
+  struct Combined {
+    const F& f;
+    static constexpr bool newKey = false, copyPath = Values::copiesPath;
+    static const V& fresh(const V& x) { return Values::fresh(x); }
+    // Unless the path is copied, a result that is the very stored value keeps the node.
+    template <class Keep, class Store>
+    Map present(const K& k, const V& x, const V& stored, bool, const Keep& keep, const Store& store) const {
+      V r(f(k, x, stored));
+      if (!copyPath && detail::sameValue(r, stored)) return keep();
+      return store(std::move(r));
+    }
+  };
+
+  static Map insertGo(Hash h, const K& k, const V& v, const Map& t, Shift s) { return insertWalk(h, k, v, t, s, Replace{}); }
+  template <class P>
+  static Map insertWalk(Hash h, const K& k, const V& x, const Map& t, Shift s, const P& p) {
     switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, v);
+      case Kind::Empty: return leaf(h, k, p.fresh(x));
       case Kind::Leaf: {
         const auto& n = t.asLeaf();
         if (n.hash == h) {
-          if (n.pair.key == k) return detail::sameValue(v, n.pair.value) ? t : leaf(h, k, v);
-          return collision(h, n.pair, Pair{k, v});
+          if (!P::newKey && n.pair.key == k)
+            return p.present(k, x, n.pair.value, false, [&t] { return t; }, [&](V r) { return leaf(h, Pair{k, std::move(r)}); });
+          return collision(h, n.pair, Pair{k, p.fresh(x)});
         }
-        return two(s, h, k, v, n.hash, t);
+        return two(s, h, k, p.fresh(x), n.hash, t);
       }
       case Kind::BitmapIndexed:
       case Kind::Full: {
         const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
+        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, p.fresh(x));
         const Borrowed c(childHandle(t, bit));
-        Map r = insertGo(h, k, v, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
+        Map r = insertWalk(h, k, x, c.get(), nextShift(s), p);
+        if (!P::copyPath && sameNode(r, c.get())) return t;
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
-        if (n.hash == h)
-          return collisionNode(h, updateOrSnocWithKey([](const K&, const V& nv, const V&) { return nv; }, k, v, n.pairs));
-        return insertBeside(h, k, v, t, n.hash, s);
+        if (n.hash != h) return insertBeside(h, k, x, t, n.hash, s, p);
+        if constexpr (!P::newKey) {
+          if (auto i = indexOf(k, n.pairs))
+            return p.present(k, x, n.pairs[*i].value, true, [&t] { return t; },
+                             [&](V r) { return collisionNode(h, array::update(n.pairs, *i, Pair{k, std::move(r)})); });
+        }
+        return collisionNode(h, array::snoc(n.pairs, Pair{k, p.fresh(x)}));
       }
     }
     return t;
   }
-  // A Collision t (hash hy) treated as the only child of a BitmapIndexed node, then rule 3.
-  static Map insertBeside(Hash h, const K& k, const V& v, const Map& t, Hash hy, Shift s) {
+  // A Collision t (hash hy != h) treated as the only child of a BitmapIndexed node at shift
+  // s: the new pair beside it, or both one level down when their indices meet.
+  template <class P>
+  static Map insertBeside(Hash h, const K& k, const V& x, const Map& t, Hash hy, Shift s, const P& p) {
     const Bitmap bt = mask(hy, s), m = mask(h, s);
     if (bt != m) {
-      return index(h, s) < index(hy, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                        : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
+      Map l = leaf(h, k, p.fresh(x));
+      return index(h, s) < index(hy, s) ? bitmapIndexed(bt | m, array::pair(std::move(l), Map(t)))
+                                        : bitmapIndexed(bt | m, array::pair(Map(t), std::move(l)));
     }
-    return bitmapIndexed(bt, array::singleton(insertGo(h, k, v, t, nextShift(s))));
+    return bitmapIndexed(bt, array::singleton(insertWalk(h, k, x, t, nextShift(s), p)));
   }
-
   // The in-place variant: `t` is a slot that only the caller can reach; nodes with a reference
   // count of one are updated in place, anything shared is copied as by insertGo.
   template <class Combine>
@@ -591,71 +638,15 @@ struct Ops {
     return true;
   }
 
-  // insertGo with a combining function for a present key (nullptr_t: replace, keep identity).
-  template <class Combine>
-  static Map insertWithGo(Hash h, const K& k, const V& v, const Map& t, Shift s, const Combine& combine) {
-    if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-      return insertGo(h, k, v, t, s);
-    } else {
-      switch (t.kind()) {
-        case Kind::Empty: return leaf(h, k, v);
-        case Kind::Leaf: {
-          const auto& n = t.asLeaf();
-          if (n.hash == h) {
-            if (n.pair.key == k) return leaf(h, k, combine(k, v, n.pair.value));
-            return collision(h, n.pair, Pair{k, v});
-          }
-          return two(s, h, k, v, n.hash, t);
-        }
-        case Kind::BitmapIndexed:
-        case Kind::Full: {
-          const std::uint32_t bit = bitOf(h, s);
-          if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
-          const Borrowed c(childHandle(t, bit));
-          return copyReplace(t, bit, insertWithGo(h, k, v, c.get(), nextShift(s), combine));
-        }
-        case Kind::Collision: {
-          const auto& n = t.asCollision();
-          if (n.hash == h) return collisionNode(h, updateOrSnocWithKey(combine, k, v, n.pairs));
-          const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-          if (bt != m)
-            return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                                  : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
-          return bitmapIndexed(bt, array::singleton(insertWithGo(h, k, v, t, nextShift(s), combine)));
-        }
-      }
-      return t;
-    }
+  // The persistent insert with a combining function for a present key (nullptr_t: replace,
+  // keep identity), as insertInPlace takes it.
+  template <class Combine_>
+  static Map insertWithGo(Hash h, const K& k, const V& v, const Map& t, Shift s, const Combine_& combine) {
+    if constexpr (std::is_same_v<Combine_, std::nullptr_t>) return insertGo(h, k, v, t, s);
+    else return insertWalk(h, k, v, t, s, Combined<Combine_>{combine});
   }
 
-  static Map insertNewKey(Hash h, const K& k, const V& v, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, v);
-      case Kind::Leaf: {
-        const auto& n = t.asLeaf();
-        if (n.hash == h) return collision(h, n.pair, Pair{k, v});
-        return two(s, h, k, v, n.hash, t);
-      }
-      case Kind::BitmapIndexed:
-      case Kind::Full: {
-        const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
-        const Borrowed c(childHandle(t, bit));
-        return copyReplace(t, bit, insertNewKey(h, k, v, c.get(), nextShift(s)));
-      }
-      case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash == h) return collisionNode(h, array::snoc(n.pairs, Pair{k, v}));
-        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-        if (bt != m)
-          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
-        return bitmapIndexed(bt, array::singleton(insertNewKey(h, k, v, t, nextShift(s))));
-      }
-    }
-    return t;
-  }
-
+  static Map insertNewKey(Hash h, const K& k, const V& v, const Map& t, Shift s) { return insertWalk(h, k, v, t, s, NewKey{}); }
   static Map insertKeyExists(std::int64_t p, Hash h, const K& k, const V& v, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Leaf: return leaf(t.asLeaf().hash, k, v);
@@ -675,11 +666,13 @@ struct Ops {
     nodeShapeError("insertKeyExists: the key is not in the map");
   }
 
-  template <class F>
+  // f(k, v, stored) under k for the first pair whose key equals k; else (k, v) appended, v
+  // passed through the value policy's fresh.
+  template <class Values = detail::LazyValues, class F>
   static Pairs updateOrSnocWithKey(const F& f, const K& k, const V& v, const ArrayView<Pair>& a) {
     for (std::int64_t i = 0; i < a.length(); ++i)
       if (k == a[i].key) return array::update(a, i, Pair{k, V(f(k, v, a[i].value))});
-    return array::snoc(a, Pair{k, v});
+    return array::snoc(a, Pair{k, Values::fresh(v)});
   }
 
   // ---- Deletion ----
@@ -754,8 +747,10 @@ struct Ops {
   }
 
   // ---- Adjustment ----
-  // g(stored value) -> new value; an identical value (deferred values, maps) leaves the node.
-  template <class G>
+  // g(stored value) -> new value, stored under k. Without copyPath an identical value
+  // (deferred values, maps) and an absent key leave the nodes as they are; with it every node
+  // on the path is new, down to the node where the search ends.
+  template <bool copyPath = false, class G>
   static Map adjustGo(Hash h, const K& k, const G& g, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Empty: return t;
@@ -763,7 +758,7 @@ struct Ops {
         const auto& n = t.asLeaf();
         if (n.hash == h && n.pair.key == k) {
           V r(g(n.pair.value));
-          if (detail::sameValue(r, n.pair.value)) return t;
+          if (!copyPath && detail::sameValue(r, n.pair.value)) return t;
           return leaf(h, Pair{k, std::move(r)});
         }
         return t;
@@ -773,21 +768,18 @@ struct Ops {
         const std::uint32_t bit = bitOf(h, s);
         if ((positions(t) & bit) == 0) return t;
         const Borrowed c(childHandle(t, bit));
-        Map r = adjustGo(h, k, g, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
+        Map r = adjustGo<copyPath>(h, k, g, c.get(), nextShift(s));
+        if (!copyPath && sameNode(r, c.get())) return t;
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
         const auto& n = t.asCollision();
         if (n.hash != h) return t;
-        for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
-          if (k == n.pairs[i].key) {
-            V r(g(n.pairs[i].value));
-            if (detail::sameValue(r, n.pairs[i].value)) return t;
-            return collisionNode(n.hash, array::update(n.pairs, i, Pair{k, std::move(r)}));
-          }
-        }
-        return t;
+        const auto i = indexOf(k, n.pairs);
+        if (!i) return t;
+        V r(g(n.pairs[*i].value));
+        if (!copyPath && detail::sameValue(r, n.pairs[*i].value)) return t;
+        return collisionNode(n.hash, array::update(n.pairs, *i, Pair{k, std::move(r)}));
       }
     }
     return t;
@@ -796,51 +788,9 @@ struct Ops {
   // x for an absent key; g(stored) for a present one, the node unchanged when identical.
   template <class G>
   static Map insertModifying(Hash h, const K& k, const V& x, const G& g, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, x);
-      case Kind::Leaf: {
-        const auto& n = t.asLeaf();
-        if (n.hash == h) {
-          if (n.pair.key == k) {
-            V r(g(n.pair.value));
-            if (detail::sameValue(r, n.pair.value)) return t;
-            return leaf(h, Pair{k, std::move(r)});
-          }
-          return collision(h, n.pair, Pair{k, x});
-        }
-        return two(s, h, k, x, n.hash, t);
-      }
-      case Kind::BitmapIndexed:
-      case Kind::Full: {
-        const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, x);
-        const Borrowed c(childHandle(t, bit));
-        Map r = insertModifying(h, k, x, g, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
-        return copyReplace(t, bit, std::move(r));
-      }
-      case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash == h) {
-          for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
-            if (k == n.pairs[i].key) {
-              V r(g(n.pairs[i].value));
-              if (detail::sameValue(r, n.pairs[i].value)) return t;
-              return collisionNode(h, array::update(n.pairs, i, Pair{k, std::move(r)}));
-            }
-          }
-          return collisionNode(h, array::snoc(n.pairs, Pair{k, x}));
-        }
-        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-        if (bt != m)
-          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, x), Map(t)))
-                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, x)));
-        return bitmapIndexed(bt, array::singleton(insertModifying(h, k, x, g, t, nextShift(s))));
-      }
-    }
-    return t;
+    auto f = [&g](const K&, const V&, const V& y) { return g(y); };
+    return insertWalk(h, k, x, t, s, Combined<decltype(f)>{f});
   }
-
 
   // ---- In-place writers (a map given by rvalue) ----
   // Each walks down the part of the path that only the caller holds, writing there, and runs

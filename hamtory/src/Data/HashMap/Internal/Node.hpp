@@ -410,6 +410,34 @@ const V& forceValue(const V& v) {
   return v;
 }
 
+// The value policies of the writers: what happens to a value on its way into the trie. Each
+// operation is written once over one of them; the lazy interface instantiates LazyValues, the
+// value-strict interface StrictValues.
+//   fresh(x)           a given value about to be stored (strict: evaluated first)
+//   apply<W>(f, a...)  the value f(a...) to be stored (lazy: a Lazy running f on first force
+//                      for Lazy values, f at once for plain ones; strict: f at once, evaluated)
+//   copiesPath         the point writers that apply a function (insertWith, adjust) copy every
+//                      node on the search path, even where nothing below changed (strict), or
+//                      keep a node whose new value is the very stored one (lazy)
+struct LazyValues {
+  static constexpr bool strict = false, copiesPath = false;
+  template <class V>
+  static const V& fresh(const V& x) noexcept { return x; }
+  template <class W, class F, class... A>
+  static W apply(const F& f, const A&... a) {
+    return deferValue<W>([f, a...] { return f(a...); });
+  }
+};
+struct StrictValues {
+  static constexpr bool strict = true, copiesPath = true;
+  template <class V>
+  static const V& fresh(const V& x) { return forceValue(x); }
+  template <class W, class F, class... A>
+  static W apply(const F& f, const A&... a) {
+    return strictValue<W>([&] { return f(a...); });
+  }
+};
+
 }  // namespace detail
 
 // ---- Indexed collisions ----------------------------------------------------------------------

@@ -204,16 +204,7 @@ inline constexpr struct FromListFn {
   template <std::ranges::input_range R>
     requires HashableKey<internal::detail::KeyOf<R>>
   auto operator()(R&& pairs) const {
-    using K = internal::detail::KeyOf<R>;
-    using V = internal::detail::ValueOf<R>;
-    HashMap<K, V> m;
-    for (auto&& kv : pairs) {
-      const auto& [k, v] = kv;
-      internal::detail::forceValue(v);
-      m = internal::unsafeInsert(k, v, std::move(m));
-    }
-    internal::Ops<K, V>::trimRooms(m);
-    return m;
+    return internal::detail::buildInPlace<internal::detail::StrictValues>(std::forward<R>(pairs), nullptr);
   }
 } fromList{};
 inline constexpr struct FromListWithKeyFn {
@@ -245,13 +236,10 @@ inline constexpr struct FromListWithFn {
 // itself is evaluated only when it is appended.
 inline constexpr struct UpdateOrSnocWithKeyFn {
   template <class K, class V, class F>
-  auto operator()(const F& f, const internal::Id<K>& k,
-                  const internal::Id<V>& v, const Array<Leaf<K, V>>& a) const {
-    for (std::int64_t i = 0; i < a.length(); ++i) {
-      if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
-    }
-    internal::detail::forceValue(v);
-    return internal::array::snoc(a, Leaf<K, V>{k, v});
+  Array<Leaf<K, V>> operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& v, const Array<Leaf<K, V>>& a) const {
+    using Values = internal::detail::StrictValues;
+    return internal::Ops<K, V>::template updateOrSnocWithKey<Values>(
+        [&f](const K& kk, const V& n, const V& o) { return Values::apply<V>(f, kk, n, o); }, k, v, a);
   }
 } updateOrSnocWithKey{};
 // `updateWith`: f(stored value) evaluated for the first pair whose key equals k, stored under
@@ -387,119 +375,20 @@ inline constexpr struct UnionWithFn {
   }
 } unionWith{};
 
-namespace detail {
-
-// The persistent point walks of insertWith and adjust: every node on the search path is a new
-// copy; values are evaluated where they are stored.
-template <class K, class V>
-struct PointWalks {
-  using Map = HashMap<K, V>;
-  using Pair = Leaf<K, V>;
-
-  // f(new, stored) for a present key, evaluated; x evaluated where it is stored.
-  template <class F>
-  static Map insertWith(const F& f, Hash h, const K& k, const V& x, const Map& t, Shift s) {
-    auto newLeaf = [&] {
-      internal::detail::forceValue(x);
-      return Map::Leaf(h, Pair{k, x});
-    };
-    switch (t.kind()) {
-      case Kind::Empty: return newLeaf();
-      case Kind::Leaf: {
-        const Pair& p = t.leaf();
-        if (t.hash() == h) {
-          if (p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return f(x, p.value); })});
-          internal::detail::forceValue(x);
-          return Map::Collision(h, internal::array::pair(p, Pair{k, x}));
-        }
-        internal::detail::forceValue(x);
-        return internal::two(s, h, k, x, t.hash(), t);
-      }
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t.bitmap(), m = mask(h, s);
-        const std::int64_t i = sparseIndex(b, m);
-        if ((b & m) == 0) return internal::bitmapIndexedOrFull(b | m, internal::array::insert(t.children(), i, newLeaf()));
-        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
-      }
-      case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return Map::Full(internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
-      }
-      case Kind::Collision: {
-        if (t.hash() == h)
-          return Map::Collision(h, strict::updateOrSnocWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, t.pairs()));
-        // As the only child of a BitmapIndexed node at this level.
-        const Bitmap bc = mask(t.hash(), s), m = mask(h, s);
-        if (bc != m) {
-          Map l = newLeaf();
-          return Map::BitmapIndexed(bc | m, index(h, s) < index(t.hash(), s) ? internal::array::pair(std::move(l), t)
-                                                                               : internal::array::pair(t, std::move(l)));
-        }
-        return Map::BitmapIndexed(bc, internal::array::singleton(insertWith(f, h, k, x, t, nextShift(s))));
-      }
-    }
-    return t;
-  }
-
-  // g(stored) evaluated for a present key; an absent key returns the node where the search
-  // ends, the nodes above it copied.
-  template <class G>
-  static Map adjust(const G& g, Hash h, const K& k, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return t;
-      case Kind::Leaf: {
-        const Pair& p = t.leaf();
-        if (t.hash() == h && p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return g(p.value); })});
-        return t;
-      }
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t.bitmap(), m = mask(h, s);
-        if ((b & m) == 0) return t;
-        const std::int64_t i = sparseIndex(b, m);
-        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
-      }
-      case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return Map::Full(internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
-      }
-      case Kind::Collision:
-        if (t.hash() != h) return t;
-        return Map::Collision(h, strict::updateWith(g, k, t.pairs()));
-    }
-    return t;
-  }
-};
-
-}  // namespace detail
-
 // f(new value, stored value) for a present key, evaluated, under the given key; otherwise x,
-// evaluated. Every node on the path is new.
-inline constexpr struct InsertWithFn {
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
-                  const HashMap<K, V>& m) const {
-    return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
-  }
+// evaluated. Every node on the path is new. A map given by rvalue is updated in place.
+struct InsertWithFn : internal::InsertWithOp<internal::detail::StrictValues> {
+  using InsertWithOp::operator();
   template <class K, class V, class F>
     requires HashableKey<K>
   HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x, HashMap<K, V>&& m) const {
     return unsafeInsertWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, std::move(m));
   }
-} insertWith{};
+};
+inline constexpr InsertWithFn insertWith{};
 // g(stored value), evaluated, under the given key. For an absent key the map itself only when
 // the search ends at the root; otherwise the nodes on the path are new copies.
-inline constexpr struct AdjustFn {
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
-  }
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return internal::adjustU([&g](const V& y) { return internal::detail::strictValue<V>([&] { return g(y); }); }, k, std::move(m));
-  }
-} adjust{};
+using AdjustFn = internal::AdjustOp<internal::detail::StrictValues>;
+inline constexpr AdjustFn adjust{};
 
 }  // namespace data::hashmap::internal::strict

@@ -226,20 +226,26 @@ inline constexpr struct AdjustUnboxedFn {
     return t;
   }
 } adjustU{};
-// For Lazy values the stored value becomes a Lazy applying g on demand.
-inline constexpr struct AdjustFn {
+// g(stored value), stored under the given key, through the value policy: for the lazy
+// interface a Lazy applying g on demand (for Lazy values), the nodes kept where nothing
+// changed; for the strict one g's result evaluated, every node on the search path new (the
+// map itself only when the search ends at the root).
+template <class Values>
+struct AdjustOp {
   template <class K, class V, class G>
     requires HashableKey<K>
-  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
-    return Ops<K, V>::adjustGo(internal::hash(k), k,
-                               [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::template adjustGo<Values::copiesPath>(
+        internal::hash(k), k, [&g](const V& y) { return Values::template apply<V>(g, y); }, m, 0);
   }
   template <class K, class V, class G>
     requires HashableKey<K>
   HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
-    return adjustU([&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, k, std::move(m));
+    return adjustU([&g](const V& y) { return Values::template apply<V>(g, y); }, k, std::move(m));
   }
-} adjust{};
+};
+using AdjustFn = AdjustOp<detail::LazyValues>;
+inline constexpr AdjustFn adjust{};
 inline constexpr struct InsertModifyingFn {
   template <class K, class V, class G>
     requires HashableKey<K>
@@ -255,23 +261,26 @@ inline constexpr struct InsertModifyingFn {
     return t;
   }
 } insertModifying{};
-// f(new value, stored value) for a present key.
-inline constexpr struct InsertWithFn {
+// f(new value, stored value) for a present key, through the value policy (see AdjustOp); for
+// an absent key the new value (evaluated first, for the strict interface). The map given by
+// rvalue is the lazy interface's: the strict one has its own (Strict.hpp).
+template <class Values>
+struct InsertWithOp {
   template <class K, class V, class F>
     requires HashableKey<K>
-  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
-                  const HashMap<K, V>& m) const {
-    return Ops<K, V>::insertModifying(internal::hash(k), k, v,
-                                      [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
-                                      m, 0);
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    auto g = [&f](const K&, const V& n, const V& o) { return Values::template apply<V>(f, n, o); };
+    using Ops_ = Ops<K, V>;
+    return Ops_::insertWalk(internal::hash(k), k, v, m, 0, typename Ops_::template Combined<decltype(g), Values>{g});
   }
   template <class K, class V, class F>
     requires HashableKey<K>
   HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
-    return insertModifying(v, [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); }, k,
-                           std::move(m));
+    return insertModifying(v, [&f, &v](const V& y) { return Values::template apply<V>(f, v, y); }, k, std::move(m));
   }
-} insertWith{};
+};
+using InsertWithFn = InsertWithOp<detail::LazyValues>;
+inline constexpr InsertWithFn insertWith{};
 
 // alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
 // value) returns the functor value of the decision.
@@ -352,15 +361,16 @@ using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
 }  // namespace detail
 
 namespace detail {
-// The pairs inserted in order into a map only this builder holds; combine as insertInPlace takes it.
-template <class R, class Combine>
+// The pairs inserted in order into a map only this builder holds, each value through the
+// value policy's fresh first; combine as insertInPlace takes it.
+template <class Values = LazyValues, class R, class Combine>
 HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
   using K = KeyOf<R>;
   using V = ValueOf<R>;
   HashMap<K, V> m;
   for (auto&& kv : pairs) {
     const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+    Ops<K, V>::insertInPlace(internal::hash(k), k, Values::fresh(v), m, 0, combine);
   }
   Ops<K, V>::trimRooms(m);
   return m;
@@ -382,7 +392,7 @@ inline constexpr struct FromListWithFn {
   auto operator()(const G& g, R&& pairs) const {
     using K = detail::KeyOf<R>;
     using V = detail::ValueOf<R>;
-    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::LazyValues::apply<V>(g, nv, ov); };
     return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
 } fromListWith{};
@@ -392,9 +402,7 @@ inline constexpr struct FromListWithKeyFn {
   auto operator()(const G& g, R&& pairs) const {
     using K = detail::KeyOf<R>;
     using V = detail::ValueOf<R>;
-    auto combine = [&g](const K& k, const V& nv, const V& ov) {
-      return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
-    };
+    auto combine = [&g](const K& k, const V& nv, const V& ov) { return detail::LazyValues::apply<V>(g, k, nv, ov); };
     return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
 } fromListWithKey{};
