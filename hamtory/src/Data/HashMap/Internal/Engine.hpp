@@ -797,6 +797,10 @@ struct Ops {
   // the copying writer from the first shared node on; the result is the trie the copying
   // writer builds.
 
+  // The slot t takes r, a copying writer's result for it, unless r is t's very node.
+  static void settle(Map& t, Map r) {
+    if (!sameNode(r, t)) t = std::move(r);
+  }
   // The child at position bit of the unique branch t goes (a subtree that became empty, or a
   // record whose key is deleted): the collapse rules, in place.
   static void childGone(Map& t, std::uint32_t bit) {
@@ -825,8 +829,7 @@ struct Ops {
   }
   static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
     if (!t.unique()) {
-      Map r = deleteGo(h, k, t, s);
-      if (!sameNode(r, t)) t = std::move(r);
+      settle(t, deleteGo(h, k, t, s));
       return;
     }
     switch (t.kind()) {
@@ -835,8 +838,7 @@ struct Ops {
         if (t.leafHash() == h && t.leafPair().key == k) t = Map();
         return;
       case Kind::Collision: {
-        Map r = deleteGo(h, k, t, s);
-        if (!sameNode(r, t)) t = std::move(r);
+        settle(t, deleteGo(h, k, t, s));
         return;
       }
       case Kind::BitmapIndexed:
@@ -869,8 +871,7 @@ struct Ops {
     for (;;) {
       Map& u = *slot;
       if (!u.unique() || u.kind() == Kind::Collision) {
-        Map r = adjustGo(h, k, g, u, s);
-        if (!sameNode(r, u)) u = std::move(r);
+        settle(u, adjustGo(h, k, g, u, s));
         return;
       }
       switch (u.kind()) {
@@ -916,8 +917,7 @@ struct Ops {
     const bool branch1 = k1 == Kind::BitmapIndexed || k1 == Kind::Full;
     const bool branch2 = k2 == Kind::BitmapIndexed || k2 == Kind::Full;
     if (!t1.unique() || !branch1 || !branch2) {
-      Map r = go(s, t1, t2);
-      if (!sameNode(r, t1)) t1 = std::move(r);
+      settle(t1, go(s, t1, t2));
       return;
     }
     const std::uint32_t p1 = positions(t1), p2 = positions(t2);

@@ -169,8 +169,11 @@ inline constexpr struct UnionFn {
     return t;
   }
 } union_{};
-// f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
-inline constexpr struct UnionWithKeyFn {
+// f(key, first value, second value) for a key in both, through the value policy (a Lazy
+// applying it for Lazy values, lazily; evaluated, strictly); the stored key is the first map's,
+// except for a first map's collision against a second map's Leaf (the Leaf's key).
+template <class Values>
+struct UnionWithKeyOp {
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
     return UnionOps<K, V>::template go<false>(combine<K, V>(f), 0, a, b);
@@ -189,9 +192,11 @@ inline constexpr struct UnionWithKeyFn {
  private:
   template <class K, class V, class F>
   static auto combine(const F& f) {
-    return [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); };
+    return [&f](const K& k, const V& x, const V& y) { return Values::template apply<V>(f, k, x, y); };
   }
-} unionWithKey{};
+};
+using UnionWithKeyFn = UnionWithKeyOp<detail::LazyValues>;
+inline constexpr UnionWithKeyFn unionWithKey{};
 inline constexpr struct UnionWithFn {
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {

@@ -275,17 +275,9 @@ inline constexpr struct DifferenceWithFn {
   }
 } differenceWith{};
 
-// The intersection walk with f called once per common key while the result is built, in trie
-// order, its result evaluated before it is stored.
-inline constexpr struct IntersectionWithKeyFn {
-  template <class K, class V1, class V2, class F>
-  auto operator()(const F& f, const HashMap<K, V1>& a,
-                  const HashMap<K, V2>& b) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-    return internal::walk::intersect<W, false>(
-        [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
-  }
-} intersectionWithKey{};
+// f(key, first value, second value) for the common keys, evaluated.
+using IntersectionWithKeyFn = internal::ops::IntersectionWithKeyOp<internal::detail::StrictValues>;
+inline constexpr IntersectionWithKeyFn intersectionWithKey{};
 inline constexpr struct IntersectionWithFn {
   template <class K, class V1, class V2, class F>
   auto operator()(const F& f, const HashMap<K, V1>& a,
@@ -295,75 +287,22 @@ inline constexpr struct IntersectionWithFn {
 } intersectionWith{};
 
 // The filtering rebuild with each new value evaluated before its Leaf or pair is built.
-inline constexpr struct MapMaybeWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
-    return internal::walk::mapMaybeGo<W>(f, [](W w) {
-      internal::detail::forceValue(w);
-      return w;
-    }, m);
-  }
-} mapMaybeWithKey{};
-inline constexpr struct MapMaybeFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
-  }
-} mapMaybe{};
+using MapMaybeWithKeyFn = internal::MapMaybeWithKeyOp<internal::detail::StrictValues>;
+inline constexpr MapMaybeWithKeyFn mapMaybeWithKey{};
+using MapMaybeFn = internal::MapMaybeOp<internal::detail::StrictValues>;
+inline constexpr MapMaybeFn mapMaybe{};
 // The traversal with every new value evaluated before it is stored.
-inline constexpr struct TraverseWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    return internal::walk::traverseGo<true>(f, m);
-  }
-} traverseWithKey{};
-
-namespace detail {
-
-// The same shape with f(key, value) evaluated in every pair, in trie order.
-template <class W, class K, class V, class F>
-HashMap<K, W> mapGo(const F& f, const HashMap<K, V>& t) {
-  return internal::WalkOps<K, V>::template mapGo<W>(
-      [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); }, t);
-}
-
-}  // namespace detail
+using TraverseWithKeyFn = internal::TraverseWithKeyOp<internal::detail::StrictValues>;
+inline constexpr TraverseWithKeyFn traverseWithKey{};
 
 // Mapping with every new value evaluated, in trie order; the same shape, every node new.
-inline constexpr struct MapWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-    return detail::mapGo<W>(f, m);
-  }
-} mapWithKey{};
-inline constexpr struct MapFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-    return detail::mapGo<W>([&f](const K&, const V& v) { return f(v); }, m);
-  }
-} map{};
-// f(key, first value, second value) for a key in both, evaluated; the stored key is the first
-// map's, except for a first map's collision against a second map's Leaf (the Leaf's key).
-inline constexpr struct UnionWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
-    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-    return internal::UnionOps<K, V>::template go<false>(g, 0, a, b);
-  }
-  template <class K, class V, class F>
-  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
-    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
-    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-    HashMap<K, V> t(std::move(a));
-    internal::Ops<K, V>::unionInPlace(
-        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return internal::UnionOps<K, V>::template go<false>(g, s, x, y); },
-        0, t, b);
-    return t;
-  }
-} unionWithKey{};
+using MapWithKeyFn = internal::MapWithKeyOp<internal::detail::StrictValues>;
+inline constexpr MapWithKeyFn mapWithKey{};
+using MapFn = internal::MapOp<internal::detail::StrictValues>;
+inline constexpr MapFn map{};
+// f(key, first value, second value) for a key in both, evaluated.
+using UnionWithKeyFn = internal::UnionWithKeyOp<internal::detail::StrictValues>;
+inline constexpr UnionWithKeyFn unionWithKey{};
 inline constexpr struct UnionWithFn {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {

@@ -194,21 +194,28 @@ struct WalkOps {
   }
 };
 
-// f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
-inline constexpr struct MapWithKeyFn {
+// f(key, value) for every pair in trie order, through the value policy (lazily, for Lazy
+// results a Lazy applying f on demand; strictly, evaluated); the same shape, every node new.
+template <class Values>
+struct MapWithKeyOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
     using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return Values::template apply<W>(f, k, v); }, m);
   }
-} mapWithKey{};
-inline constexpr struct MapFn {
+};
+template <class Values>
+struct MapOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
     using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return Values::template apply<W>(f, v); }, m);
   }
-} map{};
+};
+using MapWithKeyFn = MapWithKeyOp<detail::LazyValues>;
+inline constexpr MapWithKeyFn mapWithKey{};
+using MapFn = MapOp<detail::LazyValues>;
+inline constexpr MapFn map{};
 // `<$`: x in every pair.
 inline constexpr struct ReplaceAllFn {
   template <class W, class K, class V>
