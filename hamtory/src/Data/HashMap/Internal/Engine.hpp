@@ -404,17 +404,11 @@ struct Ops {
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
     }
-    const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
-    if (b->word != h) return {nullptr, 0};
-    const Pair* ps = array::detail::slots<Pair>(b);
-    if (b->tag() == detail::indexedCollisionTag) {
-      const std::int64_t i = detail::indexFind<K, V>(b, k);
-      if (i < 0) return {nullptr, 0};
-      return {&ps[i], i};
-    }
-    for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
-      if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
-    return {nullptr, 0};
+    const typename Map::CollisionBlock c(static_cast<const detail::Block*>(p));
+    if (c.hash() != h) return {nullptr, 0};
+    const std::int64_t i = c.find(k);
+    if (i < 0) return {nullptr, 0};
+    return {&c[i], i};
   }
   // A record: an integer key is its own hash, so its stored hash equals h exactly when the
   // keys are equal and h is k's hash (known at once when the caller hashed k).
@@ -496,14 +490,14 @@ struct Ops {
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash != h) return insertBeside(h, k, x, t, n.hash, s, p);
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return insertBeside(h, k, x, t, n.hash(), s, p);
         if constexpr (!P::newKey) {
-          if (auto i = indexOf(k, n.pairs))
-            return p.present(k, x, n.pairs[*i].value, true, [&t] { return t; },
-                             [&](V r) { return collisionNode(h, array::update(n.pairs, *i, Pair{k, std::move(r)})); });
+          if (const std::int64_t i = n.find(k); i >= 0)
+            return p.present(k, x, n[i].value, true, [&t] { return t; },
+                             [&](V r) { return collisionNode(h, array::update(n.pairs(), i, Pair{k, std::move(r)})); });
         }
-        return collisionNode(h, array::snoc(n.pairs, Pair{k, p.fresh(x)}));
+        return collisionNode(h, array::snoc(n.pairs(), Pair{k, p.fresh(x)}));
       }
     }
     return t;
@@ -573,7 +567,7 @@ struct Ops {
           return;
         }
         case Kind::Collision:
-          if (u.block()->word != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
+          if (u.collisionBlock().hash() != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
           return;
         case Kind::Empty: u = insertWithGo(h, k, v, u, s, combine); return;
       }
@@ -599,19 +593,11 @@ struct Ops {
   template <class Combine>
   static bool collisionInPlace(Hash h, const K& k, const V& v, Map& u, const Combine& combine) {
     detail::Block* b = u.block();
-    const bool indexed = b->tag() == detail::indexedCollisionTag;
+    const typename Map::CollisionBlock c(b);
+    const bool indexed = c.indexed();
     Pair* ps = array::detail::slots<Pair>(b);
-    const std::uint32_t n = b->size();
-    std::int64_t pos = -1;
-    if (indexed) {
-      pos = detail::indexFind<K, V>(b, k);
-    } else {
-      for (std::uint32_t i = 0; i < n; ++i)
-        if (k == ps[i].key) {
-          pos = i;
-          break;
-        }
-    }
+    const std::uint32_t n = c.count();
+    const std::int64_t pos = c.find(k);
     if (pos >= 0) {
       // Unlike a Leaf, a collision pair takes the new key even when the value is the very
       // stored one (as the copying insert's new array does).
@@ -658,8 +644,8 @@ struct Ops {
         return copyReplace(t, bit, insertKeyExists(p, h, k, v, c.get(), nextShift(s)));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        return collisionNode(n.hash, array::update(n.pairs, p, Pair{k, v}));
+        const typename Map::CollisionBlock n(t);
+        return collisionNode(n.hash(), array::update(n.pairs(), p, Pair{k, v}));
       }
       case Kind::Empty: break;
     }
@@ -699,9 +685,11 @@ struct Ops {
     if (isLeafOrCollision(r) && len == 1) return r;
     return copyReplace(t, bit, std::move(r));
   }
-  static Map collisionWithout(const detail::CollisionNode<K, V>& n, std::int64_t i) {
-    if (n.pairs.length() == 2) return leaf(n.hash, n.pairs[i == 0 ? 1 : 0]);
-    return collisionNode(n.hash, array::delete_(n.pairs, i));
+  // The Collision t without its pair i: the other pair as a Leaf when two were left.
+  static Map collisionWithout(const Map& t, std::int64_t i) {
+    const typename Map::CollisionBlock n(t);
+    if (n.count() == 2) return leaf(n.hash(), n[i == 0 ? 1 : 0]);
+    return collisionNode(n.hash(), array::delete_(n.pairs(), i));
   }
 
   static Map deleteGo(Hash h, const K& k, const Map& t, Shift s) {
@@ -713,11 +701,11 @@ struct Ops {
         return t;
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash != h) return t;
-        auto i = indexOf(k, n.pairs);
-        if (!i) return t;
-        return collisionWithout(n, *i);
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return t;
+        const std::int64_t i = n.find(k);
+        if (i < 0) return t;
+        return collisionWithout(t, i);
       }
       case Kind::BitmapIndexed:
       case Kind::Full: {
@@ -733,7 +721,7 @@ struct Ops {
   static Map deleteKeyExists(std::int64_t p, Hash h, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Leaf: return Map();
-      case Kind::Collision: return collisionWithout(t.asCollision(), p);
+      case Kind::Collision: return collisionWithout(t, p);
       case Kind::BitmapIndexed:
       case Kind::Full: {
         const std::uint32_t bit = bitOf(h, s);
@@ -773,13 +761,13 @@ struct Ops {
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash != h) return t;
-        const auto i = indexOf(k, n.pairs);
-        if (!i) return t;
-        V r(g(n.pairs[*i].value));
-        if (!copyPath && detail::sameValue(r, n.pairs[*i].value)) return t;
-        return collisionNode(n.hash, array::update(n.pairs, *i, Pair{k, std::move(r)}));
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return t;
+        const std::int64_t i = n.find(k);
+        if (i < 0) return t;
+        V r(g(n[i].value));
+        if (!copyPath && detail::sameValue(r, n[i].value)) return t;
+        return collisionNode(n.hash(), array::update(n.pairs(), i, Pair{k, std::move(r)}));
       }
     }
     return t;
@@ -980,7 +968,7 @@ struct Ops {
     switch (t.kind()) {
       case Kind::Empty: return 0;
       case Kind::Leaf: return 1;
-      case Kind::Collision: return t.asCollision().pairs.length();
+      case Kind::Collision: return t.collisionBlock().count();
       default: {
         const detail::Descent guard;
         const detail::Block* b = t.block();
@@ -1004,7 +992,7 @@ struct Ops {
       case Kind::Empty: return true;
       case Kind::Leaf: return f(t.asLeaf().pair);
       case Kind::Collision:
-        for (const Pair& p : t.asCollision().pairs)
+        for (const Pair& p : t.collisionBlock())
           if (!f(p)) return false;
         return true;
       default: {
@@ -1049,9 +1037,9 @@ void HashMapIterator<K, V>::settle(const Map* n) {
           end_ = cur_ + 1;
           return;
         case Kind::Collision:
-          if (n->slotCount() > 0) {
-            cur_ = n->pairSlots();
-            end_ = cur_ + n->slotCount();
+          if (const typename Map::CollisionBlock c(*n); c.count() > 0) {
+            cur_ = c.begin();
+            end_ = c.end();
             return;
           }
           break;
@@ -1112,7 +1100,7 @@ class TrieLeaves {
       if (const Map* n = std::exchange(pending_, nullptr)) {
         switch (n->kind()) {
           case Kind::Leaf: out = Item{nullptr, &n->leafPair(), n->leafHash()}; return true;
-          case Kind::Collision: out = Item{n, nullptr, n->block()->word}; return true;
+          case Kind::Collision: out = Item{n, nullptr, n->collisionBlock().hash()}; return true;
           case Kind::Empty: break;
           case Kind::BitmapIndexed:
           case Kind::Full: path_.push(*n); break;

@@ -74,14 +74,14 @@ struct UnionOps {
       }
       if (k1 == Kind::Leaf) {
         const Pair& p1 = t1.asLeaf().pair;
-        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.asCollision().pairs));
+        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.collisionBlock().pairs()));
       }
       if (k2 == Kind::Leaf) {
         const Pair& p2 = t2.asLeaf().pair;
         auto swapped = [&comb](const K& k, const V& a, const V& b) { return comb(k, b, a); };
-        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.asCollision().pairs));
+        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.collisionBlock().pairs()));
       }
-      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.asCollision().pairs, t2.asCollision().pairs));
+      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.collisionBlock().pairs(), t2.collisionBlock().pairs()));
     }
     auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
     if (!lc1 && !lc2) {
