@@ -106,6 +106,37 @@ TEST(StrictInterface, InsertWithAndAdjustPaths) {
   EXPECT_THROW((void)st::adjust([](const Lazy<int>&) { return failing(); }, std::int64_t{7}, m), std::runtime_error);
 }
 
+// Every alteration of the strict interface evaluates the value it decides on before storing
+// it, for a present and an absent key, whether the map is given by lvalue or by rvalue; the
+// lazy interface stores it unevaluated.
+TEST(StrictInterface, AlterationsEvaluateTheDecidedValue) {
+  const LMap m = st::singleton(std::int64_t{1}, Lazy<int>(1));
+  auto fmap = [](const auto& g, const auto& x) { return g(x); };  // the identity functor
+  auto decide = [](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(failing()); };
+  auto upd = [](const Lazy<int>&) { return std::optional<Lazy<int>>(failing()); };
+  for (const std::int64_t key : {std::int64_t{1}, std::int64_t{2}}) {
+    SCOPED_TRACE(key);
+    EXPECT_THROW((void)st::alter(decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alter(decide, key, LMap(m)), std::runtime_error);
+    EXPECT_THROW((void)st::alterF(fmap, decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alterFEager(fmap, decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alterFWeird(fmap, 0, 0, decide, key, m), std::runtime_error);
+    EXPECT_NO_THROW((void)hm::alter(decide, key, m));
+    EXPECT_NO_THROW((void)hm::alter(decide, key, LMap(m)));
+    EXPECT_NO_THROW((void)hm::alterF(fmap, decide, key, m));
+    EXPECT_NO_THROW((void)hm::alterFEager(fmap, decide, key, m));
+    EXPECT_NO_THROW((void)hm::alterFWeird(fmap, 0, 0, decide, key, m));
+    if (key == 1) {
+      EXPECT_THROW((void)st::update(upd, key, m), std::runtime_error);
+      EXPECT_THROW((void)st::update(upd, key, LMap(m)), std::runtime_error);
+    }
+    EXPECT_NO_THROW((void)hm::update(upd, key, m));
+    EXPECT_NO_THROW((void)st::update(upd, std::int64_t{3}, m));  // absent: nothing decided
+    const LMap kept = st::alter([](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(Lazy<int>(7)); }, key, m);
+    EXPECT_EQ(**st::lookup(key, kept), 7);
+  }
+}
+
 // The same rules inside a Collision (keys of one hash word) and beside one (another hash word
 // whose index meets the Collision's at the root): what is evaluated, which key is stored,
 // whether the path is copied.

@@ -110,76 +110,17 @@ inline constexpr struct UnsafeInsertFn {
     return internal::unsafeInsert(k, v, std::move(m));
   }
 } unsafeInsert{};
-inline constexpr struct AlterFn {
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return internal::alter([&f](const std::optional<V>& y) {
-      std::optional<V> r = f(y);
-      if (r) internal::detail::forceValue(*r);
-      return r;
-    }, k, m);
-  }
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return internal::alter([&f](const std::optional<V>& y) {
-      std::optional<V> r = f(y);
-      if (r) internal::detail::forceValue(*r);
-      return r;
-    }, k, std::move(m));
-  }
-} alter{};
-inline constexpr struct UpdateFn {
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-      if (!y) return std::nullopt;
-      return g(*y);
-    }, k, m);
-  }
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-      if (!y) return std::nullopt;
-      return g(*y);
-    }, k, std::move(m));
-  }
-} update{};
-inline constexpr struct AlterFFn {
-  template <class FMap, class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const {
-    return internal::alterF([&fmap](const auto& g, const auto& fx) {
-      return fmap([g](const std::optional<V>& r) {
-        if (r) internal::detail::forceValue(*r);
-        return g(r);
-      }, fx);
-    }, f, k, m);
-  }
-} alterF{};
-inline constexpr struct AlterFEagerFn {
-  template <class FMap, class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const {
-    return internal::alterFEager([&fmap](const auto& g, const auto& fx) {
-      return fmap([g](const std::optional<V>& r) {
-        if (r) internal::detail::forceValue(*r);
-        return g(r);
-      }, fx);
-    }, f, k, m);
-  }
-} alterFEager{};
-inline constexpr struct AlterFWeirdFn {
-  template <class FMap, class P1, class P2, class K, class V, class F>
-  auto operator()(
-                  const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
-} alterFWeird{};
+// The alterations with the decided value evaluated before it is stored.
+using AlterFn = internal::AlterOp<internal::detail::StrictValues>;
+inline constexpr AlterFn alter{};
+using UpdateFn = internal::UpdateOp<internal::detail::StrictValues>;
+inline constexpr UpdateFn update{};
+using AlterFFn = internal::AlterFOp<internal::detail::StrictValues>;
+inline constexpr AlterFFn alterF{};
+using AlterFEagerFn = internal::AlterFEagerOp<internal::detail::StrictValues>;
+inline constexpr AlterFEagerFn alterFEager{};
+using AlterFWeirdFn = internal::AlterFWeirdOp<internal::detail::StrictValues>;
+inline constexpr AlterFWeirdFn alterFWeird{};
 
 // For a present key f(key, new value, stored value), evaluated; for an absent key the new
 // value, evaluated. The new value is evaluated only where it is stored, so an f that ignores
