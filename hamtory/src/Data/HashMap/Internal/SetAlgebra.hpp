@@ -247,22 +247,25 @@ inline constexpr struct DifferenceFn {
     return acc;
   }
 } difference{};
-// f(a's value, b's value): empty drops the key.
-inline constexpr struct DifferenceWithFn {
+// f(a's value, b's value): empty drops the key. Every stored value goes through the value
+// policy's fresh (the strict interface evaluates those carried over from a too).
+template <class Values>
+struct DifferenceWithOp {
   template <class K, class V, class W, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a,
-                  const HashMap<K, W>& b) const {
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, W>& b) const {
     HashMap<K, V> acc;
     forEachWithKey(a, [&](const K& k, const V& v) {
       const W* w = lookupU(k, b);
       if (!w) {
-        acc = unsafeInsert(k, v, std::move(acc));
+        acc = unsafeInsert(k, Values::fresh(v), std::move(acc));
       } else if (std::optional<V> r = f(v, *w)) {
-        acc = unsafeInsert(k, *r, std::move(acc));
+        acc = unsafeInsert(k, Values::fresh(*r), std::move(acc));
       }
     });
     return acc;
   }
-} differenceWith{};
+};
+using DifferenceWithFn = DifferenceWithOp<detail::LazyValues>;
+inline constexpr DifferenceWithFn differenceWith{};
 
 }  // namespace data::hashmap::internal

@@ -2,7 +2,10 @@
 // The value-strict interface over the same HashMap: every value an operation stores is
 // evaluated first. For plain C++ values (always evaluated) it behaves as the lazy interface;
 // the two differ where values are platform::Lazy<T>, which this interface forces before
-// storing. Operations that store no values are the lazy module's, re-exported.
+// storing. Operations that store no values are the lazy module's, re-exported; most of the
+// others are the lazy operations' templates instantiated with detail::StrictValues (the value
+// policy); the rest (unsafeInsertWithKey, fromListWithKey, updateWith) evaluate
+// what they store in a step of their own.
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -197,24 +200,8 @@ inline constexpr struct UpdateWithFn {
 
 // f(first value, second value) for the keys of both: empty drops the key; every stored value
 // is evaluated, those carried over from the first map too.
-inline constexpr struct DifferenceWithFn {
-  template <class K, class V, class W, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a,
-                  const HashMap<K, W>& b) const {
-    HashMap<K, V> acc;
-    internal::forEachWithKey(a, [&](const K& k, const V& v) {
-      const W* w = internal::lookupU(k, b);
-      if (!w) {
-        internal::detail::forceValue(v);
-        acc = internal::unsafeInsert(k, v, std::move(acc));
-      } else if (std::optional<V> r = f(v, *w)) {
-        internal::detail::forceValue(*r);
-        acc = internal::unsafeInsert(k, *r, std::move(acc));
-      }
-    });
-    return acc;
-  }
-} differenceWith{};
+using DifferenceWithFn = internal::DifferenceWithOp<internal::detail::StrictValues>;
+inline constexpr DifferenceWithFn differenceWith{};
 
 // f(key, first value, second value) for the common keys, evaluated.
 using IntersectionWithKeyFn = internal::ops::IntersectionWithKeyOp<internal::detail::StrictValues>;
