@@ -119,7 +119,7 @@ struct Ops {
   // The record capacity of a node that a moved-in insert grows to n records: spare rooms for
   // the next inserts into a node only the caller holds (a copy is always exact).
   static constexpr std::size_t capacityClass(std::size_t n) noexcept {
-    return n <= 2 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
+    return n <= 3 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
   }
   // Gives back the spare rooms that the in-place inserts leave in the nodes only the caller
   // holds: each such branch whose block is larger than its records and subtrees moves into a
