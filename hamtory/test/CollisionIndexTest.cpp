@@ -47,6 +47,26 @@ struct platform::ReadInstance<Same> {
 
 namespace {
 
+// A key of the shared hash whose comparisons are counted.
+struct Counted {
+  std::string text;
+  static inline long comparisons = 0;
+  bool operator==(const Counted& o) const {
+    ++comparisons;
+    return text == o.text;
+  }
+};
+
+}  // namespace
+
+template <>
+struct platform::HashableInstance<Counted> {
+  static std::int64_t hash(const Counted&) { return static_cast<std::int64_t>(sharedHash); }
+  static std::int64_t hashWithSalt(std::int64_t s, const Counted& k) { return platform::hashWithSalt(s, k.text); }
+};
+
+namespace {
+
 using SameMap = hm::HashMap<Same, std::int64_t>;
 Same same(std::int64_t i) { return Same{"key" + std::to_string(i)}; }
 std::vector<std::pair<Same, std::int64_t>> pairs(std::int64_t n) {
@@ -113,6 +133,42 @@ TEST(CollisionIndex, SmallAndLargeNodesLookTheSame) {
     EXPECT_EQ(nodeOrder(again), arrival(n));
     EXPECT_EQ(*hm::lookup(same(n - 1), again), n - 1);
   }
+}
+
+// valid on a Collision: a duplicate key is reported as the first pair whose key stands twice,
+// whatever the node's size; a node of distinct keys is checked in linear time (key comparisons
+// counted at two sizes), through its key index.
+TEST(CollisionIndex, ValidChecksKeysOnce) {
+  using CMap = hm::HashMap<Counted, std::int64_t>;
+  using CPair = hm::Leaf<Counted, std::int64_t>;
+  auto node = [](std::int64_t n, std::vector<std::pair<std::int64_t, std::int64_t>> repeats) {
+    std::vector<CPair> ps;
+    for (std::int64_t i = 0; i < n; ++i) ps.push_back(CPair{Counted{"key" + std::to_string(i)}, i});
+    for (auto [at, of] : repeats) ps[static_cast<std::size_t>(at)].key = ps[static_cast<std::size_t>(of)].key;
+    return CMap::Collision(sharedHash, hm::array::fromList<CPair>(static_cast<std::int64_t>(ps.size()), ps));
+  };
+  struct Case {
+    std::int64_t n;
+    std::vector<std::pair<std::int64_t, std::int64_t>> repeats;  // (position, the position whose key it takes)
+    std::string reported;
+  };
+  for (const Case& c : {Case{3, {{2, 0}}, "key0"}, Case{9, {{8, 1}}, "key1"}, Case{20, {{15, 4}, {12, 2}}, "key2"},
+                        Case{40, {{30, 20}, {35, 10}}, "key10"}}) {
+    const auto v = dbg::valid(node(c.n, c.repeats));
+    ASSERT_TRUE(std::holds_alternative<dbg::Invalid<Counted>>(v)) << c.n;
+    const auto& e = std::get<dbg::Invalid<Counted>>(v).error;
+    ASSERT_TRUE(std::holds_alternative<dbg::INV10_Collision_duplicate_key<Counted>>(e)) << c.n;
+    EXPECT_EQ(std::get<dbg::INV10_Collision_duplicate_key<Counted>>(e).key.text, c.reported);
+  }
+  auto comparisons = [&node](std::int64_t n) {
+    const CMap m = node(n, {});
+    Counted::comparisons = 0;
+    EXPECT_TRUE(std::holds_alternative<dbg::Valid>(dbg::valid(m)));
+    return Counted::comparisons;
+  };
+  const long small = comparisons(1000), large = comparisons(4000);
+  EXPECT_GE(small, 1000);
+  EXPECT_LE(large, 6 * small);  // four times the keys; the pairwise check would take sixteen times the work
 }
 
 // 100,000 keys sharing one hash: built in place (fromList, moved-in inserts, strict inserts,

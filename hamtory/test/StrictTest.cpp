@@ -5,6 +5,7 @@
 
 #include "Data/HashMap/Internal/Strict.hpp"
 #include "Keys.hpp"
+#include "Validity.hpp"
 
 namespace hm = data::hashmap::internal;
 namespace st = data::hashmap::internal::strict;
@@ -103,6 +104,95 @@ TEST(StrictInterface, InsertWithAndAdjustPaths) {
   EXPECT_TRUE(hm::equalKeys(copied, m));
   EXPECT_EQ(**st::lookup(std::int64_t{7}, st::adjust(inc, std::int64_t{7}, m)), 8);
   EXPECT_THROW((void)st::adjust([](const Lazy<int>&) { return failing(); }, std::int64_t{7}, m), std::runtime_error);
+}
+
+// Every alteration of the strict interface evaluates the value it decides on before storing
+// it, for a present and an absent key, whether the map is given by lvalue or by rvalue; the
+// lazy interface stores it unevaluated.
+TEST(StrictInterface, AlterationsEvaluateTheDecidedValue) {
+  const LMap m = st::singleton(std::int64_t{1}, Lazy<int>(1));
+  auto fmap = [](const auto& g, const auto& x) { return g(x); };  // the identity functor
+  auto decide = [](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(failing()); };
+  auto upd = [](const Lazy<int>&) { return std::optional<Lazy<int>>(failing()); };
+  for (const std::int64_t key : {std::int64_t{1}, std::int64_t{2}}) {
+    SCOPED_TRACE(key);
+    EXPECT_THROW((void)st::alter(decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alter(decide, key, LMap(m)), std::runtime_error);
+    EXPECT_THROW((void)st::alterF(fmap, decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alterFEager(fmap, decide, key, m), std::runtime_error);
+    EXPECT_THROW((void)st::alterFWeird(fmap, 0, 0, decide, key, m), std::runtime_error);
+    EXPECT_NO_THROW((void)hm::alter(decide, key, m));
+    EXPECT_NO_THROW((void)hm::alter(decide, key, LMap(m)));
+    EXPECT_NO_THROW((void)hm::alterF(fmap, decide, key, m));
+    EXPECT_NO_THROW((void)hm::alterFEager(fmap, decide, key, m));
+    EXPECT_NO_THROW((void)hm::alterFWeird(fmap, 0, 0, decide, key, m));
+    if (key == 1) {
+      EXPECT_THROW((void)st::update(upd, key, m), std::runtime_error);
+      EXPECT_THROW((void)st::update(upd, key, LMap(m)), std::runtime_error);
+    }
+    EXPECT_NO_THROW((void)hm::update(upd, key, m));
+    EXPECT_NO_THROW((void)st::update(upd, std::int64_t{3}, m));  // absent: nothing decided
+    const LMap kept = st::alter([](const std::optional<Lazy<int>>&) { return std::optional<Lazy<int>>(Lazy<int>(7)); }, key, m);
+    EXPECT_EQ(**st::lookup(key, kept), 7);
+  }
+}
+
+// The same rules inside a Collision (keys of one hash word) and beside one (another hash word
+// whose index meets the Collision's at the root): what is evaluated, which key is stored,
+// whether the path is copied.
+TEST(StrictInterface, PointWritersAtCollisions) {
+  using Key = hamtory_test::Key;
+  using KMap = hm::HashMap<Key, Lazy<int>>;
+  const Key a{1, 5, 0}, b{2, 5, 0}, b2{2, 5, 7}, c{3, 5, 0}, near{4, 5 + 32, 0}, far{5, 6, 0};
+  KMap m = hm::fromList(std::vector<std::pair<Key, Lazy<int>>>{{a, Lazy<int>(1)}, {b, Lazy<int>(2)}});
+  ASSERT_EQ(m.kind(), hm::Kind::Collision);
+  ASSERT_EQ(hm::hash(near) % 32, hm::hash(a) % 32);
+  ASSERT_NE(hm::hash(far) % 32, hm::hash(a) % 32);
+  auto keepOld = [](const Lazy<int>&, const Lazy<int>& old) { return old; };
+  auto sum = [](const Lazy<int>& n, const Lazy<int>& o) { return Lazy<int>(*n + *o); };
+  struct Case {
+    Key key;
+    bool present;
+  };
+  for (const Case& t : {Case{b2, true}, Case{c, false}, Case{near, false}, Case{far, false}}) {
+    SCOPED_TRACE(t.key.id);
+    // A present key's new value is not stored by keepOld, so it is never evaluated; an absent
+    // key's is stored, and the strict interface evaluates it.
+    if (t.present) {
+      EXPECT_NO_THROW((void)st::insertWith(keepOld, t.key, failing(), m));
+    } else {
+      EXPECT_THROW((void)st::insertWith(keepOld, t.key, failing(), m), std::runtime_error);
+    }
+    EXPECT_NO_THROW((void)hm::insertWith(keepOld, t.key, failing(), m));
+    for (const KMap& r : {st::insertWith(sum, t.key, Lazy<int>(10), m), hm::insertWith(sum, t.key, Lazy<int>(10), m)}) {
+      EXPECT_EQ(**hm::lookup(t.key, r), t.present ? 12 : 10);
+      EXPECT_EQ(**hm::lookup(a, r), 1);
+      EXPECT_EQ(hm::size(r), t.present ? 2 : 3);
+      EXPECT_TRUE(hamtory_test::isValid(r));
+    }
+    // adjust: the value evaluated (strict) under the given key; an absent key leaves the
+    // Collision where the search ends.
+    auto inc = [](const Lazy<int>& v) { return Lazy<int>(*v + 1); };
+    const KMap s = st::adjust(inc, t.key, m), l = hm::adjust(inc, t.key, m);
+    EXPECT_EQ(hm::ptrEq(s, m), !t.present);
+    EXPECT_EQ(hm::ptrEq(l, m), !t.present);
+    if (t.present) {
+      EXPECT_TRUE(hm::lookup(t.key, s)->isEvaluated());
+      EXPECT_EQ(**hm::lookup(t.key, s), 3);
+      EXPECT_EQ(**hm::lookup(t.key, l), 3);
+      EXPECT_THROW((void)st::adjust([](const Lazy<int>&) { return failing(); }, t.key, m), std::runtime_error);
+      EXPECT_NO_THROW((void)hm::adjust([](const Lazy<int>&) { return failing(); }, t.key, m));
+    }
+  }
+  // A present key in a Collision is stored under the key given, by both interfaces.
+  for (const KMap& r : {st::insertWith(sum, b2, Lazy<int>(10), m), hm::insertWith(sum, b2, Lazy<int>(10), m),
+                        st::adjust([](const Lazy<int>& v) { return v; }, b2, m)}) {
+    int tag = -1;
+    hm::forEachWithKey(r, [&](const Key& k, const Lazy<int>&) {
+      if (k.id == 2) tag = k.tag;
+    });
+    EXPECT_EQ(tag, 7);
+  }
 }
 
 }  // namespace

@@ -151,16 +151,23 @@ struct Checker {
         return Valid{};
       }
       case Kind::Collision: {
-        const auto& c = t.asCollision();
-        if (!agrees(c.hash, p)) return bad(INV6_misplaced_hash{c.hash}, p);
-        if (c.pairs.length() < 2) return bad(INV9_Collision_size{c.pairs.length()}, p);
-        for (const auto& pr : c.pairs)
-          if (internal::hash(pr.key) != c.hash) return bad(INV7_key_hash_mismatch<K>{pr.key, c.hash}, p);
-        for (const auto& pr : c.pairs) {
+        const auto c = t.collisionBlock();
+        const Hash ch = c.hash();
+        if (!agrees(ch, p)) return bad(INV6_misplaced_hash{ch}, p);
+        if (c.count() < 2) return bad(INV9_Collision_size{static_cast<std::int64_t>(c.count())}, p);
+        for (const auto& pr : c)
+          if (internal::hash(pr.key) != ch) return bad(INV7_key_hash_mismatch<K>{pr.key, ch}, p);
+        // Distinct keys: each key found at its own position (through the key index of a large
+        // node, so a valid node is checked in linear time); where one is not, the first pair
+        // whose key stands twice is the one reported.
+        bool distinct = true;
+        for (std::int64_t i = 0, n = c.count(); i < n && distinct; ++i) distinct = c.find(c[i].key) == i;
+        if (distinct) return Valid{};
+        for (const auto& pr : c) {
           std::int64_t n = 0;
-          for (const auto& other : c.pairs)
+          for (const auto& other : c)
             if (other.key == pr.key) ++n;
-          if (n != 1) return bad(INV10_Collision_duplicate_key<K>{pr.key, c.hash}, p);
+          if (n != 1) return bad(INV10_Collision_duplicate_key<K>{pr.key, ch}, p);
         }
         return Valid{};
       }

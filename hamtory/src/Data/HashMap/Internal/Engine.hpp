@@ -119,7 +119,7 @@ struct Ops {
   // The record capacity of a node that a moved-in insert grows to n records: spare rooms for
   // the next inserts into a node only the caller holds (a copy is always exact).
   static constexpr std::size_t capacityClass(std::size_t n) noexcept {
-    return n <= 2 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
+    return n <= 3 ? n : n <= 4 ? 4 : n <= 6 ? 6 : n <= 8 ? 8 : n <= 12 ? 12 : n <= 16 ? 16 : n <= 24 ? 24 : 32;
   }
   // Gives back the spare rooms that the in-place inserts leave in the nodes only the caller
   // holds: each such branch whose block is larger than its records and subtrees moves into a
@@ -404,17 +404,11 @@ struct Ops {
       if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
       return {nullptr, 0};
     }
-    const detail::Block* b = static_cast<const detail::Block*>(p);  // a Collision
-    if (b->word != h) return {nullptr, 0};
-    const Pair* ps = array::detail::slots<Pair>(b);
-    if (b->tag() == detail::indexedCollisionTag) {
-      const std::int64_t i = detail::indexFind<K, V>(b, k);
-      if (i < 0) return {nullptr, 0};
-      return {&ps[i], i};
-    }
-    for (std::uint32_t i = 0, n = b->size(); i < n; ++i)
-      if (k == ps[i].key) return {&ps[i], static_cast<std::int64_t>(i)};
-    return {nullptr, 0};
+    const typename Map::CollisionBlock c(static_cast<const detail::Block*>(p));
+    if (c.hash() != h) return {nullptr, 0};
+    const std::int64_t i = c.find(k);
+    if (i < 0) return {nullptr, 0};
+    return {&c[i], i};
   }
   // A record: an integer key is its own hash, so its stored hash equals h exactly when the
   // keys are equal and h is k's hash (known at once when the caller hashed k).
@@ -434,45 +428,92 @@ struct Ops {
   }
 
   // ---- Insertion ----
-  static Map insertGo(Hash h, const K& k, const V& v, const Map& t, Shift s) {
+  // The persistent insert is written once, over a policy P saying what happens at the key:
+  //   P::newKey     the key is known to be absent: no key is compared, a Collision of its
+  //                 hash gains the pair at its end
+  //   P::copyPath   every node on the path is new, even where nothing below changed
+  //   p.fresh(x)    the given value, where it is stored for an absent key
+  //   p.present(k, x, stored, inCollision, keep, store)  for a present key: keep() leaves the
+  //                 node as it is, store(v) puts (k, v) in the pair's place
+  // The policies: Replace (insert), NewKey (insertNewKey) and Combined (f(key, new, stored):
+  // insertWith, insertModifying and the builders' repeats), the last over a value policy
+  // (detail::LazyValues, detail::StrictValues) saying whether a stored value is evaluated
+  // first and whether the path is copied.
+  struct Replace {
+    static constexpr bool newKey = false, copyPath = false;
+    static const V& fresh(const V& x) noexcept { return x; }
+    // An identical value keeps a Leaf's node; a collision pair always takes the given key.
+    template <class Keep, class Store>
+    static Map present(const K&, const V& x, const V& stored, bool inCollision, const Keep& keep, const Store& store) {
+      if (!inCollision && detail::sameValue(x, stored)) return keep();
+      return store(x);
+    }
+  };
+  struct NewKey : Replace {
+    static constexpr bool newKey = true;
+  };
+  template <class F, class Values = detail::LazyValues>
+  struct Combined {
+    const F& f;
+    static constexpr bool newKey = false, copyPath = Values::copiesPath;
+    static const V& fresh(const V& x) { return Values::fresh(x); }
+    // Unless the path is copied, a result that is the very stored value keeps the node.
+    template <class Keep, class Store>
+    Map present(const K& k, const V& x, const V& stored, bool, const Keep& keep, const Store& store) const {
+      V r(f(k, x, stored));
+      if (!copyPath && detail::sameValue(r, stored)) return keep();
+      return store(std::move(r));
+    }
+  };
+
+  static Map insertGo(Hash h, const K& k, const V& v, const Map& t, Shift s) { return insertWalk(h, k, v, t, s, Replace{}); }
+  template <class P>
+  static Map insertWalk(Hash h, const K& k, const V& x, const Map& t, Shift s, const P& p) {
     switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, v);
+      case Kind::Empty: return leaf(h, k, p.fresh(x));
       case Kind::Leaf: {
         const auto& n = t.asLeaf();
         if (n.hash == h) {
-          if (n.pair.key == k) return detail::sameValue(v, n.pair.value) ? t : leaf(h, k, v);
-          return collision(h, n.pair, Pair{k, v});
+          if (!P::newKey && n.pair.key == k)
+            return p.present(k, x, n.pair.value, false, [&t] { return t; }, [&](V r) { return leaf(h, Pair{k, std::move(r)}); });
+          return collision(h, n.pair, Pair{k, p.fresh(x)});
         }
-        return two(s, h, k, v, n.hash, t);
+        return two(s, h, k, p.fresh(x), n.hash, t);
       }
       case Kind::BitmapIndexed:
       case Kind::Full: {
         const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
+        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, p.fresh(x));
         const Borrowed c(childHandle(t, bit));
-        Map r = insertGo(h, k, v, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
+        Map r = insertWalk(h, k, x, c.get(), nextShift(s), p);
+        if (!P::copyPath && sameNode(r, c.get())) return t;
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash == h)
-          return collisionNode(h, updateOrSnocWithKey([](const K&, const V& nv, const V&) { return nv; }, k, v, n.pairs));
-        return insertBeside(h, k, v, t, n.hash, s);
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return insertBeside(h, k, x, t, n.hash(), s, p);
+        if constexpr (!P::newKey) {
+          if (const std::int64_t i = n.find(k); i >= 0)
+            return p.present(k, x, n[i].value, true, [&t] { return t; },
+                             [&](V r) { return collisionNode(h, array::update(n.pairs(), i, Pair{k, std::move(r)})); });
+        }
+        return collisionNode(h, array::snoc(n.pairs(), Pair{k, p.fresh(x)}));
       }
     }
     return t;
   }
-  // A Collision t (hash hy) treated as the only child of a BitmapIndexed node, then rule 3.
-  static Map insertBeside(Hash h, const K& k, const V& v, const Map& t, Hash hy, Shift s) {
+  // A Collision t (hash hy != h) treated as the only child of a BitmapIndexed node at shift
+  // s: the new pair beside it, or both one level down when their indices meet.
+  template <class P>
+  static Map insertBeside(Hash h, const K& k, const V& x, const Map& t, Hash hy, Shift s, const P& p) {
     const Bitmap bt = mask(hy, s), m = mask(h, s);
     if (bt != m) {
-      return index(h, s) < index(hy, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                        : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
+      Map l = leaf(h, k, p.fresh(x));
+      return index(h, s) < index(hy, s) ? bitmapIndexed(bt | m, array::pair(std::move(l), Map(t)))
+                                        : bitmapIndexed(bt | m, array::pair(Map(t), std::move(l)));
     }
-    return bitmapIndexed(bt, array::singleton(insertGo(h, k, v, t, nextShift(s))));
+    return bitmapIndexed(bt, array::singleton(insertWalk(h, k, x, t, nextShift(s), p)));
   }
-
   // The in-place variant: `t` is a slot that only the caller can reach; nodes with a reference
   // count of one are updated in place, anything shared is copied as by insertGo.
   template <class Combine>
@@ -526,7 +567,7 @@ struct Ops {
           return;
         }
         case Kind::Collision:
-          if (u.block()->word != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
+          if (u.collisionBlock().hash() != h || !collisionInPlace(h, k, v, u, combine)) u = insertWithGo(h, k, v, u, s, combine);
           return;
         case Kind::Empty: u = insertWithGo(h, k, v, u, s, combine); return;
       }
@@ -552,19 +593,11 @@ struct Ops {
   template <class Combine>
   static bool collisionInPlace(Hash h, const K& k, const V& v, Map& u, const Combine& combine) {
     detail::Block* b = u.block();
-    const bool indexed = b->tag() == detail::indexedCollisionTag;
+    const typename Map::CollisionBlock c(b);
+    const bool indexed = c.indexed();
     Pair* ps = array::detail::slots<Pair>(b);
-    const std::uint32_t n = b->size();
-    std::int64_t pos = -1;
-    if (indexed) {
-      pos = detail::indexFind<K, V>(b, k);
-    } else {
-      for (std::uint32_t i = 0; i < n; ++i)
-        if (k == ps[i].key) {
-          pos = i;
-          break;
-        }
-    }
+    const std::uint32_t n = c.count();
+    const std::int64_t pos = c.find(k);
     if (pos >= 0) {
       // Unlike a Leaf, a collision pair takes the new key even when the value is the very
       // stored one (as the copying insert's new array does).
@@ -591,71 +624,15 @@ struct Ops {
     return true;
   }
 
-  // insertGo with a combining function for a present key (nullptr_t: replace, keep identity).
-  template <class Combine>
-  static Map insertWithGo(Hash h, const K& k, const V& v, const Map& t, Shift s, const Combine& combine) {
-    if constexpr (std::is_same_v<Combine, std::nullptr_t>) {
-      return insertGo(h, k, v, t, s);
-    } else {
-      switch (t.kind()) {
-        case Kind::Empty: return leaf(h, k, v);
-        case Kind::Leaf: {
-          const auto& n = t.asLeaf();
-          if (n.hash == h) {
-            if (n.pair.key == k) return leaf(h, k, combine(k, v, n.pair.value));
-            return collision(h, n.pair, Pair{k, v});
-          }
-          return two(s, h, k, v, n.hash, t);
-        }
-        case Kind::BitmapIndexed:
-        case Kind::Full: {
-          const std::uint32_t bit = bitOf(h, s);
-          if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
-          const Borrowed c(childHandle(t, bit));
-          return copyReplace(t, bit, insertWithGo(h, k, v, c.get(), nextShift(s), combine));
-        }
-        case Kind::Collision: {
-          const auto& n = t.asCollision();
-          if (n.hash == h) return collisionNode(h, updateOrSnocWithKey(combine, k, v, n.pairs));
-          const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-          if (bt != m)
-            return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                                  : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
-          return bitmapIndexed(bt, array::singleton(insertWithGo(h, k, v, t, nextShift(s), combine)));
-        }
-      }
-      return t;
-    }
+  // The persistent insert with a combining function for a present key (nullptr_t: replace,
+  // keep identity), as insertInPlace takes it.
+  template <class Combine_>
+  static Map insertWithGo(Hash h, const K& k, const V& v, const Map& t, Shift s, const Combine_& combine) {
+    if constexpr (std::is_same_v<Combine_, std::nullptr_t>) return insertGo(h, k, v, t, s);
+    else return insertWalk(h, k, v, t, s, Combined<Combine_>{combine});
   }
 
-  static Map insertNewKey(Hash h, const K& k, const V& v, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, v);
-      case Kind::Leaf: {
-        const auto& n = t.asLeaf();
-        if (n.hash == h) return collision(h, n.pair, Pair{k, v});
-        return two(s, h, k, v, n.hash, t);
-      }
-      case Kind::BitmapIndexed:
-      case Kind::Full: {
-        const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, v);
-        const Borrowed c(childHandle(t, bit));
-        return copyReplace(t, bit, insertNewKey(h, k, v, c.get(), nextShift(s)));
-      }
-      case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash == h) return collisionNode(h, array::snoc(n.pairs, Pair{k, v}));
-        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-        if (bt != m)
-          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, v), Map(t)))
-                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, v)));
-        return bitmapIndexed(bt, array::singleton(insertNewKey(h, k, v, t, nextShift(s))));
-      }
-    }
-    return t;
-  }
-
+  static Map insertNewKey(Hash h, const K& k, const V& v, const Map& t, Shift s) { return insertWalk(h, k, v, t, s, NewKey{}); }
   static Map insertKeyExists(std::int64_t p, Hash h, const K& k, const V& v, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Leaf: return leaf(t.asLeaf().hash, k, v);
@@ -667,19 +644,21 @@ struct Ops {
         return copyReplace(t, bit, insertKeyExists(p, h, k, v, c.get(), nextShift(s)));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        return collisionNode(n.hash, array::update(n.pairs, p, Pair{k, v}));
+        const typename Map::CollisionBlock n(t);
+        return collisionNode(n.hash(), array::update(n.pairs(), p, Pair{k, v}));
       }
       case Kind::Empty: break;
     }
     nodeShapeError("insertKeyExists: the key is not in the map");
   }
 
-  template <class F>
+  // f(k, v, stored) under k for the first pair whose key equals k; else (k, v) appended, v
+  // passed through the value policy's fresh.
+  template <class Values = detail::LazyValues, class F>
   static Pairs updateOrSnocWithKey(const F& f, const K& k, const V& v, const ArrayView<Pair>& a) {
     for (std::int64_t i = 0; i < a.length(); ++i)
       if (k == a[i].key) return array::update(a, i, Pair{k, V(f(k, v, a[i].value))});
-    return array::snoc(a, Pair{k, v});
+    return array::snoc(a, Pair{k, Values::fresh(v)});
   }
 
   // ---- Deletion ----
@@ -706,9 +685,11 @@ struct Ops {
     if (isLeafOrCollision(r) && len == 1) return r;
     return copyReplace(t, bit, std::move(r));
   }
-  static Map collisionWithout(const detail::CollisionNode<K, V>& n, std::int64_t i) {
-    if (n.pairs.length() == 2) return leaf(n.hash, n.pairs[i == 0 ? 1 : 0]);
-    return collisionNode(n.hash, array::delete_(n.pairs, i));
+  // The Collision t without its pair i: the other pair as a Leaf when two were left.
+  static Map collisionWithout(const Map& t, std::int64_t i) {
+    const typename Map::CollisionBlock n(t);
+    if (n.count() == 2) return leaf(n.hash(), n[i == 0 ? 1 : 0]);
+    return collisionNode(n.hash(), array::delete_(n.pairs(), i));
   }
 
   static Map deleteGo(Hash h, const K& k, const Map& t, Shift s) {
@@ -720,11 +701,11 @@ struct Ops {
         return t;
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash != h) return t;
-        auto i = indexOf(k, n.pairs);
-        if (!i) return t;
-        return collisionWithout(n, *i);
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return t;
+        const std::int64_t i = n.find(k);
+        if (i < 0) return t;
+        return collisionWithout(t, i);
       }
       case Kind::BitmapIndexed:
       case Kind::Full: {
@@ -740,7 +721,7 @@ struct Ops {
   static Map deleteKeyExists(std::int64_t p, Hash h, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Leaf: return Map();
-      case Kind::Collision: return collisionWithout(t.asCollision(), p);
+      case Kind::Collision: return collisionWithout(t, p);
       case Kind::BitmapIndexed:
       case Kind::Full: {
         const std::uint32_t bit = bitOf(h, s);
@@ -754,8 +735,10 @@ struct Ops {
   }
 
   // ---- Adjustment ----
-  // g(stored value) -> new value; an identical value (deferred values, maps) leaves the node.
-  template <class G>
+  // g(stored value) -> new value, stored under k. Without copyPath an identical value
+  // (deferred values, maps) and an absent key leave the nodes as they are; with it every node
+  // on the path is new, down to the node where the search ends.
+  template <bool copyPath = false, class G>
   static Map adjustGo(Hash h, const K& k, const G& g, const Map& t, Shift s) {
     switch (t.kind()) {
       case Kind::Empty: return t;
@@ -763,7 +746,7 @@ struct Ops {
         const auto& n = t.asLeaf();
         if (n.hash == h && n.pair.key == k) {
           V r(g(n.pair.value));
-          if (detail::sameValue(r, n.pair.value)) return t;
+          if (!copyPath && detail::sameValue(r, n.pair.value)) return t;
           return leaf(h, Pair{k, std::move(r)});
         }
         return t;
@@ -773,21 +756,18 @@ struct Ops {
         const std::uint32_t bit = bitOf(h, s);
         if ((positions(t) & bit) == 0) return t;
         const Borrowed c(childHandle(t, bit));
-        Map r = adjustGo(h, k, g, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
+        Map r = adjustGo<copyPath>(h, k, g, c.get(), nextShift(s));
+        if (!copyPath && sameNode(r, c.get())) return t;
         return copyReplace(t, bit, std::move(r));
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash != h) return t;
-        for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
-          if (k == n.pairs[i].key) {
-            V r(g(n.pairs[i].value));
-            if (detail::sameValue(r, n.pairs[i].value)) return t;
-            return collisionNode(n.hash, array::update(n.pairs, i, Pair{k, std::move(r)}));
-          }
-        }
-        return t;
+        const typename Map::CollisionBlock n(t);
+        if (n.hash() != h) return t;
+        const std::int64_t i = n.find(k);
+        if (i < 0) return t;
+        V r(g(n[i].value));
+        if (!copyPath && detail::sameValue(r, n[i].value)) return t;
+        return collisionNode(n.hash(), array::update(n.pairs(), i, Pair{k, std::move(r)}));
       }
     }
     return t;
@@ -796,57 +776,19 @@ struct Ops {
   // x for an absent key; g(stored) for a present one, the node unchanged when identical.
   template <class G>
   static Map insertModifying(Hash h, const K& k, const V& x, const G& g, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return leaf(h, k, x);
-      case Kind::Leaf: {
-        const auto& n = t.asLeaf();
-        if (n.hash == h) {
-          if (n.pair.key == k) {
-            V r(g(n.pair.value));
-            if (detail::sameValue(r, n.pair.value)) return t;
-            return leaf(h, Pair{k, std::move(r)});
-          }
-          return collision(h, n.pair, Pair{k, x});
-        }
-        return two(s, h, k, x, n.hash, t);
-      }
-      case Kind::BitmapIndexed:
-      case Kind::Full: {
-        const std::uint32_t bit = bitOf(h, s);
-        if ((positions(t) & bit) == 0) return copyInsertLeaf(t, bit, h, k, x);
-        const Borrowed c(childHandle(t, bit));
-        Map r = insertModifying(h, k, x, g, c.get(), nextShift(s));
-        if (sameNode(r, c.get())) return t;
-        return copyReplace(t, bit, std::move(r));
-      }
-      case Kind::Collision: {
-        const auto& n = t.asCollision();
-        if (n.hash == h) {
-          for (std::int64_t i = 0; i < n.pairs.length(); ++i) {
-            if (k == n.pairs[i].key) {
-              V r(g(n.pairs[i].value));
-              if (detail::sameValue(r, n.pairs[i].value)) return t;
-              return collisionNode(h, array::update(n.pairs, i, Pair{k, std::move(r)}));
-            }
-          }
-          return collisionNode(h, array::snoc(n.pairs, Pair{k, x}));
-        }
-        const Bitmap bt = mask(n.hash, s), m = mask(h, s);
-        if (bt != m)
-          return index(h, s) < index(n.hash, s) ? bitmapIndexed(bt | m, array::pair(leaf(h, k, x), Map(t)))
-                                                : bitmapIndexed(bt | m, array::pair(Map(t), leaf(h, k, x)));
-        return bitmapIndexed(bt, array::singleton(insertModifying(h, k, x, g, t, nextShift(s))));
-      }
-    }
-    return t;
+    auto f = [&g](const K&, const V&, const V& y) { return g(y); };
+    return insertWalk(h, k, x, t, s, Combined<decltype(f)>{f});
   }
-
 
   // ---- In-place writers (a map given by rvalue) ----
   // Each walks down the part of the path that only the caller holds, writing there, and runs
   // the copying writer from the first shared node on; the result is the trie the copying
   // writer builds.
 
+  // The slot t takes r, a copying writer's result for it, unless r is t's very node.
+  static void settle(Map& t, Map r) {
+    if (!sameNode(r, t)) t = std::move(r);
+  }
   // The child at position bit of the unique branch t goes (a subtree that became empty, or a
   // record whose key is deleted): the collapse rules, in place.
   static void childGone(Map& t, std::uint32_t bit) {
@@ -875,8 +817,7 @@ struct Ops {
   }
   static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
     if (!t.unique()) {
-      Map r = deleteGo(h, k, t, s);
-      if (!sameNode(r, t)) t = std::move(r);
+      settle(t, deleteGo(h, k, t, s));
       return;
     }
     switch (t.kind()) {
@@ -885,8 +826,7 @@ struct Ops {
         if (t.leafHash() == h && t.leafPair().key == k) t = Map();
         return;
       case Kind::Collision: {
-        Map r = deleteGo(h, k, t, s);
-        if (!sameNode(r, t)) t = std::move(r);
+        settle(t, deleteGo(h, k, t, s));
         return;
       }
       case Kind::BitmapIndexed:
@@ -919,8 +859,7 @@ struct Ops {
     for (;;) {
       Map& u = *slot;
       if (!u.unique() || u.kind() == Kind::Collision) {
-        Map r = adjustGo(h, k, g, u, s);
-        if (!sameNode(r, u)) u = std::move(r);
+        settle(u, adjustGo(h, k, g, u, s));
         return;
       }
       switch (u.kind()) {
@@ -966,8 +905,7 @@ struct Ops {
     const bool branch1 = k1 == Kind::BitmapIndexed || k1 == Kind::Full;
     const bool branch2 = k2 == Kind::BitmapIndexed || k2 == Kind::Full;
     if (!t1.unique() || !branch1 || !branch2) {
-      Map r = go(s, t1, t2);
-      if (!sameNode(r, t1)) t1 = std::move(r);
+      settle(t1, go(s, t1, t2));
       return;
     }
     const std::uint32_t p1 = positions(t1), p2 = positions(t2);
@@ -1030,7 +968,7 @@ struct Ops {
     switch (t.kind()) {
       case Kind::Empty: return 0;
       case Kind::Leaf: return 1;
-      case Kind::Collision: return t.asCollision().pairs.length();
+      case Kind::Collision: return t.collisionBlock().count();
       default: {
         const detail::Descent guard;
         const detail::Block* b = t.block();
@@ -1054,7 +992,7 @@ struct Ops {
       case Kind::Empty: return true;
       case Kind::Leaf: return f(t.asLeaf().pair);
       case Kind::Collision:
-        for (const Pair& p : t.asCollision().pairs)
+        for (const Pair& p : t.collisionBlock())
           if (!f(p)) return false;
         return true;
       default: {
@@ -1099,9 +1037,9 @@ void HashMapIterator<K, V>::settle(const Map* n) {
           end_ = cur_ + 1;
           return;
         case Kind::Collision:
-          if (n->slotCount() > 0) {
-            cur_ = n->pairSlots();
-            end_ = cur_ + n->slotCount();
+          if (const typename Map::CollisionBlock c(*n); c.count() > 0) {
+            cur_ = c.begin();
+            end_ = c.end();
             return;
           }
           break;
@@ -1162,7 +1100,7 @@ class TrieLeaves {
       if (const Map* n = std::exchange(pending_, nullptr)) {
         switch (n->kind()) {
           case Kind::Leaf: out = Item{nullptr, &n->leafPair(), n->leafHash()}; return true;
-          case Kind::Collision: out = Item{n, nullptr, n->block()->word}; return true;
+          case Kind::Collision: out = Item{n, nullptr, n->collisionBlock().hash()}; return true;
           case Kind::Empty: break;
           case Kind::BitmapIndexed:
           case Kind::Full: path_.push(*n); break;

@@ -410,6 +410,34 @@ const V& forceValue(const V& v) {
   return v;
 }
 
+// The value policies of the writers: what happens to a value on its way into the trie. Each
+// operation is written once over one of them; the lazy interface instantiates LazyValues, the
+// value-strict interface StrictValues.
+//   fresh(x)           a given value about to be stored (strict: evaluated first)
+//   apply<W>(f, a...)  the value f(a...) to be stored (lazy: a Lazy running f on first force
+//                      for Lazy values, f at once for plain ones; strict: f at once, evaluated)
+//   copiesPath         the point writers that apply a function (insertWith, adjust) copy every
+//                      node on the search path, even where nothing below changed (strict), or
+//                      keep a node whose new value is the very stored one (lazy)
+struct LazyValues {
+  static constexpr bool strict = false, copiesPath = false;
+  template <class V>
+  static const V& fresh(const V& x) noexcept { return x; }
+  template <class W, class F, class... A>
+  static W apply(const F& f, const A&... a) {
+    return deferValue<W>([f, a...] { return f(a...); });
+  }
+};
+struct StrictValues {
+  static constexpr bool strict = true, copiesPath = true;
+  template <class V>
+  static const V& fresh(const V& x) { return forceValue(x); }
+  template <class W, class F, class... A>
+  static W apply(const F& f, const A&... a) {
+    return strictValue<W>([&] { return f(a...); });
+  }
+};
+
 }  // namespace detail
 
 // ---- Indexed collisions ----------------------------------------------------------------------
@@ -656,7 +684,7 @@ class HashMap {
   // Leaf or Collision: the stored hash word.
   Hash hash() const {
     if (kind() == Kind::Leaf) return leafHash();
-    if (kind() == Kind::Collision) return block()->word;
+    if (kind() == Kind::Collision) return collisionBlock().hash();
     nodeKindError("Leaf or Collision");
   }
   // Leaf: its pair.
@@ -667,6 +695,7 @@ class HashMap {
   // Collision: its pairs, in arrival order (a reference to the node's own allocation).
   Pairs pairs() const {
     if (kind() != Kind::Collision) nodeKindError("Collision");
+    (void)collisionBlock();  // its invariants, asserted
     return Pairs(array::detail::Adopt{}, block());
   }
 
@@ -751,6 +780,45 @@ class HashMap {
   }
   // Records are copied as one block where that cannot throw.
   static constexpr bool blockCopy = std::is_trivially_copyable_v<Rec>;
+
+  // A Collision node seen as its parts, read in place: the hash word its keys share, the pair
+  // count, the pairs in arrival order, and whether its block carries the key index (exactly
+  // when it holds indexedThreshold pairs or more; the index follows room for
+  // indexedCapacity(count) pairs). Its block is an array block of pairs under the Collision
+  // tag, so `pairs()` can hand out the node's own allocation as an Array. The accessors
+  // assert the layout's invariants in debug builds.
+  class CollisionBlock {
+   public:
+    explicit CollisionBlock(const HashMap& t) noexcept : CollisionBlock(t.block()) {}
+    explicit CollisionBlock(const detail::Block* b) noexcept : b_(b) {
+      assert(b != nullptr && !detail::isInline(b) && static_cast<Kind>(b->tag() & 7U) == Kind::Collision);
+      assert(b->tag() == static_cast<std::uint8_t>(Kind::Collision) || b->tag() == detail::indexedCollisionTag);
+      assert(indexed() == (count() >= detail::indexedThreshold));
+    }
+    const detail::Block* block() const noexcept { return b_; }
+    Hash hash() const noexcept { return b_->word; }
+    std::uint32_t count() const noexcept { return b_->size(); }
+    bool indexed() const noexcept { return b_->tag() == detail::indexedCollisionTag; }
+    const Pair* begin() const noexcept { return array::detail::slots<Pair>(b_); }
+    const Pair* end() const noexcept { return begin() + count(); }
+    const Pair& operator[](std::int64_t i) const noexcept {
+      assert(i >= 0 && i < static_cast<std::int64_t>(count()));
+      return begin()[i];
+    }
+    ArrayView<Pair> pairs() const noexcept { return ArrayView<Pair>(begin(), count()); }
+    // The position of the pair whose key equals k, or -1: through the key index when the
+    // block has one, else the first such pair in arrival order.
+    std::int64_t find(const K& k) const {
+      if (indexed()) return detail::indexFind<K, V>(b_, k);
+      const Pair* ps = begin();
+      for (std::uint32_t i = 0, n = count(); i < n; ++i)
+        if (k == ps[i].key) return static_cast<std::int64_t>(i);
+      return -1;
+    }
+
+   private:
+    const detail::Block* b_;
+  };
 
   // A branch node (BitmapIndexed or Full, not the raw layout) seen as its parts, read in
   // place: the records' and the subtrees' bitmaps (a position is set in at most one), their
@@ -1048,7 +1116,12 @@ class HashMap {
   detail::BitmapNode<K, V> asBitmap() const noexcept { return {branchBitmap(), detail::NodeChildren<K, V>(*this)}; }
   detail::LeafView<K, V> asLeaf() const noexcept { return {leafHash(), leafPair()}; }
   detail::FullNode<K, V> asFull() const noexcept { return {detail::NodeChildren<K, V>(*this)}; }
-  detail::CollisionNode<K, V> asCollision() const noexcept { return {block()->word, ArrayView<Pair>(pairSlots(), slotCount())}; }
+  detail::CollisionNode<K, V> asCollision() const noexcept {
+    const CollisionBlock c(*this);
+    return {c.hash(), c.pairs()};
+  }
+  // A Collision as its typed node.
+  CollisionBlock collisionBlock() const noexcept { return CollisionBlock(*this); }
   // The children of a BitmapIndexed or Full node in bitmap order.
   detail::NodeChildren<K, V> childArray() const noexcept { return detail::NodeChildren<K, V>(*this); }
   // The same as uncounted handles written into the view (valid while the view and the node

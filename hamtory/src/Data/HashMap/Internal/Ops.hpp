@@ -390,22 +390,30 @@ inline constexpr struct FilterMapAuxFn {
   }
 } filterMapAux{};
 
-// f(key, value) -> optional new value; empty drops the entry. The new value is stored as f
-// returns it (a Lazy stays unforced).
-inline constexpr struct MapMaybeWithKeyFn {
+// f(key, value) -> optional new value; empty drops the entry. The new value goes through the
+// value policy's fresh before its Leaf or pair is built (lazily a Lazy stays unforced).
+template <class Values>
+struct MapMaybeWithKeyOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
     using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
-    return walk::mapMaybeGo<W>(f, [](W w) { return w; }, m);
+    return walk::mapMaybeGo<W>(f, [](W w) -> W {
+      (void)Values::fresh(w);
+      return w;
+    }, m);
   }
-} mapMaybeWithKey{};
-inline constexpr struct MapMaybeFn {
+};
+template <class Values>
+struct MapMaybeOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = typename std::decay_t<std::invoke_result_t<const F&, const V&>>::value_type;
-    return walk::mapMaybeGo<W>([&f](const K&, const V& v) { return f(v); }, [](W w) { return w; }, m);
+    return MapMaybeWithKeyOp<Values>{}([&f](const K&, const V& v) { return f(v); }, m);
   }
-} mapMaybe{};
+};
+using MapMaybeWithKeyFn = MapMaybeWithKeyOp<detail::LazyValues>;
+inline constexpr MapMaybeWithKeyFn mapMaybeWithKey{};
+using MapMaybeFn = MapMaybeOp<detail::LazyValues>;
+inline constexpr MapMaybeFn mapMaybe{};
 
 // compose(bc, ab): ab's keys whose value is a key of bc, with bc's value; ab's layout and
 // stored hashes are kept (its keys are never hashed).
@@ -434,12 +442,15 @@ inline constexpr struct MapKeysFn {
 
 // traverseWithKey(f, m): f(key, value) returns the effect (its brand is the applicative);
 // the result is the effect of a map of the same shape holding the new values.
-inline constexpr struct TraverseWithKeyFn {
+template <class Values>
+struct TraverseWithKeyOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
-    return walk::traverseGo<false>(f, m);
+    return walk::traverseGo<Values::strict>(f, m);
   }
-} traverseWithKey{};
+};
+using TraverseWithKeyFn = TraverseWithKeyOp<detail::LazyValues>;
+inline constexpr TraverseWithKeyFn traverseWithKey{};
 
 // `intersectionWithKey#`: f(key, first value, second value) is called while the result is
 // built, once per common key in trie order, and its result is stored as returned.
@@ -479,17 +490,20 @@ inline constexpr struct IntersectionFn {
     return walk::intersect<V, true>([](const K&, const V& x, const W&) { return x; }, a, b);
   }
 } intersection{};
-// f(key, first value, second value); for Lazy results a Lazy applying f on demand, otherwise
-// computed as the result is built.
-inline constexpr struct IntersectionWithKeyFn {
+// f(key, first value, second value), through the value policy: lazily, for Lazy results a
+// Lazy applying f on demand, otherwise computed as the result is built; strictly, called once
+// per common key in trie order while the result is built and evaluated before it is stored.
+template <class Values>
+struct IntersectionWithKeyOp {
   template <class K, class V1, class V2, class F>
-  auto operator()(const F& f, const HashMap<K, V1>& a,
-                  const HashMap<K, V2>& b) const {
+  auto operator()(const F& f, const HashMap<K, V1>& a, const HashMap<K, V2>& b) const {
     using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
     return walk::intersect<W, false>(
-        [&f](const K& k, const V1& x, const V2& y) { return detail::deferValue<W>([f, k, x, y] { return f(k, x, y); }); }, a, b);
+        [&f](const K& k, const V1& x, const V2& y) { return Values::template apply<W>(f, k, x, y); }, a, b);
   }
-} intersectionWithKey{};
+};
+using IntersectionWithKeyFn = IntersectionWithKeyOp<detail::LazyValues>;
+inline constexpr IntersectionWithKeyFn intersectionWithKey{};
 inline constexpr struct IntersectionWithFn {
   template <class K, class V1, class V2, class F>
   auto operator()(const F& f, const HashMap<K, V1>& a,

@@ -74,14 +74,14 @@ struct UnionOps {
       }
       if (k1 == Kind::Leaf) {
         const Pair& p1 = t1.asLeaf().pair;
-        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.asCollision().pairs));
+        return O::collisionNode(h1, O::updateOrSnocWithKey(comb, p1.key, p1.value, t2.collisionBlock().pairs()));
       }
       if (k2 == Kind::Leaf) {
         const Pair& p2 = t2.asLeaf().pair;
         auto swapped = [&comb](const K& k, const V& a, const V& b) { return comb(k, b, a); };
-        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.asCollision().pairs));
+        return O::collisionNode(h1, O::updateOrSnocWithKey(swapped, p2.key, p2.value, t1.collisionBlock().pairs()));
       }
-      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.asCollision().pairs, t2.asCollision().pairs));
+      return O::collisionNode(h1, updateOrConcatWithKey(comb, t1.collisionBlock().pairs(), t2.collisionBlock().pairs()));
     }
     auto child = [&f, s](const Map& a, const Map& b) { return go<keepFirst>(f, nextShift(s), a, b); };
     if (!lc1 && !lc2) {
@@ -169,8 +169,11 @@ inline constexpr struct UnionFn {
     return t;
   }
 } union_{};
-// f(key, first value, second value) for a key in both (a Lazy applying it, for Lazy values).
-inline constexpr struct UnionWithKeyFn {
+// f(key, first value, second value) for a key in both, through the value policy (a Lazy
+// applying it for Lazy values, lazily; evaluated, strictly); the stored key is the first map's,
+// except for a first map's collision against a second map's Leaf (the Leaf's key).
+template <class Values>
+struct UnionWithKeyOp {
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
     return UnionOps<K, V>::template go<false>(combine<K, V>(f), 0, a, b);
@@ -189,9 +192,11 @@ inline constexpr struct UnionWithKeyFn {
  private:
   template <class K, class V, class F>
   static auto combine(const F& f) {
-    return [&f](const K& k, const V& x, const V& y) { return detail::deferValue<V>([f, k, x, y] { return f(k, x, y); }); };
+    return [&f](const K& k, const V& x, const V& y) { return Values::template apply<V>(f, k, x, y); };
   }
-} unionWithKey{};
+};
+using UnionWithKeyFn = UnionWithKeyOp<detail::LazyValues>;
+inline constexpr UnionWithKeyFn unionWithKey{};
 inline constexpr struct UnionWithFn {
   template <class K, class V, class F>
   HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
@@ -242,22 +247,25 @@ inline constexpr struct DifferenceFn {
     return acc;
   }
 } difference{};
-// f(a's value, b's value): empty drops the key.
-inline constexpr struct DifferenceWithFn {
+// f(a's value, b's value): empty drops the key. Every stored value goes through the value
+// policy's fresh (the strict interface evaluates those carried over from a too).
+template <class Values>
+struct DifferenceWithOp {
   template <class K, class V, class W, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a,
-                  const HashMap<K, W>& b) const {
+  HashMap<K, V> operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, W>& b) const {
     HashMap<K, V> acc;
     forEachWithKey(a, [&](const K& k, const V& v) {
       const W* w = lookupU(k, b);
       if (!w) {
-        acc = unsafeInsert(k, v, std::move(acc));
+        acc = unsafeInsert(k, Values::fresh(v), std::move(acc));
       } else if (std::optional<V> r = f(v, *w)) {
-        acc = unsafeInsert(k, *r, std::move(acc));
+        acc = unsafeInsert(k, Values::fresh(*r), std::move(acc));
       }
     });
     return acc;
   }
-} differenceWith{};
+};
+using DifferenceWithFn = DifferenceWithOp<detail::LazyValues>;
+inline constexpr DifferenceWithFn differenceWith{};
 
 }  // namespace data::hashmap::internal

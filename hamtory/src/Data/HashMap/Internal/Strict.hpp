@@ -2,7 +2,10 @@
 // The value-strict interface over the same HashMap: every value an operation stores is
 // evaluated first. For plain C++ values (always evaluated) it behaves as the lazy interface;
 // the two differ where values are platform::Lazy<T>, which this interface forces before
-// storing. Operations that store no values are the lazy module's, re-exported.
+// storing. Operations that store no values are the lazy module's, re-exported; most of the
+// others are the lazy operations' templates instantiated with detail::StrictValues (the value
+// policy); the rest (unsafeInsertWithKey, fromListWithKey, updateWith) evaluate
+// what they store in a step of their own.
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -110,76 +113,17 @@ inline constexpr struct UnsafeInsertFn {
     return internal::unsafeInsert(k, v, std::move(m));
   }
 } unsafeInsert{};
-inline constexpr struct AlterFn {
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const F& f, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return internal::alter([&f](const std::optional<V>& y) {
-      std::optional<V> r = f(y);
-      if (r) internal::detail::forceValue(*r);
-      return r;
-    }, k, m);
-  }
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return internal::alter([&f](const std::optional<V>& y) {
-      std::optional<V> r = f(y);
-      if (r) internal::detail::forceValue(*r);
-      return r;
-    }, k, std::move(m));
-  }
-} alter{};
-inline constexpr struct UpdateFn {
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-      if (!y) return std::nullopt;
-      return g(*y);
-    }, k, m);
-  }
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-      if (!y) return std::nullopt;
-      return g(*y);
-    }, k, std::move(m));
-  }
-} update{};
-inline constexpr struct AlterFFn {
-  template <class FMap, class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const {
-    return internal::alterF([&fmap](const auto& g, const auto& fx) {
-      return fmap([g](const std::optional<V>& r) {
-        if (r) internal::detail::forceValue(*r);
-        return g(r);
-      }, fx);
-    }, f, k, m);
-  }
-} alterF{};
-inline constexpr struct AlterFEagerFn {
-  template <class FMap, class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const {
-    return internal::alterFEager([&fmap](const auto& g, const auto& fx) {
-      return fmap([g](const std::optional<V>& r) {
-        if (r) internal::detail::forceValue(*r);
-        return g(r);
-      }, fx);
-    }, f, k, m);
-  }
-} alterFEager{};
-inline constexpr struct AlterFWeirdFn {
-  template <class FMap, class P1, class P2, class K, class V, class F>
-  auto operator()(
-                  const FMap& fmap, const P1&, const P2&, const F& f, const internal::Id<K>& k,
-                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
-} alterFWeird{};
+// The alterations with the decided value evaluated before it is stored.
+using AlterFn = internal::AlterOp<internal::detail::StrictValues>;
+inline constexpr AlterFn alter{};
+using UpdateFn = internal::UpdateOp<internal::detail::StrictValues>;
+inline constexpr UpdateFn update{};
+using AlterFFn = internal::AlterFOp<internal::detail::StrictValues>;
+inline constexpr AlterFFn alterF{};
+using AlterFEagerFn = internal::AlterFEagerOp<internal::detail::StrictValues>;
+inline constexpr AlterFEagerFn alterFEager{};
+using AlterFWeirdFn = internal::AlterFWeirdOp<internal::detail::StrictValues>;
+inline constexpr AlterFWeirdFn alterFWeird{};
 
 // For a present key f(key, new value, stored value), evaluated; for an absent key the new
 // value, evaluated. The new value is evaluated only where it is stored, so an f that ignores
@@ -204,16 +148,7 @@ inline constexpr struct FromListFn {
   template <std::ranges::input_range R>
     requires HashableKey<internal::detail::KeyOf<R>>
   auto operator()(R&& pairs) const {
-    using K = internal::detail::KeyOf<R>;
-    using V = internal::detail::ValueOf<R>;
-    HashMap<K, V> m;
-    for (auto&& kv : pairs) {
-      const auto& [k, v] = kv;
-      internal::detail::forceValue(v);
-      m = internal::unsafeInsert(k, v, std::move(m));
-    }
-    internal::Ops<K, V>::trimRooms(m);
-    return m;
+    return internal::detail::buildInPlace<internal::detail::StrictValues>(std::forward<R>(pairs), nullptr);
   }
 } fromList{};
 inline constexpr struct FromListWithKeyFn {
@@ -245,13 +180,10 @@ inline constexpr struct FromListWithFn {
 // itself is evaluated only when it is appended.
 inline constexpr struct UpdateOrSnocWithKeyFn {
   template <class K, class V, class F>
-  auto operator()(const F& f, const internal::Id<K>& k,
-                  const internal::Id<V>& v, const Array<Leaf<K, V>>& a) const {
-    for (std::int64_t i = 0; i < a.length(); ++i) {
-      if (k == a[i].key) return internal::array::update(a, i, Leaf<K, V>{k, internal::detail::strictValue<V>([&] { return f(k, v, a[i].value); })});
-    }
-    internal::detail::forceValue(v);
-    return internal::array::snoc(a, Leaf<K, V>{k, v});
+  Array<Leaf<K, V>> operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& v, const Array<Leaf<K, V>>& a) const {
+    using Values = internal::detail::StrictValues;
+    return internal::Ops<K, V>::template updateOrSnocWithKey<Values>(
+        [&f](const K& kk, const V& n, const V& o) { return Values::apply<V>(f, kk, n, o); }, k, v, a);
   }
 } updateOrSnocWithKey{};
 // `updateWith`: f(stored value) evaluated for the first pair whose key equals k, stored under
@@ -268,36 +200,12 @@ inline constexpr struct UpdateWithFn {
 
 // f(first value, second value) for the keys of both: empty drops the key; every stored value
 // is evaluated, those carried over from the first map too.
-inline constexpr struct DifferenceWithFn {
-  template <class K, class V, class W, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a,
-                  const HashMap<K, W>& b) const {
-    HashMap<K, V> acc;
-    internal::forEachWithKey(a, [&](const K& k, const V& v) {
-      const W* w = internal::lookupU(k, b);
-      if (!w) {
-        internal::detail::forceValue(v);
-        acc = internal::unsafeInsert(k, v, std::move(acc));
-      } else if (std::optional<V> r = f(v, *w)) {
-        internal::detail::forceValue(*r);
-        acc = internal::unsafeInsert(k, *r, std::move(acc));
-      }
-    });
-    return acc;
-  }
-} differenceWith{};
+using DifferenceWithFn = internal::DifferenceWithOp<internal::detail::StrictValues>;
+inline constexpr DifferenceWithFn differenceWith{};
 
-// The intersection walk with f called once per common key while the result is built, in trie
-// order, its result evaluated before it is stored.
-inline constexpr struct IntersectionWithKeyFn {
-  template <class K, class V1, class V2, class F>
-  auto operator()(const F& f, const HashMap<K, V1>& a,
-                  const HashMap<K, V2>& b) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V1&, const V2&>>;
-    return internal::walk::intersect<W, false>(
-        [&f](const K& k, const V1& x, const V2& y) { return internal::detail::strictValue<W>([&] { return f(k, x, y); }); }, a, b);
-  }
-} intersectionWithKey{};
+// f(key, first value, second value) for the common keys, evaluated.
+using IntersectionWithKeyFn = internal::ops::IntersectionWithKeyOp<internal::detail::StrictValues>;
+inline constexpr IntersectionWithKeyFn intersectionWithKey{};
 inline constexpr struct IntersectionWithFn {
   template <class K, class V1, class V2, class F>
   auto operator()(const F& f, const HashMap<K, V1>& a,
@@ -307,75 +215,22 @@ inline constexpr struct IntersectionWithFn {
 } intersectionWith{};
 
 // The filtering rebuild with each new value evaluated before its Leaf or pair is built.
-inline constexpr struct MapMaybeWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = typename std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>::value_type;
-    return internal::walk::mapMaybeGo<W>(f, [](W w) {
-      internal::detail::forceValue(w);
-      return w;
-    }, m);
-  }
-} mapMaybeWithKey{};
-inline constexpr struct MapMaybeFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    return mapMaybeWithKey([&f](const K&, const V& v) { return f(v); }, m);
-  }
-} mapMaybe{};
+using MapMaybeWithKeyFn = internal::MapMaybeWithKeyOp<internal::detail::StrictValues>;
+inline constexpr MapMaybeWithKeyFn mapMaybeWithKey{};
+using MapMaybeFn = internal::MapMaybeOp<internal::detail::StrictValues>;
+inline constexpr MapMaybeFn mapMaybe{};
 // The traversal with every new value evaluated before it is stored.
-inline constexpr struct TraverseWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    return internal::walk::traverseGo<true>(f, m);
-  }
-} traverseWithKey{};
-
-namespace detail {
-
-// The same shape with f(key, value) evaluated in every pair, in trie order.
-template <class W, class K, class V, class F>
-HashMap<K, W> mapGo(const F& f, const HashMap<K, V>& t) {
-  return internal::WalkOps<K, V>::template mapGo<W>(
-      [&f](const K& k, const V& v) { return internal::detail::strictValue<W>([&] { return f(k, v); }); }, t);
-}
-
-}  // namespace detail
+using TraverseWithKeyFn = internal::TraverseWithKeyOp<internal::detail::StrictValues>;
+inline constexpr TraverseWithKeyFn traverseWithKey{};
 
 // Mapping with every new value evaluated, in trie order; the same shape, every node new.
-inline constexpr struct MapWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-    return detail::mapGo<W>(f, m);
-  }
-} mapWithKey{};
-inline constexpr struct MapFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& m) const {
-    using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-    return detail::mapGo<W>([&f](const K&, const V& v) { return f(v); }, m);
-  }
-} map{};
-// f(key, first value, second value) for a key in both, evaluated; the stored key is the first
-// map's, except for a first map's collision against a second map's Leaf (the Leaf's key).
-inline constexpr struct UnionWithKeyFn {
-  template <class K, class V, class F>
-  auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
-    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-    return internal::UnionOps<K, V>::template go<false>(g, 0, a, b);
-  }
-  template <class K, class V, class F>
-  HashMap<K, V> operator()(const F& f, HashMap<K, V>&& a, const HashMap<K, V>& b) const {
-    if (&a == &b) return (*this)(f, static_cast<const HashMap<K, V>&>(a), b);  // a map into itself
-    auto g = [&f](const K& k, const V& x, const V& y) { return internal::detail::strictValue<V>([&] { return f(k, x, y); }); };
-    HashMap<K, V> t(std::move(a));
-    internal::Ops<K, V>::unionInPlace(
-        [&g](Shift s, const HashMap<K, V>& x, const HashMap<K, V>& y) { return internal::UnionOps<K, V>::template go<false>(g, s, x, y); },
-        0, t, b);
-    return t;
-  }
-} unionWithKey{};
+using MapWithKeyFn = internal::MapWithKeyOp<internal::detail::StrictValues>;
+inline constexpr MapWithKeyFn mapWithKey{};
+using MapFn = internal::MapOp<internal::detail::StrictValues>;
+inline constexpr MapFn map{};
+// f(key, first value, second value) for a key in both, evaluated.
+using UnionWithKeyFn = internal::UnionWithKeyOp<internal::detail::StrictValues>;
+inline constexpr UnionWithKeyFn unionWithKey{};
 inline constexpr struct UnionWithFn {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& a, const HashMap<K, V>& b) const {
@@ -387,119 +242,20 @@ inline constexpr struct UnionWithFn {
   }
 } unionWith{};
 
-namespace detail {
-
-// The persistent point walks of insertWith and adjust: every node on the search path is a new
-// copy; values are evaluated where they are stored.
-template <class K, class V>
-struct PointWalks {
-  using Map = HashMap<K, V>;
-  using Pair = Leaf<K, V>;
-
-  // f(new, stored) for a present key, evaluated; x evaluated where it is stored.
-  template <class F>
-  static Map insertWith(const F& f, Hash h, const K& k, const V& x, const Map& t, Shift s) {
-    auto newLeaf = [&] {
-      internal::detail::forceValue(x);
-      return Map::Leaf(h, Pair{k, x});
-    };
-    switch (t.kind()) {
-      case Kind::Empty: return newLeaf();
-      case Kind::Leaf: {
-        const Pair& p = t.leaf();
-        if (t.hash() == h) {
-          if (p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return f(x, p.value); })});
-          internal::detail::forceValue(x);
-          return Map::Collision(h, internal::array::pair(p, Pair{k, x}));
-        }
-        internal::detail::forceValue(x);
-        return internal::two(s, h, k, x, t.hash(), t);
-      }
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t.bitmap(), m = mask(h, s);
-        const std::int64_t i = sparseIndex(b, m);
-        if ((b & m) == 0) return internal::bitmapIndexedOrFull(b | m, internal::array::insert(t.children(), i, newLeaf()));
-        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
-      }
-      case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return Map::Full(internal::array::update(t.children(), i, insertWith(f, h, k, x, t.children()[i], nextShift(s))));
-      }
-      case Kind::Collision: {
-        if (t.hash() == h)
-          return Map::Collision(h, strict::updateOrSnocWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, t.pairs()));
-        // As the only child of a BitmapIndexed node at this level.
-        const Bitmap bc = mask(t.hash(), s), m = mask(h, s);
-        if (bc != m) {
-          Map l = newLeaf();
-          return Map::BitmapIndexed(bc | m, index(h, s) < index(t.hash(), s) ? internal::array::pair(std::move(l), t)
-                                                                               : internal::array::pair(t, std::move(l)));
-        }
-        return Map::BitmapIndexed(bc, internal::array::singleton(insertWith(f, h, k, x, t, nextShift(s))));
-      }
-    }
-    return t;
-  }
-
-  // g(stored) evaluated for a present key; an absent key returns the node where the search
-  // ends, the nodes above it copied.
-  template <class G>
-  static Map adjust(const G& g, Hash h, const K& k, const Map& t, Shift s) {
-    switch (t.kind()) {
-      case Kind::Empty: return t;
-      case Kind::Leaf: {
-        const Pair& p = t.leaf();
-        if (t.hash() == h && p.key == k) return Map::Leaf(h, Pair{k, internal::detail::strictValue<V>([&] { return g(p.value); })});
-        return t;
-      }
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t.bitmap(), m = mask(h, s);
-        if ((b & m) == 0) return t;
-        const std::int64_t i = sparseIndex(b, m);
-        return Map::BitmapIndexed(b, internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
-      }
-      case Kind::Full: {
-        const std::int64_t i = index(h, s);
-        return Map::Full(internal::array::update(t.children(), i, adjust(g, h, k, t.children()[i], nextShift(s))));
-      }
-      case Kind::Collision:
-        if (t.hash() != h) return t;
-        return Map::Collision(h, strict::updateWith(g, k, t.pairs()));
-    }
-    return t;
-  }
-};
-
-}  // namespace detail
-
 // f(new value, stored value) for a present key, evaluated, under the given key; otherwise x,
-// evaluated. Every node on the path is new.
-inline constexpr struct InsertWithFn {
-  template <class K, class V, class F>
-    requires HashableKey<K>
-  auto operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x,
-                  const HashMap<K, V>& m) const {
-    return detail::PointWalks<K, V>::insertWith(f, internal::hash(k), k, x, m, 0);
-  }
+// evaluated. Every node on the path is new. A map given by rvalue is updated in place.
+struct InsertWithFn : internal::InsertWithOp<internal::detail::StrictValues> {
+  using InsertWithOp::operator();
   template <class K, class V, class F>
     requires HashableKey<K>
   HashMap<K, V> operator()(const F& f, const internal::Id<K>& k, const internal::Id<V>& x, HashMap<K, V>&& m) const {
     return unsafeInsertWithKey([&f](const K&, const V& n, const V& o) { return f(n, o); }, k, x, std::move(m));
   }
-} insertWith{};
+};
+inline constexpr InsertWithFn insertWith{};
 // g(stored value), evaluated, under the given key. For an absent key the map itself only when
 // the search ends at the root; otherwise the nodes on the path are new copies.
-inline constexpr struct AdjustFn {
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  auto operator()(const G& g, const internal::Id<K>& k, const HashMap<K, V>& m) const {
-    return detail::PointWalks<K, V>::adjust(g, internal::hash(k), k, m, 0);
-  }
-  template <class K, class V, class G>
-    requires HashableKey<K>
-  HashMap<K, V> operator()(const G& g, const internal::Id<K>& k, HashMap<K, V>&& m) const {
-    return internal::adjustU([&g](const V& y) { return internal::detail::strictValue<V>([&] { return g(y); }); }, k, std::move(m));
-  }
-} adjust{};
+using AdjustFn = internal::AdjustOp<internal::detail::StrictValues>;
+inline constexpr AdjustFn adjust{};
 
 }  // namespace data::hashmap::internal::strict

@@ -157,20 +157,22 @@ inline constexpr struct DeleteKeyExistsFn {
 } deleteKeyExists{};
 
 // -- Alteration --
-// f(optional stored value) -> optional new value.
-inline constexpr struct AlterFn {
+// f(optional stored value) -> optional new value, the new value through the value policy's
+// fresh (the strict interface evaluates it) before it is stored.
+template <class Values>
+struct AlterOp {
   template <class K, class V, class F>
     requires HashableKey<K>
-  auto operator()(const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
     const Hash h = internal::hash(k);
     auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
     if (!found.pair) {
       const std::optional<V> nothing;
-      std::optional<V> r = f(nothing);
+      std::optional<V> r = decide(f, nothing);
       if (!r) return m;
       return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
     }
-    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    std::optional<V> r = decide(f, std::optional<V>(found.pair->value));
     if (!r) return Ops<K, V>::deleteKeyExists(found.position, h, m, 0);
     if (detail::sameValue(*r, found.pair->value)) return m;
     return Ops<K, V>::insertKeyExists(found.position, h, k, *r, m, 0);
@@ -183,34 +185,50 @@ inline constexpr struct AlterFn {
     auto found = Ops<K, V>::lookupRecordCollisionU(h, k, t);
     if (!found.pair) {
       const std::optional<V> nothing;
-      if (std::optional<V> r = f(nothing)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
+      if (std::optional<V> r = decide(f, nothing)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
       return t;
     }
-    std::optional<V> r = f(std::optional<V>(found.pair->value));
+    std::optional<V> r = decide(f, std::optional<V>(found.pair->value));
     if (!r) Ops<K, V>::deleteInPlace(h, k, t, 0);
     else if (!detail::sameValue(*r, found.pair->value)) Ops<K, V>::insertInPlace(h, k, *r, t, 0, nullptr);
     return t;
   }
-} alter{};
+
+ private:
+  template <class F, class V>
+  static std::optional<V> decide(const F& f, const std::optional<V>& y) {
+    std::optional<V> r = f(y);
+    if (r) (void)Values::fresh(*r);
+    return r;
+  }
+};
+using AlterFn = AlterOp<detail::LazyValues>;
+inline constexpr AlterFn alter{};
 // g(stored value) -> optional new value.
-inline constexpr struct UpdateFn {
+template <class Values>
+struct UpdateOp {
   template <class K, class V, class G>
     requires HashableKey<K>
-  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
-      if (!y) return std::nullopt;
-      return g(*y);
-    }, k, m);
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return AlterOp<Values>{}(lift<V>(g), k, m);
   }
   template <class K, class V, class G>
     requires HashableKey<K>
   HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
-    return alter([&g](const std::optional<V>& y) -> std::optional<V> {
+    return AlterOp<Values>{}(lift<V>(g), k, std::move(m));
+  }
+
+ private:
+  template <class V, class G>
+  static auto lift(const G& g) {
+    return [&g](const std::optional<V>& y) -> std::optional<V> {
       if (!y) return std::nullopt;
       return g(*y);
-    }, k, std::move(m));
+    };
   }
-} update{};
+};
+using UpdateFn = UpdateOp<detail::LazyValues>;
+inline constexpr UpdateFn update{};
 // `adjust#`: g(stored value) -> new value; the map itself when absent or identical.
 inline constexpr struct AdjustUnboxedFn {
   template <class K, class V, class G>
@@ -226,20 +244,26 @@ inline constexpr struct AdjustUnboxedFn {
     return t;
   }
 } adjustU{};
-// For Lazy values the stored value becomes a Lazy applying g on demand.
-inline constexpr struct AdjustFn {
+// g(stored value), stored under the given key, through the value policy: for the lazy
+// interface a Lazy applying g on demand (for Lazy values), the nodes kept where nothing
+// changed; for the strict one g's result evaluated, every node on the search path new (the
+// map itself only when the search ends at the root).
+template <class Values>
+struct AdjustOp {
   template <class K, class V, class G>
     requires HashableKey<K>
-  auto operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
-    return Ops<K, V>::adjustGo(internal::hash(k), k,
-                               [&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, m, 0);
+  HashMap<K, V> operator()(const G& g, const Id<K>& k, const HashMap<K, V>& m) const {
+    return Ops<K, V>::template adjustGo<Values::copiesPath>(
+        internal::hash(k), k, [&g](const V& y) { return Values::template apply<V>(g, y); }, m, 0);
   }
   template <class K, class V, class G>
     requires HashableKey<K>
   HashMap<K, V> operator()(const G& g, const Id<K>& k, HashMap<K, V>&& m) const {
-    return adjustU([&g](const V& y) { return detail::deferValue<V>([g, y] { return g(y); }); }, k, std::move(m));
+    return adjustU([&g](const V& y) { return Values::template apply<V>(g, y); }, k, std::move(m));
   }
-} adjust{};
+};
+using AdjustFn = AdjustOp<detail::LazyValues>;
+inline constexpr AdjustFn adjust{};
 inline constexpr struct InsertModifyingFn {
   template <class K, class V, class G>
     requires HashableKey<K>
@@ -255,71 +279,83 @@ inline constexpr struct InsertModifyingFn {
     return t;
   }
 } insertModifying{};
-// f(new value, stored value) for a present key.
-inline constexpr struct InsertWithFn {
+// f(new value, stored value) for a present key, through the value policy (see AdjustOp); for
+// an absent key the new value (evaluated first, for the strict interface). The map given by
+// rvalue is the lazy interface's: the strict one has its own (Strict.hpp).
+template <class Values>
+struct InsertWithOp {
   template <class K, class V, class F>
     requires HashableKey<K>
-  auto operator()(const F& f, const Id<K>& k, const Id<V>& v,
-                  const HashMap<K, V>& m) const {
-    return Ops<K, V>::insertModifying(internal::hash(k), k, v,
-                                      [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); },
-                                      m, 0);
+  HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, const HashMap<K, V>& m) const {
+    auto g = [&f](const K&, const V& n, const V& o) { return Values::template apply<V>(f, n, o); };
+    using Ops_ = Ops<K, V>;
+    return Ops_::insertWalk(internal::hash(k), k, v, m, 0, typename Ops_::template Combined<decltype(g), Values>{g});
   }
   template <class K, class V, class F>
     requires HashableKey<K>
   HashMap<K, V> operator()(const F& f, const Id<K>& k, const Id<V>& v, HashMap<K, V>&& m) const {
-    return insertModifying(v, [&f, &v](const V& y) { return detail::deferValue<V>([f, v, y] { return f(v, y); }); }, k,
-                           std::move(m));
+    return insertModifying(v, [&f, &v](const V& y) { return Values::template apply<V>(f, v, y); }, k, std::move(m));
   }
-} insertWith{};
+};
+using InsertWithFn = InsertWithOp<detail::LazyValues>;
+inline constexpr InsertWithFn insertWith{};
 
 // alterF over any functor: `fmap(g, fx)` is the functor's map operation, f(optional stored
-// value) returns the functor value of the decision.
-inline constexpr struct AlterFFn {
+// value) returns the functor value of the decision; a decided value goes through the value
+// policy's fresh before the map is rebuilt with it.
+template <class Values>
+struct AlterFOp {
   template <class FMap, class K, class V, class F>
     requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
-                  const HashMap<K, V>& m) const {
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
     const Hash h = internal::hash(k);
     std::optional<V> mv = lookup_(h, k, m);
     const bool present = mv.has_value();
     return fmap([h, k, m, present](const std::optional<V>& r) -> HashMap<K, V> {
-      if (r) return insert_(h, k, *r, m);
+      if (r) return insert_(h, k, Values::fresh(*r), m);
       if (!present) return m;
       return delete_(h, k, m);
     }, f(mv));
   }
-} alterF{};
-inline constexpr struct AlterFEagerFn {
+};
+using AlterFFn = AlterFOp<detail::LazyValues>;
+inline constexpr AlterFFn alterF{};
+template <class Values>
+struct AlterFEagerOp {
   template <class FMap, class K, class V, class F>
     requires HashableKey<K>
-  auto operator()(const FMap& fmap, const F& f, const Id<K>& k,
-                  const HashMap<K, V>& m) const {
+  auto operator()(const FMap& fmap, const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
     const Hash h = internal::hash(k);
     auto found = Ops<K, V>::lookupRecordCollisionU(h, k, m);
     if (!found.pair) {
       const std::optional<V> nothing;
       return fmap([h, k, m](const std::optional<V>& r) -> HashMap<K, V> {
         if (!r) return m;
-        return Ops<K, V>::insertNewKey(h, k, *r, m, 0);
+        return Ops<K, V>::insertNewKey(h, k, Values::fresh(*r), m, 0);
       }, f(nothing));
     }
     const V y = found.pair->value;
     const std::int64_t p = found.position;
     return fmap([h, k, m, y, p](const std::optional<V>& r) -> HashMap<K, V> {
       if (!r) return Ops<K, V>::deleteKeyExists(p, h, m, 0);
+      (void)Values::fresh(*r);
       if (detail::sameValue(*r, y)) return m;
       return Ops<K, V>::insertKeyExists(p, h, k, *r, m, 0);
     }, f(std::optional<V>(y)));
   }
-} alterFEager{};
+};
+using AlterFEagerFn = AlterFEagerOp<detail::LazyValues>;
+inline constexpr AlterFEagerFn alterFEager{};
 // The two probes are ignored.
-inline constexpr struct AlterFWeirdFn {
+template <class Values>
+struct AlterFWeirdOp {
   template <class FMap, class P1, class P2, class K, class V, class F>
-  auto operator()(
-                  const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k,
-                  const HashMap<K, V>& m) const { return alterFEager(fmap, f, k, m); }
-} alterFWeird{};
+  auto operator()(const FMap& fmap, const P1&, const P2&, const F& f, const Id<K>& k, const HashMap<K, V>& m) const {
+    return AlterFEagerOp<Values>{}(fmap, f, k, m);
+  }
+};
+using AlterFWeirdFn = AlterFWeirdOp<detail::LazyValues>;
+inline constexpr AlterFWeirdFn alterFWeird{};
 
 // -- In-place bulk building --
 // Writes into nodes of m that nobody else holds (reference count one), copies the rest.
@@ -352,15 +388,16 @@ using ValueOf = std::decay_t<std::tuple_element_t<1, PairOf<R>>>;
 }  // namespace detail
 
 namespace detail {
-// The pairs inserted in order into a map only this builder holds; combine as insertInPlace takes it.
-template <class R, class Combine>
+// The pairs inserted in order into a map only this builder holds, each value through the
+// value policy's fresh first; combine as insertInPlace takes it.
+template <class Values = LazyValues, class R, class Combine>
 HashMap<KeyOf<R>, ValueOf<R>> buildInPlace(R&& pairs, const Combine& combine) {
   using K = KeyOf<R>;
   using V = ValueOf<R>;
   HashMap<K, V> m;
   for (auto&& kv : pairs) {
     const auto& [k, v] = kv;
-    Ops<K, V>::insertInPlace(internal::hash(k), k, v, m, 0, combine);
+    Ops<K, V>::insertInPlace(internal::hash(k), k, Values::fresh(v), m, 0, combine);
   }
   Ops<K, V>::trimRooms(m);
   return m;
@@ -382,7 +419,7 @@ inline constexpr struct FromListWithFn {
   auto operator()(const G& g, R&& pairs) const {
     using K = detail::KeyOf<R>;
     using V = detail::ValueOf<R>;
-    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::deferValue<V>([g, nv, ov] { return g(nv, ov); }); };
+    auto combine = [&g](const K&, const V& nv, const V& ov) { return detail::LazyValues::apply<V>(g, nv, ov); };
     return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
 } fromListWith{};
@@ -392,9 +429,7 @@ inline constexpr struct FromListWithKeyFn {
   auto operator()(const G& g, R&& pairs) const {
     using K = detail::KeyOf<R>;
     using V = detail::ValueOf<R>;
-    auto combine = [&g](const K& k, const V& nv, const V& ov) {
-      return detail::deferValue<V>([g, k, nv, ov] { return g(k, nv, ov); });
-    };
+    auto combine = [&g](const K& k, const V& nv, const V& ov) { return detail::LazyValues::apply<V>(g, k, nv, ov); };
     return detail::buildInPlace(std::forward<R>(pairs), combine);
   }
 } fromListWithKey{};

@@ -67,8 +67,8 @@ struct WalkOps {
         return O::leaf(n.hash, PW{n.pair.key, f(n.pair.key, n.pair.value)});
       }
       case Kind::Collision: {
-        const auto& n = t.asCollision();
-        return O::collisionNode(n.hash, array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs));
+        const auto n = t.collisionBlock();
+        return O::collisionNode(n.hash(), array::map_([&f](const internal::Leaf<K, V>& p) { return PW{p.key, f(p.key, p.value)}; }, n.pairs()));
       }
       case Kind::BitmapIndexed:
       case Kind::Full: break;
@@ -131,7 +131,7 @@ struct WalkOps {
       case Kind::Empty: return;
       case Kind::Leaf: acc = f(t.asLeaf().pair.key, t.asLeaf().pair.value, std::move(acc)); return;
       case Kind::Collision: {
-        const auto& ps = t.asCollision().pairs;
+        const auto ps = t.collisionBlock().pairs();
         for (std::int64_t i = ps.length(); i > 0; --i) acc = f(ps[i - 1].key, ps[i - 1].value, std::move(acc));
         return;
       }
@@ -167,7 +167,7 @@ struct WalkOps {
       case Kind::Empty: return;
       case Kind::Leaf: acc = f(std::move(acc), t.asLeaf().pair.key, t.asLeaf().pair.value); return;
       case Kind::Collision:
-        for (const auto& p : t.asCollision().pairs) acc = f(std::move(acc), p.key, p.value);
+        for (const auto& p : t.collisionBlock()) acc = f(std::move(acc), p.key, p.value);
         return;
       default: {
         const detail::Descent guard;
@@ -194,21 +194,28 @@ struct WalkOps {
   }
 };
 
-// f(key, value) for every pair; for Lazy results a Lazy applying f on demand.
-inline constexpr struct MapWithKeyFn {
+// f(key, value) for every pair in trie order, through the value policy (lazily, for Lazy
+// results a Lazy applying f on demand; strictly, evaluated); the same shape, every node new.
+template <class Values>
+struct MapWithKeyOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
     using W = std::decay_t<std::invoke_result_t<const F&, const K&, const V&>>;
-    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return detail::deferValue<W>([f, k, v] { return f(k, v); }); }, m);
+    return WalkOps<K, V>::template mapGo<W>([&f](const K& k, const V& v) { return Values::template apply<W>(f, k, v); }, m);
   }
-} mapWithKey{};
-inline constexpr struct MapFn {
+};
+template <class Values>
+struct MapOp {
   template <class K, class V, class F>
   auto operator()(const F& f, const HashMap<K, V>& m) const {
     using W = std::decay_t<std::invoke_result_t<const F&, const V&>>;
-    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return detail::deferValue<W>([f, v] { return f(v); }); }, m);
+    return WalkOps<K, V>::template mapGo<W>([&f](const K&, const V& v) { return Values::template apply<W>(f, v); }, m);
   }
-} map{};
+};
+using MapWithKeyFn = MapWithKeyOp<detail::LazyValues>;
+inline constexpr MapWithKeyFn mapWithKey{};
+using MapFn = MapOp<detail::LazyValues>;
+inline constexpr MapFn map{};
 // `<$`: x in every pair.
 inline constexpr struct ReplaceAllFn {
   template <class W, class K, class V>
@@ -358,7 +365,7 @@ M foldMapWithKey(const Append& mappendOp, const M& memptyValue, const F& f, cons
     case Kind::Empty: return memptyValue;
     case Kind::Leaf: return f(t.asLeaf().pair.key, t.asLeaf().pair.value);
     case Kind::Collision: {
-      const auto& ps = t.asCollision().pairs;
+      const auto ps = t.collisionBlock().pairs();
       M acc = f(ps[ps.length() - 1].key, ps[ps.length() - 1].value);
       for (std::int64_t i = ps.length() - 1; i > 0; --i) acc = mappendOp(f(ps[i - 1].key, ps[i - 1].value), std::move(acc));
       return acc;
@@ -537,9 +544,9 @@ bool equal1(const Eq& eq, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
       return a.hash == b.hash && a.pair.key == b.pair.key && eq(a.pair.value, b.pair.value);
     }
     case Kind::Collision: {
-      if (t1.asCollision().hash != t2.asCollision().hash) return false;
-      const auto& a = t1.asCollision().pairs;
-      const auto& b = t2.asCollision().pairs;
+      if (t1.collisionBlock().hash() != t2.collisionBlock().hash()) return false;
+      const auto a = t1.collisionBlock().pairs();
+      const auto b = t2.collisionBlock().pairs();
       return list::isPermutationBy([&eq](const internal::Leaf<K, V1>& x, const internal::Leaf<K, V2>& y) {
         return x.key == y.key && eq(x.value, y.value);
       }, array::toList(a), array::toList(b));
@@ -567,12 +574,12 @@ bool equalByLists(const EK& eqk, const EV& eqv, const HashMap<K1, V1>& t1, const
     if (a.collision == nullptr) {
       if (!eqk(a.pair->key, b.pair->key) || !eqv(a.pair->value, b.pair->value)) return false;
     } else {
-      const auto& x = a.collision->asCollision();
-      const auto& y = b.collision->asCollision();
-      if (x.pairs.length() != y.pairs.length()) return false;
+      const auto x = a.collision->collisionBlock();
+      const auto y = b.collision->collisionBlock();
+      if (x.count() != y.count()) return false;
       if (!list::isPermutationBy([&](const internal::Leaf<K1, V1>& p, const internal::Leaf<K2, V2>& q) {
             return eqk(p.key, q.key) && eqv(p.value, q.value);
-          }, array::toList(x.pairs), array::toList(y.pairs)))
+          }, array::toList(x.pairs()), array::toList(y.pairs())))
         return false;
     }
   }
@@ -611,14 +618,14 @@ platform::Ordering cmp(const CK& cmpk, const CV& cmpv, const HashMap<K1, V1>& t1
     } else if (b.collision == nullptr) {
       return Ordering::GT;
     } else {
-      const auto& ca = a.collision->asCollision();
-      const auto& cb = b.collision->asCollision();
-      if (ca.hash != cb.hash) return ca.hash < cb.hash ? Ordering::LT : Ordering::GT;
-      if (ca.pairs.length() != cb.pairs.length()) return ca.pairs.length() < cb.pairs.length() ? Ordering::LT : Ordering::GT;
+      const auto ca = a.collision->collisionBlock();
+      const auto cb = b.collision->collisionBlock();
+      if (ca.hash() != cb.hash()) return ca.hash() < cb.hash() ? Ordering::LT : Ordering::GT;
+      if (ca.count() != cb.count()) return ca.count() < cb.count() ? Ordering::LT : Ordering::GT;
       const Ordering o = list::unorderedCompare([&](const internal::Leaf<K1, V1>& x, const internal::Leaf<K2, V2>& y) {
         const Ordering ok = cmpk(x.key, y.key);
         return ok == Ordering::EQ ? cmpv(x.value, y.value) : ok;
-      }, array::toList(ca.pairs), array::toList(cb.pairs));
+      }, array::toList(ca.pairs()), array::toList(cb.pairs()));
       if (o != Ordering::EQ) return o;
     }
   }
@@ -678,10 +685,10 @@ std::int64_t hashMapWithSalt(const HK& hk, const HV& hv, bool byStoredHash, std:
     if (n.collision == nullptr) {
       s = byStoredHash ? hv(platform::hashWord(s, n.hash), n.pair->value) : hv(hk(s, n.pair->key), n.pair->value);
     } else {
-      const auto& c = n.collision->asCollision();
-      const std::int64_t s1 = platform::hashWord(s, c.hash);
+      const auto c = n.collision->collisionBlock();
+      const std::int64_t s1 = platform::hashWord(s, c.hash());
       std::vector<std::int64_t> hs;
-      for (const auto& p : c.pairs) hs.push_back(hv(hk(s1, p.key), p.value));
+      for (const auto& p : c) hs.push_back(hv(hk(s1, p.key), p.value));
       std::sort(hs.begin(), hs.end());
       s = s1;
       for (std::int64_t x : hs) s = platform::hashWord(s, static_cast<std::uint64_t>(x));
