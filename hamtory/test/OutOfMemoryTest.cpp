@@ -53,11 +53,12 @@ void underGrowingBudgets(const Run& run, const Intact& intact) {
 TEST(OutOfMemory, RebuildsReturnTheMapOrBadAlloc) {
   std::mt19937_64 rng(3);
   std::vector<std::pair<std::int64_t, std::int64_t>> kvs, other;
-  std::vector<std::pair<std::string, std::int64_t>> text;
+  std::vector<std::pair<std::string, std::int64_t>> text, longText;
   for (std::int64_t i = 0; i < 300; ++i) {
     kvs.emplace_back(i % 3 == 0 ? static_cast<std::int64_t>(rng()) : i, i);
     other.emplace_back(i % 2 == 0 ? kvs[static_cast<std::size_t>(i)].first : -i, -i);
     text.emplace_back("key " + std::to_string(i * 7), i);
+    longText.emplace_back("a key too long to live in the text itself " + std::to_string(i * 7), i);
   }
   const IMap a = hm::fromList(kvs), b = hm::fromList(other);
   const SMap s = hm::fromList(text);
@@ -87,6 +88,16 @@ TEST(OutOfMemory, RebuildsReturnTheMapOrBadAlloc) {
   underGrowingBudgets([&] { return hm::fromList(text); }, intact);
   underGrowingBudgets([&] { return hm::map(twice, s); }, intact);
   underGrowingBudgets([&] { return hm::union_(s, hm::fromList(text)); }, intact);
+  // Keys whose copies allocate: a pair's copy fails before any record of the node has moved.
+  SCOPED_TRACE("long string keys");
+  underGrowingBudgets([&] { return hm::fromList(longText); }, intact);
+  underGrowingBudgets(
+      [&] {
+        SMap m;
+        for (const auto& [k, v] : longText) m = hm::insert(k, v, std::move(m));
+        return m;
+      },
+      intact);
 }
 
 }  // namespace

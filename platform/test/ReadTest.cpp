@@ -197,6 +197,32 @@ TEST(Read, Ambiguity) {
   }
 }
 
+// A parser's function that throws in the middle of a run (inside a choice, with the other side
+// still to run) lets the exception reach the caller, and the parses after it on the thread run
+// as before; a parser whose function reads another text (a run inside a run) gives both results.
+TEST(Read, ThrowingAndNestedRunsLeaveLaterParsesIntact) {
+  struct Thrown {};
+  const auto throwing = platform::readPrec<int>().fmap([](int v) {
+    if (v == 3) throw Thrown{};
+    return v;
+  });
+  const auto p = throwing | platform::readPrec<int>().fmap([](int v) { return -v; });
+  EXPECT_THROW((void)platform::readPrecToS(p, 0, "3"), Thrown);
+  const auto four = platform::readPrecToS(p, 0, "4");
+  ASSERT_EQ(four.size(), 2U);
+  EXPECT_EQ(four[0].first, 4);
+  EXPECT_EQ(four[1].first, -4);
+  EXPECT_EQ(readMaybe<std::vector<int>>("[1,2,3]"), std::optional<std::vector<int>>({1, 2, 3}));
+  const auto nested = platform::readPrec<std::string>().fmap(
+      [](const std::string& s) { return readMaybe<std::vector<int>>(s).value_or(std::vector<int>{}); });
+  const auto both = platform::readPrecToS(nested | nested, 0, "\"[4,5]\" rest");
+  ASSERT_EQ(both.size(), 2U);
+  for (const auto& [v, rest] : both) {
+    EXPECT_EQ(v, (std::vector<int>{4, 5}));
+    EXPECT_EQ(rest, " rest");
+  }
+}
+
 TEST(Read, ReadsGivesEveryPrefixParseWithTheRest) {
   auto r = platform::reads<int>("12 rest");
   ASSERT_EQ(r.size(), 1u);

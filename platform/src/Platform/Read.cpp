@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "Platform/ByteString.hpp"
@@ -904,24 +905,62 @@ class LazyNode final : public ReadNodeBase {
   const ReadHandle& (*target_)();
 };
 
+// The arranging nodes, told apart by their dynamic type (every one is final; a comparison of
+// type identities of classes local to this file is one of addresses, unlike a cast's search).
+enum class Arranging : std::uint8_t { Alt, OrElse, Choice, Prec, Other };
+Arranging arrangingOf(const ReadNodeBase* n) noexcept {
+  const std::type_info& t = typeid(*n);
+  if (t == typeid(AltNode)) return Arranging::Alt;
+  if (t == typeid(OrElseNode)) return Arranging::OrElse;
+  if (t == typeid(ChoiceNode)) return Arranging::Choice;
+  if (t == typeid(PrecNode) || t == typeid(StepNode) || t == typeid(ResetNode)) return Arranging::Prec;
+  return Arranging::Other;
+}
+
+// Run: run n at (d, pos) into out. Follow: n's first has put its parses into `from`; make n's
+// parses of them into out. OrElse: run n's second side unless out has grown past `size`. Drop:
+// the parser a bind gave (held in `keep`) has run.
+enum class Task : std::uint8_t { Run, Follow, OrElse, Drop };
+struct Work {
+  Task task;
+  const ReadNodeBase* n;
+  int d;
+  std::size_t pos;  // Run, OrElse: where; Follow: unused
+  void* out;
+  std::optional<Results> from;  // Follow: the parses of the step's first
+  std::size_t before = 0;       // OrElse: how many parses out held before the first side ran
+  ReadHandle keep{};            // Drop: the parser a bind gave, kept while it runs
+};
+// The tasks of the runs on this thread, one stack for all of them: a run nested in another's
+// task (a lexeme's, a list's, a user's run function) works above the tasks of the run it is in,
+// so that no run allocates a stack of its own. A run leaves the stack as it found it, also when
+// a parser throws; the outermost gives a large stack's memory back when it is over.
+class TaskStack {
+ public:
+  explicit TaskStack(std::vector<Work>& t) noexcept : t_(t), base_(t.size()) {}
+  TaskStack(const TaskStack&) = delete;
+  TaskStack& operator=(const TaskStack&) = delete;
+  ~TaskStack() {
+    while (t_.size() > base_) t_.pop_back();
+    if (base_ == 0 && t_.capacity() > kept) std::vector<Work>().swap(t_);
+  }
+  bool done() const noexcept { return t_.size() == base_; }
+
+ private:
+  static constexpr std::size_t kept = 256;
+  std::vector<Work>& t_;
+  std::size_t base_;
+};
+std::vector<Work>& threadTasks() noexcept {
+  thread_local std::vector<Work> tasks;
+  return tasks;
+}
+
 void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos, void* out) {
-  // Run: run n at (d, pos) into out. Follow: n's first has put its parses into `from`; make
-  // n's parses of them into out. OrElse: run n's second side unless out has grown past `size`.
-  // Drop: the parser a bind gave (held in `keep`) has run.
-  enum class Task : std::uint8_t { Run, Follow, OrElse, Drop };
-  struct Work {
-    Task task;
-    const ReadNodeBase* n;
-    int d;
-    std::size_t pos;  // Run, OrElse: where; Follow: unused
-    void* out;
-    std::optional<Results> from;  // Follow: the parses of the step's first
-    std::size_t before = 0;       // OrElse: how many parses out held before the first side ran
-    ReadHandle keep{};            // Drop: the parser a bind gave, kept while it runs
-  };
-  std::vector<Work> todo;
+  std::vector<Work>& todo = threadTasks();
+  const TaskStack mine(todo);
   todo.push_back(Work{Task::Run, root, d, pos, out, std::nullopt});
-  while (!todo.empty()) {
+  while (!mine.done()) {
     Work w = std::move(todo.back());
     todo.pop_back();
     if (w.task == Task::Drop) continue;
@@ -936,8 +975,9 @@ void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos,
       Results& from = *w.from;
       const std::size_t n = from.size();
       if (n == 0) continue;
-      if (const auto* t = dynamic_cast<const ThenNode*>(step)) {
+      if (typeid(*step) == typeid(ThenNode)) {
         // q from where each parse stopped, in order.
+        const auto* t = static_cast<const ThenNode*>(step);
         for (std::size_t i = n; i-- > 0;) todo.push_back(Work{Task::Run, t->q_.get(), w.d, from.position(i), w.out, std::nullopt});
       } else if (step->binds()) {
         // The parser each parse gives, from where it stopped, in order: tasks of this loop, so
@@ -961,20 +1001,34 @@ void runArranged(const ReadNodeBase* root, ReadState& s, int d, std::size_t pos,
       void* into = from.get();
       todo.push_back(Work{Task::Follow, step, w.d, 0, w.out, std::move(from)});
       todo.push_back(Work{Task::Run, step->first_.get(), w.d, w.pos, into, std::nullopt});
-    } else if (const auto* a = dynamic_cast<const AltNode*>(n)) {
-      todo.push_back(Work{Task::Run, a->q_.get(), w.d, w.pos, w.out, std::nullopt});
-      todo.push_back(Work{Task::Run, a->p_.get(), w.d, w.pos, w.out, std::nullopt});
-    } else if (const auto* o = dynamic_cast<const OrElseNode*>(n)) {
-      // orElse is associative: the first side of a tree of them that has parses.
-      todo.push_back(Work{Task::OrElse, o, w.d, w.pos, w.out, std::nullopt, o->ops_->size(w.out)});
-      todo.push_back(Work{Task::Run, o->p_.get(), w.d, w.pos, w.out, std::nullopt});
-    } else if (const auto* c = dynamic_cast<const ChoiceNode*>(n)) {
-      for (std::size_t i = c->ps_.size(); i-- > 0;) todo.push_back(Work{Task::Run, c->ps_[i].get(), w.d, w.pos, w.out, std::nullopt});
-    } else if (const auto* p = dynamic_cast<const PrecAdjustNode*>(n)) {
-      int e = w.d;
-      if (p->adjust(e)) todo.push_back(Work{Task::Run, p->p_.get(), e, w.pos, w.out, std::nullopt});
-    } else {
-      n->runInto(s, w.d, w.pos, w.out);
+      continue;
+    }
+    switch (arrangingOf(n)) {
+      case Arranging::Alt: {
+        const auto* a = static_cast<const AltNode*>(n);
+        todo.push_back(Work{Task::Run, a->q_.get(), w.d, w.pos, w.out, std::nullopt});
+        todo.push_back(Work{Task::Run, a->p_.get(), w.d, w.pos, w.out, std::nullopt});
+        break;
+      }
+      case Arranging::OrElse: {
+        // orElse is associative: the first side of a tree of them that has parses.
+        const auto* o = static_cast<const OrElseNode*>(n);
+        todo.push_back(Work{Task::OrElse, o, w.d, w.pos, w.out, std::nullopt, o->ops_->size(w.out)});
+        todo.push_back(Work{Task::Run, o->p_.get(), w.d, w.pos, w.out, std::nullopt});
+        break;
+      }
+      case Arranging::Choice: {
+        const auto* c = static_cast<const ChoiceNode*>(n);
+        for (std::size_t i = c->ps_.size(); i-- > 0;) todo.push_back(Work{Task::Run, c->ps_[i].get(), w.d, w.pos, w.out, std::nullopt});
+        break;
+      }
+      case Arranging::Prec: {
+        const auto* p = static_cast<const PrecAdjustNode*>(n);
+        int e = w.d;
+        if (p->adjust(e)) todo.push_back(Work{Task::Run, p->p_.get(), e, w.pos, w.out, std::nullopt});
+        break;
+      }
+      case Arranging::Other: n->runInto(s, w.d, w.pos, w.out); break;
     }
   }
 }

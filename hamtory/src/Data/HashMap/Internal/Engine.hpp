@@ -182,9 +182,21 @@ struct Ops {
     const std::uint32_t skipR = (rb & bit) != 0 ? 1 : 0, skipS = (sb & bit) != 0 ? 1 : 0;
     const auto records = static_cast<std::size_t>(std::popcount(rb2));
     Fill f(move && e == Edit::Insert && newRec ? capacityClass(records) : records, static_cast<std::size_t>(std::popcount(sb2)));
-    f.recordsFrom(o, 0, ir);
+    // Moving, records that are not copied as one block move into the new block when neither
+    // their moves nor put can throw (nothing can then fail once the first has moved).
+    constexpr bool moveRecords =
+        move && !Map::blockCopy && std::is_nothrow_move_constructible_v<Rec> && std::is_nothrow_invocable_v<const Put&, Fill&>;
+    const auto records_ = [&](std::uint32_t from, std::uint32_t to) {
+      if constexpr (moveRecords) {
+        Rec* r = Map::recs(o);
+        for (std::uint32_t i = from; i < to; ++i) ::new (static_cast<void*>(Map::recs(f.b) + f.nrec++)) Rec(std::move(r[i]));
+      } else {
+        f.recordsFrom(o, from, to);
+      }
+    };
+    records_(0, ir);
     if (e != Edit::Remove && newRec) put(f);
-    f.recordsFrom(o, ir + skipR, nr);
+    records_(ir + skipR, nr);
     Map* os = Map::subs(o);
     if constexpr (move) {
       Map* d = Map::subs(f.b);
@@ -231,18 +243,37 @@ struct Ops {
   // A unique branch t gains a Leaf (h, k, v) at the free position bit.
   static void insertLeafMoving(Map& t, std::uint32_t bit, Hash h, const K& k, const V& v) {
     if (recordableNew(h, k)) {
+      detail::Block* b = t.block();
+      const std::uint32_t rb = Map::recBits(b), nr = static_cast<std::uint32_t>(std::popcount(rb));
+      const std::uint32_t at = Map::rank(rb, bit);
       if constexpr (Map::blockCopy) {
         // A spare room: the records after the new one move up by one, in the block.
-        detail::Block* b = t.block();
-        const std::uint32_t rb = Map::recBits(b), nr = static_cast<std::uint32_t>(std::popcount(rb));
         if (nr < Map::recCap(b)) {
-          Rec* r = Map::recs(b) + Map::rank(rb, bit);
-          std::memmove(static_cast<void*>(r + 1), static_cast<const void*>(r), (nr - Map::rank(rb, bit)) * sizeof(Rec));
+          Rec* r = Map::recs(b) + at;
+          std::memmove(static_cast<void*>(r + 1), static_cast<const void*>(r), (nr - at) * sizeof(Rec));
           if constexpr (detail::hashIsKey<K>) ::new (static_cast<void*>(r)) Rec{Pair{k, v}};
           else ::new (static_cast<void*>(r)) Rec{h, Pair{k, v}};
           Map::setBranch(b, rb | bit, Map::subBits(b));
           return;
         }
+      } else if constexpr (std::is_nothrow_move_constructible_v<Rec>) {
+        // The new pair is made first (its copy may throw); then only moves: into a spare room,
+        // each record after the new one moved up by one room (made there, the old one
+        // destroyed), or into a new block.
+        Pair fresh{k, v};
+        if (nr < Map::recCap(b)) {
+          Rec* r = Map::recs(b);
+          for (std::uint32_t i = nr; i > at; --i) {
+            ::new (static_cast<void*>(r + i)) Rec(std::move(r[i - 1]));
+            r[i - 1].~Rec();
+          }
+          if constexpr (detail::hashIsKey<K>) ::new (static_cast<void*>(r + at)) Rec{std::move(fresh)};
+          else ::new (static_cast<void*>(r + at)) Rec{h, std::move(fresh)};
+          Map::setBranch(b, rb | bit, Map::subBits(b));
+          return;
+        }
+        moveRebuild(t, bit, Edit::Insert, true, [&](Fill& f) noexcept { f.record(h, std::move(fresh)); });
+        return;
       }
       moveRebuild(t, bit, Edit::Insert, true, [&](Fill& f) { f.record(h, Pair{k, v}); });
     } else {
@@ -277,7 +308,7 @@ struct Ops {
       b->meta = (b->meta & 0xFF0000FFU) | (rc << 8) | (sc << 16);
       Map::setBranch(b, rb & ~bit, sb | bit);
     } else {
-      moveRebuild(t, bit, Edit::Replace, false, [&](Fill& f) { f.handle(std::move(r)); });
+      moveRebuild(t, bit, Edit::Replace, false, [&](Fill& f) noexcept { f.handle(std::move(r)); });
     }
   }
   // The child at position bit of the unique branch t becomes r (a record is rewritten in place
@@ -372,9 +403,11 @@ struct Ops {
     const Pair* pair;
     std::int64_t position;
   };
-  static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) { return lookupFrom(h, k, m, 0); }
-  // The same search in a node at shift s.
-  static Found lookupFrom(Hash h, const K& k, const Map& m, Shift s) {
+  [[gnu::always_inline]] static Found lookupRecordCollisionU(Hash h, const K& k, const Map& m) { return lookupFrom(h, k, m, 0); }
+  // The same search in a node at shift s. The walk is compiled into each caller (a lookup is a
+  // few loads and tests per level, which a call's entry and exit would outweigh at small
+  // sizes); a Collision's scan, which only colliding hashes reach, is a call.
+  [[gnu::always_inline]] static Found lookupFrom(Hash h, const K& k, const Map& m, Shift s) {
     // One pointer per level, no reference count traffic and no jump table: the branch kinds
     // (BitmapIndexed and Full, the odd tags) share one loop. A position in the subtrees'
     // bitmap is followed at once; one in the records' bitmap ends the walk.
@@ -401,10 +434,13 @@ struct Ops {
     }
     if (static_cast<Kind>(p->tag() & 7U) == Kind::Leaf) {
       const Pair& pr = Map::pairOf(p);
-      if (Map::hashOf(p) == h && k == pr.key) return {&pr, -1};
+      if (Map::hashOf(p) == h && keyEq(k, pr.key)) return {&pr, -1};
       return {nullptr, 0};
     }
-    const typename Map::CollisionBlock c(static_cast<const detail::Block*>(p));
+    return inCollision(h, k, static_cast<const detail::Block*>(p));
+  }
+  [[gnu::noinline]] static Found inCollision(Hash h, const K& k, const detail::Block* b) {
+    const typename Map::CollisionBlock c(b);
     if (c.hash() != h) return {nullptr, 0};
     const std::int64_t i = c.find(k);
     if (i < 0) return {nullptr, 0};
@@ -414,9 +450,9 @@ struct Ops {
   // keys are equal and h is k's hash (known at once when the caller hashed k).
   static Found inRecord(Hash h, const K& k, const Rec& r) {
     if constexpr (detail::hashIsKey<K>) {
-      if (internal::hash(k) == h && k == r.pair.key) return {&r.pair, -1};
+      if (internal::hash(k) == h && keyEq(k, r.pair.key)) return {&r.pair, -1};
     } else {
-      if (r.hash == h && k == r.pair.key) return {&r.pair, -1};
+      if (r.hash == h && keyEq(k, r.pair.key)) return {&r.pair, -1};
     }
     return {nullptr, 0};
   }
@@ -474,7 +510,7 @@ struct Ops {
       case Kind::Leaf: {
         const auto& n = t.asLeaf();
         if (n.hash == h) {
-          if (!P::newKey && n.pair.key == k)
+          if (!P::newKey && keyEq(n.pair.key, k))
             return p.present(k, x, n.pair.value, false, [&t] { return t; }, [&](V r) { return leaf(h, Pair{k, std::move(r)}); });
           return collision(h, n.pair, Pair{k, p.fresh(x)});
         }
@@ -544,7 +580,7 @@ struct Ops {
             return;
           }
           Rec& rec = Map::recs(b)[Map::rank(rb, bit)];
-          if (Map::recHash(rec) == h && rec.pair.key == k) {
+          if (Map::recHash(rec) == h && keyEq(rec.pair.key, k)) {
             storeInPlace(rec.pair, k, v, combine);
             return;
           }
@@ -559,7 +595,7 @@ struct Ops {
         }
         case Kind::Leaf: {
           Pair& pr = Map::pairOf(u.p_);
-          if (Map::hashOf(u.p_) == h && pr.key == k) {
+          if (Map::hashOf(u.p_) == h && keyEq(pr.key, k)) {
             storeInPlace(pr, k, v, combine);
             return;
           }
@@ -697,7 +733,7 @@ struct Ops {
       case Kind::Empty: return t;
       case Kind::Leaf: {
         const auto& n = t.asLeaf();
-        if (n.hash == h && n.pair.key == k) return Map();
+        if (n.hash == h && keyEq(n.pair.key, k)) return Map();
         return t;
       }
       case Kind::Collision: {
@@ -813,7 +849,7 @@ struct Ops {
         }
       }
     }
-    moveRebuild(t, bit, Edit::Remove, false, [](Fill&) {});
+    moveRebuild(t, bit, Edit::Remove, false, [](Fill&) noexcept {});
   }
   static void deleteInPlace(Hash h, const K& k, Map& t, Shift s) {
     if (!t.unique()) {
@@ -823,7 +859,7 @@ struct Ops {
     switch (t.kind()) {
       case Kind::Empty: return;
       case Kind::Leaf:
-        if (t.leafHash() == h && t.leafPair().key == k) t = Map();
+        if (t.leafHash() == h && keyEq(t.leafPair().key, k)) t = Map();
         return;
       case Kind::Collision: {
         settle(t, deleteGo(h, k, t, s));
@@ -846,7 +882,7 @@ struct Ops {
         }
         if ((rb & bit) == 0) return;
         const Rec& rec = Map::recs(b)[Map::rank(rb, bit)];
-        if (Map::recHash(rec) != h || !(rec.pair.key == k)) return;
+        if (Map::recHash(rec) != h || !keyEq(rec.pair.key, k)) return;
         childGone(t, bit);
         return;
       }

@@ -108,14 +108,39 @@ constexpr Shift nextShift(Shift s) noexcept { return s + static_cast<Shift>(bits
 // validates it.
 namespace detail {
 inline constexpr std::uint64_t hashPrime4 = platform::hashPrime * platform::hashPrime * platform::hashPrime * platform::hashPrime;
+// The bytes are read with no test between them (the multiplications are one chain that a test
+// per byte would only lengthen); whether any was not ASCII is looked at once, at the end.
 inline Hash hashText(const std::string& x) {
   auto s = static_cast<std::uint64_t>(platform::defaultSalt);
-  for (const char ch : x) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) return static_cast<Hash>(platform::hash(x));
-    s = s * hashPrime4 ^ c;
+  const auto* p = reinterpret_cast<const unsigned char*>(x.data());
+  const std::size_t n = x.size();
+  unsigned seen = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    seen |= p[i];
+    s = s * hashPrime4 ^ p[i];
   }
-  return static_cast<Hash>(platform::hashWord(static_cast<std::int64_t>(s), x.size()));
+  if (seen >= 0x80) return static_cast<Hash>(platform::hash(x));
+  return static_cast<Hash>(platform::hashWord(static_cast<std::int64_t>(s), n));
+}
+// Whether two texts are the same bytes: the lengths, then a short text's bytes as at most two
+// overlapping words each, read in place (a longer one is compared by memcmp).
+inline bool sameText(const std::string& a, const std::string& b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  const auto word = [](const char* at, std::size_t width) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, width);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return ((word(p, 8) ^ word(q, 8)) | (word(p + n - 8, 8) ^ word(q + n - 8, 8))) == 0;
+  }
+  if (n >= 4) return ((word(p, 4) ^ word(q, 4)) | (word(p + n - 4, 4) ^ word(q + n - 4, 4))) == 0;
+  if (n == 0) return true;
+  return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
 }
 }  // namespace detail
 inline constexpr struct HashKeyFn {
@@ -125,6 +150,14 @@ inline constexpr struct HashKeyFn {
     else return static_cast<Hash>(platform::hash(k));
   }
 } hash{};
+// Key equality as the key's ==, a text key's compared by detail::sameText.
+inline constexpr struct KeyEqFn {
+  template <class K>
+  bool operator()(const K& a, const K& b) const {
+    if constexpr (std::is_same_v<K, std::string>) return detail::sameText(a, b);
+    else return a == b;
+  }
+} keyEq{};
 
 // Failures raised by the module itself (out of line in Internal.cpp).
 [[noreturn]] void keyNotFound(const platform::CallStack& callers);
@@ -812,7 +845,7 @@ class HashMap {
       if (indexed()) return detail::indexFind<K, V>(b_, k);
       const Pair* ps = begin();
       for (std::uint32_t i = 0, n = count(); i < n; ++i)
-        if (k == ps[i].key) return static_cast<std::int64_t>(i);
+        if (keyEq(k, ps[i].key)) return static_cast<std::int64_t>(i);
       return -1;
     }
 
