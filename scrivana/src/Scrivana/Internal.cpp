@@ -141,6 +141,35 @@ __attribute__((tls_model("initial-exec"))) thread_local DeadQueue deadQueue;
 constinit const Doc<> oneSpace = DocAccess::shared<platform::Void>(&spaceStorage.value);
 constinit const Doc<> failDoc = DocAccess::shared<platform::Void>(&failStorage.value);
 
+namespace {
+// Releases what node n of block b holds outside the block. Only plain nodes lie in blocks, and a
+// text node is a holder only when its text lies outside.
+void releaseOutside(const NodeBlock* b, Node* n) noexcept {
+  auto out = [b](NodeRef& f) noexcept {
+    if (f && f.get()->blockOf() != b)
+      f = NodeRef();
+    else
+      (void)f.detach();
+  };
+  switch (n->kind()) {
+    case DocKind::FlatAlt:
+    case DocKind::Cat:
+    case DocKind::Union:
+      out(static_cast<PairNode*>(n)->a);
+      out(static_cast<PairNode*>(n)->b);
+      break;
+    case DocKind::Nest:
+      out(static_cast<NestNode*>(n)->d);
+      break;
+    case DocKind::Text:
+      static_cast<TextNode*>(n)->text = platform::Text();
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 void Node::destroy(const Node* n) noexcept {
   DeadQueue& q = deadQueue;
   n->refs_.store(reinterpret_cast<std::uintptr_t>(q.head), std::memory_order_relaxed);
@@ -164,12 +193,11 @@ void Node::drainDead() noexcept {
       delete d;
     } else if (NodeBlock* b = q.blocks) {
       q.blocks = reinterpret_cast<NodeBlock*>(b->refs().load(std::memory_order_relaxed));
-      b->dying = true;
-      // Only the nodes that hold something outside the block need their destructors: that is
-      // released (and queued when it dies); what they hold inside it was never counted.
+      // Only the nodes that hold something outside the block have anything to release (and
+      // queue when it dies); what they hold inside it was never counted.
       const std::uint32_t* at = b->positions();
       for (std::uint32_t k = 0; k < b->holders; ++k)
-        reinterpret_cast<const Node*>(b->nodes() + std::size_t{at[k]} * 8)->~Node();
+        releaseOutside(b, reinterpret_cast<Node*>(b->nodes() + std::size_t{at[k]} * 8));
       ::operator delete(static_cast<void*>(b));
     } else {
       break;
@@ -757,9 +785,7 @@ NodeRef intoBlock(NodeRef root) {
     return root;  // positions are 32-bit: parts this large stay where they are
   void* mem = ::operator new(sizeof(NodeBlock) + bytes + leaving * sizeof(std::uint32_t));
   auto* b = new (mem) NodeBlock{{{{1}, 0}, &Node::dropBlockStorage}, bytes};
-  // Records a node that holds something outside the block, as it is placed: the positions are
-  // in placing order, so a node's destructor runs before those of the nodes beneath it, whose
-  // objects its fields' releases still read.
+  // Records a node that holds something outside the block, as it is placed.
   auto holder = [b](const Node* c) noexcept {
     b->positions()[b->holders++] = static_cast<std::uint32_t>((reinterpret_cast<const char*>(c) - b->nodes()) / 8);
   };

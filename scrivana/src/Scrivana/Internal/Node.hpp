@@ -39,9 +39,11 @@
 //  4. Freeing never recurses: the last release of a node or block queues it on this thread's
 //     dead list, which the outermost release empties in a loop. A destructor only releases
 //     its own fields; it never walks a document.
-//  5. A block runs the destructors of its holders only (the nodes with a field counted outside
-//     it), in placing order: a node before the nodes beneath it, whose objects its fields'
-//     releases still read. A node placed in a block is recorded as a holder as it is placed.
+//  5. When a block goes, its nodes' destructors do not run: what its holders (the nodes with
+//     a field counted outside it, recorded as they are placed) hold outside the block is
+//     released, field by field, and references between its nodes, which never counted, are
+//     dropped with it. Nothing is read of one node while another is released, so the order in
+//     which a block's nodes go does not matter.
 //  6. Only plain nodes enter blocks (Fail, Empty, Line, Char, Text, FlatAlt, Cat, Union, Nest):
 //     function, annotation and deferred nodes keep their own allocation, since their identity
 //     and their once-only state are observable.
@@ -116,7 +118,6 @@ struct NodeBlock {
   platform::textdetail::ForeignBuffer storage;
   std::size_t bytes;          // of the nodes that follow
   std::uint32_t holders = 0;  // the positions recorded after the nodes
-  bool dying = false;         // set while its nodes are destroyed
   std::atomic<std::size_t>& refs() noexcept { return storage.head.refs; }
   char* nodes() noexcept { return reinterpret_cast<char*>(this + 1); }
   std::uint32_t* positions() noexcept { return reinterpret_cast<std::uint32_t*>(nodes() + bytes); }
@@ -232,9 +233,8 @@ class Node {
   // Empties this thread's queues of dead nodes and blocks.
   static void drainDead() noexcept;
   static void releaseBlock(NodeBlock* b) noexcept {
-    // While b's nodes are destroyed, the references between them are dropped: they never
-    // counted. Otherwise b is alive, and only the thread that took its count to zero sets this.
-    if (!b->dying && b->refs().fetch_sub(1, std::memory_order_acq_rel) == 1) destroyBlock(b);
+    // Only references from outside b count on it; those between its nodes are never released.
+    if (b->refs().fetch_sub(1, std::memory_order_acq_rel) == 1) destroyBlock(b);
   }
   NodeBlock* block() const noexcept { return reinterpret_cast<NodeBlock*>(refs_.load(std::memory_order_relaxed)); }
 
