@@ -62,8 +62,8 @@
 // operator delete if it is ever allocated larger than the class, as TextNode is); the Doc<A> constructors,
 // accessors and the tree conversions (Internal.hpp, Internal/Classes.hpp); flattening
 // (flatForm, flatLater, changesUponFlattening and knownFit in Internal.cpp); placement in
-// blocks (blockSize and intoBlock, if it is plain, with its size in their static_assert); every
-// layout (Internal/Engine.cpp, Internal/Layout.cpp), fusion (Internal/Fuse.cpp), the
+// blocks (blockSize, intoBlock and releaseOutside, if it is plain, with its size in their
+// static_assert); every layout (Internal/Engine.cpp, Internal/Layout.cpp), fusion (Internal/Fuse.cpp), the
 // diagnostics (Internal/Debug.hpp); and a case in the tests of each of those.
 #include <atomic>
 #include <cstddef>
